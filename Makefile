@@ -1,0 +1,27 @@
+# Set-up, build, run and test on Debian 12. `make run` and `make test` install whatever is missing first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps configure clean bench
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/quillmarsh
+
+test: build
+	@scripts/run-tests.sh $(BUILD_DIR)
+
+bench: build
+	@scripts/install-deps.sh --bench
+	@bench/run.sh $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,1 @@
+// Anchor source for precompiled-header base targets.

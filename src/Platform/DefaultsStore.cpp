@@ -1,0 +1,486 @@
+#include "Platform/DefaultsStore.h"
+
+#include "Platform/LogStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+// Nesting deeper than this is refused when reading a store file (a hand-edited or damaged file must not recurse
+// without bound).
+constexpr int kMaxDepth = 64;
+
+QJsonValue encodeValue(const QVariant& v);
+
+QJsonObject tagged(const char* tag, const QJsonValue& payload)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(tag), payload);
+    return o;
+}
+
+QJsonValue encodeDouble(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("nan");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return d;
+}
+
+QJsonValue encodeValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return tagged("bool", v.toBool());
+    case QMetaType::LongLong:
+        return tagged("int", QJsonValue(v.toLongLong()));
+    case QMetaType::Double:
+        return tagged("double", encodeDouble(v.toDouble()));
+    case QMetaType::QString:
+        return tagged("string", v.toString());
+    case QMetaType::QByteArray:
+        return tagged("data", QString::fromLatin1(v.toByteArray().toBase64()));
+    case QMetaType::QDateTime:
+        return tagged("date", v.toDateTime().toUTC().toString(Qt::ISODateWithMs));
+    case QMetaType::QVariantList: {
+        QJsonArray a;
+        for (const QVariant& item : v.toList())
+            a.append(encodeValue(item));
+        return tagged("array", a);
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject m;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            m.insert(it.key(), encodeValue(it.value()));
+        return tagged("dict", m);
+    }
+    default:
+        return QJsonValue();
+    }
+}
+
+std::optional<QVariant> decodeValue(const QJsonValue& json, int depth)
+{
+    if (depth > kMaxDepth || !json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    if (o.size() != 1)
+        return std::nullopt;
+    const QString tag = o.begin().key();
+    const QJsonValue p = o.begin().value();
+    if (tag == QLatin1String("bool") && p.isBool())
+        return QVariant(p.toBool());
+    if (tag == QLatin1String("int") && p.isDouble()) {
+        const QVariant raw = p.toVariant();
+        if (raw.typeId() == QMetaType::LongLong)
+            return QVariant(raw.toLongLong());
+        const double d = p.toDouble();
+        if (std::trunc(d) != d || std::fabs(d) > 9.0e15)
+            return std::nullopt;
+        return QVariant(static_cast<qlonglong>(d));
+    }
+    if (tag == QLatin1String("double")) {
+        if (p.isDouble())
+            return QVariant(p.toDouble());
+        if (p.isString()) {
+            const QString s = p.toString();
+            if (s == QLatin1String("nan"))
+                return QVariant(std::nan(""));
+            if (s == QLatin1String("inf"))
+                return QVariant(HUGE_VAL);
+            if (s == QLatin1String("-inf"))
+                return QVariant(-HUGE_VAL);
+        }
+        return std::nullopt;
+    }
+    if (tag == QLatin1String("string") && p.isString())
+        return QVariant(p.toString());
+    if (tag == QLatin1String("data") && p.isString()) {
+        const auto decoded = QByteArray::fromBase64Encoding(p.toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        return QVariant(*decoded);
+    }
+    if (tag == QLatin1String("date") && p.isString()) {
+        const QDateTime dt = QDateTime::fromString(p.toString(), Qt::ISODateWithMs);
+        if (!dt.isValid())
+            return std::nullopt;
+        return QVariant(dt);
+    }
+    if (tag == QLatin1String("array") && p.isArray()) {
+        QVariantList list;
+        for (const QJsonValue& item : p.toArray()) {
+            auto decoded = decodeValue(item, depth + 1);
+            if (!decoded)
+                return std::nullopt;
+            list.append(*decoded);
+        }
+        return QVariant(list);
+    }
+    if (tag == QLatin1String("dict") && p.isObject()) {
+        QVariantMap map;
+        const QJsonObject m = p.toObject();
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            auto decoded = decodeValue(it.value(), depth + 1);
+            if (!decoded)
+                return std::nullopt;
+            map.insert(it.key(), *decoded);
+        }
+        return QVariant(map);
+    }
+    return std::nullopt;
+}
+
+QString asideName(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = QStringLiteral("%1.unreadable-%2").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp).arg(n);
+    return candidate;
+}
+
+} // namespace
+
+std::optional<QVariant> DefaultsStore::normalised(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDateTime:
+    case QMetaType::LongLong:
+        return value;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QVariant(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return QVariant(value.toLongLong());
+    case QMetaType::Float:
+        return QVariant(static_cast<double>(value.toFloat()));
+    case QMetaType::QStringList: {
+        QVariantList list;
+        for (const QString& s : value.toStringList())
+            list.append(s);
+        return QVariant(list);
+    }
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant& item : value.toList()) {
+            auto n = normalised(item);
+            if (!n)
+                return std::nullopt;
+            list.append(*n);
+        }
+        return QVariant(list);
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        const QVariantMap in = value.toMap();
+        for (auto it = in.cbegin(); it != in.cend(); ++it) {
+            auto n = normalised(it.value());
+            if (!n)
+                return std::nullopt;
+            map.insert(it.key(), *n);
+        }
+        return QVariant(map);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+DefaultsStore::DefaultsStore(QString filePath, QObject* parent) : QObject(parent), m_filePath(std::move(filePath))
+{
+    load();
+}
+
+void DefaultsStore::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    QString problem;
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("cannot be opened: %1").arg(file.errorString());
+    } else {
+        bytes = file.readAll();
+        file.close();
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            problem = QStringLiteral("is not valid JSON (%1 at offset %2)")
+                          .arg(parseError.errorString())
+                          .arg(parseError.offset);
+        } else if (!doc.isObject() || doc.object().value(QStringLiteral("format")).toInt() != kFormatVersion
+                   || !doc.object().value(QStringLiteral("values")).isObject()) {
+            problem = QStringLiteral("is not a settings document of this program");
+        } else {
+            const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
+            QVariantMap loaded;
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                auto decoded = decodeValue(it.value(), 0);
+                if (!decoded) {
+                    problem = QStringLiteral("holds an unreadable value under the key \"%1\"").arg(it.key());
+                    break;
+                }
+                loaded.insert(it.key(), *decoded);
+            }
+            if (problem.isEmpty()) {
+                m_values = std::move(loaded);
+                return;
+            }
+        }
+    }
+    // Keep the unreadable file: move it aside (never overwrite it) and start empty.
+    const QString aside = asideName(m_filePath);
+    const bool moved = QFile::rename(m_filePath, aside);
+    m_loadProblem = moved ? QStringLiteral("The settings file %1 %2; it was moved to %3 and the program starts with "
+                                           "empty settings.")
+                                .arg(m_filePath, problem, aside)
+                          : QStringLiteral("The settings file %1 %2 and could not be moved aside; the program starts "
+                                           "with empty settings and leaves the file untouched until the next change.")
+                                .arg(m_filePath, problem);
+    LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem);
+}
+
+QString DefaultsStore::loadProblem() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_loadProblem;
+}
+
+bool DefaultsStore::contains(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.contains(key);
+}
+
+QVariant DefaultsStore::value(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.value(key);
+}
+
+QStringList DefaultsStore::keys() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.keys();
+}
+
+QVariantMap DefaultsStore::dictionaryRepresentation() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values;
+}
+
+std::optional<bool> DefaultsStore::boolValue(const QString& key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> DefaultsStore::integerValue(const QString& key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<double> DefaultsStore::doubleValue(const QString& key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    if (v.typeId() == QMetaType::LongLong)
+        return static_cast<double>(v.toLongLong());
+    return std::nullopt;
+}
+
+std::optional<QString> DefaultsStore::stringValue(const QString& key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QByteArray> DefaultsStore::dataValue(const QString& key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+std::optional<QString> DefaultsStore::textValue(const QString& key) const
+{
+    const QVariant v = value(key);
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return std::nullopt;
+    }
+}
+
+bool DefaultsStore::setValue(const QString& key, const QVariant& value)
+{
+    const auto stored = normalised(value);
+    if (!stored)
+        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_values.constFind(key);
+        if (it != m_values.cend() && it->typeId() == stored->typeId() && *it == *stored)
+            return true;
+        m_values.insert(key, *stored);
+        QString error;
+        if (!persistLocked(&error))
+            LogStore::shared().append(QStringLiteral("Defaults"),
+                                      QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+    }
+    Q_EMIT changed(key);
+    return true;
+}
+
+void DefaultsStore::remove(const QString& key)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_values.remove(key))
+            return;
+        QString error;
+        if (!persistLocked(&error))
+            LogStore::shared().append(QStringLiteral("Defaults"),
+                                      QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+    }
+    Q_EMIT changed(key);
+}
+
+void DefaultsStore::clear()
+{
+    QStringList removed;
+    {
+        QMutexLocker lock(&m_mutex);
+        removed = m_values.keys();
+        if (removed.isEmpty())
+            return;
+        m_values.clear();
+        QString error;
+        if (!persistLocked(&error))
+            LogStore::shared().append(QStringLiteral("Defaults"),
+                                      QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+    }
+    for (const QString& key : std::as_const(removed))
+        Q_EMIT changed(key);
+}
+
+QByteArray DefaultsStore::fileContents() const
+{
+    QMutexLocker lock(&m_mutex);
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool DefaultsStore::persistLocked(QString* error)
+{
+    QJsonObject values;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        values.insert(it.key(), encodeValue(it.value()));
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), kFormatVersion);
+    root.insert(QStringLiteral("values"), values);
+
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString defaultsDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillmarsh");
+}
+
+QString standardDefaultsPath()
+{
+    return defaultsDirectory() + QStringLiteral("/com.hollowreed.Quillmarsh.json");
+}
+
+QString testSuiteDefaultsPath()
+{
+    return defaultsDirectory() + QStringLiteral("/com.quillmarsh.tests.json");
+}
+
+DefaultsStore& standardDefaults()
+{
+    static DefaultsStore* store = [] {
+        auto* created = new DefaultsStore(standardDefaultsPath());
+        if (QCoreApplication::instance())
+            created->moveToThread(QCoreApplication::instance()->thread());
+        return created;
+    }();
+    return *store;
+}
+
+DefaultsStore& sharedDefaults()
+{
+    static DefaultsStore* store = [] {
+        DefaultsStore& standard = standardDefaults();
+        if (standard.boolValue(QStringLiteral("isTest")).value_or(false))
+        {
+            auto* suite = new DefaultsStore(testSuiteDefaultsPath());
+            suite->moveToThread(standard.thread());
+            return suite;
+        }
+        return &standard;
+    }();
+    return *store;
+}

@@ -1,0 +1,23 @@
+#include "Platform/DisplayCheck.h"
+
+#include <X11/Xlib.h>
+
+QString prepareDisplay()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return {};
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+            return QStringLiteral("Quillmarsh needs an X11 display: this Wayland session offers no XWayland "
+                                  "(DISPLAY is not set).");
+        return QStringLiteral("Quillmarsh needs a graphical desktop session: no display was found (DISPLAY is not "
+                              "set).");
+    }
+    Display* connection = XOpenDisplay(display.constData());
+    if (!connection)
+        return QStringLiteral("Quillmarsh cannot reach the display \"%1\".").arg(QString::fromLocal8Bit(display));
+    XCloseDisplay(connection);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return {};
+}

@@ -1,0 +1,64 @@
+#include "Platform/LogStore.h"
+
+#include <QMutexLocker>
+
+LogStore& LogStore::shared()
+{
+    static LogStore* store = new LogStore();
+    return *store;
+}
+
+LogStore::LogStore(std::size_t capacity) : m_capacity(capacity) {}
+
+void LogStore::append(const QString& category, const QString& message, const QString& level)
+{
+    append(Entry{QDateTime::currentDateTimeUtc(), category, level, message});
+}
+
+void LogStore::append(Entry entry)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_entries.size() >= m_capacity)
+        m_entries.pop_front();
+    m_entries.push_back(std::move(entry));
+}
+
+std::vector<LogStore::Entry> LogStore::entriesSince(const QDateTime& since) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Entry> out;
+    for (const Entry& e : m_entries) {
+        if (e.time >= since)
+            out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<LogStore::Entry> LogStore::entries() const
+{
+    QMutexLocker lock(&m_mutex);
+    return std::vector<Entry>(m_entries.begin(), m_entries.end());
+}
+
+void LogStore::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+}
+
+namespace {
+void qtMessageToStore(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    static const char* const names[] = {"Debug", "Warning", "Critical", "Fatal", "Info"};
+    const int index = static_cast<int>(type);
+    LogStore::shared().append(QStringLiteral("Qt"), message,
+                              QString::fromLatin1(index >= 0 && index < 5 ? names[index] : "Debug"));
+    if (type == QtFatalMsg)
+        abort();
+}
+} // namespace
+
+void LogStore::installQtMessageHandler()
+{
+    qInstallMessageHandler(qtMessageToStore);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <utility>
+
+// Runs `fn` later on the GUI thread, in the order of the calls (from any thread).
+template <typename F>
+void runOnMain(F&& fn)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<F>(fn), Qt::QueuedConnection);
+}
+
+// Runs `fn` later on `context`'s thread; dropped when `context` is gone by then.
+template <typename F>
+void runOnMain(QObject* context, F&& fn)
+{
+    QMetaObject::invokeMethod(context, std::forward<F>(fn), Qt::QueuedConnection);
+}
+
+inline bool isMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}

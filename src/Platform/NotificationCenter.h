@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// Names of the notifications posted inside the program.
+namespace Notifications {
+inline const QString openSettings = QStringLiteral("com.hollowreed.Quillmarsh.openSettings");
+inline const QString internalDragEnded = QStringLiteral("internal.drag.ended");
+inline const QString transferWorkerFinished = QStringLiteral("transferWorker.Finished");
+inline const QString appCheckForUpdates = QStringLiteral("app.checkForUpdates");
+inline const QString windowReload = QStringLiteral("window.reload");
+inline const QString tabResize = QStringLiteral("tab.resize");
+} // namespace Notifications
+
+// The application-wide notification centre: anyone posts a named notification with an optional object, every
+// observer of that name hears it.
+class NotificationCenter : public QObject {
+    Q_OBJECT
+public:
+    static NotificationCenter& shared();
+
+    void post(const QString& name, const QVariant& object = QVariant());
+
+    // Calls `handler` for each notification named `name` while `context` lives (on `context`'s thread).
+    QMetaObject::Connection observe(const QString& name, QObject* context,
+                                    std::function<void(const QVariant&)> handler);
+
+Q_SIGNALS:
+    void posted(const QString& name, const QVariant& object);
+};

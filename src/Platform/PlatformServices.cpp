@@ -1,0 +1,7 @@
+#include "Platform/PlatformServices.h"
+
+PlatformServices& platform()
+{
+    static PlatformServices services;
+    return services;
+}

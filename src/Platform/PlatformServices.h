@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/Analytics.h"
+#include "Platform/Bookmarks.h"
+#include "Platform/FileChooser.h"
+#include "Platform/FileManager.h"
+#include "Platform/GlobalInput.h"
+#include "Platform/GlobalShortcut.h"
+#include "Platform/LoginItem.h"
+#include "Platform/Sound.h"
+#include "Platform/Updater.h"
+
+#include <memory>
+
+// The platform layers in use. The application installs the Linux implementations at start; tests install fakes.
+// A member left empty means the layer is not available (callers then do nothing).
+struct PlatformServices {
+    std::shared_ptr<BookmarkProvider> bookmarks;
+    std::shared_ptr<GlobalInputMonitor> globalInput;
+    std::shared_ptr<GlobalShortcut> globalShortcut;
+    std::shared_ptr<FileChooser> fileChooser;
+    std::shared_ptr<FileManagerRevealer> fileManager;
+    std::shared_ptr<SoundPlayer> sound;
+    std::shared_ptr<Updater> updater;
+    std::shared_ptr<AnalyticsClient> analytics;
+    std::shared_ptr<LoginItem> loginItem;
+};
+
+// The program-wide set of platform layers (set once at start, read from the GUI thread and the workers).
+PlatformServices& platform();

@@ -1,0 +1,2 @@
+// Anchors the fakes' meta-objects in the test support library.
+#include "fakes/FakePlatform.h"

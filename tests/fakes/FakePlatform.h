@@ -1,0 +1,229 @@
+#pragma once
+
+#include "Platform/PlatformServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+#include <deque>
+
+// Test doubles of the platform layers. Each records what it was asked and answers what the test set up.
+
+class FakeBookmarkProvider : public BookmarkProvider {
+public:
+    // Bookmark data is "bm:" + the folder's URL; `broken` data fails to resolve, `staleUrls` resolve stale.
+    std::optional<QByteArray> create(const QUrl& folder, QString* error) override
+    {
+        if (failCreate.contains(folder.toString())) {
+            if (error)
+                *error = QStringLiteral("cannot record");
+            return std::nullopt;
+        }
+        return QByteArray("bm:") + folder.toString().toUtf8();
+    }
+    BookmarkResolution resolve(const QByteArray& data) override
+    {
+        ++resolveCalls;
+        if (!data.startsWith("bm:"))
+            return {false, {}, false, QStringLiteral("unreadable bookmark")};
+        const QUrl url(QString::fromUtf8(data.mid(3)));
+        if (goneUrls.contains(url.toString()))
+            return {false, {}, false, QStringLiteral("folder is gone")};
+        return {true, url, staleUrls.contains(url.toString()), {}};
+    }
+    bool startAccess(const QUrl& folder) override
+    {
+        if (denyAccess.contains(folder.toString()))
+            return false;
+        ++openAccesses;
+        started.append(folder.toString());
+        return true;
+    }
+    void stopAccess(const QUrl& folder) override
+    {
+        --openAccesses;
+        stopped.append(folder.toString());
+    }
+
+    QStringList failCreate, goneUrls, staleUrls, denyAccess, started, stopped;
+    int openAccesses = 0;
+    int resolveCalls = 0;
+};
+
+class FakeFileChooser : public FileChooser {
+public:
+    void chooseFolder(const QString& title, std::function<void(std::optional<QUrl>)> done) override
+    {
+        ++folderRequests;
+        pendingFolder = std::move(done);
+    }
+    void chooseSaveLocation(const QString& title, const QString& suggestedName,
+                            std::function<void(std::optional<QString>)> done) override
+    {
+        lastSuggestedName = suggestedName;
+        pendingSave = std::move(done);
+    }
+    // Answers the open request (nullopt = cancel).
+    void answerFolder(std::optional<QUrl> url)
+    {
+        auto done = std::move(pendingFolder);
+        pendingFolder = nullptr;
+        if (done)
+            done(std::move(url));
+    }
+    void answerSave(std::optional<QString> path)
+    {
+        auto done = std::move(pendingSave);
+        pendingSave = nullptr;
+        if (done)
+            done(std::move(path));
+    }
+
+    int folderRequests = 0;
+    QString lastSuggestedName;
+    std::function<void(std::optional<QUrl>)> pendingFolder;
+    std::function<void(std::optional<QString>)> pendingSave;
+};
+
+class FakeFileManager : public FileManagerRevealer {
+public:
+    void revealItems(const QList<QUrl>& items) override { revealed.append(items); }
+    void showFolder(const QUrl& folder) override { shown.append(folder); }
+    QList<QUrl> revealed, shown;
+};
+
+class FakeSoundPlayer : public SoundPlayer {
+public:
+    void play(const QString& name) override { played.append(name); }
+    QStringList played;
+};
+
+class FakeUpdater : public Updater {
+public:
+    void setAutomaticallyChecksForUpdates(bool automatic) override
+    {
+        m_automatic = automatic;
+        ++automaticWrites;
+    }
+    bool automaticallyChecksForUpdates() const override { return m_automatic; }
+    void checkForUpdates() override { ++checks; }
+    int checks = 0;
+    int automaticWrites = 0;
+
+private:
+    bool m_automatic = false;
+};
+
+class FakeAnalyticsClient : public AnalyticsClient {
+public:
+    void start() override { ++starts; }
+    void send(const QString& event) override { events.append(event); }
+    int starts = 0;
+    QStringList events;
+};
+
+class FakeLoginItem : public LoginItem {
+public:
+    bool isEnabled() const override { return enabled; }
+    bool setEnabled(bool on, QString* error) override
+    {
+        if (failWith.isEmpty()) {
+            enabled = on;
+            return true;
+        }
+        if (error)
+            *error = failWith;
+        return false;
+    }
+    bool enabled = false;
+    QString failWith;
+};
+
+class FakeGlobalInputMonitor : public GlobalInputMonitor {
+public:
+    bool start() override { return running = true; }
+    void stop() override { running = false; }
+    QPoint pointerPosition() const override { return pointer; }
+    bool leftButtonHeld() const override { return leftHeld; }
+    bool controlHeld() const override { return control; }
+    int dragChangeCount() const override { return changeCount; }
+    bool dragOffersFileUrls() override
+    {
+        ++fileUrlQueries;
+        return offersFiles;
+    }
+    // Emits the signals as the desktop would.
+    void drag(const QPoint& p)
+    {
+        pointer = p;
+        Q_EMIT leftMouseDragged(p);
+    }
+    void release(const QPoint& p)
+    {
+        pointer = p;
+        Q_EMIT leftMouseUp(p);
+    }
+
+    bool running = false;
+    QPoint pointer;
+    bool leftHeld = false;
+    bool control = false;
+    int changeCount = 0;
+    bool offersFiles = false;
+    int fileUrlQueries = 0;
+};
+
+class FakeGlobalShortcut : public GlobalShortcut {
+public:
+    QKeySequence shortcut() const override { return m_sequence; }
+    bool setShortcut(const QKeySequence& sequence, QString* error) override
+    {
+        if (!failWith.isEmpty()) {
+            if (error)
+                *error = failWith;
+            return false;
+        }
+        m_sequence = sequence;
+        Q_EMIT shortcutChanged(sequence);
+        return true;
+    }
+    void press() { Q_EMIT activated(); }
+    QString failWith;
+
+private:
+    QKeySequence m_sequence;
+};
+
+// Installs a fresh fake of every platform layer for the lifetime of the object and restores the previous set.
+class ScopedFakePlatform {
+public:
+    ScopedFakePlatform() : m_saved(platform())
+    {
+        PlatformServices& p = platform();
+        p.bookmarks = bookmarks;
+        p.globalInput = globalInput;
+        p.globalShortcut = globalShortcut;
+        p.fileChooser = fileChooser;
+        p.fileManager = fileManager;
+        p.sound = sound;
+        p.updater = updater;
+        p.analytics = analytics;
+        p.loginItem = loginItem;
+    }
+    ~ScopedFakePlatform() { platform() = m_saved; }
+
+    std::shared_ptr<FakeBookmarkProvider> bookmarks = std::make_shared<FakeBookmarkProvider>();
+    std::shared_ptr<FakeGlobalInputMonitor> globalInput = std::make_shared<FakeGlobalInputMonitor>();
+    std::shared_ptr<FakeGlobalShortcut> globalShortcut = std::make_shared<FakeGlobalShortcut>();
+    std::shared_ptr<FakeFileChooser> fileChooser = std::make_shared<FakeFileChooser>();
+    std::shared_ptr<FakeFileManager> fileManager = std::make_shared<FakeFileManager>();
+    std::shared_ptr<FakeSoundPlayer> sound = std::make_shared<FakeSoundPlayer>();
+    std::shared_ptr<FakeUpdater> updater = std::make_shared<FakeUpdater>();
+    std::shared_ptr<FakeAnalyticsClient> analytics = std::make_shared<FakeAnalyticsClient>();
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+
+private:
+    PlatformServices m_saved;
+};
