@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// URL text helpers shared by storage, bookmarks and transfers.
+
+// The URL's absolute string, percent-encoded ("file:///home/u/My%20Docs/"): the text stored keys are made of.
+inline QString absoluteString(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// A folder's URL: the local path with a trailing "/" (as folder URLs are everywhere in the program).
+inline QUrl folderUrl(const QString& localPath)
+{
+    QString path = localPath;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return QUrl::fromLocalFile(path);
+}
+
+// The URL with a trailing "/" on its path (unchanged when it has one).
+inline QUrl withTrailingSlash(const QUrl& url)
+{
+    if (url.path().endsWith(QLatin1Char('/')))
+        return url;
+    QUrl out = url;
+    out.setPath(url.path() + QLatin1Char('/'));
+    return out;
+}
+
+// The parent folder's URL (ends with "/"): the URL with its last path component removed.
+inline QUrl parentFolderUrl(const QUrl& url)
+{
+    QString path = url.path(QUrl::FullyEncoded);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const auto slash = path.lastIndexOf(QLatin1Char('/'));
+    path = slash < 0 ? QStringLiteral("/") : path.left(slash + 1);
+    QUrl parent = url;
+    parent.setPath(path, QUrl::TolerantMode);
+    return parent;
+}

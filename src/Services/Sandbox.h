@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The outcome handed to the body of an access: Success while access is held, or Error with its text.
+struct SandboxAccessResult {
+    enum class Kind { Error, Success };
+    Kind kind = Kind::Error;
+    QString message; // "Failed to access the resource" for Error
+
+    static SandboxAccessResult success() { return {Kind::Success, {}}; }
+    static SandboxAccessResult error() { return {Kind::Error, QStringLiteral("Failed to access the resource")}; }
+    bool isSuccess() const { return kind == Kind::Success; }
+};
+
+// The bookmark store: one bookmark per chosen folder in the application's defaults store, under "bd_" + the folder
+// URL's absolute string, and access to anything below such a folder for the length of one body. Safe from any
+// thread; keeps no state between calls.
+class Sandbox {
+public:
+    static Sandbox& shared();
+
+    // The key of a URL's bookmark entry.
+    static QString key(const QUrl& url);
+
+    // Makes and stores the bookmark of a folder (replacing an entry already there).
+    void storeBookmark(const QUrl& url);
+
+    // The lookup walk: the URL's own entry, else the nearest parent folder's, stopping below the root. An entry
+    // that does not resolve ends the walk with nothing.
+    std::optional<QUrl> lookup(const QUrl& url) const;
+
+    // Calls `body` exactly once, on this thread, with Success while access to `url` is held or with Error. An
+    // exception thrown by the body is dropped; access is stopped all the same.
+    void access(const QUrl& url, const std::function<void(const SandboxAccessResult&)>& body) const;
+
+    // As access(), but an exception thrown by the body is passed on to the caller after access is stopped.
+    void accessAsync(const QUrl& url, const std::function<void(const SandboxAccessResult&)>& body) const;
+
+private:
+    Sandbox() = default;
+};
