@@ -1,0 +1,98 @@
+#include "Core/Storage/TilesConfig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+
+template <typename T>
+QJsonArray toArray(const QList<T>& items)
+{
+    QJsonArray array;
+    for (const auto& item : items) {
+        if constexpr (std::is_same_v<T, Tile>)
+            array.append(item.toJson());
+        else
+            array.append(item->toJson());
+    }
+    return array;
+}
+
+// Reads one list: missing or null is empty; anything but an array, or any element that does not decode, fails.
+template <typename T, typename Decode>
+bool readList(const QJsonObject& object, const QString& key, QList<T>* out, QString* error, Decode decode)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isArray()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not an array").arg(key);
+        return false;
+    }
+    const QJsonArray array = value.toArray();
+    out->reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QString why;
+        auto item = decode(array.at(i), &why);
+        if (!item) {
+            if (error)
+                *error = QStringLiteral("element %1 of \"%2\": %3").arg(i).arg(key, why);
+            return false;
+        }
+        out->append(*std::move(item));
+    }
+    return true;
+}
+
+template <typename R>
+auto recordDecoder()
+{
+    return [](const QJsonValue& v, QString* why) -> std::optional<QSharedPointer<R>> {
+        auto record = R::fromJson(v, why);
+        return record ? std::optional(record) : std::nullopt;
+    };
+}
+
+} // namespace
+
+QByteArray TilesConfig::encode() const
+{
+    const QJsonObject object{
+        {QStringLiteral("folderTiles"), toArray(folderTiles)},
+        {QStringLiteral("stashTiles"), toArray(stashTiles)},
+        {QStringLiteral("scriptTiles"), toArray(scriptTiles)},
+        {QStringLiteral("tiles"), toArray(tiles)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TilesConfig> TilesConfig::decode(const QByteArray& json, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = QStringLiteral("The data is not valid JSON: %1 at offset %2")
+                         .arg(parseError.errorString())
+                         .arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        if (error)
+            *error = QStringLiteral("The data is not a JSON object");
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    TilesConfig config;
+    const bool ok = readList(object, QStringLiteral("folderTiles"), &config.folderTiles, error,
+                             recordDecoder<FolderTile>())
+        && readList(object, QStringLiteral("stashTiles"), &config.stashTiles, error, recordDecoder<ShelfTile>())
+        && readList(object, QStringLiteral("scriptTiles"), &config.scriptTiles, error, recordDecoder<ScriptTile>())
+        && readList(object, QStringLiteral("tiles"), &config.tiles, error,
+                    [](const QJsonValue& v, QString* why) { return Tile::fromJson(v, why); });
+    if (!ok)
+        return std::nullopt;
+    return config;
+}

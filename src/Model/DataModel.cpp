@@ -1,0 +1,243 @@
+#include "Model/DataModel.h"
+
+#include "Core/Storage/TilesStorageService.h"
+#include "Model/DataModelHost.h"
+#include "Model/Urls.h"
+#include "Model/Uuid.h"
+#include "Platform/PlatformServices.h"
+#include "Services/Logger.h"
+#include "Services/Sandbox.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+DataModel::DataModel(QObject* parent) : QObject(parent) {}
+
+void DataModel::setSet(int value)
+{
+    if (m_set == value)
+        return;
+    m_set = value;
+    Q_EMIT setChanged(value);
+}
+
+void DataModel::setTiles(const QList<Tile>& value)
+{
+    const bool same = m_tiles == value; // by id, in order
+    m_tiles = value;
+    if (!same)
+        Q_EMIT tilesChanged(false);
+}
+
+void DataModel::setFolderTiles(const QList<FolderTilePtr>& value)
+{
+    m_folderTiles = value;
+    Q_EMIT folderTilesChanged();
+}
+
+void DataModel::setStashTiles(const QList<ShelfTilePtr>& value)
+{
+    m_stashTiles = value;
+    Q_EMIT stashTilesChanged();
+}
+
+void DataModel::setScriptTiles(const QList<ScriptTilePtr>& value)
+{
+    m_scriptTiles = value;
+    Q_EMIT scriptTilesChanged();
+}
+
+void DataModel::load(const TilesConfig& config)
+{
+    setFolderTiles(config.folderTiles);
+    setStashTiles(config.stashTiles);
+    setScriptTiles(config.scriptTiles);
+    setTiles(config.tiles);
+}
+
+TilesConfig DataModel::config() const
+{
+    return TilesConfig{m_folderTiles, m_stashTiles, m_scriptTiles, m_tiles};
+}
+
+void DataModel::save()
+{
+    TilesStorageService::saveTilesConfig(m_set, config());
+}
+
+void DataModel::finish()
+{
+    save();
+    if (DataModelHost* host = dataModelHost()) {
+        host->recalculatePanelSizes();
+        if (DataModelHost* still = dataModelHost())
+            still->recalculateActionPanelSizeAsync();
+    }
+}
+
+Tile* DataModel::findTile(const QString& id)
+{
+    for (Tile& tile : m_tiles)
+        if (uuidText(tile.id) == id)
+            return &tile;
+    return nullptr;
+}
+
+bool DataModel::addFilesToShelf(const QString& id, const QList<QUrl>& urls)
+{
+    const auto shelf = std::find_if(m_stashTiles.cbegin(), m_stashTiles.cend(),
+                                    [&](const ShelfTilePtr& r) { return uuidText(r->id()) == id; });
+    if (shelf == m_stashTiles.cend())
+        return true;
+    const QList<QUrl> before = (*shelf)->stashedFiles();
+    QList<QUrl> added;
+    bool skipped = false;
+    for (const QUrl& url : urls) {
+        if (before.contains(url))
+            skipped = true;
+        else
+            added.append(url);
+    }
+    (*shelf)->appendStashedFiles(added);
+    return !skipped;
+}
+
+void DataModel::updateTile(const QString& id, bool recalculateSizes, const std::function<void(Tile&)>& change)
+{
+    Tile* tile = findTile(id);
+    if (!tile)
+        return;
+    change(*tile);
+    Q_EMIT tilesChanged(true);
+    if (recalculateSizes)
+        finish();
+    else
+        save();
+}
+
+TilePosition DataModel::nextFreePosition() const
+{
+    qint64 bottom = 0;
+    for (const Tile& tile : m_tiles)
+        bottom = std::max(bottom, qint64(tile.position.y) + tile.size.height);
+    return TilePosition{0, int(std::min<qint64>(bottom, std::numeric_limits<int>::max()))};
+}
+
+void DataModel::moveTile(const QString& id, int x, int y)
+{
+    Tile* tile = findTile(id);
+    if (!tile)
+        return;
+    tile->position = TilePosition{x, y};
+    Q_EMIT tilesChanged(false);
+    finish();
+}
+
+void DataModel::removeTile(const QUuid& id)
+{
+    Logger::log(QStringLiteral("About to remove tile with id %1 (tiles before: %2, folderTiles before: %3")
+                    .arg(uuidText(id))
+                    .arg(m_tiles.size())
+                    .arg(m_folderTiles.size()));
+    m_tiles.removeIf([&](const Tile& t) { return t.id == id; });
+    Q_EMIT tilesChanged(false);
+    m_folderTiles.removeIf([&](const FolderTilePtr& r) { return r->tileId() == id; });
+    Q_EMIT folderTilesChanged();
+    m_stashTiles.removeIf([&](const ShelfTilePtr& r) { return r->tileId() == id; });
+    Q_EMIT stashTilesChanged();
+    m_scriptTiles.removeIf([&](const ScriptTilePtr& r) { return r->tileId() == id; });
+    Q_EMIT scriptTilesChanged();
+    Logger::log(QStringLiteral("Removal done (tiles now: %1, folderTiles now: %2")
+                    .arg(m_tiles.size())
+                    .arg(m_folderTiles.size()));
+    finish();
+}
+
+void DataModel::removeAllTiles()
+{
+    Logger::log(QStringLiteral("About to remove all tiles (tiles before: %1, folderTiles before: %2")
+                    .arg(m_tiles.size())
+                    .arg(m_folderTiles.size()));
+    m_tiles.clear();
+    Q_EMIT tilesChanged(false);
+    m_folderTiles.clear();
+    Q_EMIT folderTilesChanged();
+    m_stashTiles.clear();
+    Q_EMIT stashTilesChanged();
+    m_scriptTiles.clear();
+    Q_EMIT scriptTilesChanged();
+    Logger::log(QStringLiteral("Removal done (tiles now: %1, folderTiles now: %2")
+                    .arg(m_tiles.size())
+                    .arg(m_folderTiles.size()));
+    finish();
+}
+
+void DataModel::addShelfTile(int width, int height)
+{
+    const Tile tile{TileType::stash, newUuid(), TileSize{width, height}, nextFreePosition(), TileColor::clear};
+    m_stashTiles.append(ShelfTilePtr::create(tile.id, newUuid()));
+    Q_EMIT stashTilesChanged();
+    m_tiles.append(tile);
+    Q_EMIT tilesChanged(false);
+    finish();
+}
+
+FolderTilePtr DataModel::appendFolderTile(const QUrl& url, int width, int height, const TilePosition& position)
+{
+    const QUrl folder = withTrailingSlash(url);
+    const Tile tile{TileType::folder, newUuid(), TileSize{width, height}, position, TileColor::clear};
+    auto record = FolderTilePtr::create(tile.id, newUuid(), folder);
+    Sandbox::shared().storeBookmark(folder);
+    m_folderTiles.append(record);
+    Q_EMIT folderTilesChanged();
+    m_tiles.append(tile);
+    Q_EMIT tilesChanged(false);
+    return record;
+}
+
+void DataModel::addFolderTile(const QUrl& url, int width, int height, int x, int y, bool atNextFreeRow)
+{
+    const TilePosition position = atNextFreeRow ? TilePosition{0, nextFreePosition().y} : TilePosition{x, y};
+    const FolderTilePtr record = appendFolderTile(url, width, height, position);
+    finish();
+    if (DataModelHost* host = dataModelHost())
+        host->refreshFolderTile(record);
+}
+
+void DataModel::chooseFolder(int width, int height, std::function<void()> completion)
+{
+    const auto chooser = platform().fileChooser;
+    if (!chooser || QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty())
+        return;
+    const int set = m_set;
+    QPointer<DataModel> self(this);
+    chooser->chooseFolder(QString(), [set, self, width, height, completion = std::move(completion)](
+                                         std::optional<QUrl> answer) {
+        if (!answer || answer->isEmpty())
+            return;
+        // The folder goes into the set as it is now: the shown model when it holds this set (the user may have
+        // switched sets, or reloaded this one, while the chooser was open), else the stored set.
+        DataModel* target = nullptr;
+        if (DataModelHost* host = dataModelHost()) {
+            DataModel* current = host->currentDataModel();
+            if (current && current->set() == set)
+                target = current;
+        } else if (self) {
+            target = self;
+        }
+        if (target) {
+            target->addFolderTile(*answer, width, height, 0, 0, true);
+        } else {
+            DataModel stored;
+            stored.setSet(set);
+            if (auto config = TilesStorageService::loadTilesConfig(set))
+                stored.load(*config);
+            stored.appendFolderTile(*answer, width, height, TilePosition{0, stored.nextFreePosition().y});
+            stored.save();
+        }
+        if (completion)
+            completion();
+    });
+}

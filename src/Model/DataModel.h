@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Core/Storage/TilesConfig.h"
+#include "Model/FolderTile.h"
+#include "Model/ScriptTile.h"
+#include "Model/ShelfTile.h"
+#include "Model/Tile.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+
+// The observable tiles of the set that is shown. Every tile edit goes through one of its operations; each saves the
+// whole set at once, and those that can change the grid's extent (add, move, resize, remove) then ask the host (the
+// application state, see DataModelHost.h) to recompute the panel sizes. GUI thread only.
+class DataModel : public QObject {
+    Q_OBJECT
+public:
+    explicit DataModel(QObject* parent = nullptr);
+
+    int set() const { return m_set; }
+    void setSet(int value);
+
+    const QList<Tile>& tiles() const { return m_tiles; }
+    // Silent when the new list holds the same ids in the same order (so a change of sizes, positions or tints
+    // alone is stored without notification).
+    void setTiles(const QList<Tile>& value);
+    const QList<FolderTilePtr>& folderTiles() const { return m_folderTiles; }
+    void setFolderTiles(const QList<FolderTilePtr>& value);
+    const QList<ShelfTilePtr>& stashTiles() const { return m_stashTiles; }
+    void setStashTiles(const QList<ShelfTilePtr>& value);
+    const QList<ScriptTilePtr>& scriptTiles() const { return m_scriptTiles; }
+    void setScriptTiles(const QList<ScriptTilePtr>& value);
+
+    // Fills the four lists from a stored set (folder, stash, script records, then tiles), each assignment notifying.
+    void load(const TilesConfig& config);
+    // The set as it would be stored now.
+    TilesConfig config() const;
+
+    // Writes the whole set under its number.
+    void save();
+    // Adds files to the shelf whose record id text is `id`. URLs already on the shelf before the call are skipped
+    // (answer false); an unknown id changes nothing and answers true. Not saved; always notifies the shelf's files.
+    bool addFilesToShelf(const QString& id, const QList<QUrl>& urls);
+    // Applies `change` to the tile whose id text is `id`, saves, and with `recalculateSizes` recomputes the panel
+    // sizes. tilesChanged carries animated = true.
+    void updateTile(const QString& id, bool recalculateSizes, const std::function<void(Tile&)>& change);
+    // Column 0 of the first row below every tile.
+    TilePosition nextFreePosition() const;
+    void moveTile(const QString& id, int x, int y);
+    // Removes the tile and its folder, shelf and script records.
+    void removeTile(const QUuid& id);
+    // Removes every tile and every record.
+    void removeAllTiles();
+    void addShelfTile(int width, int height);
+    // Adds a folder tile (the URL gets a trailing "/"), storing the folder's bookmark first.
+    void addFolderTile(const QUrl& url, int width, int height, int x, int y, bool atNextFreeRow);
+    // Lets the user choose a folder without blocking; on OK adds it as a folder tile on the next free row of this
+    // model's set as it is then (the shown model when it holds that set, else the stored set) and calls
+    // `completion`. A cancel changes nothing and does not call `completion`.
+    void chooseFolder(int width, int height, std::function<void()> completion);
+
+Q_SIGNALS:
+    void setChanged(int value);
+    // `animated`: the change came from a tile edit the grid shows with a 0.2-second ease-in-out.
+    void tilesChanged(bool animated);
+    void folderTilesChanged();
+    void stashTilesChanged();
+    void scriptTilesChanged();
+
+private:
+    Tile* findTile(const QString& id);
+    // Saves, then (with a host) recomputes the panel sizes.
+    void finish();
+    FolderTilePtr appendFolderTile(const QUrl& url, int width, int height, const TilePosition& position);
+
+    int m_set = 1;
+    QList<Tile> m_tiles;
+    QList<FolderTilePtr> m_folderTiles;
+    QList<ShelfTilePtr> m_stashTiles;
+    QList<ScriptTilePtr> m_scriptTiles;
+};
