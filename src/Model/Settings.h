@@ -5,17 +5,22 @@
 
 #include <QString>
 
+#include <type_traits>
+
 // Every setting of the program: its key in the application's store and its default. Reading gives the stored value,
 // or the default when the key is absent, holds another type, or holds a whole number that is no raw value of the
 // enum. Writing stores enums as their raw value.
 template <typename T>
 struct Setting {
+    // What reading gives: text settings read as QString.
+    using Value = std::conditional_t<std::is_same_v<T, const char*>, QString, T>;
+
     const char* key;
     T defaultValue;
 
     QString name() const { return QString::fromLatin1(key); }
 
-    T read(const DefaultsStore& store = sharedDefaults()) const
+    Value read(const DefaultsStore& store = sharedDefaults()) const
     {
         const QString k = name();
         if constexpr (SettingEnum<T>) {
@@ -32,8 +37,7 @@ struct Setting {
         }
     }
 
-    void write(const typename std::conditional_t<std::is_same_v<T, const char*>, QString, T>& value,
-               DefaultsStore& store = sharedDefaults()) const
+    void write(const Value& value, DefaultsStore& store = sharedDefaults()) const
     {
         if constexpr (SettingEnum<T>)
             store.setValue(name(), QVariant(static_cast<qlonglong>(rawValue(value))));

@@ -470,17 +470,21 @@ DefaultsStore& standardDefaults()
     return *store;
 }
 
+DefaultsStore* testSuiteStoreIfRequested(DefaultsStore& standard, const QString& suitePath)
+{
+    if (!standard.boolValue(QStringLiteral("isTest")).value_or(false))
+        return nullptr;
+    auto* suite = new DefaultsStore(suitePath);
+    suite->moveToThread(standard.thread());
+    return suite;
+}
+
 DefaultsStore& sharedDefaults()
 {
     static DefaultsStore* store = [] {
         DefaultsStore& standard = standardDefaults();
-        if (standard.boolValue(QStringLiteral("isTest")).value_or(false))
-        {
-            auto* suite = new DefaultsStore(testSuiteDefaultsPath());
-            suite->moveToThread(standard.thread());
-            return suite;
-        }
-        return &standard;
+        DefaultsStore* suite = testSuiteStoreIfRequested(standard, testSuiteDefaultsPath());
+        return suite ? suite : &standard;
     }();
     return *store;
 }

@@ -72,6 +72,9 @@ QString testSuiteDefaultsPath();
 
 // The standard user defaults of the program.
 DefaultsStore& standardDefaults();
+// The suite store when `standard` holds a true "isTest", else null (the standard store serves).
+DefaultsStore* testSuiteStoreIfRequested(DefaultsStore& standard, const QString& suitePath);
+
 // The application's store: the standard one, or the suite "com.quillmarsh.tests" when the standard store holds a
 // true "isTest" when first asked for. Chosen once per process.
 DefaultsStore& sharedDefaults();
