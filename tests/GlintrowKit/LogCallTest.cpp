@@ -32,6 +32,7 @@ TEST(LogCall, FirstCallCreatesTheCoreAndPutsItsEventOnTheBus)
 
 TEST(LogCall, EventCarriesEveryFieldOfTheCall)
 {
+    GlintrowCore::shared().logBus().drain();
     const double before = glintrowNow();
     GlintrowLogger2::shared().log(GlintrowLogLevel::Warning, QStringLiteral("App"), QStringLiteral("w"), std::nullopt,
                                   QStringLiteral("QuillApp/AppDelegate"), QStringLiteral("applicationDidFinishLaunching"),
