@@ -1,0 +1,82 @@
+#include "Platform/FileDescriptors.h"
+
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+SysResult fromReturn(qint64 value)
+{
+    return value < 0 ? SysResult::failure(errno) : SysResult::success(value);
+}
+
+} // namespace
+
+SysResult PosixFileDescriptorOps::open(const char* path, int flags, mode_t mode)
+{
+    return fromReturn(::open(path, flags, mode));
+}
+
+SysResult PosixFileDescriptorOps::read(int fd, void* buffer, size_t count)
+{
+    return fromReturn(::read(fd, buffer, count));
+}
+
+SysResult PosixFileDescriptorOps::write(int fd, const void* buffer, size_t count)
+{
+    return fromReturn(::write(fd, buffer, count));
+}
+
+SysResult PosixFileDescriptorOps::copyFileRange(int in, int out, size_t count)
+{
+    return fromReturn(::copy_file_range(in, nullptr, out, nullptr, count, 0));
+}
+
+SysResult PosixFileDescriptorOps::fsync(int fd)
+{
+    return fromReturn(::fsync(fd));
+}
+
+SysResult PosixFileDescriptorOps::close(int fd)
+{
+    return fromReturn(::close(fd));
+}
+
+SysResult PosixFileDescriptorOps::fstat(int fd, struct stat* info)
+{
+    return fromReturn(::fstat(fd, info));
+}
+
+SysResult PosixFileDescriptorOps::rename(const char* from, const char* to)
+{
+    return fromReturn(::rename(from, to));
+}
+
+SysResult PosixFileDescriptorOps::unlink(const char* path)
+{
+    return fromReturn(::unlink(path));
+}
+
+SysResult PosixFileDescriptorOps::availableSpace(const char* path)
+{
+    struct statvfs info {};
+    if (::statvfs(path, &info) != 0)
+        return SysResult::failure(errno);
+    return SysResult::success(static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize));
+}
+
+std::shared_ptr<FileDescriptorOps> posixFileDescriptorOps()
+{
+    static const auto ops = std::make_shared<PosixFileDescriptorOps>();
+    return ops;
+}
+
+QString errnoText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}

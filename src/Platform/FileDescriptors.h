@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <QtGlobal>
+
+#include <memory>
+
+// The outcome of one system call: its count (or descriptor) and 0, or -1 and the errno value.
+struct SysResult {
+    qint64 value = -1;
+    int error = 0;
+
+    bool ok() const { return error == 0; }
+    static SysResult success(qint64 value) { return {value, 0}; }
+    static SysResult failure(int error) { return {-1, error}; }
+};
+
+// The file calls the transfer engine makes, one system call each, with no retry: an interrupted call answers
+// EINTR and the caller decides. Tests put a double in its place to inject interruptions, short writes and errors.
+class FileDescriptorOps {
+public:
+    virtual ~FileDescriptorOps() = default;
+
+    virtual SysResult open(const char* path, int flags, mode_t mode) = 0;
+    virtual SysResult read(int fd, void* buffer, size_t count) = 0;
+    virtual SysResult write(int fd, const void* buffer, size_t count) = 0;
+    // Copies up to `count` bytes from the current offset of `in` to that of `out` inside the kernel.
+    virtual SysResult copyFileRange(int in, int out, size_t count) = 0;
+    virtual SysResult fsync(int fd) = 0;
+    virtual SysResult close(int fd) = 0;
+    virtual SysResult fstat(int fd, struct stat* info) = 0;
+    virtual SysResult rename(const char* from, const char* to) = 0;
+    virtual SysResult unlink(const char* path) = 0;
+    // Bytes available to the caller on the volume holding `path` (f_bavail * f_frsize).
+    virtual SysResult availableSpace(const char* path) = 0;
+};
+
+// The real calls.
+class PosixFileDescriptorOps : public FileDescriptorOps {
+public:
+    SysResult open(const char* path, int flags, mode_t mode) override;
+    SysResult read(int fd, void* buffer, size_t count) override;
+    SysResult write(int fd, const void* buffer, size_t count) override;
+    SysResult copyFileRange(int in, int out, size_t count) override;
+    SysResult fsync(int fd) override;
+    SysResult close(int fd) override;
+    SysResult fstat(int fd, struct stat* info) override;
+    SysResult rename(const char* from, const char* to) override;
+    SysResult unlink(const char* path) override;
+    SysResult availableSpace(const char* path) override;
+};
+
+// The shared real implementation.
+std::shared_ptr<FileDescriptorOps> posixFileDescriptorOps();
+
+// The platform's description of an errno value ("No space left on device"), safe from any thread.
+QString errnoText(int error);

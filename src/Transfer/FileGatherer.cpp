@@ -1,0 +1,92 @@
+#include "Transfer/FileGatherer.h"
+
+#include "Services/Logger.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <fts.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString relativeTo(const QString& path, const QString& basePath)
+{
+    const QString prefix = basePath + QLatin1Char('/');
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+}
+
+void append(const QUrl& url, const QString& path, qint64 size, const QString& basePath, QList<GatheredItem>& items,
+            qint64& totalSize, int& count)
+{
+    totalSize += size;
+    items.append(GatheredItem{count, url, relativeTo(path, basePath), size});
+    ++count;
+}
+
+} // namespace
+
+void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
+                          int& count)
+{
+    const QString rootPath = url.toLocalFile();
+    if (rootPath.isEmpty())
+        return;
+    const QByteArray rootName = QFile::encodeName(rootPath);
+    struct stat info {};
+    if (::stat(rootName.constData(), &info) != 0)
+        return; // nothing there (or a dangling link)
+
+    if (!S_ISDIR(info.st_mode)) {
+        struct stat own {};
+        if (::lstat(rootName.constData(), &own) != 0)
+            return;
+        append(url, rootPath, static_cast<qint64>(own.st_size), basePath, items, totalSize, count);
+        return;
+    }
+
+    // Pre-order walk that reads each entry's own attributes and does not walk into links to folders; the dropped
+    // folder itself is followed when it is a link.
+    char* roots[] = {const_cast<char*>(rootName.constData()), nullptr};
+    FTS* tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | FTS_COMFOLLOW, nullptr);
+    if (!tree)
+        return;
+    const QString rootWithSlash = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
+    while (FTSENT* entry = ::fts_read(tree)) {
+        if (entry->fts_level == FTS_ROOTLEVEL)
+            continue;
+        switch (entry->fts_info) {
+        case FTS_DP: // the post-order visit of a folder
+        case FTS_NS: // attributes not readable
+        case FTS_ERR:
+            continue;
+        default:
+            break;
+        }
+        if (!entry->fts_statp)
+            continue;
+        // The element relative to the dropped folder, appended to the source URL as path components.
+        const QString path = QFile::decodeName(QByteArray(entry->fts_path, static_cast<int>(entry->fts_pathlen)));
+        const QString element = path.startsWith(rootWithSlash) ? path.mid(rootWithSlash.size()) : path;
+        QUrl itemUrl = url;
+        itemUrl.setPath(rootWithSlash + element);
+        append(itemUrl, itemUrl.path(), static_cast<qint64>(entry->fts_statp->st_size), basePath, items, totalSize,
+               count);
+    }
+    ::fts_close(tree);
+}
+
+std::optional<QString> Hasher::sha256(const QUrl& url)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        Logger::log(QStringLiteral("Error hashing file: ") + file.errorString());
+        return std::nullopt;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) {
+        Logger::log(QStringLiteral("Error hashing file: ") + file.errorString());
+        return std::nullopt;
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}

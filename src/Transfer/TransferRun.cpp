@@ -1,0 +1,603 @@
+#include "Transfer/TransferRun.h"
+
+#include "Model/Urls.h"
+#include "Services/Logger.h"
+#include "Services/Sandbox.h"
+#include "Transfer/FileGatherer.h"
+#include "Transfer/TransferPool.h"
+#include "Transfer/TransferPublisher.h"
+#include "Transfer/TransferWorker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kChunkSize = 4 * 1024 * 1024;
+constexpr double kBytesPerMB = 1048576.0;
+constexpr double kSpeedWindowSeconds = 0.25;
+
+const QString kSameDir = QStringLiteral("Transfer to same dir");
+const QString kOnTheSpot = QStringLiteral("Transfer on the spot");
+
+template <typename F>
+SysResult retrying(F&& call)
+{
+    for (;;) {
+        const SysResult r = call();
+        if (r.error != EINTR)
+            return r;
+    }
+}
+
+QStringList components(const QString& cleanPath)
+{
+    return cleanPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+QString standardizedPath(const QUrl& url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+QString lastComponent(const QString& path)
+{
+    const QStringList parts = components(path);
+    return parts.isEmpty() ? QStringLiteral("/") : parts.last();
+}
+
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identityOf(const QString& path, bool followLinks)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+}
+
+bool isFolder(const QString& path, bool followLinks)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        return false;
+    return S_ISDIR(info.st_mode);
+}
+
+// The path with every link resolved (the longest existing leading part resolved, the rest appended).
+QString resolvedPath(const QString& path)
+{
+    QString existing = path;
+    QStringList rest;
+    while (!existing.isEmpty() && existing != QLatin1String("/")) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            QString out = canonical;
+            for (const QString& part : rest)
+                out += QLatin1Char('/') + part;
+            return QDir::cleanPath(out);
+        }
+        rest.prepend(lastComponent(existing));
+        existing = QFileInfo(existing).path();
+    }
+    return QDir::cleanPath(QLatin1Char('/') + rest.join(QLatin1Char('/')));
+}
+
+QString parentPath(const QString& cleanPath)
+{
+    QStringList parts = components(cleanPath);
+    if (!parts.isEmpty())
+        parts.removeLast();
+    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+QUrl appendingPath(const QUrl& folder, const QString& relativePath)
+{
+    QString path = folder.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    QUrl out = folder;
+    out.setPath(path + relativePath);
+    return out;
+}
+
+TransferRun::TransferRun(TransferWorker* job, std::shared_ptr<TransferPublisher> publisher,
+                         std::shared_ptr<TransferReport> report, std::shared_ptr<FileDescriptorOps> ops, bool debug)
+    : m_job(job),
+      m_publisher(std::move(publisher)),
+      m_report(std::move(report)),
+      m_ops(ops ? std::move(ops) : posixFileDescriptorOps()),
+      m_debug(debug)
+{
+}
+
+template <typename F>
+void TransferRun::post(F&& fn)
+{
+    if (m_publisher)
+        m_publisher->post(std::forward<F>(fn));
+}
+
+void TransferRun::refuse(const QString& standardized, const QString& error)
+{
+    TransferReportSource source;
+    source.name = lastComponent(standardized);
+    source.path = absoluteString(QUrl::fromLocalFile(standardized));
+    source.valid = false;
+    source.error = error;
+    m_report->sources.append(source);
+}
+
+bool TransferRun::isValidSource(const QUrl& source, const QUrl& destination)
+{
+    const QString s = standardizedPath(source);
+    const QString d = standardizedPath(destination);
+    const QStringList sParts = components(s);
+    const QStringList dParts = components(d);
+
+    // By path, as spelled.
+    if (dParts.mid(0, sParts.size()) == sParts) {
+        refuse(s, kSameDir);
+        return false;
+    }
+    if (sParts.mid(0, sParts.size() - 1) == dParts && !sParts.isEmpty()) {
+        refuse(s, kOnTheSpot);
+        return false;
+    }
+
+    // By resolved path: a favourite reached through a link names the same folder.
+    const QString realS = resolvedPath(s);
+    const QString realD = resolvedPath(d);
+    const QStringList realSParts = components(realS);
+    const QStringList realDParts = components(realD);
+    if (realDParts.mid(0, realSParts.size()) == realSParts) {
+        refuse(s, kSameDir);
+        return false;
+    }
+    const QString realSourceFolder = resolvedPath(parentPath(s));
+    if (components(realSourceFolder) == realDParts) {
+        refuse(s, kOnTheSpot);
+        return false;
+    }
+
+    // By identity: bind mounts and hard links give other paths to the same folder or file.
+    if (const auto sourceId = identityOf(s, true)) {
+        QStringList walk = realDParts;
+        for (;;) {
+            const auto id = identityOf(QLatin1Char('/') + walk.join(QLatin1Char('/')), true);
+            if (id && *id == *sourceId) {
+                refuse(s, kSameDir);
+                return false;
+            }
+            if (walk.isEmpty())
+                break;
+            walk.removeLast();
+        }
+    }
+    const auto folderId = identityOf(parentPath(s), true);
+    const auto destinationId = identityOf(d, true);
+    if (folderId && destinationId && *folderId == *destinationId) {
+        refuse(s, kOnTheSpot);
+        return false;
+    }
+    const auto ownId = identityOf(s, false);
+    const auto namesake = identityOf(d + QLatin1Char('/') + lastComponent(s), false);
+    if (ownId && namesake && *ownId == *namesake) {
+        refuse(s, kOnTheSpot);
+        return false;
+    }
+    return true;
+}
+
+bool TransferRun::hasEnoughDiskSpace(qint64 needed, const QUrl& destination)
+{
+    const QByteArray path = QFile::encodeName(destination.toLocalFile());
+    const SysResult available = m_ops->availableSpace(path.constData());
+    if (!available.ok()) {
+        throw QuillmarshError{QStringLiteral("Could not determine space on target disk due to: ")
+                              + errnoText(available.error)};
+    }
+    Logger::log(QStringLiteral("Size available: %1 > %2 = %3")
+                    .arg(needed)
+                    .arg(available.value)
+                    .arg(needed > available.value ? QStringLiteral("true") : QStringLiteral("false")));
+    return available.value >= needed;
+}
+
+bool TransferRun::createDirectory(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    if (QDir().mkpath(path) && QFileInfo(path).isDir())
+        return true;
+    Logger::log(QStringLiteral("Could not create directory for url ") + absoluteString(url));
+    const int error = errno;
+    Logger::log(errnoText(error ? error : EIO));
+    return false;
+}
+
+bool TransferRun::ensureFolder(const QString& path)
+{
+    if (m_knownFolders.contains(path))
+        return true;
+    if (!createDirectory(QUrl::fromLocalFile(path)))
+        return false;
+    m_knownFolders.insert(path);
+    return true;
+}
+
+void TransferRun::removeItem(const QUrl& url)
+{
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    struct stat info {};
+    int rc = ::lstat(path.constData(), &info);
+    if (rc == 0)
+        rc = S_ISDIR(info.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData());
+    if (rc != 0) {
+        const int error = errno;
+        Logger::log(QStringLiteral("File was copied, but cannot be deleted: ") + absoluteString(url));
+        Logger::log(errnoText(error));
+    }
+}
+
+int TransferRun::openTemporary(const QString& folder, const QString& name, QByteArray* tempPath)
+{
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    const QByteArray encodedName = QFile::encodeName(name);
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        // A dot-file beside its target, so the rename stays on one volume; a short name for long file names.
+        const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
+                                                         : "." + encodedName + ".quillmarsh-" + tag + ".part";
+        const QByteArray candidate = encodedFolder + '/' + leaf;
+        const SysResult fd = retrying([&] {
+            return m_ops->open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        });
+        if (fd.ok()) {
+            *tempPath = candidate;
+            return static_cast<int>(fd.value);
+        }
+        if (fd.error != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destination, bool durable)
+{
+    using Clock = std::chrono::steady_clock;
+    const QUrl destUrl = appendingPath(destination, item.relativePath);
+    const QString destPath = QDir::cleanPath(destUrl.toLocalFile());
+    const int index = item.index;
+    TransferWorker* job = m_job;
+    post([job, index, name = item.url.fileName()] { job->beginFile(index, name); });
+
+    int source = -1;
+    int target = -1;
+    QByteArray tempPath;
+    std::vector<char> buffer;
+
+    auto fail = [&](const QString& text) {
+        if (target >= 0)
+            m_ops->close(target);
+        if (!tempPath.isEmpty())
+            m_ops->unlink(tempPath.constData());
+        if (source >= 0)
+            m_ops->close(source);
+        Logger::log(text);
+        return CopyResult::error(text);
+    };
+
+    // Regular files only (a link to one is followed): a FIFO, device or socket is never opened for reading.
+    const QByteArray sourcePath = QFile::encodeName(item.url.toLocalFile());
+    struct stat sourceInfo {};
+    if (::stat(sourcePath.constData(), &sourceInfo) != 0)
+        return fail(errnoText(errno));
+    if (!S_ISREG(sourceInfo.st_mode))
+        return fail(QStringLiteral("Not a regular file"));
+    const SysResult opened = retrying(
+        [&] { return m_ops->open(sourcePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0); });
+    if (!opened.ok())
+        return fail(errnoText(opened.error));
+    source = static_cast<int>(opened.value);
+    if (!m_ops->fstat(source, &sourceInfo).ok() || !S_ISREG(sourceInfo.st_mode))
+        return fail(QStringLiteral("Not a regular file"));
+
+    Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) {
+        const QString folder = parentPath(destPath);
+        if (ensureFolder(folder))
+            target = openTemporary(folder, lastComponent(destPath), &tempPath);
+    });
+    if (target < 0) {
+        m_ops->close(source);
+        return CopyResult::error(QStringLiteral("destFile is nil"));
+    }
+
+    const auto start = Clock::now();
+    auto lastUpdate = start;
+    qint64 bytesSinceUpdate = 0;
+    double speed = 0;
+    double speedMBs = 0;
+    qint64 copied = 0;
+    bool kernelCopy = true;
+
+    for (;;) {
+        if (TransferPool::isStopping())
+            return fail(errnoText(ECANCELED));
+        qint64 n = 0;
+        if (kernelCopy) {
+            const SysResult r = retrying([&] { return m_ops->copyFileRange(source, target, kChunkSize); });
+            if (!r.ok()) {
+                if (r.error != EXDEV && r.error != EOPNOTSUPP && r.error != ENOSYS && r.error != EINVAL)
+                    return fail(errnoText(r.error));
+                kernelCopy = false;
+            } else if (r.value == 0 && copied == 0 && sourceInfo.st_size > 0) {
+                kernelCopy = false; // some file systems answer 0 instead of an error
+            } else {
+                n = r.value;
+            }
+        }
+        if (!kernelCopy) {
+            if (buffer.empty())
+                buffer.resize(kChunkSize);
+            const SysResult r = retrying([&] { return m_ops->read(source, buffer.data(), buffer.size()); });
+            if (!r.ok())
+                return fail(errnoText(r.error));
+            n = r.value;
+            qint64 written = 0;
+            while (written < n) {
+                const SysResult w = retrying([&] {
+                    return m_ops->write(target, buffer.data() + written, static_cast<size_t>(n - written));
+                });
+                if (!w.ok())
+                    return fail(errnoText(w.error));
+                if (w.value == 0)
+                    return fail(errnoText(EIO));
+                written += w.value;
+            }
+        }
+        if (n == 0)
+            break;
+        copied += n;
+
+        bytesSinceUpdate += n;
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - lastUpdate).count();
+        if (elapsed > kSpeedWindowSeconds) {
+            speed = static_cast<double>(bytesSinceUpdate) / elapsed;
+            speedMBs = speed / kBytesPerMB;
+            lastUpdate = now;
+            bytesSinceUpdate = 0;
+        }
+        post([job, index, n, speed, speedMBs] { job->applyChunk(index, n, speed, speedMBs); });
+    }
+
+    if (durable) {
+        const SysResult synced = retrying([&] { return m_ops->fsync(target); });
+        if (!synced.ok())
+            return fail(errnoText(synced.error));
+    }
+    m_ops->close(target);
+    target = -1;
+    const QByteArray finalPath = QFile::encodeName(destPath);
+    const SysResult renamed = m_ops->rename(tempPath.constData(), finalPath.constData());
+    if (!renamed.ok())
+        return fail(errnoText(renamed.error));
+    tempPath.clear();
+    if (durable) {
+        // The new name is on disk too before a source goes.
+        const QByteArray folder = QFile::encodeName(parentPath(destPath));
+        const SysResult dir = retrying([&] { return m_ops->open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+        const SysResult synced = dir.ok() ? retrying([&] { return m_ops->fsync(static_cast<int>(dir.value)); }) : dir;
+        if (dir.ok())
+            m_ops->close(static_cast<int>(dir.value));
+        if (!synced.ok())
+            return fail(errnoText(synced.error));
+    }
+
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double average = (item.size > 0 && elapsed > 0) ? static_cast<double>(item.size) / elapsed : 0.0;
+    post([job, index, average] { job->endFile(index, average); });
+    m_ops->close(source);
+    return CopyResult::done();
+}
+
+bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
+{
+    bool ok = false;
+    switch (type) {
+    case TransferWorkerValidationType::Off:
+        return true;
+    case TransferWorkerValidationType::MD5:
+        return false;
+    case TransferWorkerValidationType::Size:
+        ok = validateSize(source, destination);
+        break;
+    case TransferWorkerValidationType::Sha256:
+        ok = validateSha256(source, destination);
+        break;
+    }
+    if (!ok) {
+        Logger::log(QStringLiteral("Validation failed for ") + absoluteString(source) + QStringLiteral(" and ")
+                    + absoluteString(destination));
+    }
+    return ok;
+}
+
+bool TransferRun::validateSize(const QUrl& source, const QUrl& destination) const
+{
+    struct stat sourceInfo {};
+    struct stat destInfo {};
+    const QByteArray sourcePath = QFile::encodeName(source.toLocalFile());
+    const QByteArray destPath = QFile::encodeName(destination.toLocalFile());
+    if (::lstat(sourcePath.constData(), &sourceInfo) != 0 || ::lstat(destPath.constData(), &destInfo) != 0) {
+        Logger::log(errnoText(errno));
+        Logger::log(QStringLiteral("Could not determine size for ") + absoluteString(source) + QStringLiteral(" or ")
+                    + absoluteString(destination));
+        return false;
+    }
+    if (m_debug) {
+        Logger::log(QString::number(static_cast<qint64>(sourceInfo.st_size)));
+        Logger::log(QString::number(static_cast<qint64>(destInfo.st_size)));
+    }
+    return sourceInfo.st_size == destInfo.st_size;
+}
+
+bool TransferRun::validateSha256(const QUrl& source, const QUrl& destination) const
+{
+    const std::optional<QString> a = Hasher::sha256(source);
+    const std::optional<QString> b = Hasher::sha256(destination);
+    if (m_debug) {
+        Logger::log(a.value_or(QString()));
+        Logger::log(b.value_or(QString()));
+    }
+    return a && b && *a == *b;
+}
+
+void TransferRun::removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source)
+{
+    // Deepest first: gathering lists a folder before what it holds, so the reverse order empties children first.
+    // rmdir() removes only an empty folder: whatever was not moved stays where it is.
+    for (int i = end - 1; i >= first; --i) {
+        const QString path = items[i].url.toLocalFile();
+        if (isFolder(path, false))
+            removeItem(items[i].url);
+    }
+    if (isFolder(source.toLocalFile(), false))
+        removeItem(source);
+}
+
+TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
+                                      TransferWorkerValidationType validation)
+{
+    TransferWorker* job = m_job;
+    const bool move = operation == DragOperation::move;
+    const QUrl standardizedDestination = QUrl::fromLocalFile(standardizedPath(destination));
+
+    QList<QUrl> validSources;
+    for (const QUrl& source : sources) {
+        if (isValidSource(source, standardizedDestination))
+            validSources.append(source);
+    }
+
+    QList<GatheredItem> items;
+    qint64 totalSize = 0;
+    int count = 0;
+    struct SourceRange {
+        QUrl url;
+        int first;
+        int end;
+    };
+    QList<SourceRange> ranges;
+    for (const QUrl& source : validSources) {
+        TransferReportSource record;
+        record.name = lastComponent(standardizedPath(source));
+        record.path = absoluteString(source);
+        record.valid = true;
+        m_report->sources.append(record);
+        const int first = count;
+        QString basePath = parentPath(standardizedPath(source));
+        if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
+            basePath.chop(1);
+        FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, items, totalSize, count);
+        ranges.append({source, first, count});
+    }
+
+    if (items.isEmpty()) {
+        m_report->dump();
+        post([job] { job->applyFinish(TransferWorkerResult::Empty, false); });
+        return TransferWorkerResult::Empty;
+    }
+
+    m_report->totalSize = totalSize;
+    post([job, n = qint64(items.size()), totalSize] { job->applyGathered(n, totalSize); });
+
+    try {
+        if (!hasEnoughDiskSpace(totalSize, destination)) {
+            post([job] { job->applyFinish(TransferWorkerResult::NotEnoughDiskSpace, true); });
+            return TransferWorkerResult::NotEnoughDiskSpace;
+        }
+    } catch (const QuillmarshError&) {
+        post([job] { job->applyFinish(TransferWorkerResult::CouldNotDetermineDiskSpace, true); });
+        return TransferWorkerResult::Error;
+    }
+
+    bool allCopied = true;
+    bool allVerified = true;
+    bool allFoldersMade = true;
+    QSet<QString> targets; // file destinations of this job: a later item never replaces an earlier one
+    for (const GatheredItem& item : items) {
+        if (TransferPool::isStopping()) {
+            allCopied = false;
+            break;
+        }
+        const QUrl destUrl = appendingPath(destination, item.relativePath);
+        TransferReportEntry entry;
+        entry.name = item.url.fileName();
+        entry.sourcePath = absoluteString(item.url);
+        entry.destPath = absoluteString(destUrl);
+
+        if (isFolder(item.url.toLocalFile(), false)) {
+            bool made = false;
+            Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) {
+                made = ensureFolder(QDir::cleanPath(destUrl.toLocalFile()));
+            });
+            entry.copyResult = made ? CopyResult::done() : CopyResult::error(QStringLiteral("Could not create dir"));
+            allFoldersMade = allFoldersMade && made;
+            m_report->entries.append(entry);
+            continue;
+        }
+
+        const QString targetKey = QDir::cleanPath(destUrl.toLocalFile());
+        if (targets.contains(targetKey)) {
+            entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
+            allCopied = false;
+            m_report->entries.append(entry);
+            continue;
+        }
+        targets.insert(targetKey);
+
+        entry.copyResult = copyFile(item, destination, move);
+        if (!entry.copyResult.isDone())
+            allCopied = false;
+        entry.validationType = validation;
+        entry.validationResult = validate(item.url, destUrl, validation);
+        if (!entry.validationResult)
+            allVerified = false;
+        // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
+        if (move && entry.copyResult.isDone() && entry.validationResult) {
+            removeItem(item.url);
+            entry.removed = true;
+        }
+        m_report->entries.append(entry);
+    }
+
+    m_report->dump();
+    const bool success = allCopied && allVerified && allFoldersMade;
+    if (success && move) {
+        for (const SourceRange& range : ranges) {
+            if (isFolder(range.url.toLocalFile(), false))
+                removeEmptiedFolders(items, range.first, range.end, range.url);
+        }
+    }
+    const TransferWorkerResult result = success ? TransferWorkerResult::Done : TransferWorkerResult::Error;
+    post([job, result] { job->applyFinish(result, result != TransferWorkerResult::Done); });
+    return result;
+}

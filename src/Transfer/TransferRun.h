@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Model/DragOperation.h"
+#include "Platform/FileDescriptors.h"
+#include "Transfer/TransferReport.h"
+#include "Transfer/TransferTypes.h"
+
+#include <QList>
+#include <QSet>
+#include <QUrl>
+
+#include <memory>
+
+class TransferPublisher;
+class TransferWorker;
+
+// The work of one job, done off the GUI thread: the source checks, gathering, the free-space check, the copies
+// with their checks and (for a move) the removal of verified sources. It never touches the job itself: it changes
+// the job only through posts, and works on its own report.
+class TransferRun {
+public:
+    // `job` is only the target of the posts (never read from the run's thread); it may be null in tests.
+    TransferRun(TransferWorker* job, std::shared_ptr<TransferPublisher> publisher,
+                std::shared_ptr<TransferReport> report, std::shared_ptr<FileDescriptorOps> ops, bool debug);
+
+    TransferWorkerResult run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
+                             TransferWorkerValidationType validation);
+
+    // False (with a refused source in the report) when the source is the destination or holds it ("Transfer to
+    // same dir") or lies directly in it ("Transfer on the spot"), by path, by resolved path or by identity.
+    bool isValidSource(const QUrl& source, const QUrl& destination);
+    // Whether the destination volume has room for `needed` bytes; throws QuillmarshError when unreadable.
+    bool hasEnoughDiskSpace(qint64 needed, const QUrl& destination);
+    // Copies one regular file to `destination` + its relative path through a temporary file renamed over the
+    // target when complete. With `durable`, the copy is on disk before this returns Done.
+    CopyResult copyFile(const GatheredItem& item, const QUrl& destination, bool durable);
+    // Creates a folder and every missing folder above it; an existing folder counts as success.
+    static bool createDirectory(const QUrl& url);
+    // Removes a file or a link (never what it points to); failures are logged.
+    static void removeItem(const QUrl& url);
+
+    bool validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const;
+    bool validateSize(const QUrl& source, const QUrl& destination) const;
+    bool validateSha256(const QUrl& source, const QUrl& destination) const;
+
+    const TransferReport& report() const { return *m_report; }
+
+private:
+    template <typename F>
+    void post(F&& fn);
+
+    void refuse(const QString& standardizedPath, const QString& error);
+    int openTemporary(const QString& folder, const QString& name, QByteArray* tempPath);
+    void removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
+    bool ensureFolder(const QString& path);
+
+    TransferWorker* m_job;
+    std::shared_ptr<TransferPublisher> m_publisher;
+    std::shared_ptr<TransferReport> m_report;
+    std::shared_ptr<FileDescriptorOps> m_ops;
+    bool m_debug;
+    QSet<QString> m_knownFolders; // folders this run created or found, so each is made once
+};
+
+// The destination URL of an item: `folder` with `relativePath` appended as path components.
+QUrl appendingPath(const QUrl& folder, const QString& relativePath);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The phase of a transfer job. A run moves a job from New straight to Finished.
+enum class TransferWorkerStatus { New, Started, Transferring, Cancelled, Paused, Finished };
+
+// The outcome of a transfer job; callers treat only Done as success.
+enum class TransferWorkerResult { None, Done, Error, CouldNotDetermineDiskSpace, NotEnoughDiskSpace, Empty };
+
+// How each copied file is checked against its source.
+enum class TransferWorkerValidationType { Off, Size, MD5, Sha256 };
+
+// "Off", "Size", "MD5", "Sha256".
+QString rawValue(TransferWorkerValidationType type);
+// Accepts exactly the four raw texts (case matters).
+std::optional<TransferWorkerValidationType> transferWorkerValidationTypeFromRaw(const QString& text);
+
+QString caseName(TransferWorkerStatus status);
+QString caseName(TransferWorkerResult result);
+
+// The outcome of one item: a file copy or a folder creation.
+class CopyResult {
+public:
+    enum class Kind { Error, None, Done };
+
+    static CopyResult none() { return CopyResult(Kind::None, {}); }
+    static CopyResult done() { return CopyResult(Kind::Done, {}); }
+    static CopyResult error(const QString& message) { return CopyResult(Kind::Error, message); }
+
+    Kind kind() const { return m_kind; }
+    bool isDone() const { return m_kind == Kind::Done; }
+    bool isError() const { return m_kind == Kind::Error; }
+    // The error's text; empty for None and Done.
+    const QString& message() const { return m_message; }
+
+    // Same case, and for Error the same text.
+    bool operator==(const CopyResult& other) const
+    {
+        return m_kind == other.m_kind && (m_kind != Kind::Error || m_message == other.m_message);
+    }
+
+private:
+    CopyResult(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
+    Kind m_kind;
+    QString m_message;
+};
+
+// The program's own error value.
+struct QuillmarshError {
+    QString message;
+};
+
+// One gathered file or folder of a job.
+struct GatheredItem {
+    int index = 0;          // position in the job, from 0 over all sources
+    QUrl url;               // the item's own URL
+    QString relativePath;   // path below the folder that holds its source ("Photos/2021/a.jpg")
+    qint64 size = 0;        // size attribute at gathering time (folders have one too)
+};
+
+Q_DECLARE_METATYPE(TransferWorkerStatus)
+Q_DECLARE_METATYPE(TransferWorkerResult)

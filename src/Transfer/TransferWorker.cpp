@@ -1,0 +1,150 @@
+#include "Transfer/TransferWorker.h"
+
+#include "Model/Settings.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/PlatformServices.h"
+#include "Services/Logger.h"
+#include "Transfer/TransferPool.h"
+#include "Transfer/TransferPublisher.h"
+#include "Transfer/TransferRun.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr double kBytesPerMB = 1048576.0;
+
+} // namespace
+
+TransferWorker::TransferWorker(QObject* parent)
+    : QObject(parent),
+      m_id(QUuid::createUuid()),
+      m_playSounds(Settings::playSounds.read()),
+      m_report(std::make_shared<TransferReport>(QDateTime::currentDateTime())),
+      m_ops(posixFileDescriptorOps()),
+      m_publisher(std::make_shared<TransferPublisher>(this))
+{
+}
+
+TransferWorker::~TransferWorker()
+{
+    m_publisher->detach();
+}
+
+QString TransferWorker::uuidText() const
+{
+    return m_id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void TransferWorker::setFileOps(std::shared_ptr<FileDescriptorOps> ops)
+{
+    m_ops = ops ? std::move(ops) : posixFileDescriptorOps();
+}
+
+void TransferWorker::setStatus(TransferWorkerStatus status)
+{
+    const TransferWorkerStatus previous = m_status;
+    m_status = status;
+    Q_EMIT statusChanged(m_status);
+    Q_EMIT changed();
+    if (previous == status)
+        return;
+    if (m_status == TransferWorkerStatus::Finished) {
+        // After the current GUI-thread work, so observers find the job already finished.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { NotificationCenter::shared().post(Notifications::transferWorkerFinished, QVariant::fromValue(this)); },
+            Qt::QueuedConnection);
+    }
+}
+
+void TransferWorker::setResult(TransferWorkerResult result)
+{
+    if (m_result == result)
+        return;
+    m_result = result;
+    Q_EMIT resultChanged(m_result);
+    Q_EMIT changed();
+}
+
+void TransferWorker::playSound()
+{
+    if (!Settings::playSounds.read())
+        return;
+    QString name;
+    switch (m_result) {
+    case TransferWorkerResult::None:
+        return;
+    case TransferWorkerResult::Done:
+        name = QStringLiteral("Chime.mp3");
+        break;
+    default:
+        name = QStringLiteral("Error.wav");
+        break;
+    }
+    if (const auto player = platform().sound)
+        player->play(name);
+}
+
+QFuture<TransferWorkerResult> TransferWorker::transfer(const QList<QUrl>& sources, const QUrl& destination,
+                                                       DragOperation operation,
+                                                       TransferWorkerValidationType validation)
+{
+    if (m_started) {
+        Logger::log(QStringLiteral("A transfer job runs only once: ") + uuidText());
+        return QtFuture::makeReadyFuture(TransferWorkerResult::Error);
+    }
+    m_started = true;
+    m_destination = destination;
+    auto run = std::make_shared<TransferRun>(this, m_publisher, m_report, m_ops, m_debug);
+    return QtConcurrent::run(TransferPool::pool(), [run, sources, destination, operation, validation] {
+        return run->run(sources, destination, operation, validation);
+    });
+}
+
+void TransferWorker::applyGathered(qint64 count, qint64 totalSize)
+{
+    m_totalNrOfFiles += count;
+    m_totalSize = totalSize;
+    Q_EMIT countersChanged();
+    Q_EMIT changed();
+}
+
+void TransferWorker::beginFile(int index, const QString& name)
+{
+    m_filesInProgressNames.insert(index, name);
+    m_filesInProgressBytes.insert(index, 0);
+    Q_EMIT progressChanged();
+    Q_EMIT changed();
+}
+
+void TransferWorker::applyChunk(int index, qint64 bytes, double speed, double speedMBs)
+{
+    m_filesInProgressBytes[index] += bytes;
+    m_filesInProgressSpeed.insert(index, speed);
+    m_filesInProgressSpeedMBs.insert(index, speedMBs);
+    m_totalProgressBytes += bytes;
+    m_totalProgressPercent =
+        m_totalSize > 0 ? static_cast<double>(m_totalProgressBytes) / static_cast<double>(m_totalSize) : 0.0;
+    m_totalTransferSpeed = speed;
+    m_totalTransferSpeedMBs = speedMBs;
+    Q_EMIT progressChanged();
+    Q_EMIT changed();
+}
+
+void TransferWorker::endFile(int index, double speed)
+{
+    m_filesInProgressSpeed.insert(index, speed);
+    m_filesInProgressSpeedMBs.insert(index, speed / kBytesPerMB);
+    Q_EMIT progressChanged();
+    Q_EMIT changed();
+}
+
+void TransferWorker::applyFinish(TransferWorkerResult result, bool raiseError)
+{
+    setResult(result);
+    setStatus(TransferWorkerStatus::Finished);
+    playSound();
+    if (raiseError)
+        Q_EMIT transferWorkerErrorRaised();
+}
