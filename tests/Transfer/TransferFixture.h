@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Model/Urls.h"
+#include "Services/Logger.h"
+#include "Services/Sandbox.h"
+#include "Transfer/TransferWorker.h"
+#include "fakes/FakeFileDescriptorOps.h"
+#include "fakes/FakePlatform.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Keeps every line handed to the log facade (registered once per process).
+class CapturingSink final : public LoggerSink {
+public:
+    static CapturingSink& shared()
+    {
+        static const std::shared_ptr<CapturingSink> sink = [] {
+            auto s = std::make_shared<CapturingSink>();
+            Logger::addSink(s);
+            return s;
+        }();
+        return *sink;
+    }
+    void debug(const QString& m) override { add(m); }
+    void info(const QString& m) override { add(m); }
+    void warning(const QString& m) override { add(m); }
+    void error(const QString& m) override { add(m); }
+    void verbose(const QString& m) override { add(m); }
+    QStringList take()
+    {
+        QMutexLocker lock(&m_mutex);
+        return std::exchange(m_lines, {});
+    }
+
+private:
+    void add(const QString& m)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lines.append(m);
+    }
+    QMutex m_mutex;
+    QStringList m_lines;
+};
+
+// A real temporary tree with a source folder "src" and a destination "dest", the fakes of the platform and a
+// bookmark for the destination, as a tile's folder has.
+class TransferFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        QDir(tmp.path()).mkpath(QStringLiteral("src"));
+        QDir(tmp.path()).mkpath(QStringLiteral("dest"));
+        Sandbox::shared().storeBookmark(folderUrl(dest()));
+        CapturingSink::shared().take();
+    }
+
+    QString root() const { return tmp.path(); }
+    QString src(const QString& rel = {}) const { return join(tmp.path() + QStringLiteral("/src"), rel); }
+    QString dest(const QString& rel = {}) const { return join(tmp.path() + QStringLiteral("/dest"), rel); }
+    static QString join(const QString& base, const QString& rel) { return rel.isEmpty() ? base : base + '/' + rel; }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // A pattern that differs at every offset of a chunk, so a misplaced byte shows.
+    static QByteArray pattern(qint64 size)
+    {
+        QByteArray out(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            out[i] = static_cast<char>((i * 31 + i / 4096) & 0xff);
+        return out;
+    }
+    // Every entry below `path` ("a/b.txt", "a/"), sorted.
+    static QStringList listing(const QString& path)
+    {
+        QStringList out;
+        QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            QString rel = QDir(path).relativeFilePath(it.filePath());
+            if (it.fileInfo().isDir() && !it.fileInfo().isSymLink())
+                rel += '/';
+            out.append(rel);
+        }
+        out.sort();
+        return out;
+    }
+
+    static QUrl fileUrl(const QString& path) { return QUrl::fromLocalFile(path); }
+
+    // Runs a job to its end and lets the GUI thread take every post.
+    static TransferWorkerResult runJob(TransferWorker& job, const QList<QUrl>& sources, const QUrl& destination,
+                                       DragOperation operation = DragOperation::copy,
+                                       TransferWorkerValidationType validation = TransferWorkerValidationType::Size)
+    {
+        QFuture<TransferWorkerResult> future = job.transfer(sources, destination, operation, validation);
+        EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 60000));
+        EXPECT_TRUE(waitUntil([&] { return job.status() == TransferWorkerStatus::Finished; }));
+        QCoreApplication::processEvents();
+        return future.result();
+    }
+
+    QTemporaryDir tmp;
+    ScopedFakePlatform fakes;
+};
