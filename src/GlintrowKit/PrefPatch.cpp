@@ -337,7 +337,7 @@ PrefPatch::PrefPatch(QString key, std::optional<Value> value)
 GlintrowResult<QJsonObject> PrefPatch::toJson(const Path& path) const
 {
     QJsonObject o;
-    o.insert(QStringLiteral("id"), uuidText(id));
+    o.insert(QStringLiteral("id"), glintrow::uuidText(id));
     o.insert(QStringLiteral("key"), key);
     if (value) {
         GLINTROW_TRY(valueJson, value->toJson(appended(path, QStringLiteral("value"))));
@@ -352,7 +352,7 @@ GlintrowResult<PrefPatch> PrefPatch::fromJson(const QJsonValue& json, const Path
     const Path idPath = appended(path, QStringLiteral("id"));
     GLINTROW_TRY(idValue, member(o, QStringLiteral("id"), path, QStringLiteral("UUID")));
     GLINTROW_TRY(idText, readString(idValue, idPath));
-    const auto id = uuidFromText(idText);
+    const auto id = glintrow::uuidFromText(idText);
     if (!id)
         return dataCorrupted(idPath, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
     GLINTROW_TRY(keyValue, member(o, QStringLiteral("key"), path, QStringLiteral("String")));

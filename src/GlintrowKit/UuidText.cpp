@@ -1,5 +1,7 @@
 #include "GlintrowKit/UuidText.h"
 
+namespace glintrow {
+
 QString uuidText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
@@ -25,3 +27,5 @@ std::optional<QUuid> uuidFromText(QStringView text)
         return std::nullopt;
     return id;
 }
+
+} // namespace glintrow

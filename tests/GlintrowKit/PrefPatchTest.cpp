@@ -12,6 +12,8 @@
 
 using Kind = GlintrowCodingError::Kind;
 using Value = PrefPatch::Value;
+using glintrow::uuidFromText;
+using glintrow::uuidText;
 
 // Readable failures: a value prints as its preview.
 void PrintTo(const PrefPatch::Value& value, std::ostream* os)
