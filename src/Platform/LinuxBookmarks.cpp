@@ -1,0 +1,102 @@
+#include "Platform/LinuxBookmarks.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kKind = QStringLiteral("quillmarsh.bookmark");
+constexpr int kVersion = 1;
+
+struct Identity {
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+std::optional<Identity> identityOf(const QString& path, QString* error)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    return Identity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+std::optional<quint64> number(const QJsonValue& value)
+{
+    bool ok = false;
+    const quint64 n = value.toString().toULongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArray> LinuxBookmarks::create(const QUrl& folder, QString* error)
+{
+    if (!folder.isLocalFile() || folder.toLocalFile().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The item is not a local file");
+        return std::nullopt;
+    }
+    const QString path = folder.toLocalFile();
+    const auto identity = identityOf(path, error);
+    if (!identity)
+        return std::nullopt;
+    const QJsonObject record{
+        {QStringLiteral("kind"), kKind},
+        {QStringLiteral("version"), kVersion},
+        {QStringLiteral("path"), path},
+        {QStringLiteral("device"), QString::number(identity->device)},
+        {QStringLiteral("inode"), QString::number(identity->inode)},
+    };
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+BookmarkResolution LinuxBookmarks::resolve(const QByteArray& data)
+{
+    BookmarkResolution result;
+    const QJsonObject record = QJsonDocument::fromJson(data).object();
+    const QString path = record.value(QStringLiteral("path")).toString();
+    const auto device = number(record.value(QStringLiteral("device")));
+    const auto inode = number(record.value(QStringLiteral("inode")));
+    if (record.value(QStringLiteral("kind")).toString() != kKind
+        || record.value(QStringLiteral("version")).toInt() != kVersion || !path.startsWith(QLatin1Char('/'))
+        || !device || !inode) {
+        result.error = QStringLiteral("The bookmark data is unreadable");
+        return result;
+    }
+    QString why;
+    const auto identity = identityOf(path, &why);
+    if (!identity) {
+        result.error = why;
+        return result;
+    }
+    result.ok = true;
+    result.url = QUrl::fromLocalFile(path);
+    result.stale = identity->device != *device || identity->inode != *inode;
+    return result;
+}
+
+bool LinuxBookmarks::startAccess(const QUrl& folder)
+{
+    if (!folder.isLocalFile())
+        return false;
+    const QByteArray path = QFile::encodeName(folder.toLocalFile());
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return false;
+    return ::access(path.constData(), S_ISDIR(info.st_mode) ? X_OK : F_OK) == 0;
+}
+
+void LinuxBookmarks::stopAccess(const QUrl&)
+{
+    // Reaching a folder holds nothing open.
+}

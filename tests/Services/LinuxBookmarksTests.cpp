@@ -1,0 +1,81 @@
+// The Linux bookmark layer on real folders: path and identity recorded, gone and replaced folders told apart.
+#include "Platform/DefaultsStore.h"
+#include "Platform/LinuxBookmarks.h"
+#include "Services/Sandbox.h"
+#include "fakes/FakePlatform.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinuxBookmarks, ResolvesAFolderAndTellsGoneFromReplaced)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString path = root.filePath("Docs");
+    ASSERT_TRUE(QDir().mkpath(path));
+    LinuxBookmarks bookmarks;
+    const QUrl folder = QUrl::fromLocalFile(path + "/");
+
+    QString error;
+    const auto data = bookmarks.create(folder, &error);
+    ASSERT_TRUE(data) << error.toStdString();
+    BookmarkResolution r = bookmarks.resolve(*data);
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.stale);
+    EXPECT_EQ(r.url, folder);
+    EXPECT_TRUE(bookmarks.startAccess(r.url));
+    bookmarks.stopAccess(r.url);
+
+    // Another folder at the same path: resolves, stale.
+    // (made while the first still exists, so its inode differs)
+    ASSERT_TRUE(QDir().mkpath(root.filePath("spare")));
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    ASSERT_TRUE(QDir().rename(root.filePath("spare"), path));
+    r = bookmarks.resolve(*data);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.stale);
+
+    // Gone: resolving and starting fail.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    r = bookmarks.resolve(*data);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(bookmarks.startAccess(folder));
+}
+
+TEST(LinuxBookmarks, RefusesWhatItCannotRecordOrRead)
+{
+    LinuxBookmarks bookmarks;
+    QString error;
+    EXPECT_FALSE(bookmarks.create(QUrl("https://example.org/x/"), &error));
+    EXPECT_FALSE(bookmarks.create(QUrl::fromLocalFile("/no/such/folder/"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    for (const QByteArray& bad : {QByteArray(), QByteArray("garbage"), QByteArray("{\"path\":\"/tmp\"}"),
+                                  QByteArray("{\"kind\":\"quillmarsh.bookmark\",\"version\":1,\"path\":\"tmp\","
+                                             "\"device\":\"1\",\"inode\":\"2\"}")})
+        EXPECT_FALSE(bookmarks.resolve(bad).ok) << bad.constData();
+}
+
+TEST(LinuxBookmarks, ServeTheBookmarkStoreEndToEnd)
+{
+    ScopedFakePlatform fakes;
+    platform().bookmarks = std::make_shared<LinuxBookmarks>();
+    sharedDefaults().clear();
+    QTemporaryDir root;
+    const QString path = root.filePath("My Docs");
+    ASSERT_TRUE(QDir().mkpath(path + "/sub"));
+    Sandbox::shared().storeBookmark(QUrl::fromLocalFile(path + "/"));
+    bool success = false;
+    Sandbox::shared().access(QUrl::fromLocalFile(path + "/sub/file.txt"),
+                             [&](const SandboxAccessResult& r) { success = r.isSuccess(); });
+    EXPECT_TRUE(success);
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    Sandbox::shared().access(QUrl::fromLocalFile(path + "/sub/file.txt"),
+                             [&](const SandboxAccessResult& r) { success = r.isSuccess(); });
+    EXPECT_FALSE(success);
+}
+
+} // namespace
