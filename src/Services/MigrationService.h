@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Brings the stored data from whatever version it holds up to "2.4" at every launch: imports the two older forms of
+// favourite folders ("userPaths", "tiles") into tile set 1, re-packs the tiles of all four sets into rows four cells
+// wide and turns the slightly-translucent panel opacity into translucent. Works on the defaults store only; the
+// older keys are only read.
+class MigrationService {
+public:
+    void migrate();
+
+    void importUserPaths();
+    void migrate20To21();
+    void migrate21To22();
+    void migrate22To23();
+    void migrate23To24();
+    void importLegacyTiles(const QString& targetVersion);
+
+private:
+    QString currentVersion() const;
+    void setCurrentVersion(const QString& version);
+};
