@@ -1,0 +1,165 @@
+#include "Core/State/AppStateKeyObserver.h"
+
+#include "Core/State/PanelKey.h"
+#include "Model/AppState.h"
+#include "Model/Uuid.h"
+#include "Platform/NotificationCenter.h"
+#include "Services/Log.h"
+#include "Services/Logger.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace {
+
+// A pasted URL as a transfer source: an existing local file or folder given by an absolute path, without a
+// trailing "/". Anything else is no source.
+std::optional<QUrl> pastedSource(const QUrl& url)
+{
+    if (!url.isValid() || !url.isLocalFile())
+        return std::nullopt;
+    QString path = url.toLocalFile();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
+AppStateKeyObserver::AppStateKeyObserver(QObject* parent) : QObject(parent) {}
+
+AppStateKeyObserver::~AppStateKeyObserver()
+{
+    if (m_monitoring && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void AppStateKeyObserver::startMonitoring()
+{
+    if (m_monitoring || !QCoreApplication::instance())
+        return;
+    QCoreApplication::instance()->installEventFilter(this);
+    m_monitoring = true;
+}
+
+bool AppStateKeyObserver::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key press reaches its window first and is then handed down to the focused widget (and up its parents): the
+    // window's delivery is the one to answer, so each press is seen once, before anything in the window handles it.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType())
+        return handleKeyDown(*static_cast<QKeyEvent*>(event));
+    return false;
+}
+
+bool AppStateKeyObserver::handleKeyDown(const QKeyEvent& event)
+{
+    AppState* state = AppState::shared();
+    if (!state || !state->controlPanelIsKey())
+        return false;
+    const PanelKey key = panelKeyFor(event);
+
+    if (state->controlPanelState()->layoutMode()) {
+        if (key != PanelKey::escape)
+            return false;
+        state->leaveLayoutMode();
+        return true;
+    }
+
+    switch (key) {
+    case PanelKey::escape:
+        state->hideControlPanel();
+        return false;
+    case PanelKey::e:
+        state->enterLayoutMode();
+        return true;
+    case PanelKey::s:
+        NotificationCenter::shared().post(Notifications::openSettings);
+        return true;
+    case PanelKey::a:
+        state->previousSet();
+        return true;
+    case PanelKey::d:
+        state->nextSet();
+        return true;
+    case PanelKey::digit1:
+    case PanelKey::digit2:
+    case PanelKey::digit3:
+    case PanelKey::digit4:
+        state->loadSet(1 + static_cast<int>(key) - static_cast<int>(PanelKey::digit1));
+        return true;
+    case PanelKey::left:
+        state->moveFocus(FocusDirection::left);
+        return true;
+    case PanelKey::right:
+        state->moveFocus(FocusDirection::right);
+        return true;
+    case PanelKey::up:
+        state->moveFocus(FocusDirection::up);
+        return true;
+    case PanelKey::down:
+        state->moveFocus(FocusDirection::down);
+        return true;
+    case PanelKey::v:
+        if (!event.modifiers().testFlag(Qt::ControlModifier))
+            return false;
+        handlePaste();
+        return true;
+    case PanelKey::none:
+        return false;
+    }
+    return false;
+}
+
+void AppStateKeyObserver::handlePaste()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasUrls())
+        return;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& pasted : urls) {
+        const std::optional<QUrl> source = pastedSource(pasted);
+        if (!source) {
+            QLOG(QStringLiteral("Skipped a pasted item that is no existing local file."));
+            continue;
+        }
+        AppState* state = AppState::shared();
+        DataModel* model = state ? state->dataModel() : nullptr;
+        if (!model)
+            continue;
+        const std::optional<QUuid> focused = state->focusedTileId();
+        if (!focused)
+            continue;
+
+        FolderTilePtr folder;
+        for (const FolderTilePtr& record : model->folderTiles()) {
+            if (record && record->tileId() == *focused) {
+                folder = record;
+                break;
+            }
+        }
+        if (folder) {
+            Logger::log(QStringLiteral("📁 File pasted: ") + source->toLocalFile() + QStringLiteral(" to folder"));
+            state->startTransfer({*source}, folder->url(), folder->id(), DragOperation::copy,
+                                 TransferWorkerValidationType::Size, TransferPlacement::append);
+            QLOG(QStringLiteral("Transfer started"));
+            continue;
+        }
+
+        for (const ShelfTilePtr& shelf : model->stashTiles()) {
+            if (shelf && shelf->tileId() == *focused) {
+                Logger::log(QStringLiteral("📁 File pasted: ") + source->toLocalFile() + QStringLiteral(" to stash"));
+                model->addFilesToShelf(uuidText(shelf->id()), {*source});
+                break;
+            }
+        }
+    }
+}

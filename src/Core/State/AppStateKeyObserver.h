@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+
+// The control panel's keyboard commands: while the control panel is the active window, Escape and E leave and
+// enter layout mode (Escape outside layout mode hides the panel), S opens the settings, A / D and 1-4 switch tile
+// sets, the arrow keys move the focus between tiles and Ctrl-V pastes files into the focused tile. Keys are taken by
+// their position on the keyboard. Works on AppState::shared().
+class AppStateKeyObserver : public QObject {
+    Q_OBJECT
+public:
+    explicit AppStateKeyObserver(QObject* parent = nullptr);
+    ~AppStateKeyObserver() override;
+
+    // Starts watching the program's key presses (before any window handles them).
+    void startMonitoring();
+    bool isMonitoring() const { return m_monitoring; }
+
+    // Handles one key press; true when the key is used up, false when it goes on to the window.
+    bool handleKeyDown(const QKeyEvent& event);
+    // Delivers the clipboard's files into the focused tile: one copy job per file for a folder tile, added one by
+    // one for a shelf. Anything but existing local files is skipped.
+    void handlePaste();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_monitoring = false;
+};

@@ -1,0 +1,270 @@
+#include "Model/AppState.h"
+
+#include "Core/State/AppStateKeyObserver.h"
+#include "Core/Storage/TilesStorageService.h"
+#include "Model/ObservedField.h"
+#include "Model/PanelGeometry.h"
+#include "Model/TileFocus.h"
+#include "Platform/MainThread.h"
+#include "Platform/PlatformServices.h"
+#include "Services/FolderTileRefresher.h"
+#include "Services/Logger.h"
+#include "Transfer/TransferWorker.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+AppState* g_shared = nullptr;
+}
+
+AppState::AppState(QObject* parent) : QObject(parent)
+{
+    if (const auto input = platform().globalInput)
+        m_changeCount = input->dragChangeCount();
+    m_controlPanelState = new ControlPanelState(this);
+    m_actionPanelState = new ActionPanelState(this);
+    m_refresher = new FolderTileRefresher(this);
+    m_refresher->setRecordSource([this]() -> QList<FolderTilePtr> {
+        return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>();
+    });
+    // Last: the panel's key handling, active from now on.
+    m_keyObserver = new AppStateKeyObserver(this);
+    m_keyObserver->startMonitoring();
+}
+
+AppState::~AppState()
+{
+    if (m_dataModelUpdateTimer)
+        m_dataModelUpdateTimer->stop();
+    if (g_shared == this) {
+        g_shared = nullptr;
+        if (dataModelHost() == this)
+            setDataModelHost(nullptr);
+    }
+}
+
+AppState* AppState::shared()
+{
+    return g_shared;
+}
+
+void AppState::setShared(AppState* state)
+{
+    g_shared = state;
+    setDataModelHost(state);
+}
+
+void AppState::setTransferWorkerError(bool on)
+{
+    assignObserved(m_transferWorkerError, on, [this] { Q_EMIT transferWorkerErrorChanged(); });
+}
+
+void AppState::setDragging(bool on)
+{
+    assignObserved(m_dragging, on, [this] { Q_EMIT draggingChanged(); });
+}
+
+void AppState::setControlPanelIsKey(bool on)
+{
+    assignObserved(m_controlPanelIsKey, on, [this] { Q_EMIT controlPanelIsKeyChanged(); });
+}
+
+void AppState::setFocusedTileId(std::optional<QUuid> id)
+{
+    assignObserved(m_focusedTileId, id, [this] { Q_EMIT focusedTileIdChanged(); });
+}
+
+void AppState::setDebugVisuals(bool on)
+{
+    assignObserved(m_debugVisuals, on, [this] { Q_EMIT debugVisualsChanged(); });
+}
+
+void AppState::setStartBackgroundUpdate(bool on)
+{
+    assignObserved(m_startBackgroundUpdate, on, [this] { Q_EMIT startBackgroundUpdateChanged(); });
+}
+
+void AppState::setMinimumControlPanelSize(QSizeF size)
+{
+    assignObserved(m_minimumControlPanelSize, size, [this] { Q_EMIT minimumControlPanelSizeChanged(); });
+}
+
+void AppState::setControlPanelSize(QSizeF size)
+{
+    assignObserved(m_controlPanelSize, size, [this] { Q_EMIT controlPanelSizeChanged(); });
+}
+
+void AppState::setActionPanelSize(QSizeF size)
+{
+    assignObserved(m_actionPanelSize, size, [this] { Q_EMIT actionPanelSizeChanged(); });
+}
+
+void AppState::setDataModel(DataModel* model)
+{
+    DataModel* previous = m_dataModel;
+    if (previous == model)
+        return;
+    m_dataModel = model;
+    Q_EMIT dataModelChanged();
+    // Views drop their references on the signal; the old model goes once they have.
+    if (previous)
+        previous->deleteLater();
+}
+
+void AppState::loadSet(int set)
+{
+    auto* model = new DataModel(this);
+    model->setSet(set);
+    if (set != 0) {
+        if (const std::optional<TilesConfig> config = TilesStorageService::loadTilesConfig(set))
+            model->load(*config);
+    }
+    setDataModel(model);
+    if (m_startBackgroundUpdate)
+        refreshFolderTilesInBackground();
+    runOnMain(this, [this] { recalculateActionPanelSize(); });
+    recalculatePanelSizes(std::nullopt);
+    focusFirstTile();
+}
+
+void AppState::previousSet()
+{
+    int n = (m_dataModel ? m_dataModel->set() : 1) - 1;
+    if (n < 1)
+        n = 4;
+    loadSet(n);
+}
+
+void AppState::nextSet()
+{
+    int n = (m_dataModel ? m_dataModel->set() : 1) + 1;
+    if (n >= 5)
+        n = 1;
+    loadSet(n);
+}
+
+void AppState::focusFirstTile()
+{
+    if (!m_dataModel)
+        return;
+    setFocusedTileId(TileFocus::firstTile(m_dataModel->tiles()));
+}
+
+void AppState::moveFocus(FocusDirection direction)
+{
+    if (!m_dataModel)
+        return;
+    setFocusedTileId(TileFocus::moveFocus(m_dataModel->tiles(), m_focusedTileId, direction));
+}
+
+void AppState::recalculatePanelSizes(std::optional<QSizeF> windowSize)
+{
+    // A resize of the window that this computation causes calls back in here; that answer is already given.
+    if (!m_dataModel || m_recalculatingPanelSizes)
+        return;
+    const QScopedValueRollback guard(m_recalculatingPanelSizes, true);
+    QSizeF size = PanelGeometry::emptyControlPanelSize;
+    QSizeF minimum = PanelGeometry::emptyControlPanelSize;
+    if (!m_dataModel->tiles().isEmpty()) {
+        const TileGridSize extent = PanelGeometry::extentOf(m_dataModel->tiles());
+        const PanelGeometry::ControlPanelGrid computed = PanelGeometry::controlPanelGrid(
+            extent, m_controlPanelState->layoutMode(), m_controlPanelState->gridSize(), windowSize);
+        m_controlPanelState->setRequiredGridSize(computed.required);
+        m_controlPanelState->setGridSize(computed.grid);
+        Logger::log(QStringLiteral("Calculated the grid size to ") + m_controlPanelState->gridSize().description()
+                    + QStringLiteral(", internal: ") + computed.grid.description());
+        size = PanelGeometry::controlPanelSize(m_controlPanelState->gridSize());
+        minimum = PanelGeometry::controlPanelSize(m_controlPanelState->requiredGridSize());
+    }
+    Logger::log(QStringLiteral("setting control panel size to ") + PanelGeometry::pointsText(size.width())
+                + QStringLiteral("x") + PanelGeometry::pointsText(size.height()));
+    setControlPanelSize(size);
+    setMinimumControlPanelSize(minimum);
+}
+
+void AppState::recalculateActionPanelSize()
+{
+    if (!m_dataModel)
+        return;
+    QSizeF size = PanelGeometry::emptyActionPanelSize;
+    if (!m_dataModel->tiles().isEmpty()) {
+        const TileGridSize grid = PanelGeometry::actionPanelGrid(PanelGeometry::extentOf(m_dataModel->tiles()));
+        m_actionPanelState->setGridSize(grid);
+        size = PanelGeometry::actionPanelSize(grid);
+    }
+    setActionPanelSize(size);
+}
+
+void AppState::recalculateActionPanelSizeAsync()
+{
+    runOnMain(this, [this] { recalculateActionPanelSize(); });
+}
+
+void AppState::enterLayoutMode()
+{
+    m_controlPanelState->applyLayoutModePreset(true);
+    recalculatePanelSizes(std::nullopt);
+}
+
+void AppState::leaveLayoutMode()
+{
+    m_controlPanelState->applyLayoutModePreset(false);
+    recalculatePanelSizes(std::nullopt);
+}
+
+void AppState::startUpdateTimer(double intervalSeconds)
+{
+    if (m_dataModelUpdateTimer) {
+        m_dataModelUpdateTimer->stop();
+        m_dataModelUpdateTimer->deleteLater();
+        m_dataModelUpdateTimer = nullptr;
+    }
+    if (m_startBackgroundUpdate)
+        refreshFolderTilesInBackground();
+    m_dataModelUpdateTimer = new QTimer(this);
+    m_dataModelUpdateTimer->setTimerType(Qt::CoarseTimer);
+    const double ms = std::isfinite(intervalSeconds) ? std::max(0.0, intervalSeconds * 1000.0) : 0.0;
+    m_dataModelUpdateTimer->setInterval(std::chrono::milliseconds(static_cast<qint64>(ms)));
+    connect(m_dataModelUpdateTimer, &QTimer::timeout, this, [this] {
+        if (m_startBackgroundUpdate)
+            refreshFolderTilesInBackground();
+    });
+    m_dataModelUpdateTimer->start();
+}
+
+void AppState::refreshFolderTilesInBackground()
+{
+    if (!m_dataModel)
+        return;
+    m_refresher->refresh(m_dataModel->folderTiles());
+}
+
+void AppState::refreshFolderTile(const FolderTilePtr& record)
+{
+    ::refreshFolderTile(record);
+}
+
+StartedTransfer AppState::startTransfer(const QList<QUrl>& sources, const QUrl& destination,
+                                        const QUuid& folderRecordId, DragOperation operation,
+                                        TransferWorkerValidationType validation, TransferPlacement placement)
+{
+    auto* worker = new TransferWorker(this);
+    connect(worker, &TransferWorker::transferWorkerErrorRaised, this, [this] { setTransferWorkerError(true); });
+    if (placement == TransferPlacement::front)
+        m_transferWorkers.prepend(worker);
+    else
+        m_transferWorkers.append(worker);
+    Q_EMIT transferWorkersChanged();
+    m_transferWorkerSources.insert(worker->id(), folderRecordId);
+    return StartedTransfer{worker, worker->transfer(sources, destination, operation, validation)};
+}
+
+void AppState::hideControlPanel()
+{
+    if (m_hideControlPanel)
+        m_hideControlPanel();
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "Model/ActionPanelState.h"
+#include "Model/ControlPanelState.h"
+#include "Model/DataModel.h"
+#include "Model/DataModelHost.h"
+#include "Model/DragOperation.h"
+#include "Model/FocusDirection.h"
+#include "Transfer/TransferTypes.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class AppStateKeyObserver;
+class FolderTileRefresher;
+class QTimer;
+class TransferWorker;
+
+// Where a new transfer job goes in AppState::transferWorkers(): a folder tile's drop puts it first, a paste last.
+enum class TransferPlacement { front, append };
+
+// A job just started by AppState::startTransfer(): the job, and its result once the run returns.
+struct StartedTransfer {
+    TransferWorker* worker = nullptr;
+    QFuture<TransferWorkerResult> result;
+};
+
+// The one root state of the running program: the tile set on screen, both panels' states and sizes, the transfer
+// jobs, the drag state and the keyboard focus. Made once at launch and reachable as AppState::shared(); belongs to
+// the GUI thread, where every field is read and written.
+//
+// Observed fields emit their change signal when a different value is written (an equal one is stored silently);
+// plain fields (menuBarImage, transferWorkerSources, changeCount, menueShowingForTile) notify nobody.
+class AppState : public QObject, public DataModelHost {
+    Q_OBJECT
+public:
+    explicit AppState(QObject* parent = nullptr);
+    ~AppState() override;
+
+    // The program's state, or null before the launch has made it. setShared() is called once at launch (it also
+    // makes the state the data model's host); a state that goes away clears it.
+    static AppState* shared();
+    static void setShared(AppState* state);
+
+    AppStateKeyObserver* keyObserver() const { return m_keyObserver; }
+    QString menuBarImage() const { return m_menuBarImage; }
+
+    // The tile set on screen; null only until the first loadSet().
+    DataModel* dataModel() const { return m_dataModel; }
+    QTimer* dataModelUpdateTimer() const { return m_dataModelUpdateTimer; }
+
+    // Every transfer job started since launch; jobs are never removed.
+    const QList<TransferWorker*>& transferWorkers() const { return m_transferWorkers; }
+    bool transferWorkerError() const { return m_transferWorkerError; }
+    void setTransferWorkerError(bool on);
+    // Job id -> id of the folder record (FolderTile::id, not its tile's) the job delivers into.
+    QHash<QUuid, QUuid>& transferWorkerSources() { return m_transferWorkerSources; }
+    const QHash<QUuid, QUuid>& transferWorkerSources() const { return m_transferWorkerSources; }
+
+    // The last drag change count the drag watcher looked at.
+    int changeCount() const { return m_changeCount; }
+    void setChangeCount(int count) { m_changeCount = count; }
+    bool dragging() const { return m_dragging; }
+    void setDragging(bool on);
+    std::optional<QUuid> menueShowingForTile() const { return m_menueShowingForTile; }
+
+    ControlPanelState* controlPanelState() const { return m_controlPanelState; }
+    QSizeF minimumControlPanelSize() const { return m_minimumControlPanelSize; }
+    QSizeF controlPanelSize() const { return m_controlPanelSize; }
+    bool controlPanelIsKey() const { return m_controlPanelIsKey; }
+    // Written by the control panel's window: true when it becomes the active window, false when it stops being it.
+    void setControlPanelIsKey(bool on);
+    ActionPanelState* actionPanelState() const { return m_actionPanelState; }
+    QSizeF actionPanelSize() const { return m_actionPanelSize; }
+
+    // The Tile::id of the tile with the keyboard focus.
+    std::optional<QUuid> focusedTileId() const { return m_focusedTileId; }
+    void setFocusedTileId(std::optional<QUuid> id);
+    bool debugVisuals() const { return m_debugVisuals; }
+    void setDebugVisuals(bool on);
+    bool startBackgroundUpdate() const { return m_startBackgroundUpdate; }
+    void setStartBackgroundUpdate(bool on);
+
+    // Loads tile set `set` (1 to 4) into a fresh model, replacing the one on screen without saving it; a set that
+    // was never stored, or cannot be read, loads empty with that number. Then refreshes its folder tiles, recomputes
+    // the panel sizes and focuses the first tile.
+    void loadSet(int set);
+    // The set before / after the current one, wrapping 1 <-> 4 (no model counts as set 1).
+    void previousSet();
+    void nextSet();
+    void moveFocus(FocusDirection direction);
+    void focusFirstTile();
+
+    // The control panel's grids and window sizes from the tiles on screen; `windowSize` is the window's frame after
+    // the user resized it, or nothing.
+    void recalculatePanelSizes(std::optional<QSizeF> windowSize);
+    void recalculateActionPanelSize();
+    void recalculateActionPanelSizeAsync();
+
+    // The one switch of layout mode: the six fields of the preset in their order, then the panel sizes.
+    void enterLayoutMode();
+    void leaveLayoutMode();
+
+    // Refreshes the folder tiles now and then every `intervalSeconds` (replacing an earlier timer).
+    void startUpdateTimer(double intervalSeconds);
+    void refreshFolderTilesInBackground();
+    FolderTileRefresher* folderTileRefresher() const { return m_refresher; }
+
+    // Starts one transfer job: the job goes into transferWorkers() (first or last), the folder record it delivers
+    // into is noted in transferWorkerSources(), and the run starts at once. The result is Done only on success.
+    StartedTransfer startTransfer(const QList<QUrl>& sources, const QUrl& destination, const QUuid& folderRecordId,
+                                  DragOperation operation, TransferWorkerValidationType validation,
+                                  TransferPlacement placement);
+
+    // How the control panel is hidden (installed by the panel's owner): ordered out, the program no longer active.
+    void setControlPanelHider(std::function<void()> hide) { m_hideControlPanel = std::move(hide); }
+    void hideControlPanel();
+
+    // DataModelHost
+    void recalculatePanelSizes() override { recalculatePanelSizes(std::nullopt); }
+    void refreshFolderTile(const FolderTilePtr& record) override;
+    DataModel* currentDataModel() const override { return m_dataModel; }
+
+Q_SIGNALS:
+    void dataModelChanged();
+    void transferWorkersChanged();
+    void transferWorkerErrorChanged();
+    void draggingChanged();
+    void minimumControlPanelSizeChanged();
+    void controlPanelSizeChanged();
+    void controlPanelIsKeyChanged();
+    void actionPanelSizeChanged();
+    void focusedTileIdChanged();
+    void debugVisualsChanged();
+    void startBackgroundUpdateChanged();
+
+private:
+    void setDataModel(DataModel* model);
+    void setMinimumControlPanelSize(QSizeF size);
+    void setControlPanelSize(QSizeF size);
+    void setActionPanelSize(QSizeF size);
+
+    AppStateKeyObserver* m_keyObserver = nullptr;
+    const QString m_menuBarImage = QStringLiteral("app.quillmarsh");
+    QPointer<DataModel> m_dataModel;
+    QTimer* m_dataModelUpdateTimer = nullptr;
+    QList<TransferWorker*> m_transferWorkers;
+    bool m_transferWorkerError = false;
+    QHash<QUuid, QUuid> m_transferWorkerSources;
+    int m_changeCount = 0;
+    bool m_dragging = false;
+    std::optional<QUuid> m_menueShowingForTile;
+    ControlPanelState* m_controlPanelState = nullptr;
+    QSizeF m_minimumControlPanelSize{10, 10};
+    QSizeF m_controlPanelSize{10, 10};
+    bool m_controlPanelIsKey = false;
+    ActionPanelState* m_actionPanelState = nullptr;
+    QSizeF m_actionPanelSize{10, 10};
+    std::optional<QUuid> m_focusedTileId;
+    bool m_debugVisuals = false;
+    bool m_startBackgroundUpdate = true;
+
+    FolderTileRefresher* m_refresher = nullptr;
+    bool m_recalculatingPanelSizes = false;
+    std::function<void()> m_hideControlPanel;
+};

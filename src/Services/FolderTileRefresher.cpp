@@ -1,0 +1,129 @@
+#include "Services/FolderTileRefresher.h"
+
+#include "Platform/MainThread.h"
+#include "Services/Log.h"
+#include "Services/Sandbox.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+
+// The pool the background refreshes run on. Never destroyed: a refresh stuck on a hung mount must not hold up the
+// end of the process (a pool's destructor waits for its threads). Only one refresh runs at a time.
+QThreadPool& refreshPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setObjectName(QStringLiteral("FolderTileRefresh"));
+        return p;
+    }();
+    return *pool;
+}
+
+bool existsAt(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+// The sizes an icon offers; an icon's "size" for deciding whether a fresh one replaces the held one.
+QList<QSize> iconSizes(const QIcon& icon)
+{
+    if (icon.isNull())
+        return {};
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes.append(icon.actualSize(QSize(512, 512)));
+    return sizes;
+}
+
+} // namespace
+
+bool folderIsReachable(const QUrl& url)
+{
+    bool reachable = false;
+    bool scoped = false;
+    Sandbox::shared().access(url, [&](const SandboxAccessResult& result) {
+        if (!result.isSuccess())
+            return;
+        scoped = true;
+        reachable = existsAt(url);
+    });
+    if (!scoped)
+        reachable = existsAt(url);
+    return reachable;
+}
+
+void applyFolderTileRefresh(FolderTile& record, bool reachable)
+{
+    record.setIsReachable(reachable);
+    const QIcon icon = record.icon();
+    if (record.image().isNull() || iconSizes(record.image()) != iconSizes(icon))
+        record.setImage(icon);
+}
+
+void refreshFolderTile(const FolderTilePtr& record)
+{
+    if (!record)
+        return;
+    const bool reachable = folderIsReachable(record->url());
+    const QWeakPointer<FolderTile> weak = record;
+    runOnMain([weak, reachable] {
+        if (const FolderTilePtr alive = weak.toStrongRef())
+            applyFolderTileRefresh(*alive, reachable);
+    });
+}
+
+FolderTileRefresher::FolderTileRefresher(QObject* parent) : QObject(parent) {}
+
+FolderTileRefresher::~FolderTileRefresher() = default;
+
+bool FolderTileRefresher::refresh(const QList<FolderTilePtr>& records)
+{
+    if (m_running) {
+        m_followUp = true;
+        QLOG(QStringLiteral("A folder refresh is still running; this one waits for it."));
+        return false;
+    }
+    m_running = true;
+    m_followUp = false;
+
+    // The copy the worker reads: nothing of the live model crosses to the other thread.
+    QList<Probe> probes;
+    probes.reserve(records.size());
+    for (const FolderTilePtr& record : records)
+        if (record)
+            probes.append(Probe{record.toWeakRef(), record->url()});
+
+    const QPointer<FolderTileRefresher> self(this);
+    refreshPool().start([probes = std::move(probes), self] {
+        for (const Probe& probe : probes) {
+            const bool reachable = folderIsReachable(probe.url);
+            runOnMain([record = probe.record, reachable] {
+                if (const FolderTilePtr alive = record.toStrongRef())
+                    applyFolderTileRefresh(*alive, reachable);
+            });
+        }
+        runOnMain([self] {
+            if (self)
+                self->finished();
+        });
+    });
+    return true;
+}
+
+void FolderTileRefresher::finished()
+{
+    m_running = false;
+    Q_EMIT refreshFinished();
+    if (m_followUp && m_source) {
+        m_followUp = false;
+        refresh(m_source());
+    }
+}
