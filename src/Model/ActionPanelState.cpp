@@ -1,17 +1,19 @@
 #include "Model/ActionPanelState.h"
 
-#include "Model/ObservedField.h"
+#include "Model/Observable.h"
 
 ActionPanelState::ActionPanelState(QObject* parent) : QObject(parent) {}
 
 void ActionPanelState::setPanelWindowVisible(bool visible)
 {
-    assignObserved(m_panelWindowVisible, visible, [this] { Q_EMIT panelWindowVisibleChanged(); });
+    if (assignIfChanged(m_panelWindowVisible, visible))
+        Q_EMIT panelWindowVisibleChanged();
 }
 
 void ActionPanelState::setPanelWindowVisibleOverTab(bool visible)
 {
-    assignObserved(m_panelWindowVisibleOverTab, visible, [this] { Q_EMIT panelWindowVisibleOverTabChanged(); });
+    if (assignIfChanged(m_panelWindowVisibleOverTab, visible))
+        Q_EMIT panelWindowVisibleOverTabChanged();
 }
 
 void ActionPanelState::setOnExitCommand(Action action)

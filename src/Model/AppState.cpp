@@ -2,7 +2,7 @@
 
 #include "Core/State/AppStateKeyObserver.h"
 #include "Core/Storage/TilesStorageService.h"
-#include "Model/ObservedField.h"
+#include "Model/Observable.h"
 #include "Model/PanelGeometry.h"
 #include "Model/TileFocus.h"
 #include "Platform/MainThread.h"
@@ -60,47 +60,56 @@ void AppState::setShared(AppState* state)
 
 void AppState::setTransferWorkerError(bool on)
 {
-    assignObserved(m_transferWorkerError, on, [this] { Q_EMIT transferWorkerErrorChanged(); });
+    if (assignIfChanged(m_transferWorkerError, on))
+        Q_EMIT transferWorkerErrorChanged();
 }
 
 void AppState::setDragging(bool on)
 {
-    assignObserved(m_dragging, on, [this] { Q_EMIT draggingChanged(); });
+    if (assignIfChanged(m_dragging, on))
+        Q_EMIT draggingChanged();
 }
 
 void AppState::setControlPanelIsKey(bool on)
 {
-    assignObserved(m_controlPanelIsKey, on, [this] { Q_EMIT controlPanelIsKeyChanged(); });
+    if (assignIfChanged(m_controlPanelIsKey, on))
+        Q_EMIT controlPanelIsKeyChanged();
 }
 
 void AppState::setFocusedTileId(std::optional<QUuid> id)
 {
-    assignObserved(m_focusedTileId, id, [this] { Q_EMIT focusedTileIdChanged(); });
+    if (assignIfChanged(m_focusedTileId, id))
+        Q_EMIT focusedTileIdChanged();
 }
 
 void AppState::setDebugVisuals(bool on)
 {
-    assignObserved(m_debugVisuals, on, [this] { Q_EMIT debugVisualsChanged(); });
+    if (assignIfChanged(m_debugVisuals, on))
+        Q_EMIT debugVisualsChanged();
 }
 
 void AppState::setStartBackgroundUpdate(bool on)
 {
-    assignObserved(m_startBackgroundUpdate, on, [this] { Q_EMIT startBackgroundUpdateChanged(); });
+    if (assignIfChanged(m_startBackgroundUpdate, on))
+        Q_EMIT startBackgroundUpdateChanged();
 }
 
 void AppState::setMinimumControlPanelSize(QSizeF size)
 {
-    assignObserved(m_minimumControlPanelSize, size, [this] { Q_EMIT minimumControlPanelSizeChanged(); });
+    if (assignIfChanged(m_minimumControlPanelSize, size))
+        Q_EMIT minimumControlPanelSizeChanged();
 }
 
 void AppState::setControlPanelSize(QSizeF size)
 {
-    assignObserved(m_controlPanelSize, size, [this] { Q_EMIT controlPanelSizeChanged(); });
+    if (assignIfChanged(m_controlPanelSize, size))
+        Q_EMIT controlPanelSizeChanged();
 }
 
 void AppState::setActionPanelSize(QSizeF size)
 {
-    assignObserved(m_actionPanelSize, size, [this] { Q_EMIT actionPanelSizeChanged(); });
+    if (assignIfChanged(m_actionPanelSize, size))
+        Q_EMIT actionPanelSizeChanged();
 }
 
 void AppState::setDataModel(DataModel* model)

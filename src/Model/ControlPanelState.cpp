@@ -1,6 +1,6 @@
 #include "Model/ControlPanelState.h"
 
-#include "Model/ObservedField.h"
+#include "Model/Observable.h"
 
 #include <cmath>
 
@@ -20,12 +20,14 @@ void ControlPanelState::setRequiredGridSize(TileGridSize size)
 
 void ControlPanelState::setLayoutMode(bool on)
 {
-    assignObserved(m_layoutMode, on, [this] { Q_EMIT layoutModeChanged(); });
+    if (assignIfChanged(m_layoutMode, on))
+        Q_EMIT layoutModeChanged();
 }
 
 void ControlPanelState::setPanelWindowVisible(bool visible)
 {
-    assignObserved(m_panelWindowVisible, visible, [this] { Q_EMIT panelWindowVisibleChanged(); });
+    if (assignIfChanged(m_panelWindowVisible, visible))
+        Q_EMIT panelWindowVisibleChanged();
 }
 
 void ControlPanelState::setOnExitCommand(Action action)
@@ -42,52 +44,62 @@ void ControlPanelState::setPanelWindowWillClose(Action action)
 
 void ControlPanelState::setShowToolbar(bool on)
 {
-    assignObserved(m_showToolbar, on, [this] { Q_EMIT showToolbarChanged(); });
+    if (assignIfChanged(m_showToolbar, on))
+        Q_EMIT showToolbarChanged();
 }
 
 void ControlPanelState::setShowToolbarPin(bool on)
 {
-    assignObserved(m_showToolbarPin, on, [this] { Q_EMIT showToolbarPinChanged(); });
+    if (assignIfChanged(m_showToolbarPin, on))
+        Q_EMIT showToolbarPinChanged();
 }
 
 void ControlPanelState::setShowToolbarEditLayout(bool on)
 {
-    assignObserved(m_showToolbarEditLayout, on, [this] { Q_EMIT showToolbarEditLayoutChanged(); });
+    if (assignIfChanged(m_showToolbarEditLayout, on))
+        Q_EMIT showToolbarEditLayoutChanged();
 }
 
 void ControlPanelState::setShowToolbarReorderDone(bool on)
 {
-    assignObserved(m_showToolbarReorderDone, on, [this] { Q_EMIT showToolbarReorderDoneChanged(); });
+    if (assignIfChanged(m_showToolbarReorderDone, on))
+        Q_EMIT showToolbarReorderDoneChanged();
 }
 
 void ControlPanelState::setShowToolbarProgressCircle(bool on)
 {
-    assignObserved(m_showToolbarProgressCircle, on, [this] { Q_EMIT showToolbarProgressCircleChanged(); });
+    if (assignIfChanged(m_showToolbarProgressCircle, on))
+        Q_EMIT showToolbarProgressCircleChanged();
 }
 
 void ControlPanelState::setShowToolbarMenu(bool on)
 {
-    assignObserved(m_showToolbarMenu, on, [this] { Q_EMIT showToolbarMenuChanged(); });
+    if (assignIfChanged(m_showToolbarMenu, on))
+        Q_EMIT showToolbarMenuChanged();
 }
 
 void ControlPanelState::setShowToolbarAddMenu(bool on)
 {
-    assignObserved(m_showToolbarAddMenu, on, [this] { Q_EMIT showToolbarAddMenuChanged(); });
+    if (assignIfChanged(m_showToolbarAddMenu, on))
+        Q_EMIT showToolbarAddMenuChanged();
 }
 
 void ControlPanelState::setIsHoveringFavsAddingArea(bool on)
 {
-    assignObserved(m_isHoveringFavsAddingArea, on, [this] { Q_EMIT isHoveringFavsAddingAreaChanged(); });
+    if (assignIfChanged(m_isHoveringFavsAddingArea, on))
+        Q_EMIT isHoveringFavsAddingAreaChanged();
 }
 
 void ControlPanelState::setAllowTranslucentBackground(bool on)
 {
-    assignObserved(m_allowTranslucentBackground, on, [this] { Q_EMIT allowTranslucentBackgroundChanged(); });
+    if (assignIfChanged(m_allowTranslucentBackground, on))
+        Q_EMIT allowTranslucentBackgroundChanged();
 }
 
 void ControlPanelState::setActive(std::optional<Tile> tile)
 {
-    assignObserved(m_active, tile, [this] { Q_EMIT activeChanged(); });
+    if (assignIfChanged(m_active, tile))
+        Q_EMIT activeChanged();
 }
 
 void ControlPanelState::setActiveGrabOffset(QPointF startLocation, double cellSize)
@@ -104,7 +116,8 @@ void ControlPanelState::setActiveHovered(std::optional<TileGridCoordinate> cell)
 
 void ControlPanelState::setPinned(bool on)
 {
-    assignObserved(m_pinned, on, [this] { Q_EMIT pinnedChanged(); });
+    if (assignIfChanged(m_pinned, on))
+        Q_EMIT pinnedChanged();
 }
 
 void ControlPanelState::applyLayoutModePreset(bool entering)

@@ -1,0 +1,281 @@
+#include "Model/AppStateFixture.h"
+
+#include "Model/PanelGeometry.h"
+#include "Model/TileFocus.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+QString sizeText(QSizeF s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+QString gridText(TileGridSize g)
+{
+    return QStringLiteral("%1x%2").arg(g.width).arg(g.height);
+}
+
+} // namespace
+
+// --- Loading and stepping between sets -------------------------------------------------------------------------
+
+TEST_F(AppStateTest, FreshStartLoadsAnEmptySetOneAtTheEmptySizes)
+{
+    state->loadSet(1);
+    settle();
+    ASSERT_NE(state->dataModel(), nullptr);
+    EXPECT_EQ(state->dataModel()->set(), 1);
+    EXPECT_TRUE(state->dataModel()->tiles().isEmpty());
+    EXPECT_FALSE(state->focusedTileId().has_value());
+    EXPECT_EQ(sizeText(state->controlPanelSize()), "184x210");
+    EXPECT_EQ(sizeText(state->minimumControlPanelSize()), "184x210");
+    EXPECT_EQ(sizeText(state->actionPanelSize()), "184x156");
+    // The grids keep their start values.
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "4x0");
+    EXPECT_EQ(gridText(state->actionPanelState()->gridSize()), "4x0");
+}
+
+TEST_F(AppStateTest, AnUnreadableStoredSetLoadsEmptyWithItsNumber)
+{
+    sharedDefaults().setValue(TilesStorageService::key(3), QByteArray("{\"tiles\": [{\"type\": \"Folder\"}]}"));
+    state->loadSet(3);
+    ASSERT_NE(state->dataModel(), nullptr);
+    EXPECT_EQ(state->dataModel()->set(), 3);
+    EXPECT_TRUE(state->dataModel()->tiles().isEmpty());
+    EXPECT_EQ(sizeText(state->controlPanelSize()), "184x210");
+}
+
+TEST_F(AppStateTest, SetsWrapAroundBothWays)
+{
+    struct Case {
+        int start; // 0: no model yet
+        bool next;
+        int expected;
+    };
+    const Case cases[] = {{1, false, 4}, {4, true, 1}, {2, false, 1}, {3, true, 4}, {0, false, 4}, {0, true, 2}};
+    for (const Case& c : cases) {
+        AppState fresh;
+        fresh.setStartBackgroundUpdate(false);
+        if (c.start)
+            fresh.loadSet(c.start);
+        c.next ? fresh.nextSet() : fresh.previousSet();
+        ASSERT_NE(fresh.dataModel(), nullptr);
+        EXPECT_EQ(fresh.dataModel()->set(), c.expected) << "from " << c.start << (c.next ? " next" : " previous");
+    }
+}
+
+TEST_F(AppStateTest, LoadingASetReplacesTheModelAndFocusesItsTopLeftTile)
+{
+    SetBuilder two;
+    two.shelf(1, 0);
+    const Tile topLeft = two.shelf(0, 1);
+    two.store(2);
+
+    state->loadSet(1);
+    QPointer<DataModel> first = state->dataModel();
+    QSignalSpy modelSpy(state.get(), &AppState::dataModelChanged);
+    state->loadSet(2);
+    EXPECT_EQ(modelSpy.count(), 1);
+    EXPECT_EQ(state->dataModel()->tiles().size(), 2);
+    EXPECT_EQ(state->focusedTileId(), topLeft.id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the replaced model is dropped";
+}
+
+// --- Keyboard focus -------------------------------------------------------------------------------------------
+
+TEST(TileFocusTest, FirstTileIsTheLeftmostThenTopmostAndTheEarlierOnATie)
+{
+    const Tile a = makeTile(0, 2), b = makeTile(0, 0), c = makeTile(1, 0);
+    EXPECT_EQ(TileFocus::firstTile({a, b, c}), b.id);
+    const Tile d = makeTile(0, 0), e = makeTile(0, 0);
+    EXPECT_EQ(TileFocus::firstTile({d, e}), d.id);
+    EXPECT_FALSE(TileFocus::firstTile({}).has_value());
+}
+
+TEST(TileFocusTest, MovesToTheNearestTileWhollyInTheDirection)
+{
+    // A 2x2 tile at (0,0); A 1x1 at (2,1) and B 1x1 at (2,0) both one column away.
+    const Tile big = makeTile(0, 0, 2, 2), a = makeTile(2, 1), b = makeTile(2, 0);
+    // A 2x1 tile at (1,1) with a 1x1 at (2,0) above its right half.
+    const Tile wide = makeTile(1, 1, 2, 1), above = makeTile(2, 0);
+    // Two tiles at the same distance to the left of `mid`.
+    const Tile mid = makeTile(1, 1), upLeft = makeTile(0, 0), downLeft = makeTile(0, 2);
+    const Tile elsewhere = makeTile(9, 9);
+
+    struct Case {
+        const char* name;
+        QList<Tile> tiles;
+        std::optional<QUuid> focused;
+        FocusDirection direction;
+        std::optional<QUuid> expected;
+    };
+    const Case cases[] = {
+        {"smaller offset wins", {big, b, a}, big.id, FocusDirection::right, a.id},
+        {"back to the big tile", {big, b, a}, a.id, FocusDirection::left, big.id},
+        {"up over an overlap", {wide, above}, wide.id, FocusDirection::up, above.id},
+        {"overlapping column is no candidate", {wide, above}, wide.id, FocusDirection::right, wide.id},
+        {"equal distance: earlier wins", {mid, downLeft, upLeft}, mid.id, FocusDirection::left, downLeft.id},
+        {"nothing there: focus stays", {big, a, b}, big.id, FocusDirection::up, big.id},
+        {"foreign id: first of the list", {a, big}, elsewhere.id, FocusDirection::down, a.id},
+        {"no focus: first of the list", {b, a}, std::nullopt, FocusDirection::left, b.id},
+        {"no tiles", {}, elsewhere.id, FocusDirection::right, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TileFocus::moveFocus(c.tiles, c.focused, c.direction), c.expected) << c.name;
+}
+
+TEST_F(AppStateTest, FocusOperationsNeedAModel)
+{
+    const QUuid kept = newUuid();
+    state->setFocusedTileId(kept);
+    state->moveFocus(FocusDirection::right);
+    state->focusFirstTile();
+    EXPECT_EQ(state->focusedTileId(), kept);
+}
+
+TEST_F(AppStateTest, ObservedFieldsNotifyOnlyOnChange)
+{
+    QSignalSpy dragging(state.get(), &AppState::draggingChanged);
+    state->setDragging(true);
+    state->setDragging(true);
+    EXPECT_EQ(dragging.count(), 1);
+
+    QSignalSpy focus(state.get(), &AppState::focusedTileIdChanged);
+    const QUuid id = newUuid();
+    state->setFocusedTileId(id);
+    state->setFocusedTileId(id);
+    EXPECT_EQ(focus.count(), 1);
+}
+
+// --- Panel sizes ----------------------------------------------------------------------------------------------
+
+TEST_F(AppStateTest, PanelSizesFollowTheTilesInBothModes)
+{
+    struct Case {
+        const char* name;
+        QList<std::array<int, 4>> tiles; // x, y, w, h
+        bool layoutMode;
+        const char *controlGrid, *required, *controlSize, *minimum, *actionGrid, *actionSize;
+    };
+    const Case cases[] = {
+        {"one 1x1 tile", {{0, 0, 1, 1}}, false, "2x1", "2x1", "96x78", "96x78", "2x1", "96x24"},
+        {"extent 5x3", {{0, 0, 1, 1}, {3, 1, 2, 2}}, false, "5x3", "5x3", "228x166", "228x166", "5x3", "228x112"},
+        {"extent 5x3, layout mode", {{0, 0, 1, 1}, {3, 1, 2, 2}}, true, "5x4", "5x4", "228x210", "228x210", "5x3",
+         "228x112"},
+        {"empty columns on the left count", {{3, 0, 1, 1}}, false, "4x1", "4x1", "184x78", "184x78", "4x1",
+         "184x24"},
+        {"layout mode minimum", {{0, 0, 1, 1}}, true, "4x4", "4x4", "184x210", "184x210", "2x1", "96x24"},
+    };
+    for (const Case& c : cases) {
+        SetBuilder set;
+        for (const auto& t : c.tiles)
+            set.shelf(t[0], t[1], t[2], t[3]);
+        set.store(1);
+        AppState fresh;
+        fresh.controlPanelState()->setLayoutMode(c.layoutMode);
+        fresh.setStartBackgroundUpdate(false);
+        fresh.loadSet(1);
+        settle();
+        EXPECT_EQ(gridText(fresh.controlPanelState()->gridSize()), c.controlGrid) << c.name;
+        EXPECT_EQ(gridText(fresh.controlPanelState()->requiredGridSize()), c.required) << c.name;
+        EXPECT_EQ(sizeText(fresh.controlPanelSize()), c.controlSize) << c.name;
+        EXPECT_EQ(sizeText(fresh.minimumControlPanelSize()), c.minimum) << c.name;
+        EXPECT_EQ(gridText(fresh.actionPanelState()->gridSize()), c.actionGrid) << c.name;
+        EXPECT_EQ(sizeText(fresh.actionPanelSize()), c.actionSize) << c.name;
+    }
+}
+
+TEST_F(AppStateTest, LayoutModeGridFollowsTheWindowAndOnlyGrowsWithoutIt)
+{
+    SetBuilder set;
+    set.shelf(0, 0, 2, 1);
+    set.store(1);
+    state->loadSet(1);
+    state->enterLayoutMode();
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "4x4");
+
+    state->recalculatePanelSizes(QSizeF(400, 300));
+    EXPECT_EQ(gridText(state->controlPanelState()->requiredGridSize()), "4x4");
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "9x6");
+    EXPECT_EQ(sizeText(state->controlPanelSize()), "404x298");
+    EXPECT_EQ(sizeText(state->minimumControlPanelSize()), "184x210");
+
+    // Without a window size the grid keeps what the window gave it.
+    state->recalculatePanelSizes(std::nullopt);
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "9x6");
+
+    // A window smaller than the tiles never cuts them off.
+    state->recalculatePanelSizes(QSizeF(50, 40));
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "2x1");
+
+    state->recalculatePanelSizes(QSizeF(400, 300));
+    state->leaveLayoutMode();
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "2x1");
+    EXPECT_EQ(sizeText(state->controlPanelSize()), "96x78");
+}
+
+TEST_F(AppStateTest, SizeComputationNotifiesGridsOnEveryCallAndSizesOnlyOnChange)
+{
+    SetBuilder set;
+    set.shelf(0, 0);
+    set.store(1);
+    state->loadSet(1);
+    settle();
+    QSignalSpy grid(state->controlPanelState(), &ControlPanelState::gridSizeChanged);
+    QSignalSpy size(state.get(), &AppState::controlPanelSizeChanged);
+    QSignalSpy actionGrid(state->actionPanelState(), &ActionPanelState::gridSizeChanged);
+    QSignalSpy actionSize(state.get(), &AppState::actionPanelSizeChanged);
+    state->recalculatePanelSizes(std::nullopt);
+    state->recalculateActionPanelSizeAsync();
+    EXPECT_EQ(actionGrid.count(), 0) << "the action panel follows one turn of the event loop later";
+    settle();
+    EXPECT_EQ(grid.count(), 1);
+    EXPECT_EQ(size.count(), 0);
+    EXPECT_EQ(actionGrid.count(), 1);
+    EXPECT_EQ(actionSize.count(), 0);
+}
+
+TEST_F(AppStateTest, SizeComputationLogsTheGridAndTheWindowSize)
+{
+    state->loadSet(1);
+    QStringList lines = CapturingSink::installed().take();
+    EXPECT_EQ(lines, QStringList{"setting control panel size to 184.0x210.0"}) << "an empty set logs no grid line";
+
+    SetBuilder set;
+    set.shelf(0, 0);
+    set.store(1);
+    state->loadSet(1);
+    lines = CapturingSink::installed().take();
+    EXPECT_EQ(lines, (QStringList{"Calculated the grid size to TileGridSize(width: 2, height: 1), internal: "
+                                  "TileGridSize(width: 2, height: 1)",
+                                  "setting control panel size to 96.0x78.0"}));
+}
+
+TEST_F(AppStateTest, WithoutAModelNothingIsComputed)
+{
+    QSignalSpy size(state.get(), &AppState::controlPanelSizeChanged);
+    state->recalculatePanelSizes(QSizeF(400, 300));
+    state->recalculateActionPanelSize();
+    EXPECT_EQ(size.count(), 0);
+    EXPECT_EQ(sizeText(state->controlPanelSize()), "10x10");
+    EXPECT_EQ(sizeText(state->actionPanelSize()), "10x10");
+}
+
+TEST_F(AppStateTest, ModelEditsReachTheStateThroughTheHost)
+{
+    state->loadSet(1);
+    state->dataModel()->addShelfTile(3, 2);
+    settle();
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "3x2");
+    EXPECT_EQ(sizeText(state->actionPanelSize()), "140x68");
+}
+
+TEST(PanelGeometryTest, PointsPrintWithAFraction)
+{
+    EXPECT_EQ(PanelGeometry::pointsText(184), "184.0");
+    EXPECT_EQ(PanelGeometry::pointsText(0), "0.0");
+    EXPECT_EQ(PanelGeometry::pointsText(12.5), "12.5");
+}
