@@ -8,7 +8,9 @@
 
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/AppState.h"
+#include "Model/Urls.h"
 #include "Services/FolderTileRefresher.h"
+#include "Services/Sandbox.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Services/Logger.h"

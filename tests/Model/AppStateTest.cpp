@@ -240,15 +240,22 @@ TEST_F(AppStateTest, SizeComputationNotifiesGridsOnEveryCallAndSizesOnlyOnChange
 
 TEST_F(AppStateTest, SizeComputationLogsTheGridAndTheWindowSize)
 {
+    const auto sizeLines = [] {
+        QStringList lines;
+        for (const QString& line : CapturingSink::installed().take())
+            if (line.startsWith("Calculated the grid size") || line.startsWith("setting control panel size"))
+                lines.append(line);
+        return lines;
+    };
     state->loadSet(1);
-    QStringList lines = CapturingSink::installed().take();
+    QStringList lines = sizeLines();
     EXPECT_EQ(lines, QStringList{"setting control panel size to 184.0x210.0"}) << "an empty set logs no grid line";
 
     SetBuilder set;
     set.shelf(0, 0);
     set.store(1);
     state->loadSet(1);
-    lines = CapturingSink::installed().take();
+    lines = sizeLines();
     EXPECT_EQ(lines, (QStringList{"Calculated the grid size to TileGridSize(width: 2, height: 1), internal: "
                                   "TileGridSize(width: 2, height: 1)",
                                   "setting control panel size to 96.0x78.0"}));

@@ -1,0 +1,159 @@
+#include "Model/AppStateFixture.h"
+
+#include "Services/FolderTileRefresher.h"
+
+#include <QDir>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+class FolderRefreshTest : public AppStateTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        ASSERT_TRUE(temp.isValid());
+        folder = temp.filePath("Favourites");
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    // Loads set 1 holding one folder tile for `url` and waits for the refresh that the load starts.
+    FolderTilePtr loadFolderTile(const QUrl& url)
+    {
+        SetBuilder set;
+        set.folder(url);
+        set.store(1);
+        state->setStartBackgroundUpdate(true);
+        QSignalSpy done(state->folderTileRefresher(), &FolderTileRefresher::refreshFinished);
+        state->loadSet(1);
+        EXPECT_TRUE(done.wait(5000));
+        settle();
+        return state->dataModel()->folderTiles().value(0);
+    }
+
+    QTemporaryDir temp;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(FolderRefreshTest, ADeletedFolderTurnsUnreachableWithinOneTick)
+{
+    Sandbox::shared().storeBookmark(folderUrl(folder));
+    const FolderTilePtr record = loadFolderTile(folderUrl(folder));
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->isReachable());
+
+    state->startUpdateTimer(0.05);
+    QSignalSpy finished(state->folderTileRefresher(), &FolderTileRefresher::refreshFinished);
+    ASSERT_TRUE(finished.wait(5000)); // the refresh the timer's start runs at once
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_TRUE(waitUntil([&] { return !record->isReachable(); }, 2000));
+}
+
+TEST_F(FolderRefreshTest, AnUnchangedSetNotifiesNobody)
+{
+    Sandbox::shared().storeBookmark(folderUrl(folder));
+    const FolderTilePtr record = loadFolderTile(folderUrl(folder));
+    ASSERT_TRUE(record);
+    QSignalSpy reachable(record.data(), &FolderTile::isReachableChanged);
+    QSignalSpy image(record.data(), &FolderTile::imageChanged);
+    QSignalSpy done(state->folderTileRefresher(), &FolderTileRefresher::refreshFinished);
+    state->refreshFolderTilesInBackground();
+    ASSERT_TRUE(done.wait(5000));
+    settle();
+    EXPECT_EQ(reachable.count(), 0);
+    EXPECT_EQ(image.count(), 0);
+}
+
+TEST_F(FolderRefreshTest, ReachabilityIsTestedInsideTheNearestBookmarksScope)
+{
+    const QUrl own = folderUrl(folder);
+    const QUrl parent = folderUrl(temp.path());
+    struct Case {
+        const char* name;
+        QUrl url;
+        std::function<void()> seed;
+        QStringList expectedScopes;
+        bool expectedReachable;
+    };
+    const QUrl missing = folderUrl(folder + "/gone");
+    const Case cases[] = {
+        {"own bookmark", own, [&] { Sandbox::shared().storeBookmark(own); }, {own.toString()}, true},
+        {"parent's bookmark", own, [&] { Sandbox::shared().storeBookmark(parent); }, {parent.toString()}, true},
+        {"own bookmark no longer resolves: the walk ends there",
+         own,
+         [&] {
+             Sandbox::shared().storeBookmark(parent);
+             sharedDefaults().setValue(Sandbox::key(own), QByteArray("unreadable"));
+         },
+         {},
+         true},
+        {"no bookmark at all", own, [] {}, {}, true},
+        {"missing folder below a bookmark", missing, [&] { Sandbox::shared().storeBookmark(own); },
+         {own.toString()}, false},
+    };
+    for (const Case& c : cases) {
+        sharedDefaults().clear();
+        fakes.bookmarks->started.clear();
+        c.seed();
+        EXPECT_EQ(folderIsReachable(c.url), c.expectedReachable) << c.name;
+        EXPECT_EQ(fakes.bookmarks->started, c.expectedScopes) << c.name;
+        EXPECT_EQ(fakes.bookmarks->openAccesses, 0) << c.name;
+    }
+}
+
+TEST_F(FolderRefreshTest, TheRootLooksUpNoBookmark)
+{
+    const int before = fakes.bookmarks->resolveCalls;
+    sharedDefaults().setValue(Sandbox::key(QUrl("file:///")), QByteArray("bm:file:///"));
+    EXPECT_TRUE(folderIsReachable(QUrl("file:///")));
+    EXPECT_EQ(fakes.bookmarks->resolveCalls, before);
+}
+
+namespace {
+
+// Holds every resolution until the test lets it go, as a folder on a hung mount would.
+class BlockingBookmarks : public FakeBookmarkProvider {
+public:
+    BookmarkResolution resolve(const QByteArray& data) override
+    {
+        entered.release();
+        gate.acquire();
+        return FakeBookmarkProvider::resolve(data);
+    }
+    QSemaphore entered, gate;
+};
+
+} // namespace
+
+TEST_F(FolderRefreshTest, ABusyRefreshIsNotJoinedByAnotherAndResultsSkipRecordsThatWent)
+{
+    auto blocking = std::make_shared<BlockingBookmarks>();
+    platform().bookmarks = blocking;
+    Sandbox::shared().storeBookmark(folderUrl(folder));
+    SetBuilder set;
+    set.folder(folderUrl(folder));
+    set.store(1);
+    state->loadSet(1);
+    QSignalSpy finished(state->folderTileRefresher(), &FolderTileRefresher::refreshFinished);
+
+    EXPECT_TRUE(state->folderTileRefresher()->refresh(state->dataModel()->folderTiles()));
+    ASSERT_TRUE(blocking->entered.tryAcquire(1, 5000));
+    // Ticks while the first refresh hangs start nothing new.
+    EXPECT_FALSE(state->folderTileRefresher()->refresh(state->dataModel()->folderTiles()));
+    EXPECT_FALSE(state->folderTileRefresher()->refresh(state->dataModel()->folderTiles()));
+    // The set changes under the running refresh: its record goes away.
+    QPointer<FolderTile> old = state->dataModel()->folderTiles().value(0).data();
+    state->loadSet(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+
+    blocking->gate.release(10);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() >= 2; }));
+    settle();
+    // One follow-up ran (for set 2, which has no folder tiles): nothing more was resolved.
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(blocking->resolveCalls, 1);
+}
