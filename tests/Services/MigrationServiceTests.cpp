@@ -52,7 +52,8 @@ protected:
     static QList<TilePosition> positions(int set)
     {
         QList<TilePosition> out;
-        for (const Tile& t : TilesStorageService::loadTilesConfig(set)->tiles)
+        const auto config = TilesStorageService::loadTilesConfig(set);
+        for (const Tile& t : config->tiles)
             out << t.position;
         return out;
     }
