@@ -1,36 +1,144 @@
 #include "QuillApp/QuillApplication.h"
 
 #include "Features/ControlPanel/ControlPanelWindow.h"
+#include "Model/Settings.h"
+#include "Platform/MainBundle.h"
+#include "Platform/PlatformServices.h"
+#include "QuillApp/MenuBarMenu.h"
+#include "QuillApp/SceneWindows.h"
+#include "QuillApp/UpdateInfoCheck.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
+#include "Services/ScreenService.h"
+#include "Services/SystemInformation.h"
+#include "Services/UpdateService.h"
+#include "Services/WindowRouter.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
-QuillApplication::QuillApplication() = default;
+namespace {
+const QString kLaunchFunction = QStringLiteral("applicationDidFinishLaunching(_:)");
+} // namespace
 
-QuillApplication::~QuillApplication() = default;
+QuillApplication::QuillApplication(QObject* parent) : QObject(parent), m_windows(std::make_unique<SceneWindows>())
+{
+    m_windows->registerWith(WindowRouter::shared());
+    WindowRouter::shared().installUrlHandler();
+}
+
+QuillApplication::~QuillApplication()
+{
+    WindowRouter::shared().removeUrlHandler();
+    if (m_tray)
+        m_tray->hide();
+}
 
 void QuillApplication::start()
 {
-    Logger::setup();
-    m_controlPanel = std::make_unique<ControlPanelWindow>();
+    initialise();
+    createTray();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QuillApplication::applicationWillTerminate);
+    QTimer::singleShot(0, this, [this] { applicationDidFinishLaunching(QCoreApplication::arguments()); });
+}
 
-    m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->addAction(tr("Show Control Panel"), m_controlPanel.get(), &ControlPanelWindow::present);
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(tr("Quit Quillmarsh"), qApp, &QCoreApplication::quit);
+void QuillApplication::initialise()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    Logger::setup();
+    SystemInfo::log();
+}
+
+void QuillApplication::applicationDidFinishLaunching(const QStringList& arguments)
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    QLOG_AT(GlintrowLogLevel::Debug, QStringLiteral("App"), kLaunchFunction,
+            QStringLiteral("applicationDidFinishLaunching"));
+    if (arguments.contains(QStringLiteral("--uitest")))
+        QLOG_AT(GlintrowLogLevel::Warning, QString(), kLaunchFunction, QStringLiteral("Running in UI test mode"));
+    Logger::log(QStringLiteral("Launch arguments checked."));
+
+    // Nothing leaves the machine unless an analytics endpoint and app key are configured.
+    if (const auto& analytics = platform().analytics) {
+        analytics->start();
+        analytics->send(QStringLiteral("app_started"));
+    }
+
+    // The edge tabs read the screen service: it is made with them.
+    ScreenService::shared();
+    if (m_hooks.updateTabs)
+        m_hooks.updateTabs();
+    Logger::log(QStringLiteral("Edge tabs updated."));
+
+    UpdateService::shared();
+    if (const auto& updater = platform().updater) {
+        connect(updater.get(), &Updater::updateFound, this, [this](const QString& version) {
+            if (m_tray && m_tray->isVisible())
+                m_tray->showMessage(QStringLiteral("Quillmarsh"),
+                                    QStringLiteral("Quillmarsh %1 is available.").arg(version));
+        });
+    }
+    Logger::log(QStringLiteral("Update service created."));
+
+    if (m_hooks.registerTileRenderers)
+        m_hooks.registerTileRenderers();
+    if (m_hooks.createActionPanel)
+        m_hooks.createActionPanel();
+
+    if (Settings::pinPanelAtLaunch.read() && !m_pinned)
+        m_pinned = true;
+    const bool opaque = Settings::panelOpacity.read() == SettingPanelOpacity::solid;
+    createControlPanel(m_pinned, opaque);
+
+    const bool firstRun = Settings::updateInfoScreenShownInVersion.read() == QLatin1String("0.0");
+    // Without a tray the panel is the only way to reach the program.
+    const bool noTray = !QSystemTrayIcon::isSystemTrayAvailable();
+    if (Settings::showPanelAtLaunch.read() || firstRun || noTray)
+        m_controlPanel->present();
+
+    runUpdateInfoCheck(bundleInfoValue(QStringLiteral("CFBundleShortVersionString")),
+                       [](const QString& link) { WindowRouter::shared().openUrl(QUrl(link)); });
+}
+
+void QuillApplication::createControlPanel(bool pinned, bool opaque)
+{
+    if (m_controlPanel)
+        return;
+    m_controlPanel = std::make_unique<ControlPanelWindow>();
+    m_controlPanel->resize(panelWidth, panelHeight);
+    m_controlPanel->setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
+    m_controlPanel->setSizeIncrement(gridCell, gridCell);
+    m_controlPanel->setProperty("opaque", opaque);
+}
+
+void QuillApplication::applicationWillTerminate()
+{
+    Logger::log(QStringLiteral("Quillmarsh is quitting."));
+}
+
+void QuillApplication::showControlPanel()
+{
+    if (m_controlPanel)
+        m_controlPanel->present();
+}
+
+void QuillApplication::createTray()
+{
+    MenuBarActions actions;
+    actions.showPanel = [this] { showControlPanel(); };
+    actions.openWindow = [](const QString& id) { WindowRouter::shared().open(id); };
+    actions.quit = [] { QCoreApplication::quit(); };
+    m_trayMenu.reset(createMenuBarMenu(actions, platform().globalShortcut.get()));
 
     m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")), this);
     m_tray->setToolTip(QStringLiteral("Quillmarsh"));
     m_tray->setContextMenu(m_trayMenu.get());
     m_tray->show();
-
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Without a tray host the panel is the only way to reach the program.
-        QLOG(QStringLiteral("No system tray is available; showing the control panel."));
-        m_controlPanel->present();
-    }
 }

@@ -1,25 +1,66 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ControlPanelWindow;
 class QMenu;
 class QSystemTrayIcon;
+class SceneWindows;
 
-// The running program: tray icon with its menu and the control panel.
+// Launch steps of the panels and edge tabs; each runs when set.
+struct LaunchHooks {
+    std::function<void()> updateTabs;             // shows or closes and places the two edge tabs
+    std::function<void()> registerTileRenderers;  // fills the tile-renderer registry
+    std::function<void()> createActionPanel;      // the action panel window, 520 by 360
+};
+
+// The running program: the application state made at start, the launch sequence once the event loop runs, the
+// tray icon with its menu, the control panel and the windows that open on demand.
 class QuillApplication : public QObject {
     Q_OBJECT
 public:
-    QuillApplication();
+    explicit QuillApplication(QObject* parent = nullptr);
     ~QuillApplication() override;
 
+    LaunchHooks& hooks() { return m_hooks; }
+
+    // Everything at start: initialise(), the tray, then applicationDidFinishLaunching() on the first turn of the
+    // event loop with the process's arguments.
     void start();
+
+    // Before any window: the application state with tile set 1, its timers and monitors, the log sink and the
+    // system information.
+    void initialise();
+    // The launch sequence; runs once.
+    void applicationDidFinishLaunching(const QStringList& arguments);
+    void applicationWillTerminate();
+
+    // Brings the control panel to the front, once the launch has made it (otherwise does nothing).
+    void showControlPanel();
+
     ControlPanelWindow* controlPanel() const { return m_controlPanel.get(); }
+    QMenu* trayMenu() const { return m_trayMenu.get(); }
+    SceneWindows& windows() const { return *m_windows; }
+    bool hasLaunched() const { return m_launched; }
+
+    static constexpr int panelWidth = 520;
+    static constexpr int panelHeight = 360;
+    static constexpr int gridCell = 44;
 
 private:
+    void createTray();
+    void createControlPanel(bool pinned, bool opaque);
+
+    LaunchHooks m_hooks;
+    std::unique_ptr<SceneWindows> m_windows;
     std::unique_ptr<ControlPanelWindow> m_controlPanel;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
+    bool m_initialised = false;
+    bool m_launched = false;
+    bool m_pinned = false;
 };

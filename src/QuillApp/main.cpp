@@ -1,5 +1,7 @@
 #include "Platform/DisplayCheck.h"
+#include "Platform/LinuxPlatform.h"
 #include "Platform/LogStore.h"
+#include "Platform/SingleInstance.h"
 #include "QuillApp/QuillApplication.h"
 #include "Resources.h"
 
@@ -17,13 +19,21 @@ int main(int argc, char** argv)
     }
     LogStore::installQtMessageHandler();
     QApplication app(argc, argv);
-    initQuillResources();
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
     QApplication::setOrganizationDomain(QStringLiteral("hollowreed.com"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second copy would overwrite the first one's stored sets: it asks the first to show its panel and ends.
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    if (instance.claim() == SingleInstance::Role::HandedOver)
+        return 0;
+
+    initQuillResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")));
+    installLinuxPlatform();
 
     QuillApplication quill;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &quill, &QuillApplication::showControlPanel);
     quill.start();
     return app.exec();
 }

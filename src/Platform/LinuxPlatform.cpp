@@ -1,0 +1,25 @@
+#include "Platform/LinuxPlatform.h"
+
+#include "Platform/DBusFileManagerRevealer.h"
+#include "Platform/FeedUpdater.h"
+#include "Platform/HttpAnalyticsClient.h"
+#include "Platform/MainBundle.h"
+#include "Platform/PlatformServices.h"
+#include "Platform/QtFileChooser.h"
+
+#include <QVersionNumber>
+
+void installLinuxPlatform()
+{
+    PlatformServices& p = platform();
+    const QString version = bundleInfoValue(QStringLiteral("CFBundleShortVersionString"));
+    if (!p.fileChooser)
+        p.fileChooser = std::make_shared<QtFileChooser>();
+    if (!p.fileManager)
+        p.fileManager = std::make_shared<DBusFileManagerRevealer>();
+    if (!p.updater)
+        p.updater = std::make_shared<FeedUpdater>(FeedUpdater::configurationFromEnvironment(),
+                                                  QVersionNumber::fromString(version));
+    if (!p.analytics)
+        p.analytics = std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
+}

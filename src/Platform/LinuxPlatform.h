@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills platform() with the Linux implementations of the layers that have one and are not set yet.
+void installLinuxPlatform();

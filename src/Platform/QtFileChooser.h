@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Platform/FileChooser.h"
+
+// Open and save dialogs as non-blocking QFileDialogs: the caller returns at once and the answer arrives when the
+// dialog closes.
+class QtFileChooser : public FileChooser {
+public:
+    void chooseFolder(const QString& title, std::function<void(std::optional<QUrl>)> done) override;
+    void chooseSaveLocation(const QString& title, const QString& suggestedName,
+                            std::function<void(std::optional<QString>)> done) override;
+};
