@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 const QString kLaunchFunction = QStringLiteral("applicationDidFinishLaunching(_:)");
@@ -99,7 +100,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
 
     const bool firstRun = Settings::updateInfoScreenShownInVersion.read() == QLatin1String("0.0");
     // Without a tray the panel is the only way to reach the program.
-    const bool noTray = !QSystemTrayIcon::isSystemTrayAvailable();
+    const bool noTray = m_hooks.trayAvailable ? !m_hooks.trayAvailable() : !QSystemTrayIcon::isSystemTrayAvailable();
     if (Settings::showPanelAtLaunch.read() || firstRun || noTray)
         m_controlPanel->present();
 
@@ -125,8 +126,15 @@ void QuillApplication::applicationWillTerminate()
 
 void QuillApplication::showControlPanel()
 {
-    if (m_controlPanel)
-        m_controlPanel->present();
+    ControlPanelWindow* panel = m_controlPanel.get();
+    if (!panel)
+        return;
+    if (panel->isMinimized())
+        panel->setWindowState(panel->windowState() & ~Qt::WindowMinimized);
+    // Unmapped behind our back (another desktop, a window manager's hide): map it again.
+    if (panel->isVisible() && panel->windowHandle() && !panel->windowHandle()->isExposed())
+        panel->hide();
+    panel->present();
 }
 
 void QuillApplication::createTray()

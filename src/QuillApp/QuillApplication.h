@@ -16,6 +16,7 @@ struct LaunchHooks {
     std::function<void()> updateTabs;             // shows or closes and places the two edge tabs
     std::function<void()> registerTileRenderers;  // fills the tile-renderer registry
     std::function<void()> createActionPanel;      // the action panel window, 520 by 360
+    std::function<bool()> trayAvailable;          // whether a tray host runs (default: asks the desktop)
 };
 
 // The running program: the application state made at start, the launch sequence once the event loop runs, the

@@ -26,7 +26,7 @@ QString orPlaceholder(const std::optional<QString>& value)
 
 LocaleInfo currentLocaleInfo()
 {
-    return localeInfo(QLocale::system());
+    return localeInfo(QLocale());
 }
 
 LocaleInfo localeInfo(const QLocale& locale)

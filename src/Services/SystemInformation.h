@@ -20,7 +20,7 @@ struct LocaleInfo {
     std::optional<QString> currency;
 };
 
-// Country, region, language and currency of the current locale.
+// Country, region, language and currency of the current (default) locale.
 LocaleInfo currentLocaleInfo();
 LocaleInfo localeInfo(const QLocale& locale);
 // The last part of a locale identifier split at "_" (empty parts dropped); nothing when no part remains.

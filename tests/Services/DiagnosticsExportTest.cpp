@@ -1,0 +1,174 @@
+#include "Services/DiagnosticsExport.h"
+
+#include "Platform/DefaultsStore.h"
+#include "Platform/MainBundle.h"
+#include "Services/SystemInformation.h"
+#include "fakes/FakePlatform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30, 5), Qt::UTC);
+
+struct ExportFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::shared_ptr<FakeFileChooser> chooser = std::make_shared<FakeFileChooser>();
+    LogStore logs;
+    std::unique_ptr<DefaultsStore> settings;
+    QDateTime now = kNow;
+
+    void SetUp() override
+    {
+        settings = std::make_unique<DefaultsStore>(dir.filePath(QStringLiteral("standard.json")));
+        LogStore::shared().clear();
+    }
+
+    DiagnosticsExport exporter()
+    {
+        DiagnosticsExport::Environment env;
+        env.chooser = chooser;
+        env.now = [this] { return now; };
+        env.timeZone = QTimeZone::utc();
+        env.logs = &logs;
+        env.settings = settings.get();
+        env.subsystem = QStringLiteral("com.hollowreed.Quillmarsh");
+        return DiagnosticsExport(env);
+    }
+
+    QByteArray read(const QString& name)
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // Lines the log facade received.
+    QStringList facadeLines()
+    {
+        QStringList out;
+        for (const LogStore::Entry& e : LogStore::shared().entries()) {
+            if (e.category == QLatin1String("Logger"))
+                out.append(e.message);
+        }
+        return out;
+    }
+
+    static QString header()
+    {
+        const auto fact = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("_"); };
+        const LocaleInfo locale = currentLocaleInfo();
+        const OperatingSystemInfo os = operatingSystemInfo();
+        return bundleInfoValue(QStringLiteral("CFBundleShortVersionString")) + QStringLiteral(" build ")
+               + bundleInfoValue(QStringLiteral("CFBundleVersion")) + QStringLiteral("\n")
+               + QStringList{fact(deviceModel()), fact(os.name), fact(os.version), fact(locale.country),
+                             fact(locale.region), fact(locale.language), fact(locale.currency)}
+                     .join(QLatin1Char('\n'));
+    }
+};
+} // namespace
+
+TEST_F(ExportFixture, LogsExportTheLastFiveMinutesOfTheProgramsOwnLines)
+{
+    logs.append({kNow.addSecs(-400), QStringLiteral("Logger"), QString(), QStringLiteral("too old")});
+    logs.append({kNow.addSecs(-290), QStringLiteral("Logger"), QString(), QStringLiteral("before the window")});
+    logs.append({kNow.addSecs(-279), QStringLiteral("Logger"), QString(), QStringLiteral("Migration finished.")});
+    logs.append({kNow.addSecs(-200), QStringLiteral("Qt"), QStringLiteral("Warning"), QStringLiteral("qt noise")});
+    logs.append({kNow.addMSecs(-1500), QStringLiteral("App"), QStringLiteral("Debug"),
+                 QStringLiteral("applicationDidFinishLaunching")});
+
+    exporter().exportLogs();
+    EXPECT_EQ(chooser->lastSuggestedName, QStringLiteral("quillmarsh_logs_20260314_093005.txt"));
+
+    now = kNow.addSecs(20);  // the window is counted back from the confirmation
+    chooser->answerSave(dir.filePath(QStringLiteral("out.txt")));
+    const QByteArray expected = (header() + QStringLiteral("\n\n---------\n\n")
+                                 + QStringLiteral("[2026-03-14 09:25:26.000] [com.hollowreed.Quillmarsh] [Logger] "
+                                                  "Migration finished.\n"
+                                                  "[2026-03-14 09:30:03.500] [com.hollowreed.Quillmarsh] [App] "
+                                                  "applicationDidFinishLaunching"))
+                                    .toUtf8();
+    EXPECT_EQ(read(QStringLiteral("out.txt")).toStdString(), expected.toStdString());
+    EXPECT_EQ(facadeLines(), QStringList{QStringLiteral("Logs saved successfully to ") + dir.filePath(QStringLiteral("out.txt"))});
+}
+
+TEST_F(ExportFixture, AnEmptyLogEndsWithTheSeparator)
+{
+    exporter().exportLogs();
+    chooser->answerSave(dir.filePath(QStringLiteral("empty.txt")));
+    EXPECT_EQ(read(QStringLiteral("empty.txt")), (header() + QStringLiteral("\n\n---------\n\n")).toUtf8());
+}
+
+TEST_F(ExportFixture, CancellingEitherExportWritesAndSaysNothing)
+{
+    settings->setValue(QStringLiteral("playSounds"), false);
+    exporter().exportLogs();
+    chooser->answerSave(std::nullopt);
+    exporter().exportConfig();
+    chooser->answerSave(std::nullopt);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.txt"), QStringLiteral("*.plist")}).isEmpty());
+    EXPECT_TRUE(facadeLines().isEmpty());
+}
+
+TEST_F(ExportFixture, ConfigurationIsWrittenAsAPropertyListReadBeforeTheChooserOpens)
+{
+    settings->setValue(QStringLiteral("playSounds"), false);
+    settings->setValue(QStringLiteral("defaultAction"), 0);
+    settings->setValue(QStringLiteral("showSubdirectoriesMenuTimeout"), 1.5);
+    settings->setValue(QStringLiteral("bd_file:///home/u/A&B/"), QByteArray("bm"));
+    settings->setValue(QStringLiteral("tc"), QStringLiteral("{\"tiles\":[]}"));
+    settings->setValue(QStringLiteral("list"), QVariantList{QStringLiteral("a"), true});
+    settings->setValue(QStringLiteral("nested"), QVariantMap{{QStringLiteral("k"), 2}});
+
+    exporter().exportConfig();
+    EXPECT_EQ(chooser->lastSuggestedName, QStringLiteral("quillmarsh_config_20260314_093005.plist"));
+    settings->setValue(QStringLiteral("playSounds"), true);  // after the chooser opened: not exported
+    chooser->answerSave(dir.filePath(QStringLiteral("config.plist")));
+
+    EXPECT_EQ(read(QStringLiteral("config.plist")).toStdString(), std::string(
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<plist version=\"1.0\">\n"
+                         "\t<dict>\n"
+                         "\t\t<key>bd_file:///home/u/A&amp;B/</key>\n"
+                         "\t\t<data>Ym0=</data>\n"
+                         "\t\t<key>defaultAction</key>\n"
+                         "\t\t<integer>0</integer>\n"
+                         "\t\t<key>list</key>\n"
+                         "\t\t<array>\n"
+                         "\t\t\t<string>a</string>\n"
+                         "\t\t\t<true/>\n"
+                         "\t\t</array>\n"
+                         "\t\t<key>nested</key>\n"
+                         "\t\t<dict>\n"
+                         "\t\t\t<key>k</key>\n"
+                         "\t\t\t<integer>2</integer>\n"
+                         "\t\t</dict>\n"
+                         "\t\t<key>playSounds</key>\n"
+                         "\t\t<false/>\n"
+                         "\t\t<key>showSubdirectoriesMenuTimeout</key>\n"
+                         "\t\t<real>1.5</real>\n"
+                         "\t\t<key>tc</key>\n"
+                         "\t\t<string>{&quot;tiles&quot;:[]}</string>\n"
+                         "\t</dict>\n"
+                         "</plist>\n")));
+    EXPECT_EQ(facadeLines(),
+              QStringList{QStringLiteral("Logs saved successfully to ") + dir.filePath(QStringLiteral("config.plist"))});
+}
+
+TEST_F(ExportFixture, AMissingSettingsFileIsReportedAndOpensNoChooser)
+{
+    exporter().exportConfig();
+    EXPECT_FALSE(chooser->pendingSave);
+    const QStringList lines = facadeLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error exporting UserDefaults plist: ")));
+}
+
+TEST_F(ExportFixture, AnUnwritablePlaceIsReportedAsAFailure)
+{
+    exporter().exportLogs();
+    chooser->answerSave(dir.filePath(QStringLiteral("no/such/folder/out.txt")));
+    const QStringList lines = facadeLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to access or save logs: ")));
+}
