@@ -15,13 +15,6 @@ std::optional<E> enumFromRaw(qint64 raw, int last)
     return static_cast<E>(raw);
 }
 
-QString fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return text;
-}
-
 } // namespace
 
 std::optional<GlintrowEventType> glintrowEventTypeFromRaw(qint64 raw) { return enumFromRaw<GlintrowEventType>(raw, 2); }
@@ -85,121 +78,130 @@ QJsonObject GlintrowEvent::toJson() const
     return o;
 }
 
+namespace {
+
+// Reads the keys of one event object, remembering the first failure.
+class EventReader {
+public:
+    EventReader(const QJsonObject& object, QString* error) : m_object(object), m_error(error) {}
+
+    bool failed() const { return m_failed; }
+
+    // A key that must be present (not null).
+    std::optional<QJsonValue> required(const char* key)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return fail(QStringLiteral("Missing key \"%1\".").arg(QLatin1String(key)));
+        return v;
+    }
+
+    // A key that may be missing or null (nullopt, no failure); present with the wrong type fails.
+    std::optional<QJsonValue> optional(const char* key)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        return v;
+    }
+
+    template <typename E>
+    std::optional<E> enumValue(const QJsonValue& value, std::optional<E> (*fromRaw)(qint64), const char* key)
+    {
+        const auto raw = glintrow::json::wholeNumber(value);
+        const auto e = raw ? fromRaw(*raw) : std::nullopt;
+        return e ? e : wrongType(key);
+    }
+
+    std::optional<QString> string(const QJsonValue& value, const char* key)
+    {
+        return value.isString() ? std::optional<QString>(value.toString()) : wrongType(key);
+    }
+
+    template <typename T = QJsonValue>
+    std::nullopt_t wrongType(const char* key)
+    {
+        return fail(QStringLiteral("Wrong type for key \"%1\".").arg(QLatin1String(key)));
+    }
+
+private:
+    std::nullopt_t fail(const QString& text)
+    {
+        if (!m_failed && m_error)
+            *m_error = text;
+        m_failed = true;
+        return std::nullopt;
+    }
+
+    const QJsonObject& m_object;
+    QString* m_error;
+    bool m_failed = false;
+};
+
+} // namespace
+
 std::optional<GlintrowEvent> GlintrowEvent::fromJson(const QJsonObject& o, QString* error)
 {
     using namespace glintrow::json;
-    auto required = [&](const char* key) -> std::optional<QJsonValue> {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined() || v.isNull()) {
-            fail(error, QStringLiteral("Missing key \"%1\".").arg(QLatin1String(key)));
-            return std::nullopt;
-        }
-        return v;
-    };
-    auto wrongType = [&](const char* key) {
-        fail(error, QStringLiteral("Wrong type for key \"%1\".").arg(QLatin1String(key)));
-        return std::nullopt;
-    };
-    auto present = [&](const char* key) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        return !(v.isUndefined() || v.isNull());
-    };
+    EventReader r(o, error);
 
-    const auto timestampValue = required("timestamp");
-    if (!timestampValue)
+    const auto timestampValue = r.required("timestamp");
+    const auto timestamp = timestampValue ? number(*timestampValue) : std::nullopt;
+    if (timestampValue && !timestamp)
+        r.wrongType("timestamp");
+    const auto typeValue = r.required("type");
+    const auto type = typeValue ? r.enumValue(*typeValue, &glintrowEventTypeFromRaw, "type") : std::nullopt;
+    const auto levelValue = r.required("level");
+    const auto level = levelValue ? r.enumValue(*levelValue, &glintrowLogLevelFromRaw, "level") : std::nullopt;
+    const auto categoryValue = r.required("category");
+    const auto category = categoryValue ? r.string(*categoryValue, "category") : std::nullopt;
+    const auto messageValue = r.required("message");
+    const auto message = messageValue ? r.string(*messageValue, "message") : std::nullopt;
+    if (r.failed())
         return std::nullopt;
-    const auto timestamp = number(*timestampValue);
-    if (!timestamp)
-        return wrongType("timestamp");
-
-    const auto typeValue = required("type");
-    if (!typeValue)
-        return std::nullopt;
-    const auto typeRaw = wholeNumber(*typeValue);
-    const auto type = typeRaw ? glintrowEventTypeFromRaw(*typeRaw) : std::nullopt;
-    if (!type)
-        return wrongType("type");
-
-    const auto levelValue = required("level");
-    if (!levelValue)
-        return std::nullopt;
-    const auto levelRaw = wholeNumber(*levelValue);
-    const auto level = levelRaw ? glintrowLogLevelFromRaw(*levelRaw) : std::nullopt;
-    if (!level)
-        return wrongType("level");
-
-    const auto categoryValue = required("category");
-    if (!categoryValue)
-        return std::nullopt;
-    if (!categoryValue->isString())
-        return wrongType("category");
-
-    const auto messageValue = required("message");
-    if (!messageValue)
-        return std::nullopt;
-    if (!messageValue->isString())
-        return wrongType("message");
 
     std::optional<GlintrowContext> context;
-    if (present("context")) {
-        const QJsonValue v = o.value(QStringLiteral("context"));
-        if (!v.isObject())
-            return wrongType("context");
+    if (const auto v = r.optional("context")) {
+        if (!v->isObject())
+            return r.wrongType("context");
         GlintrowContext map;
-        const QJsonObject c = v.toObject();
+        const QJsonObject c = v->toObject();
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (!it.value().isString())
-                return wrongType("context");
+                return r.wrongType("context");
             map.insert(it.key(), it.value().toString());
         }
         context = std::move(map);
     }
     std::optional<QString> file;
-    if (present("file")) {
-        const QJsonValue v = o.value(QStringLiteral("file"));
-        if (!v.isString())
-            return wrongType("file");
-        file = v.toString();
-    }
+    if (const auto v = r.optional("file"); v && !(file = r.string(*v, "file")))
+        return std::nullopt;
     std::optional<QString> function;
-    if (present("function")) {
-        const QJsonValue v = o.value(QStringLiteral("function"));
-        if (!v.isString())
-            return wrongType("function");
-        function = v.toString();
-    }
+    if (const auto v = r.optional("function"); v && !(function = r.string(*v, "function")))
+        return std::nullopt;
     std::optional<qint64> line;
-    if (present("line")) {
-        line = wholeNumber(o.value(QStringLiteral("line")));
-        if (!line)
-            return wrongType("line");
-    }
+    if (const auto v = r.optional("line"); v && !(line = wholeNumber(*v)))
+        return r.wrongType("line");
 
-    const auto extrasValue = required("extras");
+    const auto extrasValue = r.required("extras");
     if (!extrasValue)
         return std::nullopt;
     if (!extrasValue->isArray())
-        return wrongType("extras");
+        return r.wrongType("extras");
     QVector<GlintrowExtras> extras;
     for (const QJsonValue& item : extrasValue->toArray()) {
-        const auto raw = wholeNumber(item);
-        const auto extra = raw ? glintrowExtrasFromRaw(*raw) : std::nullopt;
+        const auto extra = r.enumValue(item, &glintrowExtrasFromRaw, "extras");
         if (!extra)
-            return wrongType("extras");
+            return std::nullopt;
         extras.append(*extra);
     }
-
-    const auto sourceValue = required("source");
-    if (!sourceValue)
-        return std::nullopt;
-    const auto sourceRaw = wholeNumber(*sourceValue);
-    const auto source = sourceRaw ? glintrowLogSourceFromRaw(*sourceRaw) : std::nullopt;
+    const auto sourceValue = r.required("source");
+    const auto source = sourceValue ? r.enumValue(*sourceValue, &glintrowLogSourceFromRaw, "source") : std::nullopt;
     if (!source)
-        return wrongType("source");
+        return std::nullopt;
 
-    return GlintrowEvent(QUuid::createUuid(), *timestamp, *type, *level, categoryValue->toString(),
-                         messageValue->toString(), std::move(context), std::move(file), std::move(function), line,
-                         std::move(extras), *source);
+    return GlintrowEvent(QUuid::createUuid(), *timestamp, *type, *level, *category, *message, std::move(context),
+                         std::move(file), std::move(function), line, std::move(extras), *source);
 }
 
 bool GlintrowEvent::sameContent(const GlintrowEvent& other) const

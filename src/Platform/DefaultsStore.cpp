@@ -301,46 +301,43 @@ QVariantMap DefaultsStore::dictionaryRepresentation() const
     return m_values;
 }
 
+namespace {
+// The stored value when it has exactly the given type.
+template <typename T>
+std::optional<T> ofType(const QVariant& v, QMetaType::Type type)
+{
+    if (v.typeId() != type)
+        return std::nullopt;
+    return v.value<T>();
+}
+} // namespace
+
 std::optional<bool> DefaultsStore::boolValue(const QString& key) const
 {
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return v.toBool();
+    return ofType<bool>(value(key), QMetaType::Bool);
 }
 
 std::optional<qint64> DefaultsStore::integerValue(const QString& key) const
 {
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return v.toLongLong();
+    return ofType<qint64>(value(key), QMetaType::LongLong);
 }
 
 std::optional<double> DefaultsStore::doubleValue(const QString& key) const
 {
     const QVariant v = value(key);
-    if (v.typeId() == QMetaType::Double)
-        return v.toDouble();
-    if (v.typeId() == QMetaType::LongLong)
-        return static_cast<double>(v.toLongLong());
-    return std::nullopt;
+    if (const auto whole = ofType<qint64>(v, QMetaType::LongLong))
+        return static_cast<double>(*whole);
+    return ofType<double>(v, QMetaType::Double);
 }
 
 std::optional<QString> DefaultsStore::stringValue(const QString& key) const
 {
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return v.toString();
+    return ofType<QString>(value(key), QMetaType::QString);
 }
 
 std::optional<QByteArray> DefaultsStore::dataValue(const QString& key) const
 {
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    return v.toByteArray();
+    return ofType<QByteArray>(value(key), QMetaType::QByteArray);
 }
 
 std::optional<QString> DefaultsStore::textValue(const QString& key) const
@@ -371,10 +368,7 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
         if (it != m_values.cend() && it->typeId() == stored->typeId() && *it == *stored)
             return true;
         m_values.insert(key, *stored);
-        QString error;
-        if (!persistLocked(&error))
-            LogStore::shared().append(QStringLiteral("Defaults"),
-                                      QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+        persistLocked();
     }
     Q_EMIT changed(key);
     return true;
@@ -386,10 +380,7 @@ void DefaultsStore::remove(const QString& key)
         QMutexLocker lock(&m_mutex);
         if (!m_values.remove(key))
             return;
-        QString error;
-        if (!persistLocked(&error))
-            LogStore::shared().append(QStringLiteral("Defaults"),
-                                      QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+        persistLocked();
     }
     Q_EMIT changed(key);
 }
@@ -403,10 +394,7 @@ void DefaultsStore::clear()
         if (removed.isEmpty())
             return;
         m_values.clear();
-        QString error;
-        if (!persistLocked(&error))
-            LogStore::shared().append(QStringLiteral("Defaults"),
-                                      QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+        persistLocked();
     }
     for (const QString& key : std::as_const(removed))
         Q_EMIT changed(key);
@@ -421,7 +409,15 @@ QByteArray DefaultsStore::fileContents() const
     return file.readAll();
 }
 
-bool DefaultsStore::persistLocked(QString* error)
+void DefaultsStore::persistLocked()
+{
+    QString error;
+    if (!writeFileLocked(&error))
+        LogStore::shared().append(QStringLiteral("Defaults"),
+                                  QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+}
+
+bool DefaultsStore::writeFileLocked(QString* error)
 {
     QJsonObject values;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)

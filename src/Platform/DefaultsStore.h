@@ -57,7 +57,9 @@ Q_SIGNALS:
 
 private:
     void load();
-    bool persistLocked(QString* error);
+    // Writes the document, logging a failure (the values stay in memory).
+    void persistLocked();
+    bool writeFileLocked(QString* error);
 
     const QString m_filePath;
     mutable QMutex m_mutex;
