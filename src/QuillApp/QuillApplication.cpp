@@ -1,6 +1,8 @@
 #include "QuillApp/QuillApplication.h"
 
 #include "Features/ControlPanel/ControlPanelWindow.h"
+#include "Model/AppState.h"
+#include "Model/ControlPanelState.h"
 #include "Model/Settings.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
@@ -8,7 +10,9 @@
 #include "QuillApp/SceneWindows.h"
 #include "QuillApp/UpdateInfoCheck.h"
 #include "Services/Log.h"
+#include "Services/IntegrityService.h"
 #include "Services/Logger.h"
+#include "Services/MigrationService.h"
 #include "Services/ScreenService.h"
 #include "Services/SystemInformation.h"
 #include "Services/UpdateService.h"
@@ -36,6 +40,8 @@ QuillApplication::~QuillApplication()
     WindowRouter::shared().removeUrlHandler();
     if (m_tray)
         m_tray->hide();
+    if (m_appState)
+        m_appState->setControlPanelHider(nullptr);
 }
 
 void QuillApplication::start()
@@ -51,6 +57,14 @@ void QuillApplication::initialise()
     if (m_initialised)
         return;
     m_initialised = true;
+    m_appState = std::make_unique<AppState>();
+    m_appState->loadSet(1);
+    m_appState->recalculatePanelSizes(std::nullopt);
+    m_appState->recalculateActionPanelSizeAsync();
+    m_appState->startUpdateTimer(10.0);
+    if (m_hooks.startObserver)
+        QTimer::singleShot(0, this, [this] { m_hooks.startObserver(); });
+    AppState::setShared(m_appState.get());
     Logger::setup();
     SystemInfo::log();
 }
@@ -59,6 +73,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
 {
     if (m_launched)
         return;
+    initialise();
     m_launched = true;
     QLOG_AT(GlintrowLogLevel::Debug, QStringLiteral("App"), kLaunchFunction,
             QStringLiteral("applicationDidFinishLaunching"));
@@ -71,6 +86,13 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
         analytics->start();
         analytics->send(QStringLiteral("app_started"));
     }
+
+    MigrationService().migrate();
+    Logger::log(QStringLiteral("Stored data migrated."));
+    // Set 1 was loaded before the migration rewrote the store: the integrity check must work on, and save, the
+    // migrated set, never the stale one.
+    m_appState->loadSet(1);
+    IntegrityService(m_appState.get()).checkIntegrity();
 
     // The edge tabs read the screen service: it is made with them.
     ScreenService::shared();
@@ -93,10 +115,11 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     if (m_hooks.createActionPanel)
         m_hooks.createActionPanel();
 
-    if (Settings::pinPanelAtLaunch.read() && !m_pinned)
-        m_pinned = true;
-    const bool opaque = Settings::panelOpacity.read() == SettingPanelOpacity::solid;
-    createControlPanel(m_pinned, opaque);
+    ControlPanelState* panelState = m_appState->controlPanelState();
+    if (Settings::pinPanelAtLaunch.read() && !panelState->pinned())
+        panelState->setPinned(true);
+    const bool opaque = Settings::panelOpacity.read() == SettingPanelOpacity::solid || panelState->layoutMode();
+    createControlPanel(panelState->pinned(), opaque);
 
     const bool firstRun = Settings::updateInfoScreenShownInVersion.read() == QLatin1String("0.0");
     // Without a tray the panel is the only way to reach the program.
@@ -117,6 +140,7 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
     m_controlPanel->setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
     m_controlPanel->setSizeIncrement(gridCell, gridCell);
     m_controlPanel->setProperty("opaque", opaque);
+    m_appState->setControlPanelHider([panel = m_controlPanel.get()] { panel->hide(); });
 }
 
 void QuillApplication::applicationWillTerminate()

@@ -6,13 +6,15 @@
 #include <functional>
 #include <memory>
 
+class AppState;
 class ControlPanelWindow;
 class QMenu;
 class QSystemTrayIcon;
 class SceneWindows;
 
-// Launch steps of the panels and edge tabs; each runs when set.
+// Launch steps of the event monitors, panels and edge tabs; each runs when set.
 struct LaunchHooks {
+    std::function<void()> startObserver;          // the global and local event monitors (on a later turn)
     std::function<void()> updateTabs;             // shows or closes and places the two edge tabs
     std::function<void()> registerTileRenderers;  // fills the tile-renderer registry
     std::function<void()> createActionPanel;      // the action panel window, 520 by 360
@@ -43,6 +45,7 @@ public:
     // Brings the control panel to the front, once the launch has made it (otherwise does nothing).
     void showControlPanel();
 
+    AppState* appState() const { return m_appState.get(); }
     ControlPanelWindow* controlPanel() const { return m_controlPanel.get(); }
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     SceneWindows& windows() const { return *m_windows; }
@@ -57,11 +60,11 @@ private:
     void createControlPanel(bool pinned, bool opaque);
 
     LaunchHooks m_hooks;
+    std::unique_ptr<AppState> m_appState;
     std::unique_ptr<SceneWindows> m_windows;
     std::unique_ptr<ControlPanelWindow> m_controlPanel;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_initialised = false;
     bool m_launched = false;
-    bool m_pinned = false;
 };

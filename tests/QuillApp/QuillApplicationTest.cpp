@@ -1,6 +1,10 @@
 #include "QuillApp/QuillApplication.h"
 
+#include "Core/Storage/TilesStorageService.h"
 #include "Features/ControlPanel/ControlPanelWindow.h"
+#include "Model/AppState.h"
+#include "Model/ControlPanelState.h"
+#include "Model/DataModel.h"
 #include "Model/Settings.h"
 #include "Platform/LogStore.h"
 #include "Platform/MainBundle.h"
@@ -106,6 +110,7 @@ TEST_F(LaunchFixture, PinnedAtLaunchFloatsButStaysHidden)
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(panel->sizeIncrement(), QSize(44, 44));
     EXPECT_EQ(panel->size(), QSize(520, 360));
+    EXPECT_TRUE(app->appState()->controlPanelState()->pinned());
 
     Settings::pinPanelAtLaunch.write(false);
     auto unpinned = launch();
@@ -127,4 +132,66 @@ TEST_F(LaunchFixture, ShowDoesNothingBeforeTheLaunchMadeThePanel)
     QuillApplication app;
     app.showControlPanel();
     EXPECT_EQ(app.controlPanel(), nullptr);
+}
+
+
+namespace {
+// Set 1 as version 2.3 stored it: a folder, a shelf and a script tile spread along one row, tinted, plus a tile that
+// no record names (the integrity check removes it and saves the set).
+const char* const kOldSetOne = R"({
+  "folderTiles": [{"tileId": "A0000000-0000-0000-0000-000000000001", "id": "B0000000-0000-0000-0000-000000000001",
+                   "url": "file:///srv/inbox/"}],
+  "stashTiles": [{"tileId": "A0000000-0000-0000-0000-000000000002", "id": "B0000000-0000-0000-0000-000000000002"}],
+  "scriptTiles": [{"tileId": "A0000000-0000-0000-0000-000000000003", "id": "B0000000-0000-0000-0000-000000000003",
+                   "path": "/usr/local/bin/sort-photos"}],
+  "tiles": [
+    {"type": "folder", "id": "A0000000-0000-0000-0000-000000000001", "size": {"width": 2, "height": 2},
+     "position": {"x": 8, "y": 0}, "tint": "blue"},
+    {"type": "stash", "id": "A0000000-0000-0000-0000-000000000002", "size": {"width": 2, "height": 2},
+     "position": {"x": 10, "y": 0}, "tint": "red"},
+    {"type": "script", "id": "A0000000-0000-0000-0000-000000000003", "size": {"width": 1, "height": 1},
+     "position": {"x": 12, "y": 0}, "tint": "green"},
+    {"type": "folder", "id": "A0000000-0000-0000-0000-000000000009", "size": {"width": 1, "height": 1},
+     "position": {"x": 13, "y": 0}, "tint": "clear"}
+  ]})";
+
+QList<QPair<QString, TilePosition>> placed(const QList<Tile>& tiles)
+{
+    QList<QPair<QString, TilePosition>> out;
+    for (const Tile& t : tiles)
+        out.append({t.id.toString(QUuid::WithoutBraces).toUpper(), t.position});
+    return out;
+}
+} // namespace
+
+TEST_F(LaunchFixture, AnOldStoreIsMigratedBeforeTheIntegrityCheckSavesSetOne)
+{
+    sharedDefaults().setValue(QStringLiteral("currentVersion"), QStringLiteral("2.3"));
+    sharedDefaults().setValue(QStringLiteral("tc"), QByteArray(kOldSetOne));
+    Settings::updateInfoScreenShownInVersion.write(QStringLiteral("2.3"));
+
+    auto app = launch();
+
+    EXPECT_EQ(Settings::currentVersion.read(), QStringLiteral("2.4"));
+    const QList<QPair<QString, TilePosition>> expected{
+        {QStringLiteral("A0000000-0000-0000-0000-000000000001"), TilePosition{0, 0}},
+        {QStringLiteral("A0000000-0000-0000-0000-000000000002"), TilePosition{2, 0}},
+        {QStringLiteral("A0000000-0000-0000-0000-000000000003"), TilePosition{0, 2}},
+    };
+    const std::optional<TilesConfig> stored = TilesStorageService::loadTilesConfig(1);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(placed(stored->tiles), expected);
+    EXPECT_EQ(stored->folderTiles.size(), 1);
+    EXPECT_EQ(stored->stashTiles.size(), 1);
+    ASSERT_EQ(stored->scriptTiles.size(), 1);
+    EXPECT_EQ(stored->scriptTiles.first()->path().path(), QStringLiteral("/usr/local/bin/sort-photos"));
+    for (const Tile& t : stored->tiles)
+        EXPECT_EQ(t.tint, TileColor::clear);
+
+    DataModel* model = AppState::shared()->dataModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->set(), 1);
+    EXPECT_EQ(placed(model->tiles()), expected);
+    EXPECT_EQ(model->stashTiles().size(), 1);
+    EXPECT_EQ(model->scriptTiles().size(), 1);
 }
