@@ -1,0 +1,66 @@
+#include "Platform/QtFileChooser.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QFileDialog* openDialog()
+{
+    QFileDialog* found = nullptr;
+    waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                found = d;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+} // namespace
+
+TEST(QtFileChooser, SaveReturnsAtOnceAndAnswersWhenTheDialogCloses)
+{
+    QTemporaryDir dir;
+    QtFileChooser chooser;
+    std::optional<std::optional<QString>> answer;
+    chooser.chooseSaveLocation(QStringLiteral("Save Logs"), QStringLiteral("quillmarsh_logs_x.txt"),
+                               [&](std::optional<QString> path) { answer = path; });
+    EXPECT_FALSE(answer.has_value());
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Logs"));
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(dir.filePath(QStringLiteral("chosen.txt")));
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, dir.filePath(QStringLiteral("chosen.txt")));
+
+    answer.reset();
+    chooser.chooseSaveLocation(QStringLiteral("Save Logs"), QStringLiteral("b.txt"),
+                               [&](std::optional<QString> path) { answer = path; });
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->has_value());
+}
+
+TEST(QtFileChooser, ChosenFoldersEndWithASlash)
+{
+    QTemporaryDir dir;
+    QtFileChooser chooser;
+    std::optional<std::optional<QUrl>> answer;
+    chooser.chooseFolder(QStringLiteral("Choose"), [&](std::optional<QUrl> url) { answer = url; });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(dir.path());
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ(**answer, QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
+}
