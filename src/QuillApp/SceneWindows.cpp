@@ -48,7 +48,10 @@ void SceneWindows::registerWith(WindowRouter& router)
 {
     for (const WindowSpec& s : specs()) {
         const QString id = s.id;
-        router.registerWindow(id, [this, id] { open(id); });
+        router.registerWindow(id, [self = QPointer<SceneWindows>(this), id] {
+            if (self)
+                self->open(id);
+        });
     }
 }
 

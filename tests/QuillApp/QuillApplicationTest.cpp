@@ -195,3 +195,20 @@ TEST_F(LaunchFixture, AnOldStoreIsMigratedBeforeTheIntegrityCheckSavesSetOne)
     EXPECT_EQ(model->stashTiles().size(), 1);
     EXPECT_EQ(model->scriptTiles().size(), 1);
 }
+
+TEST_F(LaunchFixture, WindowsOpenByIdentifierOnceAndNotAfterTheProgramIsGone)
+{
+    auto app = launch();
+    ASSERT_TRUE(WindowRouter::shared().open(WindowIds::sendASmile));
+    QWidget* smile = app->windows().window(WindowIds::sendASmile);
+    ASSERT_NE(smile, nullptr);
+    EXPECT_EQ(smile->windowTitle(), QStringLiteral("Send a smile"));
+    smile->hide();
+    WindowRouter::shared().open(WindowIds::sendASmile);
+    EXPECT_EQ(app->windows().window(WindowIds::sendASmile), smile);
+    EXPECT_TRUE(smile->isVisible());
+    EXPECT_EQ(app->windows().window(WindowIds::about), nullptr);
+
+    app.reset();
+    WindowRouter::shared().open(WindowIds::about);  // the windows went with the program: nothing happens
+}
