@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(TilesStorage, HostileDocumentsNeverCrashAndAreKept)
     QByteArray deep(100000, '[');
     QByteArray garbage(10 * 1024 * 1024, '\0');
     for (int i = 0; i < garbage.size(); ++i)
-        garbage[i] = char((i * 7919) % 251);
+        garbage[i] = char((quint64(i) * 7919u) % 251u);
     const QByteArray huge = QByteArray("{\"tiles\":[{\"type\":\"folder\",\"id\":\"") + kId1
         + "\",\"size\":{\"width\":1e400,\"height\":99999999999999999999}}]}";
     int set = 1;
@@ -171,6 +172,31 @@ TEST_F(TilesStorage, HostileDocumentsNeverCrashAndAreKept)
         TilesStorageService::saveTilesConfig(set, {});
         EXPECT_EQ(sharedDefaults().dataValue(TilesStorageService::unreadableKey(set)), hostile);
         ++set;
+    }
+}
+
+TEST_F(TilesStorage, MangledDocumentsDecodeToNothingOrToASetThatRoundTrips)
+{
+    const QByteArray good = sampleConfig().encode();
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray mangled = good;
+        const int edits = 1 + int(random.bounded(4));
+        for (int e = 0; e < edits && !mangled.isEmpty(); ++e) {
+            const int at = int(random.bounded(mangled.size()));
+            switch (random.bounded(4)) {
+            case 0: mangled[at] = char(random.bounded(256)); break;
+            case 1: mangled.truncate(at); break;
+            case 2: mangled.remove(at, 1 + int(random.bounded(8))); break;
+            default: mangled.insert(at, mangled.mid(int(random.bounded(mangled.size())), 12)); break;
+            }
+        }
+        const auto decoded = TilesConfig::decode(mangled);
+        if (decoded) {
+            const auto again = TilesConfig::decode(decoded->encode());
+            ASSERT_TRUE(again) << mangled.constData();
+            EXPECT_EQ(again->encode(), decoded->encode());
+        }
     }
 }
 
