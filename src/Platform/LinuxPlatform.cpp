@@ -3,6 +3,7 @@
 #include "Platform/DBusFileManagerRevealer.h"
 #include "Platform/FeedUpdater.h"
 #include "Platform/HttpAnalyticsClient.h"
+#include "Platform/LinuxBookmarks.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/QtFileChooser.h"
@@ -13,6 +14,8 @@ void installLinuxPlatform()
 {
     PlatformServices& p = platform();
     const QString version = bundleInfoValue(QStringLiteral("CFBundleShortVersionString"));
+    if (!p.bookmarks)
+        p.bookmarks = std::make_shared<LinuxBookmarks>();
     if (!p.fileChooser)
         p.fileChooser = std::make_shared<QtFileChooser>();
     if (!p.fileManager)
