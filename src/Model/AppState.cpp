@@ -8,6 +8,7 @@
 #include "Platform/MainThread.h"
 #include "Platform/PlatformServices.h"
 #include "Services/FolderTileRefresher.h"
+#include "Services/Log.h"
 #include "Services/Logger.h"
 #include "Transfer/TransferWorker.h"
 
@@ -54,6 +55,12 @@ AppState* AppState::shared()
 
 void AppState::setShared(AppState* state)
 {
+    // Set once; the one state lives until the process ends (a state that goes clears it on its way out).
+    if (!state || g_shared) {
+        if (state != g_shared)
+            QLOG(QStringLiteral("The application state is already set; it is never replaced."));
+        return;
+    }
     g_shared = state;
     setDataModelHost(state);
 }

@@ -47,7 +47,7 @@ public:
     ~AppState() override;
 
     // The program's state, or null before the launch has made it. setShared() is called once at launch (it also
-    // makes the state the data model's host); a state that goes away clears it.
+    // makes the state the data model's host); later calls change nothing. A state that goes away clears it.
     static AppState* shared();
     static void setShared(AppState* state);
 

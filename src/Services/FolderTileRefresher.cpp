@@ -1,13 +1,17 @@
 #include "Services/FolderTileRefresher.h"
 
-#include "Platform/MainThread.h"
 #include "Services/Log.h"
 #include "Services/Sandbox.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
 #include <QThreadPool>
+
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -22,6 +26,66 @@ QThreadPool& refreshPool()
         return p;
     }();
     return *pool;
+}
+
+// Hands work from a refresh thread to the GUI thread, in the order posted. The calls wait in a queue of our own,
+// guarded by a standard mutex, and a bare event wakes the GUI thread to run them; each call (and everything it
+// captured) is run and destroyed on the GUI thread alone.
+class GuiThreadQueue : public QObject {
+public:
+    static QEvent::Type wakeType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    void post(std::function<void()> fn)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_calls.push_back(std::move(fn));
+        }
+        QCoreApplication::postEvent(this, new QEvent(wakeType()));
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != wakeType())
+            return QObject::event(e);
+        for (;;) {
+            std::function<void()> call;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_calls.empty())
+                    break;
+                call = std::move(m_calls.front());
+                m_calls.pop_front();
+            }
+            call();
+        }
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_calls;
+};
+
+// Made on first use and kept for the life of the process; it belongs to the GUI thread.
+GuiThreadQueue& guiThreadQueue()
+{
+    static GuiThreadQueue* queue = [] {
+        auto* q = new GuiThreadQueue;
+        if (QCoreApplication::instance() && q->thread() != QCoreApplication::instance()->thread())
+            q->moveToThread(QCoreApplication::instance()->thread());
+        return q;
+    }();
+    return *queue;
+}
+
+void postToGuiThread(std::function<void()> fn)
+{
+    guiThreadQueue().post(std::move(fn));
 }
 
 bool existsAt(const QUrl& url)
@@ -74,13 +138,16 @@ void refreshFolderTile(const FolderTilePtr& record)
         return;
     const bool reachable = folderIsReachable(record->url());
     const QWeakPointer<FolderTile> weak = record;
-    runOnMain([weak, reachable] {
+    postToGuiThread([weak, reachable] {
         if (const FolderTilePtr alive = weak.toStrongRef())
             applyFolderTileRefresh(*alive, reachable);
     });
 }
 
-FolderTileRefresher::FolderTileRefresher(QObject* parent) : QObject(parent) {}
+FolderTileRefresher::FolderTileRefresher(QObject* parent) : QObject(parent)
+{
+    guiThreadQueue();
+}
 
 FolderTileRefresher::~FolderTileRefresher() = default;
 
@@ -105,12 +172,12 @@ bool FolderTileRefresher::refresh(const QList<FolderTilePtr>& records)
     refreshPool().start([probes = std::move(probes), self] {
         for (const Probe& probe : probes) {
             const bool reachable = folderIsReachable(probe.url);
-            runOnMain([record = probe.record, reachable] {
+            postToGuiThread([record = probe.record, reachable] {
                 if (const FolderTilePtr alive = record.toStrongRef())
                     applyFolderTileRefresh(*alive, reachable);
             });
         }
-        runOnMain([self] {
+        postToGuiThread([self] {
             if (self)
                 self->finished();
         });

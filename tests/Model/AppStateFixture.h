@@ -104,7 +104,7 @@ protected:
     void TearDown() override
     {
         // A refresh still running reads the fake platform: let it end before the fakes go.
-        waitUntil([this] { return !state->folderTileRefresher()->isRunning(); });
+        waitUntil([this] { return !state || !state->folderTileRefresher()->isRunning(); });
         state.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sharedDefaults().clear();

@@ -286,3 +286,17 @@ TEST(PanelGeometryTest, PointsPrintWithAFraction)
     EXPECT_EQ(PanelGeometry::pointsText(0), "0.0");
     EXPECT_EQ(PanelGeometry::pointsText(12.5), "12.5");
 }
+
+TEST_F(AppStateTest, TheSharedStateIsNeverReplaced)
+{
+    {
+        AppState other;
+        AppState::setShared(&other);
+        EXPECT_EQ(AppState::shared(), state.get());
+        EXPECT_EQ(dataModelHost(), state.get());
+    }
+    EXPECT_EQ(AppState::shared(), state.get());
+    state.reset();
+    EXPECT_EQ(AppState::shared(), nullptr) << "a state that goes leaves nothing dangling";
+    EXPECT_EQ(dataModelHost(), nullptr);
+}
