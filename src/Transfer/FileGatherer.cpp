@@ -20,7 +20,7 @@ void append(const QUrl& url, const QString& path, qint64 size, const QString& ba
             qint64& totalSize, int& count)
 {
     totalSize += size;
-    items.append(GatheredItem{count, url, relativeTo(path, basePath), size});
+    items.append(GatheredItem{count, url, relativeTo(path, basePath), size, path});
     ++count;
 }
 
@@ -68,10 +68,10 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
         // The element relative to the dropped folder, appended to the source URL as path components.
         const QString path = QFile::decodeName(QByteArray(entry->fts_path, static_cast<int>(entry->fts_pathlen)));
         const QString element = path.startsWith(rootWithSlash) ? path.mid(rootWithSlash.size()) : path;
+        const QString itemPath = rootWithSlash + element;
         QUrl itemUrl = url;
-        itemUrl.setPath(rootWithSlash + element);
-        append(itemUrl, itemUrl.path(), static_cast<qint64>(entry->fts_statp->st_size), basePath, items, totalSize,
-               count);
+        itemUrl.setPath(itemPath);
+        append(itemUrl, itemPath, static_cast<qint64>(entry->fts_statp->st_size), basePath, items, totalSize, count);
     }
     ::fts_close(tree);
 }

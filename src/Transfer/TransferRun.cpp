@@ -107,6 +107,14 @@ QString parentPath(const QString& cleanPath)
     return QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 
+// The absolute string of a local path's file URL, as QUrl writes it fully encoded ("file:///a/My%20Docs"), made
+// without building a QUrl.
+QString fileUrlText(const QString& path)
+{
+    static const QByteArray keep = QByteArrayLiteral("/!$&'()*+,;=:@");
+    return QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, keep));
+}
+
 } // namespace
 
 QUrl appendingPath(const QUrl& folder, const QString& relativePath)
@@ -129,11 +137,10 @@ TransferRun::TransferRun(TransferWorker* job, std::shared_ptr<TransferPublisher>
 {
 }
 
-template <typename F>
-void TransferRun::post(F&& fn)
+void TransferRun::post(std::function<void()> fn, bool urgent)
 {
     if (m_publisher)
-        m_publisher->post(std::forward<F>(fn));
+        m_publisher->post(std::move(fn), urgent);
 }
 
 void TransferRun::refuse(const QString& standardized, const QString& error)
@@ -257,21 +264,34 @@ void TransferRun::removeItem(const QUrl& url)
     }
 }
 
-int TransferRun::openTemporary(const QString& folder, const QString& name, QByteArray* tempPath)
+int TransferRun::openDestination(const QString& folder, const QString& name, QByteArray* createdPath,
+                                 bool* replaces)
 {
     const QByteArray encodedFolder = QFile::encodeName(folder);
     const QByteArray encodedName = QFile::encodeName(name);
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+    // Nothing there yet: the file itself is created, exclusively (never through a link, never over a file).
+    const QByteArray finalPath = encodedFolder + '/' + encodedName;
+    const SysResult direct = retrying([&] { return m_ops->open(finalPath.constData(), flags, 0600); });
+    if (direct.ok()) {
+        *createdPath = finalPath;
+        *replaces = false;
+        return static_cast<int>(direct.value);
+    }
+    if (direct.error != EEXIST)
+        return -1;
+
+    // Something is there: the copy goes to a temporary file beside it and replaces it only when complete.
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
-        // A dot-file beside its target, so the rename stays on one volume; a short name for long file names.
         const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
                                                          : "." + encodedName + ".quillmarsh-" + tag + ".part";
         const QByteArray candidate = encodedFolder + '/' + leaf;
-        const SysResult fd = retrying([&] {
-            return m_ops->open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        });
+        const SysResult fd = retrying([&] { return m_ops->open(candidate.constData(), flags, 0600); });
         if (fd.ok()) {
-            *tempPath = candidate;
+            *createdPath = candidate;
+            *replaces = true;
             return static_cast<int>(fd.value);
         }
         if (fd.error != EEXIST)
@@ -282,16 +302,22 @@ int TransferRun::openTemporary(const QString& folder, const QString& name, QByte
 
 CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destination, bool durable)
 {
-    using Clock = std::chrono::steady_clock;
     const QUrl destUrl = appendingPath(destination, item.relativePath);
-    const QString destPath = QDir::cleanPath(destUrl.toLocalFile());
+    return copyItem(item, item.localPath(), QDir::cleanPath(destUrl.toLocalFile()), destUrl, durable, 0);
+}
+
+CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& sourceLocalPath, const QString& destPath,
+                                 const QUrl& destUrl, bool durable, unsigned ownMode)
+{
+    using Clock = std::chrono::steady_clock;
     const int index = item.index;
     TransferWorker* job = m_job;
-    post([job, index, name = item.url.fileName()] { job->beginFile(index, name); });
+    post([job, index, name = lastComponent(sourceLocalPath)] { job->beginFile(index, name); });
 
     int source = -1;
     int target = -1;
-    QByteArray tempPath;
+    QByteArray tempPath; // the file this copy created: removed again unless the copy completes
+    bool replaces = false;
     std::vector<char> buffer;
 
     auto fail = [&](const QString& text) {
@@ -306,9 +332,10 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
     };
 
     // Regular files only (a link to one is followed): a FIFO, device or socket is never opened for reading.
-    const QByteArray sourcePath = QFile::encodeName(item.url.toLocalFile());
+    const QByteArray sourcePath = QFile::encodeName(sourceLocalPath);
     struct stat sourceInfo {};
-    if (::stat(sourcePath.constData(), &sourceInfo) != 0)
+    sourceInfo.st_mode = ownMode;
+    if (!S_ISREG(ownMode) && ::stat(sourcePath.constData(), &sourceInfo) != 0)
         return fail(errnoText(errno));
     if (!S_ISREG(sourceInfo.st_mode))
         return fail(QStringLiteral("Not a regular file"));
@@ -323,7 +350,7 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
     Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) {
         const QString folder = parentPath(destPath);
         if (ensureFolder(folder))
-            target = openTemporary(folder, lastComponent(destPath), &tempPath);
+            target = openDestination(folder, lastComponent(destPath), &tempPath, &replaces);
     });
     if (target < 0) {
         m_ops->close(source);
@@ -396,10 +423,12 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
     }
     m_ops->close(target);
     target = -1;
-    const QByteArray finalPath = QFile::encodeName(destPath);
-    const SysResult renamed = m_ops->rename(tempPath.constData(), finalPath.constData());
-    if (!renamed.ok())
-        return fail(errnoText(renamed.error));
+    if (replaces) {
+        const QByteArray finalPath = QFile::encodeName(destPath);
+        const SysResult renamed = m_ops->rename(tempPath.constData(), finalPath.constData());
+        if (!renamed.ok())
+            return fail(errnoText(renamed.error));
+    }
     tempPath.clear();
     if (durable) {
         // The new name is on disk too before a source goes.
@@ -421,6 +450,12 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
 
 bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
 {
+    return validatePaths(source.toLocalFile(), destination.toLocalFile(), source, destination, type);
+}
+
+bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath, const QUrl& source,
+                                const QUrl& destination, TransferWorkerValidationType type) const
+{
     bool ok = false;
     switch (type) {
     case TransferWorkerValidationType::Off:
@@ -428,7 +463,7 @@ bool TransferRun::validate(const QUrl& source, const QUrl& destination, Transfer
     case TransferWorkerValidationType::MD5:
         return false;
     case TransferWorkerValidationType::Size:
-        ok = validateSize(source, destination);
+        ok = sizesMatch(sourcePath, destPath, source, destination);
         break;
     case TransferWorkerValidationType::Sha256:
         ok = validateSha256(source, destination);
@@ -443,10 +478,16 @@ bool TransferRun::validate(const QUrl& source, const QUrl& destination, Transfer
 
 bool TransferRun::validateSize(const QUrl& source, const QUrl& destination) const
 {
+    return sizesMatch(source.toLocalFile(), destination.toLocalFile(), source, destination);
+}
+
+bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& destLocalPath, const QUrl& source,
+                             const QUrl& destination) const
+{
     struct stat sourceInfo {};
     struct stat destInfo {};
-    const QByteArray sourcePath = QFile::encodeName(source.toLocalFile());
-    const QByteArray destPath = QFile::encodeName(destination.toLocalFile());
+    const QByteArray sourcePath = QFile::encodeName(sourceLocalPath);
+    const QByteArray destPath = QFile::encodeName(destLocalPath);
     if (::lstat(sourcePath.constData(), &sourceInfo) != 0 || ::lstat(destPath.constData(), &destInfo) != 0) {
         Logger::log(errnoText(errno));
         Logger::log(QStringLiteral("Could not determine size for ") + absoluteString(source) + QStringLiteral(" or ")
@@ -522,7 +563,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
 
     if (items.isEmpty()) {
         m_report->dump();
-        post([job] { job->applyFinish(TransferWorkerResult::Empty, false); });
+        post([job] { job->applyFinish(TransferWorkerResult::Empty, false); }, true);
         return TransferWorkerResult::Empty;
     }
 
@@ -531,14 +572,18 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
 
     try {
         if (!hasEnoughDiskSpace(totalSize, destination)) {
-            post([job] { job->applyFinish(TransferWorkerResult::NotEnoughDiskSpace, true); });
+            post([job] { job->applyFinish(TransferWorkerResult::NotEnoughDiskSpace, true); }, true);
             return TransferWorkerResult::NotEnoughDiskSpace;
         }
     } catch (const QuillmarshError&) {
-        post([job] { job->applyFinish(TransferWorkerResult::CouldNotDetermineDiskSpace, true); });
+        post([job] { job->applyFinish(TransferWorkerResult::CouldNotDetermineDiskSpace, true); }, true);
         return TransferWorkerResult::Error;
     }
 
+    m_report->entries.reserve(m_report->entries.size() + items.size());
+    QString destinationFolder = destination.toLocalFile();
+    if (!destinationFolder.endsWith(QLatin1Char('/')))
+        destinationFolder += QLatin1Char('/');
     bool allCopied = true;
     bool allVerified = true;
     bool allFoldersMade = true;
@@ -548,37 +593,39 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             allCopied = false;
             break;
         }
-        const QUrl destUrl = appendingPath(destination, item.relativePath);
+        const QString sourcePath = item.localPath();
+        const QString destPath = QDir::cleanPath(destinationFolder + item.relativePath);
+        const QUrl destUrl = QUrl::fromLocalFile(destPath);
         TransferReportEntry entry;
-        entry.name = item.url.fileName();
-        entry.sourcePath = absoluteString(item.url);
-        entry.destPath = absoluteString(destUrl);
+        entry.name = lastComponent(sourcePath);
+        entry.sourcePath = fileUrlText(sourcePath);
+        entry.destPath = fileUrlText(destPath);
 
-        if (isFolder(item.url.toLocalFile(), false)) {
+        const QByteArray itemPath = QFile::encodeName(sourcePath);
+        struct stat own {};
+        const bool known = ::lstat(itemPath.constData(), &own) == 0;
+        if (known && S_ISDIR(own.st_mode)) {
             bool made = false;
-            Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) {
-                made = ensureFolder(QDir::cleanPath(destUrl.toLocalFile()));
-            });
+            Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) { made = ensureFolder(destPath); });
             entry.copyResult = made ? CopyResult::done() : CopyResult::error(QStringLiteral("Could not create dir"));
             allFoldersMade = allFoldersMade && made;
             m_report->entries.append(entry);
             continue;
         }
 
-        const QString targetKey = QDir::cleanPath(destUrl.toLocalFile());
-        if (targets.contains(targetKey)) {
+        if (targets.contains(destPath)) {
             entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
             allCopied = false;
             m_report->entries.append(entry);
             continue;
         }
-        targets.insert(targetKey);
+        targets.insert(destPath);
 
-        entry.copyResult = copyFile(item, destination, move);
+        entry.copyResult = copyItem(item, sourcePath, destPath, destUrl, move, known ? own.st_mode : 0u);
         if (!entry.copyResult.isDone())
             allCopied = false;
         entry.validationType = validation;
-        entry.validationResult = validate(item.url, destUrl, validation);
+        entry.validationResult = validatePaths(sourcePath, destPath, item.url, destUrl, validation);
         if (!entry.validationResult)
             allVerified = false;
         // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
@@ -598,6 +645,6 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         }
     }
     const TransferWorkerResult result = success ? TransferWorkerResult::Done : TransferWorkerResult::Error;
-    post([job, result] { job->applyFinish(result, result != TransferWorkerResult::Done); });
+    post([job, result] { job->applyFinish(result, result != TransferWorkerResult::Done); }, true);
     return result;
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class TransferPublisher;
@@ -31,9 +32,11 @@ public:
     bool isValidSource(const QUrl& source, const QUrl& destination);
     // Whether the destination volume has room for `needed` bytes; throws QuillmarshError when unreadable.
     bool hasEnoughDiskSpace(qint64 needed, const QUrl& destination);
-    // Copies one regular file to `destination` + its relative path through a temporary file renamed over the
-    // target when complete. With `durable`, the copy is on disk before this returns Done.
+    // Copies one regular file to `destination` + its relative path. A new file is created exclusively; an existing
+    // one is replaced by a temporary file renamed over it when complete. A failed copy removes what it created and
+    // leaves an existing file as it was. With `durable`, the copy is on disk before this returns Done.
     CopyResult copyFile(const GatheredItem& item, const QUrl& destination, bool durable);
+
     // Creates a folder and every missing folder above it; an existing folder counts as success.
     static bool createDirectory(const QUrl& url);
     // Removes a file or a link (never what it points to); failures are logged.
@@ -46,11 +49,17 @@ public:
     const TransferReport& report() const { return *m_report; }
 
 private:
-    template <typename F>
-    void post(F&& fn);
+    void post(std::function<void()> fn, bool urgent = false);
+    // copyFile() with the paths worked out and the item's own mode (lstat) already read (0 when unknown).
+    CopyResult copyItem(const GatheredItem& item, const QString& sourcePath, const QString& destPath,
+                        const QUrl& destUrl, bool durable, unsigned ownMode);
+    bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
+                    const QUrl& destination) const;
+    bool validatePaths(const QString& sourcePath, const QString& destPath, const QUrl& source,
+                       const QUrl& destination, TransferWorkerValidationType type) const;
 
     void refuse(const QString& standardizedPath, const QString& error);
-    int openTemporary(const QString& folder, const QString& name, QByteArray* tempPath);
+    int openDestination(const QString& folder, const QString& name, QByteArray* createdPath, bool* replaces);
     void removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
     bool ensureFolder(const QString& path);
 

@@ -61,6 +61,9 @@ struct GatheredItem {
     QUrl url;               // the item's own URL
     QString relativePath;   // path below the folder that holds its source ("Photos/2021/a.jpg")
     qint64 size = 0;        // size attribute at gathering time (folders have one too)
+    QString path;           // the local path of `url` (empty: taken from `url`)
+
+    QString localPath() const { return path.isEmpty() ? url.toLocalFile() : path; }
 };
 
 Q_DECLARE_METATYPE(TransferWorkerStatus)

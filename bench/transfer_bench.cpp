@@ -1,0 +1,82 @@
+// Runs one transfer job headless, as a drop would, with its progress published to the GUI thread's event loop:
+//   transfer_bench --copy|--move [--quiet] SRC... DEST
+// Exits 0 when the job ends Done; prints the result and the job's report (unless --quiet).
+#include "Services/Logger.h"
+#include "Transfer/TransferPool.h"
+#include "Transfer/TransferWorker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+class PrintingSink final : public LoggerSink {
+public:
+    explicit PrintingSink(bool quiet) : m_quiet(quiet) {}
+    void debug(const QString& m) override { print(m); }
+    void info(const QString& m) override { print(m); }
+    void warning(const QString& m) override { print(m); }
+    void error(const QString& m) override { print(m); }
+    void verbose(const QString& m) override { print(m); }
+
+private:
+    void print(const QString& m)
+    {
+        if (!m_quiet)
+            std::fprintf(stdout, "%s\n", m.toLocal8Bit().constData());
+    }
+    bool m_quiet;
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: transfer_bench --copy|--move [--quiet] SRC... DEST\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    DragOperation operation = DragOperation::copy;
+    bool quiet = false;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString flag = args.takeFirst();
+        if (flag == QLatin1String("--copy"))
+            operation = DragOperation::copy;
+        else if (flag == QLatin1String("--move"))
+            operation = DragOperation::move;
+        else if (flag == QLatin1String("--quiet"))
+            quiet = true;
+        else
+            return usage();
+    }
+    if (args.size() < 2)
+        return usage();
+    const QString destination = QFileInfo(args.takeLast()).absoluteFilePath();
+    QList<QUrl> sources;
+    for (const QString& source : args)
+        sources.append(QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(source).absoluteFilePath())));
+
+    Logger::addSink(std::make_shared<PrintingSink>(quiet));
+    auto* job = new TransferWorker(&app);
+    TransferWorkerResult result = TransferWorkerResult::None;
+    job->transfer(sources, QUrl::fromLocalFile(destination + QLatin1Char('/')), operation,
+                   TransferWorkerValidationType::Size)
+        .then(&app, [&](TransferWorkerResult r) {
+            result = r;
+            app.quit();
+        });
+    app.exec();
+    std::fprintf(stdout, "result: %s (job %s), %lld items, %lld bytes\n", qPrintable(caseName(result)),
+                 qPrintable(caseName(job->result())), static_cast<long long>(job->totalNrOfFiles()),
+                 static_cast<long long>(job->totalProgressBytes()));
+    return result == TransferWorkerResult::Done ? 0 : 1;
+}
