@@ -312,7 +312,36 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
     using Clock = std::chrono::steady_clock;
     const int index = item.index;
     TransferWorker* job = m_job;
-    post([job, index, name = lastComponent(sourceLocalPath)] { job->beginFile(index, name); });
+
+    // The file's changes, handed over one step late so a small file goes to the GUI thread as one change: begun,
+    // its chunks, its end.
+    struct FileUpdate {
+        QString beginName; // non-empty: the file begins
+        qint64 chunk = 0;
+        bool hasChunk = false;
+        double speed = 0;
+        double speedMBs = 0;
+        bool end = false;
+        double average = 0;
+    };
+    FileUpdate update;
+    update.beginName = lastComponent(sourceLocalPath);
+    bool begun = false;
+    auto flush = [&] {
+        if (begun && !update.hasChunk && !update.end)
+            return;
+        post([job, index, u = update] {
+            if (!u.beginName.isNull())
+                job->beginFile(index, u.beginName);
+            if (u.hasChunk)
+                job->applyChunk(index, u.chunk, u.speed, u.speedMBs);
+            if (u.end)
+                job->endFile(index, u.average);
+        });
+        begun = true;
+        update = FileUpdate{};
+        update.beginName = QString();
+    };
 
     int source = -1;
     int target = -1;
@@ -321,6 +350,7 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
     std::vector<char> buffer;
 
     auto fail = [&](const QString& text) {
+        flush();
         if (target >= 0)
             m_ops->close(target);
         if (!tempPath.isEmpty())
@@ -353,6 +383,7 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
             target = openDestination(folder, lastComponent(destPath), &tempPath, &replaces);
     });
     if (target < 0) {
+        flush();
         m_ops->close(source);
         return CopyResult::error(QStringLiteral("destFile is nil"));
     }
@@ -413,7 +444,11 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
             lastUpdate = now;
             bytesSinceUpdate = 0;
         }
-        post([job, index, n, speed, speedMBs] { job->applyChunk(index, n, speed, speedMBs); });
+        flush(); // the previous chunk
+        update.hasChunk = true;
+        update.chunk = n;
+        update.speed = speed;
+        update.speedMBs = speedMBs;
     }
 
     if (durable) {
@@ -443,7 +478,9 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
 
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const double average = (item.size > 0 && elapsed > 0) ? static_cast<double>(item.size) / elapsed : 0.0;
-    post([job, index, average] { job->endFile(index, average); });
+    update.end = true;
+    update.average = average;
+    flush();
     m_ops->close(source);
     return CopyResult::done();
 }
