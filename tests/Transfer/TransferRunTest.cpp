@@ -1,7 +1,13 @@
 #include "Transfer/TransferRun.h"
 #include "TransferFixture.h"
 
+#include "Platform/MainThread.h"
+
 #include <QProcess>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,7 +19,10 @@ bool treesEqual(const QString& a, const QString& b)
     return diff.exitStatus() == QProcess::NormalExit && diff.exitCode() == 0;
 }
 
-class TransferRunTest : public TransferFixture {};
+class TransferRunTest : public TransferFixture {
+protected:
+    std::shared_ptr<FakeFileDescriptorOps> ops = std::make_shared<FakeFileDescriptorOps>();
+};
 
 TEST_F(TransferRunTest, CopyCreatesTheTreeAndLeavesTheSource)
 {
@@ -31,7 +40,7 @@ TEST_F(TransferRunTest, CopyCreatesTheTreeAndLeavesTheSource)
     EXPECT_EQ(fakes.sound->played, QStringList({"Chime.mp3"}));
 }
 
-TEST_F(TransferRunTest, MoveRemovesSourcesOnlyAfterAVerifiedCopy)
+TEST_F(TransferRunTest, MoveRemovesSourcesOnlyAfterAVerifiedDurableCopy)
 {
     writeFile(src("A/a.txt"), "aaa");
     writeFile(src("A/B/b.txt"), "bbbbb");
@@ -39,11 +48,449 @@ TEST_F(TransferRunTest, MoveRemovesSourcesOnlyAfterAVerifiedCopy)
     QDir().mkpath(before);
     QProcess::execute("cp", {"-r", src("A"), before + "/A"});
     TransferWorker job;
+    job.setFileOps(ops);
     EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
     EXPECT_TRUE(treesEqual(before + "/A", dest("A")));
     EXPECT_EQ(listing(src()), QStringList());
+    EXPECT_GE(ops->fsyncCalls, 2); // each copy and its folder entry on disk before its source went
     for (const TransferReportEntry& entry : job.report()->entries)
         EXPECT_EQ(entry.removed, entry.name != "B") << entry.name.toStdString();
+}
+
+TEST_F(TransferRunTest, MoveKeepsEverySourceWhenCopiesCannotBeMadeDurable)
+{
+    writeFile(src("A/a.txt"), "aaa");
+    ops->fsyncErrno = EIO;
+    TransferWorker job;
+    job.setFileOps(ops);
+    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(readFile(src("A/a.txt")), "aaa");
+    EXPECT_EQ(listing(dest()), QStringList({"A/"}));
+}
+
+// Where a source is the destination, holds it or already lies in it, under any spelling, nothing is touched.
+TEST_F(TransferRunTest, RefusesSourcesThatAreOrHoldOrLieInTheDestination)
+{
+    writeFile(src("A/inner/x.txt"), "xx");
+    writeFile(src("f.txt"), "ffff");
+    ASSERT_EQ(::symlink(src().toUtf8().constData(), (root() + "/srcLink").toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink(src("A").toUtf8().constData(), (root() + "/aLink").toUtf8().constData()), 0);
+    ASSERT_EQ(::link(src("f.txt").toUtf8().constData(), dest("f.txt").toUtf8().constData()), 0);
+
+    struct Case {
+        const char* what;
+        QString source;
+        QUrl destination;
+        const char* error;
+    };
+    const QList<Case> cases = {
+        {"folder onto itself", src("A"), folderUrl(src("A")), "Transfer to same dir"},
+        {"folder onto itself, no slash", src("A"), fileUrl(src("A")), "Transfer to same dir"},
+        {"source with slash", src("A") + "/", fileUrl(src("A")), "Transfer to same dir"},
+        {"folder into its subfolder", src("A"), folderUrl(src("A/inner")), "Transfer to same dir"},
+        {"file onto its folder", src("f.txt"), folderUrl(src()), "Transfer on the spot"},
+        {"file onto its folder, no slash", src("f.txt"), fileUrl(src()), "Transfer on the spot"},
+        {"dot-dot spelling", src("f.txt"), fileUrl(src("A/..")), "Transfer on the spot"},
+        {"folder through a linked favourite", src("f.txt"), folderUrl(root() + "/srcLink"), "Transfer on the spot"},
+        {"subfolder through a link", src("A"), folderUrl(root() + "/aLink/inner"), "Transfer to same dir"},
+        {"hard link already there", src("f.txt"), folderUrl(dest()), "Transfer on the spot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {fileUrl(c.source)}, c.destination), TransferWorkerResult::Empty);
+        ASSERT_EQ(job.report()->sources.size(), 1);
+        EXPECT_FALSE(job.report()->sources[0].valid);
+        EXPECT_EQ(job.report()->sources[0].error, c.error);
+    }
+    EXPECT_EQ(readFile(src("f.txt")), "ffff");
+    EXPECT_EQ(readFile(src("A/inner/x.txt")), "xx");
+    EXPECT_EQ(listing(src("A")), QStringList({"inner/", "inner/x.txt"}));
+}
+
+TEST_F(TransferRunTest, RefusesAFolderMovedIntoItselfThroughABindMount)
+{
+    writeFile(src("A/inner/x.txt"), "xx");
+    const QString mountPoint = root() + "/bound";
+    QDir().mkpath(mountPoint);
+    if (::mount(src("A").toUtf8().constData(), mountPoint.toUtf8().constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "bind mount not possible here";
+    TransferWorker job;
+    const auto result = runJob(job, {fileUrl(src("A"))}, folderUrl(mountPoint + "/inner"), DragOperation::move);
+    ::umount(mountPoint.toUtf8().constData());
+    EXPECT_EQ(result, TransferWorkerResult::Empty);
+    EXPECT_EQ(job.report()->sources[0].error, "Transfer to same dir");
+    EXPECT_EQ(readFile(src("A/inner/x.txt")), "xx");
+}
+
+TEST_F(TransferRunTest, NothingToGatherEndsEmptyWithoutTouchingTheVolume)
+{
+    QDir().mkpath(src("EmptyFolder"));
+    TransferWorker job;
+    job.setFileOps(ops);
+    bool errorRaised = false;
+    QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
+    EXPECT_EQ(runJob(job, {fileUrl(src("EmptyFolder")), fileUrl(src("missing"))}, folderUrl(dest())),
+              TransferWorkerResult::Empty);
+    EXPECT_EQ(job.result(), TransferWorkerResult::Empty);
+    EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav"}));
+    EXPECT_FALSE(errorRaised);
+    EXPECT_EQ(ops->spaceQueries, 0);
+    EXPECT_EQ(listing(dest()), QStringList());
+}
+
+TEST_F(TransferRunTest, AFolderOfFoldersOnlyIsDone)
+{
+    QDir().mkpath(src("T/a/b"));
+    QDir().mkpath(src("T/c"));
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("T"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(listing(dest()), QStringList({"T/", "T/a/", "T/a/b/", "T/c/"}));
+}
+
+TEST_F(TransferRunTest, IndexesContinueAcrossSources)
+{
+    writeFile(src("one.txt"), "1");
+    writeFile(src("two.txt"), "22");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("one.txt")), fileUrl(src("two.txt"))}, folderUrl(dest())),
+              TransferWorkerResult::Done);
+    EXPECT_EQ(job.filesInProgressNames(), (QMap<int, QString>{{0, "one.txt"}, {1, "two.txt"}}));
+    EXPECT_EQ(job.filesInProgressBytes(), (QMap<int, qint64>{{0, 1}, {1, 2}}));
+}
+
+TEST_F(TransferRunTest, FreeSpaceBoundary)
+{
+    writeFile(src("A/a.txt"), "aaa");
+    writeFile(src("A/b.txt"), "bbbbb");
+    for (const qint64 shortBy : {0, 1}) {
+        SCOPED_TRACE(shortBy);
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        fakes.sound->played.clear();
+        // What the job needs: both files and the folder itself.
+        TransferWorker probe;
+        auto sizeOps = std::make_shared<FakeFileDescriptorOps>();
+        sizeOps->available = 0;
+        probe.setFileOps(sizeOps);
+        runJob(probe, {fileUrl(src("A"))}, folderUrl(dest()));
+        const qint64 needed = probe.totalSize();
+        fakes.sound->played.clear();
+
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->available = needed - shortBy;
+        TransferWorker job;
+        job.setFileOps(fake);
+        bool errorRaised = false;
+        QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
+        CapturingSink::shared().take();
+        const auto result = runJob(job, {fileUrl(src("A"))}, folderUrl(dest()));
+        const QStringList logged = CapturingSink::shared().take();
+        if (shortBy == 0) {
+            EXPECT_EQ(result, TransferWorkerResult::Done);
+            EXPECT_FALSE(errorRaised);
+            EXPECT_TRUE(logged.contains(QStringLiteral("Size available: %1 > %1 = false").arg(needed)));
+        } else {
+            EXPECT_EQ(result, TransferWorkerResult::NotEnoughDiskSpace);
+            EXPECT_EQ(job.result(), TransferWorkerResult::NotEnoughDiskSpace);
+            EXPECT_TRUE(errorRaised);
+            EXPECT_EQ(listing(dest()), QStringList());
+            EXPECT_FALSE(logged.contains(QStringLiteral("Sources:"), Qt::CaseSensitive)); // no report dumped
+            for (const QString& line : logged)
+                EXPECT_FALSE(line.contains("Sources:"));
+            EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav"}));
+        }
+    }
+}
+
+TEST_F(TransferRunTest, UnreadableFreeSpaceIsAnErrorThatTouchesNothing)
+{
+    writeFile(src("a.txt"), "aaa");
+    ops->spaceErrno = EIO;
+    TransferWorker job;
+    job.setFileOps(ops);
+    EXPECT_EQ(runJob(job, {fileUrl(src("a.txt"))}, folderUrl(dest())), TransferWorkerResult::Error);
+    EXPECT_EQ(job.result(), TransferWorkerResult::CouldNotDetermineDiskSpace);
+    EXPECT_EQ(listing(dest()), QStringList());
+}
+
+// A move removes a source only when its own copy ended Done and its check passed.
+TEST_F(TransferRunTest, AFailedCopyNeverRemovesItsSourceEvenWhenTheCheckPasses)
+{
+    writeFile(src("A/same.txt"), "new!");
+    writeFile(dest("A/same.txt"), "old!"); // same size: a Size check of the old file passes
+    writeFile(src("A/ok.txt"), "fine");
+    ops->openErrors.insert(QFile::encodeName(src("A/same.txt")), EACCES);
+    for (const auto validation : {TransferWorkerValidationType::Size, TransferWorkerValidationType::Off}) {
+        SCOPED_TRACE(rawValue(validation).toStdString());
+        TransferWorker job;
+        job.setFileOps(ops);
+        EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move, validation),
+                  TransferWorkerResult::Error);
+        EXPECT_EQ(readFile(src("A/same.txt")), "new!");
+        EXPECT_EQ(readFile(dest("A/same.txt")), "old!");
+        EXPECT_TRUE(QFileInfo::exists(src("A"))); // the folder stays with what it still holds
+    }
+}
+
+TEST_F(TransferRunTest, AFailedCheckKeepsTheSourceAndEndsTheJobInError)
+{
+    writeFile(src("A/a.txt"), "aaa");
+    writeFile(src("A/B/b.txt"), "bbbbb");
+    TransferWorker job;
+    bool errorRaised = false;
+    QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
+    // MD5 answers false for every copy.
+    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move,
+                     TransferWorkerValidationType::MD5),
+              TransferWorkerResult::Error);
+    EXPECT_TRUE(errorRaised);
+    EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav"}));
+    EXPECT_EQ(listing(src()), QStringList({"A/", "A/B/", "A/B/b.txt", "A/a.txt"}));
+    EXPECT_TRUE(treesEqual(src("A"), dest("A")));
+}
+
+TEST_F(TransferRunTest, AFolderThatCannotBeCreatedEndsTheJobInError)
+{
+    QDir().mkpath(src("T/sub"));
+    writeFile(dest("T"), "a file where the folder should go");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("T"))}, folderUrl(dest())), TransferWorkerResult::Error);
+    ASSERT_EQ(job.report()->entries.size(), 1);
+    EXPECT_EQ(job.report()->entries[0].copyResult, CopyResult::error("Could not create dir"));
+}
+
+TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
+{
+    writeFile(src("one/x.txt"), "first");
+    writeFile(src("two/x.txt"), "second");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("one/x.txt")), fileUrl(src("two/x.txt"))}, folderUrl(dest()),
+                     DragOperation::move),
+              TransferWorkerResult::Error);
+    EXPECT_EQ(readFile(dest("x.txt")), "first");
+    EXPECT_FALSE(QFileInfo::exists(src("one/x.txt")));
+    EXPECT_EQ(readFile(src("two/x.txt")), "second");
+    ASSERT_EQ(job.report()->entries.size(), 2);
+    EXPECT_TRUE(job.report()->entries[1].copyResult.isError());
+    EXPECT_FALSE(job.report()->entries[1].removed);
+}
+
+TEST_F(TransferRunTest, SpecialFilesAreErrorsAndNeverBlock)
+{
+    writeFile(src("D/a.txt"), "aaa");
+    ASSERT_EQ(::mkfifo(src("D/pipe").toUtf8().constData(), 0600), 0);
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(listing(dest()), QStringList({"D/", "D/a.txt"}));
+    EXPECT_FALSE(QFileInfo::exists(src("D/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(src("D/pipe")));
+}
+
+TEST_F(TransferRunTest, ALinkToAFileIsCopiedThrough)
+{
+    writeFile(root() + "/target.txt", "target content");
+    ASSERT_EQ(::symlink((root() + "/target.txt").toUtf8().constData(), src("link.txt").toUtf8().constData()), 0);
+    TransferWorker job;
+    runJob(job, {fileUrl(src("link.txt"))}, folderUrl(dest()));
+    EXPECT_FALSE(QFileInfo(dest("link.txt")).isSymLink());
+    EXPECT_EQ(readFile(dest("link.txt")), "target content");
+}
+
+// Removing a moved folder takes only what was moved: a file that appeared meanwhile stays with its folders.
+TEST_F(TransferRunTest, MovedFolderKeepsWhatWasNotMoved)
+{
+    writeFile(src("M/a.txt"), "aaa");
+    writeFile(src("M/sub/b.txt"), "bbb");
+    const QByteArray trigger = QFile::encodeName(src("M/sub/b.txt"));
+    const QString late = src("M/sub/late.txt");
+    ops->onOpen = [&](const QByteArray& path) {
+        if (path == trigger && !QFileInfo::exists(late))
+            writeFile(late, "arrived during the move");
+    };
+    TransferWorker job;
+    job.setFileOps(ops);
+    EXPECT_EQ(runJob(job, {fileUrl(src("M"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+    EXPECT_EQ(listing(src()), QStringList({"M/", "M/sub/", "M/sub/late.txt"}));
+    EXPECT_EQ(listing(dest()), QStringList({"M/", "M/a.txt", "M/sub/", "M/sub/b.txt"}));
+}
+
+TEST_F(TransferRunTest, OverwriteReplacesTheOldFileWithMode0600)
+{
+    writeFile(src("x.sh"), "short");
+    ::chmod(src("x.sh").toUtf8().constData(), 0755);
+    writeFile(dest("x.sh"), "a much longer old content");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("x.sh"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(readFile(dest("x.sh")), "short");
+    struct stat info {};
+    ASSERT_EQ(::stat(dest("x.sh").toUtf8().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+    EXPECT_EQ(listing(dest()), QStringList({"x.sh"})); // no temporary file left
+}
+
+// Injected failures: the copy's result carries the platform's text, nothing partial stays, a move keeps its sources,
+// and an existing file at the destination keeps its old content.
+TEST_F(TransferRunTest, InjectedFailuresLeaveNoPartialFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FakeFileDescriptorOps&)> inject;
+        QString error;
+    };
+    const QList<Case> cases = {
+        {"EIO on read", [](FakeFileDescriptorOps& f) { f.readFailAfter = 4 * 1024 * 1024; }, errnoText(EIO)},
+        {"ENOSPC on write", [](FakeFileDescriptorOps& f) { f.writeFailAfter = 1000; }, errnoText(ENOSPC)},
+        {"EIO on read, interrupted",
+         [](FakeFileDescriptorOps& f) {
+             f.interrupt = true;
+             f.readFailAfter = 5000;
+         },
+         errnoText(EIO)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        writeFile(src("F/big.bin"), pattern(6 * 1024 * 1024));
+        writeFile(dest("F/big.bin"), "old");
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        c.inject(*fake);
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move),
+                  TransferWorkerResult::Error);
+        EXPECT_EQ(readFile(dest("F/big.bin")), "old");
+        EXPECT_EQ(listing(dest()), QStringList({"F/", "F/big.bin"}));
+        EXPECT_EQ(readFile(src("F/big.bin")), pattern(6 * 1024 * 1024));
+        const TransferReportEntry& entry = job.report()->entries.last();
+        EXPECT_EQ(entry.copyResult, CopyResult::error(c.error));
+        EXPECT_FALSE(entry.removed);
+    }
+}
+
+TEST_F(TransferRunTest, InterruptionsAndShortWritesGiveTheExactBytes)
+{
+    const QByteArray content = pattern(9 * 1024 * 1024 + 17);
+    writeFile(src("f.bin"), content);
+    ops->interrupt = true;
+    ops->maxWrite = 65537;
+    TransferWorker job;
+    job.setFileOps(ops);
+    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(readFile(dest("f.bin")), content);
+    EXPECT_GT(ops->interruptions, 10);
+    EXPECT_GT(ops->writeCalls, 100);
+}
+
+TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
+{
+    struct Case {
+        qint64 size;
+        QList<qint64> reads;
+    };
+    const qint64 MiB = 1024 * 1024;
+    const QList<Case> cases = {
+        {0, {0}},
+        {4 * MiB, {4 * MiB, 0}},
+        {10 * MiB, {4 * MiB, 4 * MiB, 2 * MiB, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        writeFile(src("f.bin"), pattern(c.size));
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        TransferWorker job;
+        job.setFileOps(fake);
+        QList<qint64> seen;
+        QObject::connect(&job, &TransferWorker::progressChanged, [&] {
+            EXPECT_TRUE(isMainThread());
+            if (!seen.isEmpty() || job.totalProgressBytes() > 0)
+                if (seen.isEmpty() || seen.last() != job.totalProgressBytes())
+                    seen.append(job.totalProgressBytes());
+        });
+        EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+        EXPECT_EQ(fake->readCounts, c.reads);
+        QList<qint64> expected;
+        qint64 sum = 0;
+        for (qint64 r : c.reads) {
+            if (r > 0)
+                expected.append(sum += r);
+        }
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(readFile(dest("f.bin")), pattern(c.size));
+        EXPECT_EQ(job.filesInProgressSpeed().value(0), c.size == 0 ? 0.0 : job.filesInProgressSpeed().value(0));
+        EXPECT_GE(job.filesInProgressSpeed().value(0), 0.0);
+        EXPECT_EQ(job.totalProgressPercent(), c.size == 0 ? 0.0 : double(c.size) / double(job.totalSize()));
+    }
+}
+
+TEST_F(TransferRunTest, SeveralJobsAtOnce)
+{
+    for (int i = 0; i < 4; ++i)
+        writeFile(src(QString("J%1/f.bin").arg(i)), pattern(3 * 1024 * 1024 + i));
+    std::vector<std::unique_ptr<TransferWorker>> jobs;
+    QList<QFuture<TransferWorkerResult>> futures;
+    for (int i = 0; i < 4; ++i) {
+        jobs.push_back(std::make_unique<TransferWorker>());
+        futures.append(jobs.back()->transfer({fileUrl(src(QString("J%1").arg(i)))}, folderUrl(dest()),
+                                             DragOperation::copy, TransferWorkerValidationType::Size));
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(jobs.begin(), jobs.end(),
+                           [](const auto& j) { return j->status() == TransferWorkerStatus::Finished; });
+    }));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(futures[i].result(), TransferWorkerResult::Done);
+        EXPECT_EQ(readFile(dest(QString("J%1/f.bin").arg(i))), pattern(3 * 1024 * 1024 + i));
+    }
+}
+
+TEST_F(TransferRunTest, AJobDeletedWhileRunningLetsTheRunFinish)
+{
+    writeFile(src("f.bin"), pattern(12 * 1024 * 1024));
+    auto* job = new TransferWorker();
+    QFuture<TransferWorkerResult> future =
+        job->transfer({fileUrl(src("f.bin"))}, folderUrl(dest()), DragOperation::copy, TransferWorkerValidationType::Size);
+    delete job;
+    EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(future.result(), TransferWorkerResult::Done);
+    EXPECT_EQ(readFile(dest("f.bin")), pattern(12 * 1024 * 1024));
+}
+
+// A real full volume: a 2 MiB tmpfs.
+TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
+{
+    const QString small = root() + "/small";
+    QDir().mkpath(small);
+    if (::mount("tmpfs", small.toUtf8().constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    writeFile(src("D/a.bin"), pattern(600 * 1024));
+    writeFile(src("D/b.bin"), pattern(700 * 1024));
+    writeFile(src("D/c.bin"), pattern(800 * 1024));
+    writeFile(small + "/D/c.bin", "old");
+    // The free-space check sees room (as a volume filling up meanwhile would); the writes meet the real limit.
+    ops->available = qint64(1) << 40;
+    TransferWorker job;
+    job.setFileOps(ops);
+    const auto result = runJob(job, {fileUrl(src("D"))}, folderUrl(small), DragOperation::move);
+    const QStringList left = listing(small);
+    const QByteArray old = readFile(small + "/D/c.bin");
+    const bool aOk = readFile(small + "/D/a.bin") == pattern(600 * 1024);
+    ::umount(small.toUtf8().constData());
+    EXPECT_EQ(result, TransferWorkerResult::Error);
+    for (const QString& entry : left)
+        EXPECT_FALSE(entry.contains(".part")) << entry.toStdString();
+    EXPECT_EQ(old, "old");
+    EXPECT_TRUE(aOk);
+    EXPECT_EQ(readFile(src("D/c.bin")), pattern(800 * 1024));
+    EXPECT_TRUE(QFileInfo::exists(src("D/b.bin")) || left.contains("D/b.bin"));
+    for (const TransferReportEntry& entry : job.report()->entries) {
+        if (!entry.copyResult.isDone())
+            EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
+    }
 }
 
 } // namespace

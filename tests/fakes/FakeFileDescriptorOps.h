@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 // The real file calls with failures injected on request: interruptions before every call, short writes, a read or
@@ -17,6 +18,8 @@ public:
     {
         if (interruptNext())
             return SysResult::failure(EINTR);
+        if (onOpen)
+            onOpen(QByteArray(path));
         const auto injected = openErrors.constFind(QByteArray(path));
         if (injected != openErrors.constEnd())
             return SysResult::failure(*injected);
@@ -90,6 +93,7 @@ public:
     int spaceErrno = 0;
     std::optional<qint64> available;
     QHash<QByteArray, int> openErrors;
+    std::function<void(const QByteArray&)> onOpen; // called before each open
 
     qint64 bytesRead = 0;
     qint64 bytesWritten = 0;
