@@ -93,6 +93,7 @@ Q_SIGNALS:
 
 private:
     friend class TransferRun;
+    friend class TransferWorkerTestAccess;
 
     // Called on the GUI thread by the run's posts.
     void applyGathered(qint64 count, qint64 totalSize);

@@ -1,0 +1,140 @@
+#include "Transfer/FileGatherer.h"
+#include "Transfer/TransferRun.h"
+#include "TransferFixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+class FileGathererTest : public TransferFixture {};
+
+qint64 ownSize(const QString& path)
+{
+    struct stat info {};
+    ::lstat(path.toUtf8().constData(), &info);
+    return info.st_size;
+}
+
+TEST_F(FileGathererTest, AFolderGivesEveryItemBelowItWithItsOwnName)
+{
+    writeFile(src("F/a.txt"), "aaa");
+    writeFile(src("F/B/b.txt"), "bbbbb");
+    writeFile(src("F/.hidden"), "h");
+    QList<GatheredItem> items;
+    qint64 total = 0;
+    int count = 0;
+    FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
+    QStringList paths;
+    for (const GatheredItem& item : items) {
+        paths.append(item.relativePath);
+        EXPECT_EQ(item.url, fileUrl(src() + "/" + item.relativePath));
+    }
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({"F/.hidden", "F/B", "F/B/b.txt", "F/a.txt"}));
+    EXPECT_EQ(total, 3 + 5 + 1 + ownSize(src("F/B")));
+    EXPECT_EQ(count, 4);
+    for (int i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].index, i);
+    // Pre-order: a folder comes before what it holds.
+    const auto indexOf = [&](const QString& rel) {
+        return std::find_if(items.begin(), items.end(), [&](const GatheredItem& i) { return i.relativePath == rel; })
+            - items.begin();
+    };
+    EXPECT_LT(indexOf("F/B"), indexOf("F/B/b.txt"));
+}
+
+TEST_F(FileGathererTest, OnlyTheLeadingBasePathIsTakenOff)
+{
+    const QString base = src("x");
+    writeFile(base + "/x" + src("x") + "/f.txt", "1"); // the base path occurs again deeper down
+    QList<GatheredItem> items;
+    qint64 total = 0;
+    int count = 0;
+    FileGatherer::gather(fileUrl(base + "/x"), base, items, total, count);
+    QStringList paths;
+    for (const GatheredItem& item : items)
+        paths.append(item.relativePath);
+    EXPECT_TRUE(paths.contains("x" + src("x") + "/f.txt")) << paths.join(", ").toStdString();
+}
+
+TEST_F(FileGathererTest, MissingSourcesAddNothingAndIndexesContinue)
+{
+    writeFile(src("one.txt"), "1");
+    writeFile(src("two/t.txt"), "22");
+    QList<GatheredItem> items;
+    qint64 total = 0;
+    int count = 0;
+    FileGatherer::gather(fileUrl(src("one.txt")), src(), items, total, count);
+    FileGatherer::gather(fileUrl(src("missing")), src(), items, total, count);
+    FileGatherer::gather(fileUrl(src("two")), src(), items, total, count);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].relativePath, "one.txt");
+    EXPECT_EQ(items[1].index, 1);
+    EXPECT_EQ(items[1].relativePath, "two/t.txt");
+    EXPECT_EQ(total, 3);
+}
+
+TEST_F(FileGathererTest, LinksToFoldersAreItemsNotWalkedInto)
+{
+    writeFile(src("elsewhere/deep.txt"), "d");
+    QDir().mkpath(src("F"));
+    ASSERT_EQ(::symlink(src("elsewhere").toUtf8().constData(), src("F/link").toUtf8().constData()), 0);
+    QList<GatheredItem> items;
+    qint64 total = 0;
+    int count = 0;
+    FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].relativePath, "F/link");
+}
+
+TEST_F(FileGathererTest, ValidationTable)
+{
+    writeFile(src("a.txt"), "same size A");
+    writeFile(dest("a.txt"), "same size B");
+    writeFile(dest("copy.txt"), "same size A");
+    const QUrl source = fileUrl(src("a.txt"));
+    const QUrl missing = fileUrl(dest("missing.txt"));
+    TransferRun run(nullptr, nullptr, std::make_shared<TransferReport>(), nullptr, false);
+    struct Case {
+        TransferWorkerValidationType type;
+        QUrl destination;
+        bool passes;
+    };
+    const QList<Case> cases = {
+        {TransferWorkerValidationType::Off, missing, true},
+        {TransferWorkerValidationType::Size, fileUrl(dest("a.txt")), true},
+        {TransferWorkerValidationType::Size, missing, false},
+        {TransferWorkerValidationType::Sha256, fileUrl(dest("copy.txt")), true},
+        {TransferWorkerValidationType::Sha256, fileUrl(dest("a.txt")), false},
+        {TransferWorkerValidationType::Sha256, missing, false},
+        {TransferWorkerValidationType::MD5, fileUrl(dest("copy.txt")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run.validate(source, c.destination, c.type), c.passes)
+            << rawValue(c.type).toStdString() << " " << c.destination.toString().toStdString();
+
+    CapturingSink::shared().take();
+    run.validate(source, missing, TransferWorkerValidationType::Size);
+    const QStringList sizeLines = CapturingSink::shared().take();
+    ASSERT_EQ(sizeLines.size(), 3);
+    EXPECT_EQ(sizeLines[0], errnoText(ENOENT));
+    EXPECT_EQ(sizeLines[1], "Could not determine size for " + source.toString() + " or " + missing.toString());
+    EXPECT_EQ(sizeLines[2], "Validation failed for " + source.toString() + " and " + missing.toString());
+
+    run.validate(source, missing, TransferWorkerValidationType::Sha256);
+    const QStringList hashLines = CapturingSink::shared().take();
+    ASSERT_EQ(hashLines.size(), 2);
+    EXPECT_TRUE(hashLines[0].startsWith("Error hashing file: "));
+    run.validate(source, missing, TransferWorkerValidationType::MD5);
+    EXPECT_TRUE(CapturingSink::shared().take().isEmpty());
+}
+
+TEST_F(FileGathererTest, Sha256IsLowerCaseHex)
+{
+    writeFile(src("abc"), "abc");
+    EXPECT_EQ(Hasher::sha256(fileUrl(src("abc"))),
+              QString("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(Hasher::sha256(fileUrl(src("none"))), std::nullopt);
+}
+
+} // namespace

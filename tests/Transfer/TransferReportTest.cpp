@@ -1,0 +1,98 @@
+#include "Transfer/TransferReport.h"
+#include "TransferFixture.h"
+
+namespace {
+
+const QString kNone = QStringLiteral("\u2734\uFE0F");
+const QString kDone = QStringLiteral("\u2747\uFE0F");
+const QString kError = QString::fromUtf16(u"\U0001F17E\uFE0F");
+
+QString spaces(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+TEST(TransferReport, FixedWidthLines)
+{
+    const QString path50 = "/" + QString(49, 'p');
+    const QString path51 = "/" + QString(50, 'q');
+    const QString name41 = QString(41, 'n');
+
+    TransferReportSource refused;
+    refused.name = "A";
+    refused.path = "file:///u/A";
+    refused.error = "Transfer to same dir";
+
+    TransferReportSource longOne;
+    longOne.name = name41;
+    longOne.path = path51;
+    longOne.valid = true;
+
+    TransferReportEntry failed;
+    failed.type = TransferReportEntryType::File;
+    failed.name = "a.txt";
+    failed.sourcePath = path50;
+    failed.destPath = path51;
+    failed.copyResult = CopyResult::error("No space left on device");
+    failed.validationType = TransferWorkerValidationType::Size;
+    failed.validationResult = true;
+    failed.removed = true;
+
+    TransferReportEntry folder;
+    folder.name = "B";
+    folder.sourcePath = "file:///s/B";
+    folder.destPath = "file:///d/B";
+    folder.copyResult = CopyResult::done();
+
+    TransferReportEntry fresh;
+    fresh.name = "c";
+
+    struct Case {
+        const char* what;
+        QString line;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"refused source, short path", refused.description(),
+         "A" + spaces(39) + " " + "file:///u/A" + spaces(39) + " false " + "Transfer to same dir" + spaces(30)},
+        {"41-unit name cut, 51-char path shortened", longOne.description(),
+         QString(40, 'n') + " ..." + path51.right(47) + " true  " + spaces(50)},
+        {"failed copy: mark and message cut to 20, 50-char path whole", failed.description(),
+         "File a.txt" + spaces(35) + path50 + "..." + path51.right(47) + (kError + "No space left on device").left(20)
+             + "Size  " + kDone + " " + spaces(40) + "Yes  "},
+        {"folder entry", folder.description(),
+         "Unknown B" + spaces(39) + "file:///s/B" + spaces(39) + "file:///d/B" + spaces(39) + kDone + spaces(18)
+             + "Off   " + kError + spaces(40) + "No   "},
+        {"unhandled entry", fresh.description(),
+         "Unknown c" + spaces(39) + spaces(50) + spaces(50) + kNone + spaces(18) + "Off   " + kError + spaces(40)
+             + "No   "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.line.toStdU16String(), c.expected.toStdU16String()) << c.what;
+    for (int i = 2; i < cases.size(); ++i) // the false mark (three units) fills its column
+        EXPECT_EQ(cases[i].line.size(), cases[i].line.indexOf(' ') + 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5);
+}
+
+TEST(TransferReport, DumpWithoutEntries)
+{
+    TransferReport report;
+    TransferReportSource refused;
+    refused.name = "A";
+    refused.path = "file:///u/A";
+    refused.error = "Transfer on the spot";
+    report.sources.append(refused);
+    CapturingSink::shared().take();
+    report.dump();
+    EXPECT_EQ(CapturingSink::shared().take(),
+              QStringList({"----------\nSources:\n", refused.description(),
+                           "----------\n# of files: 0\ntotal size: 0\n----------", "----------"}));
+}
+
+TEST(TransferReport, EntryTypeRawValues)
+{
+    EXPECT_EQ(transferReportEntryTypeFromRaw("F"), TransferReportEntryType::File);
+    EXPECT_EQ(transferReportEntryTypeFromRaw("?"), TransferReportEntryType::Unknown);
+    EXPECT_EQ(transferReportEntryTypeFromRaw("f"), std::nullopt);
+}
+
+} // namespace
