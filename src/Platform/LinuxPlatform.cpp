@@ -7,6 +7,7 @@
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/QtFileChooser.h"
+#include "Platform/QtSoundPlayer.h"
 
 #include <QVersionNumber>
 
@@ -18,6 +19,8 @@ void installLinuxPlatform()
         p.bookmarks = std::make_shared<LinuxBookmarks>();
     if (!p.fileChooser)
         p.fileChooser = std::make_shared<QtFileChooser>();
+    if (!p.sound)
+        p.sound = std::make_shared<QtSoundPlayer>();
     if (!p.fileManager)
         p.fileManager = std::make_shared<DBusFileManagerRevealer>();
     if (!p.updater)
