@@ -8,25 +8,13 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <deque>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
-
-// The pool the background refreshes run on. Never destroyed: a refresh stuck on a hung mount must not hold up the
-// end of the process (a pool's destructor waits for its threads). Only one refresh runs at a time.
-QThreadPool& refreshPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setObjectName(QStringLiteral("FolderTileRefresh"));
-        return p;
-    }();
-    return *pool;
-}
 
 // Hands work from a refresh thread to the GUI thread, in the order posted. The calls wait in a queue of our own,
 // guarded by a standard mutex, and a bare event wakes the GUI thread to run them; each call (and everything it
@@ -161,15 +149,18 @@ bool FolderTileRefresher::refresh(const QList<FolderTilePtr>& records)
     m_running = true;
     m_followUp = false;
 
-    // The copy the worker reads: nothing of the live model crosses to the other thread.
-    QList<Probe> probes;
+    // The copy the worker reads: nothing of the live model crosses to the other thread, and each URL is a copy of its
+    // own (no text shared with the record).
+    std::vector<Probe> probes;
     probes.reserve(records.size());
     for (const FolderTilePtr& record : records)
         if (record)
-            probes.append(Probe{record.toWeakRef(), record->url()});
+            probes.push_back(Probe{record.toWeakRef(), QUrl(record->url().toString(QUrl::FullyEncoded))});
 
+    // A thread of its own for each refresh (only one runs at a time). It is not joined: one stuck on a hung mount
+    // must not hold up the GUI thread or the end of the process.
     const QPointer<FolderTileRefresher> self(this);
-    refreshPool().start([probes = std::move(probes), self] {
+    std::thread([probes = std::move(probes), self]() mutable {
         for (const Probe& probe : probes) {
             const bool reachable = folderIsReachable(probe.url);
             postToGuiThread([record = probe.record, reachable] {
@@ -177,11 +168,11 @@ bool FolderTileRefresher::refresh(const QList<FolderTilePtr>& records)
                     applyFolderTileRefresh(*alive, reachable);
             });
         }
-        postToGuiThread([self] {
+        postToGuiThread([self = std::move(self)] {
             if (self)
                 self->finished();
         });
-    });
+    }).detach();
     return true;
 }
 
