@@ -50,10 +50,16 @@ QString standardizedPath(const QUrl& url)
     return QDir::cleanPath(url.toLocalFile());
 }
 
+// The last non-empty component, or "/" when there is none. Runs once or twice per copied file: no splitting.
 QString lastComponent(const QString& path)
 {
-    const QStringList parts = components(path);
-    return parts.isEmpty() ? QStringLiteral("/") : parts.last();
+    qsizetype end = path.size();
+    while (end > 0 && path.at(end - 1) == QLatin1Char('/'))
+        --end;
+    if (end == 0)
+        return QStringLiteral("/");
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
+    return path.mid(slash + 1, end - slash - 1);
 }
 
 struct Identity {
@@ -101,6 +107,19 @@ QString resolvedPath(const QString& path)
 
 QString parentPath(const QString& cleanPath)
 {
+    // The common case, a clean absolute path, without splitting it.
+    qsizetype end = cleanPath.size();
+    while (end > 0 && cleanPath.at(end - 1) == QLatin1Char('/'))
+        --end;
+    const qsizetype slash = end > 0 ? cleanPath.lastIndexOf(QLatin1Char('/'), end - 1) : -1;
+    if (slash == 0)
+        return QStringLiteral("/");
+    if (slash > 0) {
+        const QString prefix = cleanPath.left(slash);
+        if (prefix.startsWith(QLatin1Char('/')) && !prefix.endsWith(QLatin1Char('/'))
+            && !prefix.contains(QLatin1String("//")))
+            return prefix;
+    }
     QStringList parts = components(cleanPath);
     if (!parts.isEmpty())
         parts.removeLast();
