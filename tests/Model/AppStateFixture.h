@@ -3,6 +3,7 @@
 // Shared set-up of the application-state tests: fake platform layers, an empty store, one AppState made the
 // shared one, and builders for stored tile sets.
 
+#include "support/CapturingSink.h"
 #include "fakes/FakePlatform.h"
 #include "support/TestEnvironment.h"
 
@@ -22,40 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Keeps the facade's lines of this process for tests that check them.
-class CapturingSink final : public LoggerSink {
-public:
-    static CapturingSink& installed()
-    {
-        static std::shared_ptr<CapturingSink> sink = [] {
-            auto s = std::make_shared<CapturingSink>();
-            Logger::addSink(s);
-            return s;
-        }();
-        return *sink;
-    }
-    void debug(const QString& m) override { add(m); }
-    void info(const QString& m) override { add(m); }
-    void warning(const QString& m) override { add(m); }
-    void error(const QString& m) override { add(m); }
-    void verbose(const QString& m) override { add(m); }
-
-    QStringList take()
-    {
-        QMutexLocker lock(&m_mutex);
-        return std::exchange(m_lines, {});
-    }
-
-private:
-    void add(const QString& m)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_lines.append(m);
-    }
-    QMutex m_mutex;
-    QStringList m_lines;
-};
 
 inline Tile makeTile(int x, int y, int w = 1, int h = 1, TileType type = TileType::stash)
 {
@@ -95,7 +62,7 @@ protected:
     void SetUp() override
     {
         sharedDefaults().clear();
-        CapturingSink::installed().take();
+        CapturingSink::shared().take();
         state = std::make_unique<AppState>();
         // Most tests look at other things than the folder refresh; those that do switch it on.
         state->setStartBackgroundUpdate(false);

@@ -242,7 +242,7 @@ TEST_F(AppStateTest, SizeComputationLogsTheGridAndTheWindowSize)
 {
     const auto sizeLines = [] {
         QStringList lines;
-        for (const QString& line : CapturingSink::installed().take())
+        for (const QString& line : CapturingSink::shared().take())
             if (line.startsWith("Calculated the grid size") || line.startsWith("setting control panel size"))
                 lines.append(line);
         return lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/CapturingSink.h"
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
@@ -17,39 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Keeps every line handed to the log facade (registered once per process).
-class CapturingSink final : public LoggerSink {
-public:
-    static CapturingSink& shared()
-    {
-        static const std::shared_ptr<CapturingSink> sink = [] {
-            auto s = std::make_shared<CapturingSink>();
-            Logger::addSink(s);
-            return s;
-        }();
-        return *sink;
-    }
-    void debug(const QString& m) override { add(m); }
-    void info(const QString& m) override { add(m); }
-    void warning(const QString& m) override { add(m); }
-    void error(const QString& m) override { add(m); }
-    void verbose(const QString& m) override { add(m); }
-    QStringList take()
-    {
-        QMutexLocker lock(&m_mutex);
-        return std::exchange(m_lines, {});
-    }
-
-private:
-    void add(const QString& m)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_lines.append(m);
-    }
-    QMutex m_mutex;
-    QStringList m_lines;
-};
 
 // A real temporary tree with a source folder "src" and a destination "dest", the fakes of the platform and a
 // bookmark for the destination, as a tile's folder has.
