@@ -72,24 +72,58 @@ QString TransferReportSource::description() const
         + padded(shortened(error), 50);
 }
 
+namespace {
+
+// Appends `text` as a field of `width` characters: cut when longer, padded with spaces when shorter.
+void appendField(QString& out, QStringView text, int width)
+{
+    const qsizetype start = out.size();
+    out.append(text);
+    out.resize(start + width, QLatin1Char(' '));
+}
+
+// Appends a path as a field of 50 characters, its start replaced by "..." when longer.
+void appendPathField(QString& out, const QString& path)
+{
+    if (path.size() <= 50) {
+        appendField(out, path, 50);
+        return;
+    }
+    out.append(QLatin1String("..."));
+    out.append(QStringView(path).right(47));
+}
+
+} // namespace
+
+// Built in one buffer: the report of a job with many small files formats one such line per file.
 QString TransferReportEntry::description() const
 {
-    QString copyMark;
+    QString out;
+    out.reserve(320);
+    out.append(caseName(type));
+    out.append(QLatin1Char(' '));
+    appendField(out, name, 40);
+    appendPathField(out, sourcePath);
+    appendPathField(out, destPath);
+    const qsizetype markStart = out.size();
     switch (copyResult.kind()) {
     case CopyResult::Kind::None:
-        copyMark = kMarkNone;
+        out.append(kMarkNone);
         break;
     case CopyResult::Kind::Done:
-        copyMark = kMarkDone;
+        out.append(kMarkDone);
         break;
     case CopyResult::Kind::Error:
-        copyMark = kMarkError + copyResult.message();
+        out.append(kMarkError);
+        out.append(copyResult.message());
         break;
     }
-    return caseName(type) + QLatin1Char(' ') + padded(name, 40) + padded(shortened(sourcePath), 50)
-        + padded(shortened(destPath), 50) + padded(copyMark, 20) + padded(rawValue(validationType), 6)
-        + padded(validationResult ? kMarkDone : kMarkError, 3) + padded(error, 40)
-        + padded(removed ? QStringLiteral("Yes") : QStringLiteral("No"), 5);
+    out.resize(markStart + 20, QLatin1Char(' '));
+    appendField(out, rawValue(validationType), 6);
+    appendField(out, validationResult ? kMarkDone : kMarkError, 3);
+    appendField(out, error, 40);
+    appendField(out, removed ? QStringLiteral("Yes") : QStringLiteral("No"), 5);
+    return out;
 }
 
 QStringList TransferReport::lines() const
