@@ -1,4 +1,5 @@
 // The data model's operations: what each changes, saves and asks the application state to recompute.
+#include "support/CapturingSink.h"
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/DataModel.h"
 #include "Model/DataModelHost.h"
@@ -43,14 +44,6 @@ protected:
         for (const auto& e : LogStore::shared().entries())
             n += e.message.startsWith(QLatin1String("Saving config in set "));
         return n;
-    }
-    static QStringList loggerLines()
-    {
-        QStringList out;
-        for (const auto& e : LogStore::shared().entries())
-            if (e.category == QLatin1String("Logger"))
-                out << e.message;
-        return out;
     }
     Tile addTile(TileType type, TileSize size, TilePosition position)
     {

@@ -1,4 +1,5 @@
 // The stored-data migration: which steps each version runs, the imports, the re-pack and the opacity rewrite.
+#include "support/CapturingSink.h"
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/Settings.h"
 #include "Model/Uuid.h"
@@ -18,14 +19,6 @@ protected:
     {
         sharedDefaults().clear();
         LogStore::shared().clear();
-    }
-    static QStringList loggerLines()
-    {
-        QStringList out;
-        for (const auto& e : LogStore::shared().entries())
-            if (e.category == QLatin1String("Logger"))
-                out << e.message;
-        return out;
     }
     static void storeJson(const QString& key, const QJsonArray& array)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LogStore.h"
 #include "Services/Logger.h"
 
 #include <QMutex>
@@ -43,3 +44,13 @@ private:
     QMutex m_mutex;
     QStringList m_lines;
 };
+
+// The facade's lines as the process's log store holds them, oldest first.
+inline QStringList loggerLines()
+{
+    QStringList out;
+    for (const auto& e : LogStore::shared().entries())
+        if (e.category == QLatin1String("Logger"))
+            out << e.message;
+    return out;
+}
