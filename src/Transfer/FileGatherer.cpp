@@ -16,11 +16,12 @@ QString relativeTo(const QString& path, const QString& basePath)
     return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
 }
 
-void append(const QUrl& url, const QString& path, qint64 size, const QString& basePath, QList<GatheredItem>& items,
-            qint64& totalSize, int& count)
+void append(const QUrl& url, const QString& path, const struct stat& own, const QString& basePath,
+            QList<GatheredItem>& items, qint64& totalSize, int& count)
 {
+    const auto size = static_cast<qint64>(own.st_size);
     totalSize += size;
-    items.append(GatheredItem{count, url, relativeTo(path, basePath), size, path});
+    items.append(GatheredItem{count, url, relativeTo(path, basePath), size, path, own.st_mode});
     ++count;
 }
 
@@ -41,7 +42,7 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
         struct stat own {};
         if (::lstat(rootName.constData(), &own) != 0)
             return;
-        append(url, rootPath, static_cast<qint64>(own.st_size), basePath, items, totalSize, count);
+        append(url, rootPath, own, basePath, items, totalSize, count);
         return;
     }
 
@@ -71,7 +72,7 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
         const QString itemPath = rootWithSlash + element;
         QUrl itemUrl = url;
         itemUrl.setPath(itemPath);
-        append(itemUrl, itemPath, static_cast<qint64>(entry->fts_statp->st_size), basePath, items, totalSize, count);
+        append(itemUrl, itemPath, *entry->fts_statp, basePath, items, totalSize, count);
     }
     ::fts_close(tree);
 }

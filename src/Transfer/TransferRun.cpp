@@ -326,7 +326,7 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
 }
 
 CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& sourceLocalPath, const QString& destPath,
-                                 const QUrl& destUrl, bool durable, unsigned ownMode)
+                                 const QUrl& destUrl, bool durable, unsigned ownMode, CopiedSizes* sizes)
 {
     using Clock = std::chrono::steady_clock;
     const int index = item.index;
@@ -414,6 +414,11 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
     double speedMBs = 0;
     qint64 copied = 0;
     bool kernelCopy = true;
+    // The copy ends at the size the source had when it was opened, confirmed by one look at its size then (which a
+    // size check reuses); a source that grew meanwhile is copied on. A source whose size says nothing (0) is read
+    // until the end.
+    qint64 expected = sourceInfo.st_size;
+    qint64 sourceSizeAtEnd = -1;
 
     for (;;) {
         if (TransferPool::isStopping())
@@ -468,12 +473,32 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
         update.chunk = n;
         update.speed = speed;
         update.speedMBs = speedMBs;
+
+        if (expected > 0 && copied >= expected) {
+            struct stat now {};
+            if (!m_ops->fstat(source, &now).ok()) {
+                expected = 0; // read on until the end
+            } else if (now.st_size <= copied) {
+                sourceSizeAtEnd = now.st_size;
+                break;
+            } else {
+                expected = now.st_size;
+            }
+        }
     }
 
     if (durable) {
         const SysResult synced = retrying([&] { return m_ops->fsync(target); });
         if (!synced.ok())
             return fail(errnoText(synced.error));
+    }
+    CopiedSizes measured;
+    if (sizes) {
+        struct stat info {};
+        if (sourceSizeAtEnd < 0 && m_ops->fstat(source, &info).ok())
+            sourceSizeAtEnd = info.st_size;
+        if (sourceSizeAtEnd >= 0 && m_ops->fstat(target, &info).ok())
+            measured = {sourceSizeAtEnd, static_cast<qint64>(info.st_size)};
     }
     m_ops->close(target);
     target = -1;
@@ -501,16 +526,19 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
     update.average = average;
     flush();
     m_ops->close(source);
+    if (sizes)
+        *sizes = measured;
     return CopyResult::done();
 }
 
 bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
 {
-    return validatePaths(source.toLocalFile(), destination.toLocalFile(), source, destination, type);
+    return validatePaths(source.toLocalFile(), destination.toLocalFile(), source, destination, type, CopiedSizes{});
 }
 
 bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath, const QUrl& source,
-                                const QUrl& destination, TransferWorkerValidationType type) const
+                                const QUrl& destination, TransferWorkerValidationType type,
+                                const CopiedSizes& sizes) const
 {
     bool ok = false;
     switch (type) {
@@ -519,7 +547,8 @@ bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPa
     case TransferWorkerValidationType::MD5:
         return false;
     case TransferWorkerValidationType::Size:
-        ok = sizesMatch(sourcePath, destPath, source, destination);
+        ok = sizes.known() ? sizesEqual(sizes.source, sizes.destination)
+                           : sizesMatch(sourcePath, destPath, source, destination);
         break;
     case TransferWorkerValidationType::Sha256:
         ok = validateSha256(source, destination);
@@ -550,11 +579,16 @@ bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& dest
                     + absoluteString(destination));
         return false;
     }
+    return sizesEqual(sourceInfo.st_size, destInfo.st_size);
+}
+
+bool TransferRun::sizesEqual(qint64 source, qint64 destination) const
+{
     if (m_debug) {
-        Logger::log(QString::number(static_cast<qint64>(sourceInfo.st_size)));
-        Logger::log(QString::number(static_cast<qint64>(destInfo.st_size)));
+        Logger::log(QString::number(source));
+        Logger::log(QString::number(destination));
     }
-    return sourceInfo.st_size == destInfo.st_size;
+    return source == destination;
 }
 
 bool TransferRun::validateSha256(const QUrl& source, const QUrl& destination) const
@@ -657,10 +691,15 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         entry.sourcePath = fileUrlText(sourcePath);
         entry.destPath = fileUrlText(destPath);
 
-        const QByteArray itemPath = QFile::encodeName(sourcePath);
-        struct stat own {};
-        const bool known = ::lstat(itemPath.constData(), &own) == 0;
-        if (known && S_ISDIR(own.st_mode)) {
+        // The item's own kind as gathered (read again only when unknown); the copy opens regular files only, so a
+        // file that changed kind since is refused there.
+        unsigned ownMode = item.mode;
+        if (ownMode == 0) {
+            struct stat own {};
+            if (::lstat(QFile::encodeName(sourcePath).constData(), &own) == 0)
+                ownMode = own.st_mode;
+        }
+        if (S_ISDIR(ownMode)) {
             bool made = false;
             Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) { made = ensureFolder(destPath); });
             entry.copyResult = made ? CopyResult::done() : CopyResult::error(QStringLiteral("Could not create dir"));
@@ -677,11 +716,15 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         }
         targets.insert(destPath);
 
-        entry.copyResult = copyItem(item, sourcePath, destPath, destUrl, move, known ? own.st_mode : 0u);
+        // The size check reads the two sizes from the copy's own open files when the source is the file itself (a
+        // link is checked by its own attributes, on its path).
+        CopiedSizes sizes;
+        const bool sizesFromCopy = validation == TransferWorkerValidationType::Size && S_ISREG(ownMode);
+        entry.copyResult = copyItem(item, sourcePath, destPath, destUrl, move, ownMode, sizesFromCopy ? &sizes : nullptr);
         if (!entry.copyResult.isDone())
             allCopied = false;
         entry.validationType = validation;
-        entry.validationResult = validatePaths(sourcePath, destPath, item.url, destUrl, validation);
+        entry.validationResult = validatePaths(sourcePath, destPath, item.url, destUrl, validation, sizes);
         if (!entry.validationResult)
             allVerified = false;
         // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.

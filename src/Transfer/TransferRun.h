@@ -49,14 +49,25 @@ public:
     const TransferReport& report() const { return *m_report; }
 
 private:
+    // The sizes of a finished copy's two files, read from their open descriptors as the copy ends (-1: not read).
+    struct CopiedSizes {
+        qint64 source = -1;
+        qint64 destination = -1;
+        bool known() const { return source >= 0 && destination >= 0; }
+    };
+
     void post(std::function<void()> fn, bool urgent = false);
-    // copyFile() with the paths worked out and the item's own mode (lstat) already read (0 when unknown).
+    // copyFile() with the paths worked out and the item's own mode (lstat) already read (0 when unknown). With
+    // `sizes`, a copy that ends Done leaves the two files' sizes there.
     CopyResult copyItem(const GatheredItem& item, const QString& sourcePath, const QString& destPath,
-                        const QUrl& destUrl, bool durable, unsigned ownMode);
+                        const QUrl& destUrl, bool durable, unsigned ownMode, CopiedSizes* sizes = nullptr);
     bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
                     const QUrl& destination) const;
+    bool sizesEqual(qint64 source, qint64 destination) const;
+    // validate() on paths already worked out; a size check takes `sizes` when they are known.
     bool validatePaths(const QString& sourcePath, const QString& destPath, const QUrl& source,
-                       const QUrl& destination, TransferWorkerValidationType type) const;
+                       const QUrl& destination, TransferWorkerValidationType type,
+                       const CopiedSizes& sizes) const;
 
     void refuse(const QString& standardizedPath, const QString& error);
     int openDestination(const QString& folder, const QString& name, QByteArray* createdPath, bool* replaces);

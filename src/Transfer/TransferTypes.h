@@ -62,6 +62,7 @@ struct GatheredItem {
     QString relativePath;   // path below the folder that holds its source ("Photos/2021/a.jpg")
     qint64 size = 0;        // size attribute at gathering time (folders have one too)
     QString path;           // the local path of `url` (empty: taken from `url`)
+    unsigned mode = 0;      // its own st_mode at gathering time (lstat; 0: unknown)
 
     QString localPath() const { return path.isEmpty() ? url.toLocalFile() : path; }
 };

@@ -391,9 +391,9 @@ TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
     };
     const qint64 MiB = 1024 * 1024;
     const QList<Case> cases = {
-        {0, {0}},
-        {4 * MiB, {4 * MiB, 0}},
-        {10 * MiB, {4 * MiB, 4 * MiB, 2 * MiB, 0}},
+        {0, {0}}, // a size of 0 says nothing: read until the end
+        {4 * MiB, {4 * MiB}},
+        {10 * MiB, {4 * MiB, 4 * MiB, 2 * MiB}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -424,6 +424,25 @@ TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
         EXPECT_GE(job.filesInProgressSpeed().value(0), 0.0);
         EXPECT_EQ(job.totalProgressPercent(), c.size == 0 ? 0.0 : double(c.size) / double(job.totalSize()));
     }
+}
+
+TEST_F(TransferRunTest, ASourceThatGrowsWhileCopiedIsCopiedWholeAndPassesItsCheck)
+{
+    writeFile(src("log.txt"), "0123456789");
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->afterRead = [&, grown = false](qint64) mutable {
+        if (!std::exchange(grown, true)) {
+            QFile file(src("log.txt"));
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("abcde");
+        }
+    };
+    TransferWorker job;
+    job.setFileOps(fake);
+    EXPECT_EQ(runJob(job, {fileUrl(src("log.txt"))}, folderUrl(dest()), DragOperation::move),
+              TransferWorkerResult::Done);
+    EXPECT_EQ(readFile(dest("log.txt")), "0123456789abcde");
+    EXPECT_FALSE(QFileInfo::exists(src("log.txt")));
 }
 
 TEST_F(TransferRunTest, SeveralJobsAtOnce)

@@ -37,6 +37,8 @@ public:
         if (r.ok()) {
             bytesRead += r.value;
             readCounts.append(r.value);
+            if (afterRead)
+                afterRead(r.value);
         }
         return r;
     }
@@ -94,6 +96,7 @@ public:
     std::optional<qint64> available;
     QHash<QByteArray, int> openErrors;
     std::function<void(const QByteArray&)> onOpen; // called before each open
+    std::function<void(qint64)> afterRead;           // called after each read that succeeded, with its count
 
     qint64 bytesRead = 0;
     qint64 bytesWritten = 0;
