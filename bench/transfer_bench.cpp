@@ -1,13 +1,19 @@
-// Runs one transfer job headless, as a drop would, with its progress published to the GUI thread's event loop:
+// Runs one transfer job headless, as a drop on a folder tile would, with its progress published to the GUI thread's
+// event loop and the destination reached through its bookmark, as the program does:
 //   transfer_bench --copy|--move [--quiet] SRC... DEST
-// Exits 0 when the job ends Done; prints the result and the job's report (unless --quiet).
+// Exits 0 when the job ends Done; prints the result and the job's report (unless --quiet). The bookmark is kept in a
+// settings folder of its own, removed at the end.
+#include "Platform/LinuxBookmarks.h"
+#include "Platform/PlatformServices.h"
 #include "Services/Logger.h"
+#include "Services/Sandbox.h"
 #include "Transfer/TransferPool.h"
 #include "Transfer/TransferWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -64,6 +70,15 @@ int main(int argc, char** argv)
     QList<QUrl> sources;
     for (const QString& source : args)
         sources.append(QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(source).absoluteFilePath())));
+
+    QTemporaryDir settings;
+    if (!settings.isValid()) {
+        std::fprintf(stderr, "transfer_bench: no temporary settings folder: %s\n", qPrintable(settings.errorString()));
+        return 2;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    platform().bookmarks = std::make_shared<LinuxBookmarks>();
+    Sandbox::shared().storeBookmark(QUrl::fromLocalFile(QDir::cleanPath(destination) + QLatin1Char('/')));
 
     Logger::addSink(std::make_shared<PrintingSink>(quiet));
     auto* job = new TransferWorker(&app);

@@ -60,28 +60,48 @@ std::optional<QByteArray> LinuxBookmarks::create(const QUrl& folder, QString* er
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
-BookmarkResolution LinuxBookmarks::resolve(const QByteArray& data)
+std::optional<LinuxBookmarks::Record> LinuxBookmarks::Record::read(const QByteArray& data)
 {
-    BookmarkResolution result;
     const QJsonObject record = QJsonDocument::fromJson(data).object();
     const QString path = record.value(QStringLiteral("path")).toString();
     const auto device = number(record.value(QStringLiteral("device")));
     const auto inode = number(record.value(QStringLiteral("inode")));
     if (record.value(QStringLiteral("kind")).toString() != kKind
         || record.value(QStringLiteral("version")).toInt() != kVersion || !path.startsWith(QLatin1Char('/'))
-        || !device || !inode) {
+        || !device || !inode)
+        return std::nullopt;
+    return Record{path, QUrl::fromLocalFile(path), *device, *inode};
+}
+
+std::optional<LinuxBookmarks::Record> LinuxBookmarks::record(const QByteArray& data)
+{
+    QMutexLocker lock(&m_mutex);
+    if (const auto known = m_records.constFind(data); known != m_records.constEnd())
+        return *known;
+    const std::optional<Record> read = Record::read(data);
+    if (m_records.size() >= kRecordsKept)
+        m_records.clear();
+    m_records.insert(data, read);
+    return read;
+}
+
+BookmarkResolution LinuxBookmarks::resolve(const QByteArray& data)
+{
+    BookmarkResolution result;
+    const std::optional<Record> record = this->record(data);
+    if (!record) {
         result.error = QStringLiteral("The bookmark data is unreadable");
         return result;
     }
     QString why;
-    const auto identity = identityOf(path, &why);
+    const auto identity = identityOf(record->path, &why);
     if (!identity) {
         result.error = why;
         return result;
     }
     result.ok = true;
-    result.url = QUrl::fromLocalFile(path);
-    result.stale = identity->device != *device || identity->inode != *inode;
+    result.url = record->url;
+    result.stale = identity->device != record->device || identity->inode != record->inode;
     return result;
 }
 
@@ -90,10 +110,13 @@ bool LinuxBookmarks::startAccess(const QUrl& folder)
     if (!folder.isLocalFile())
         return false;
     const QByteArray path = QFile::encodeName(folder.toLocalFile());
+    // A folder is reached when it can be entered, anything else when it exists: one call in the common case.
+    if (::access(path.constData(), X_OK) == 0)
+        return true;
     struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0 || S_ISDIR(info.st_mode))
         return false;
-    return ::access(path.constData(), S_ISDIR(info.st_mode) ? X_OK : F_OK) == 0;
+    return ::access(path.constData(), F_OK) == 0;
 }
 
 void LinuxBookmarks::stopAccess(const QUrl&)

@@ -2,6 +2,11 @@
 
 #include "Platform/Bookmarks.h"
 
+#include <QHash>
+#include <QMutex>
+
+#include <optional>
+
 // Bookmarks on Linux: the data records a folder's path and its identity (device and inode). Resolving fails when
 // the data is unreadable or the path is gone, and reports stale when something else now stands at the path.
 // Starting access checks that the folder can be reached; there is nothing to release.
@@ -11,4 +16,21 @@ public:
     BookmarkResolution resolve(const QByteArray& data) override;
     bool startAccess(const QUrl& folder) override;
     void stopAccess(const QUrl& folder) override;
+
+private:
+    // What a bookmark's data records. Read once per data: a transfer resolves its destination's bookmark for every
+    // file it writes.
+    struct Record {
+        QString path;
+        QUrl url;
+        quint64 device = 0;
+        quint64 inode = 0;
+        static std::optional<Record> read(const QByteArray& data);
+    };
+    static constexpr qsizetype kRecordsKept = 256; // far more than the folders anyone bookmarks; then starts over
+
+    std::optional<Record> record(const QByteArray& data);
+
+    QMutex m_mutex;
+    QHash<QByteArray, std::optional<Record>> m_records;
 };

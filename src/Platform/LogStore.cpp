@@ -15,21 +15,28 @@ void LogStore::append(const QString& category, const QString& message, const QSt
     append(Entry{QDateTime::currentDateTimeUtc(), category, level, message});
 }
 
+LogStore::Entry LogStore::Stored::entry() const
+{
+    return Entry{time, category, level, QString::fromUtf8(message)};
+}
+
 void LogStore::append(Entry entry)
 {
+    Stored stored{std::move(entry.time), std::move(entry.category), std::move(entry.level), entry.message.toUtf8()};
+    stored.message.squeeze(); // the conversion reserves room for the longest possible form
     QMutexLocker lock(&m_mutex);
     if (m_entries.size() >= m_capacity)
         m_entries.pop_front();
-    m_entries.push_back(std::move(entry));
+    m_entries.push_back(std::move(stored));
 }
 
 std::vector<LogStore::Entry> LogStore::entriesSince(const QDateTime& since) const
 {
     QMutexLocker lock(&m_mutex);
     std::vector<Entry> out;
-    for (const Entry& e : m_entries) {
+    for (const Stored& e : m_entries) {
         if (e.time >= since)
-            out.push_back(e);
+            out.push_back(e.entry());
     }
     return out;
 }
@@ -37,7 +44,11 @@ std::vector<LogStore::Entry> LogStore::entriesSince(const QDateTime& since) cons
 std::vector<LogStore::Entry> LogStore::entries() const
 {
     QMutexLocker lock(&m_mutex);
-    return std::vector<Entry>(m_entries.begin(), m_entries.end());
+    std::vector<Entry> out;
+    out.reserve(m_entries.size());
+    for (const Stored& e : m_entries)
+        out.push_back(e.entry());
+    return out;
 }
 
 void LogStore::clear()

@@ -32,7 +32,17 @@ public:
     static void installQtMessageHandler();
 
 private:
+    // An entry as kept: the message in UTF-8, about half the size of its text (a job's report adds one long line
+    // per file).
+    struct Stored {
+        QDateTime time;
+        QString category;
+        QString level;
+        QByteArray message;
+        Entry entry() const;
+    };
+
     const std::size_t m_capacity;
     mutable QMutex m_mutex;
-    std::deque<Entry> m_entries;
+    std::deque<Stored> m_entries;
 };

@@ -50,21 +50,45 @@ std::optional<QUrl> Sandbox::lookup(const QUrl& url) const
     const auto provider = platform().bookmarks;
     if (!provider)
         return std::nullopt;
-    QUrl candidate = url;
-    if (candidate.path(QUrl::FullyEncoded).size() < 2)
+    QString path = url.path(QUrl::FullyEncoded);
+    if (path.size() < 2)
         return std::nullopt;
+    // The keys of the URL and of its parents differ only in their paths: the text before the path is taken once and
+    // the path cut back one component at a time (a transfer looks up every file it writes).
+    const QString text = absoluteString(url);
+    if (!text.endsWith(path))
+        return lookupByUrl(*provider, url); // a query or fragment follows the path
+    const QString prefix = QStringLiteral("bd_") + text.left(text.size() - path.size());
     for (;;) {
-        const std::optional<QByteArray> data = sharedDefaults().dataValue(key(candidate));
-        if (data) {
-            const BookmarkResolution resolved = provider->resolve(*data);
-            if (!resolved.ok)
-                return std::nullopt;
-            return resolved.url; // a stale bookmark is used as it resolved
-        }
+        if (const std::optional<QByteArray> data = sharedDefaults().dataValue(prefix + path))
+            return resolved(*provider, *data);
+        if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        path = slash < 0 ? QStringLiteral("/") : path.left(slash + 1);
+        if (path.size() <= 1)
+            return std::nullopt;
+    }
+}
+
+std::optional<QUrl> Sandbox::lookupByUrl(BookmarkProvider& provider, const QUrl& url)
+{
+    QUrl candidate = url;
+    for (;;) {
+        if (const std::optional<QByteArray> data = sharedDefaults().dataValue(key(candidate)))
+            return resolved(provider, *data);
         candidate = parentFolderUrl(candidate);
         if (candidate.path(QUrl::FullyEncoded).size() <= 1)
             return std::nullopt;
     }
+}
+
+std::optional<QUrl> Sandbox::resolved(BookmarkProvider& provider, const QByteArray& data)
+{
+    const BookmarkResolution resolution = provider.resolve(data);
+    if (!resolution.ok)
+        return std::nullopt;
+    return resolution.url; // a stale bookmark is used as it resolved
 }
 
 void Sandbox::access(const QUrl& url, const std::function<void(const SandboxAccessResult&)>& body) const

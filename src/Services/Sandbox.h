@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+class BookmarkProvider;
+
 #include <functional>
 #include <optional>
 
@@ -43,4 +45,8 @@ public:
 
 private:
     Sandbox() = default;
+    // The walk on whole URLs, for a URL whose path is not the end of its text.
+    static std::optional<QUrl> lookupByUrl(BookmarkProvider& provider, const QUrl& url);
+    // The URL an entry resolves to; nothing when it does not resolve.
+    static std::optional<QUrl> resolved(BookmarkProvider& provider, const QByteArray& data);
 };

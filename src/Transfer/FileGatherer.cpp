@@ -16,12 +16,12 @@ QString relativeTo(const QString& path, const QString& basePath)
     return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
 }
 
-void append(const QUrl& url, const QString& path, const struct stat& own, const QString& basePath,
+void append(const QUrl& source, const QString& path, const struct stat& own, const QString& basePath,
             QList<GatheredItem>& items, qint64& totalSize, int& count)
 {
     const auto size = static_cast<qint64>(own.st_size);
     totalSize += size;
-    items.append(GatheredItem{count, url, relativeTo(path, basePath), size, path, own.st_mode});
+    items.append(GatheredItem{count, source, relativeTo(path, basePath), size, path, own.st_mode});
     ++count;
 }
 
@@ -68,11 +68,9 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
             continue;
         // The element relative to the dropped folder, appended to the source URL as path components.
         const QString path = QFile::decodeName(QByteArray(entry->fts_path, static_cast<int>(entry->fts_pathlen)));
-        const QString element = path.startsWith(rootWithSlash) ? path.mid(rootWithSlash.size()) : path;
-        const QString itemPath = rootWithSlash + element;
-        QUrl itemUrl = url;
-        itemUrl.setPath(itemPath);
-        append(itemUrl, itemPath, *entry->fts_statp, basePath, items, totalSize, count);
+        const QString itemPath =
+            path.startsWith(rootWithSlash) ? path : rootWithSlash + path; // the walk gives paths below the root
+        append(url, itemPath, *entry->fts_statp, basePath, items, totalSize, count);
     }
     ::fts_close(tree);
 }

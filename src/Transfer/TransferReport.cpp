@@ -95,12 +95,15 @@ void appendPathField(QString& out, const QString& path)
 
 } // namespace
 
-// Built in one buffer: the report of a job with many small files formats one such line per file.
+// Built in one buffer of the line's own size: the report of a job with many small files formats one such line per
+// file, and the log keeps them.
 QString TransferReportEntry::description() const
 {
+    constexpr qsizetype kFieldsWidth = 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5;
+    const QString kind = caseName(type);
     QString out;
-    out.reserve(320);
-    out.append(caseName(type));
+    out.reserve(kind.size() + kFieldsWidth);
+    out.append(kind);
     out.append(QLatin1Char(' '));
     appendField(out, name, 40);
     appendPathField(out, sourcePath);
@@ -126,22 +129,26 @@ QString TransferReportEntry::description() const
     return out;
 }
 
+void TransferReport::forEachLine(const std::function<void(const QString&)>& take) const
+{
+    take(kRule + QStringLiteral("\nSources:\n"));
+    for (const TransferReportSource& source : sources)
+        take(source.description());
+    take(kRule + QStringLiteral("\n# of files: ") + QString::number(entries.size()) + QStringLiteral("\ntotal size: ")
+         + QString::number(totalSize) + QLatin1Char('\n') + kRule);
+    for (const TransferReportEntry& entry : entries)
+        take(entry.description());
+    take(kRule);
+}
+
 QStringList TransferReport::lines() const
 {
     QStringList out;
-    out.append(kRule + QStringLiteral("\nSources:\n"));
-    for (const TransferReportSource& source : sources)
-        out.append(source.description());
-    out.append(kRule + QStringLiteral("\n# of files: ") + QString::number(entries.size())
-               + QStringLiteral("\ntotal size: ") + QString::number(totalSize) + QLatin1Char('\n') + kRule);
-    for (const TransferReportEntry& entry : entries)
-        out.append(entry.description());
-    out.append(kRule);
+    forEachLine([&](const QString& line) { out.append(line); });
     return out;
 }
 
 void TransferReport::dump() const
 {
-    for (const QString& line : lines())
-        Logger::log(line);
+    forEachLine([](const QString& line) { Logger::log(line); });
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The kind of a report entry: "?", "F" or "D".
@@ -57,6 +58,10 @@ public:
     // The lines handed to the log facade by dump(), one per call, in order.
     QStringList lines() const;
     void dump() const;
+
+private:
+    // Makes the lines one at a time, in order: a job of many files has as many lines.
+    void forEachLine(const std::function<void(const QString&)>& take) const;
 };
 
 namespace TransferReportText {

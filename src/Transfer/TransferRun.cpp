@@ -131,7 +131,12 @@ QString parentPath(const QString& cleanPath)
 QString fileUrlText(const QString& path)
 {
     static const QByteArray keep = QByteArrayLiteral("/!$&'()*+,;=:@");
-    return QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, keep));
+    const QByteArray encoded = QUrl::toPercentEncoding(path, keep);
+    QString out;
+    out.reserve(7 + encoded.size());
+    out.append(QLatin1String("file://"));
+    out.append(QLatin1String(encoded));
+    return out;
 }
 
 } // namespace
@@ -607,9 +612,8 @@ void TransferRun::removeEmptiedFolders(const QList<GatheredItem>& items, int fir
     // Deepest first: gathering lists a folder before what it holds, so the reverse order empties children first.
     // rmdir() removes only an empty folder: whatever was not moved stays where it is.
     for (int i = end - 1; i >= first; --i) {
-        const QString path = items[i].url.toLocalFile();
-        if (isFolder(path, false))
-            removeItem(items[i].url);
+        if (isFolder(items[i].path, false))
+            removeItem(items[i].url());
     }
     if (isFolder(source.toLocalFile(), false))
         removeItem(source);
@@ -724,12 +728,12 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         if (!entry.copyResult.isDone())
             allCopied = false;
         entry.validationType = validation;
-        entry.validationResult = validatePaths(sourcePath, destPath, item.url, destUrl, validation, sizes);
+        entry.validationResult = validatePaths(sourcePath, destPath, item.url(), destUrl, validation, sizes);
         if (!entry.validationResult)
             allVerified = false;
         // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
         if (move && entry.copyResult.isDone() && entry.validationResult) {
-            removeItem(item.url);
+            removeItem(item.url());
             entry.removed = true;
         }
         m_report->entries.append(entry);

@@ -56,15 +56,24 @@ struct QuillmarshError {
 };
 
 // One gathered file or folder of a job.
+// One gathered file or folder of a job. A job can hold hundreds of thousands: an item keeps its local path and
+// shares the URL of its source, and makes its own URL only when asked.
 struct GatheredItem {
     int index = 0;          // position in the job, from 0 over all sources
-    QUrl url;               // the item's own URL
+    QUrl source;            // the URL of the source it was gathered from
     QString relativePath;   // path below the folder that holds its source ("Photos/2021/a.jpg")
     qint64 size = 0;        // size attribute at gathering time (folders have one too)
-    QString path;           // the local path of `url` (empty: taken from `url`)
+    QString path;           // its local path
     unsigned mode = 0;      // its own st_mode at gathering time (lstat; 0: unknown)
 
-    QString localPath() const { return path.isEmpty() ? url.toLocalFile() : path; }
+    // The item's own URL: the source URL with the item's path.
+    QUrl url() const
+    {
+        QUrl out = source;
+        out.setPath(path);
+        return out;
+    }
+    QString localPath() const { return path; }
 };
 
 Q_DECLARE_METATYPE(TransferWorkerStatus)

@@ -28,6 +28,10 @@ TEST(LinuxBookmarks, ResolvesAFolderAndTellsGoneFromReplaced)
     EXPECT_EQ(r.url, folder);
     EXPECT_TRUE(bookmarks.startAccess(r.url));
     bookmarks.stopAccess(r.url);
+    QFile plain(root.filePath("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_TRUE(bookmarks.startAccess(QUrl::fromLocalFile(plain.fileName()))); // a file that cannot be run
 
     // Another folder at the same path: resolves, stale.
     // (made while the first still exists, so its inode differs)

@@ -81,6 +81,25 @@ TEST_F(SandboxTest, TheNearestEntryGoingUpDecidesAlone)
     EXPECT_FALSE(accessOnce(QUrl("file:///home/u/Projects/a.txt")).isSuccess());
 }
 
+TEST_F(SandboxTest, TheWalkFindsFoldersWhoseNamesAreEncodedInTheirKeys)
+{
+    for (const QString& name : {QStringLiteral("My Docs"), QStringLiteral("#1 ?x"), QStringLiteral("\u00fc\u20ac"),
+                                QStringLiteral("100%"), QStringLiteral("a;b=c@d")}) {
+        SCOPED_TRACE(name.toStdString());
+        sharedDefaults().clear();
+        const QUrl folder = QUrl::fromLocalFile("/home/u/" + name + "/");
+        Sandbox::shared().storeBookmark(folder);
+        EXPECT_EQ(Sandbox::shared().lookup(QUrl::fromLocalFile("/home/u/" + name + "/" + name + "/f " + name)), folder);
+        EXPECT_EQ(Sandbox::shared().lookup(folder), folder);
+        EXPECT_FALSE(Sandbox::shared().lookup(QUrl::fromLocalFile("/home/u/" + name)));
+    }
+    // A URL with a query keeps it on every candidate, so no folder's own key is met.
+    Sandbox::shared().storeBookmark(kProjects);
+    EXPECT_FALSE(Sandbox::shared().lookup(QUrl("file:///home/u/Projects/a/b.txt?x=1")));
+    sharedDefaults().setValue("bd_file:///home/u/Projects/a/?x=1", QByteArray("bm:file:///home/u/Projects/a/"));
+    EXPECT_EQ(Sandbox::shared().lookup(QUrl("file:///home/u/Projects/a/b.txt?x=1")), QUrl("file:///home/u/Projects/a/"));
+}
+
 TEST_F(SandboxTest, AStaleBookmarkStillGrantsAccessAndIsKept)
 {
     Sandbox::shared().storeBookmark(kProjects);

@@ -27,7 +27,7 @@ TEST_F(FileGathererTest, AFolderGivesEveryItemBelowItWithItsOwnName)
     QStringList paths;
     for (const GatheredItem& item : items) {
         paths.append(item.relativePath);
-        EXPECT_EQ(item.url, fileUrl(src() + "/" + item.relativePath));
+        EXPECT_EQ(item.url(), fileUrl(src() + "/" + item.relativePath));
     }
     paths.sort();
     EXPECT_EQ(paths, QStringList({"F/.hidden", "F/B", "F/B/b.txt", "F/a.txt"}));
