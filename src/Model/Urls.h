@@ -3,12 +3,38 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstring>
+
 // URL text helpers shared by storage, bookmarks and transfers.
 
 // The URL's absolute string, percent-encoded ("file:///home/u/My%20Docs/"): the text stored keys are made of.
 inline QString absoluteString(const QUrl& url)
 {
     return url.toString(QUrl::FullyEncoded);
+}
+
+// The absolute string of a local path's file URL, as absoluteString(QUrl::fromLocalFile(path)) gives it
+// ("file:///home/u/My%20Docs"), made without building a URL: a transfer writes two for every file.
+inline QString fileUrlText(const QString& localPath)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = localPath.toUtf8();
+    QString out;
+    out.reserve(7 + utf8.size() + utf8.size() / 4);
+    out.append(QLatin1String("file://"));
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')
+            || (b < 0x80 && std::strchr("-._~/!$&'()*+,;=:@[]", b) && b != 0);
+        if (plain) {
+            out.append(QLatin1Char(c));
+        } else {
+            out.append(QLatin1Char('%'));
+            out.append(QLatin1Char(kHex[b >> 4]));
+            out.append(QLatin1Char(kHex[b & 0xF]));
+        }
+    }
+    return out;
 }
 
 // A folder's URL: the local path with a trailing "/" (as folder URLs are everywhere in the program).

@@ -17,6 +17,7 @@
 class TransferPublisher {
 public:
     static constexpr int kBatchMs = 15;
+    static constexpr std::size_t kTypicalBatch = 512; // changes in one batch with many small files
 
     explicit TransferPublisher(QObject* target) : m_target(target) {}
 
@@ -25,6 +26,8 @@ public:
         QMutexLocker lock(&m_mutex);
         if (!m_target)
             return;
+        if (m_pending.capacity() == 0)
+            m_pending.reserve(kTypicalBatch); // each batch handed over leaves an empty vector behind
         m_pending.push_back(std::move(fn));
         if (urgent || !m_draining) {
             m_draining = true;

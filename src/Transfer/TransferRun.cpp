@@ -126,17 +126,20 @@ QString parentPath(const QString& cleanPath)
     return QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 
-// The absolute string of a local path's file URL, as QUrl writes it fully encoded ("file:///a/My%20Docs"), made
-// without building a QUrl.
-QString fileUrlText(const QString& path)
+// Whether two items of these sources could have one destination: when two share a name, or one is not spelled as
+// its clean path (its items' paths then need cleaning to say where they go).
+bool sourcesCanShareDestinations(const QList<QUrl>& sources)
 {
-    static const QByteArray keep = QByteArrayLiteral("/!$&'()*+,;=:@");
-    const QByteArray encoded = QUrl::toPercentEncoding(path, keep);
-    QString out;
-    out.reserve(7 + encoded.size());
-    out.append(QLatin1String("file://"));
-    out.append(QLatin1String(encoded));
-    return out;
+    QSet<QString> names;
+    for (const QUrl& source : sources) {
+        const QString path = source.toLocalFile();
+        const QString clean = QDir::cleanPath(path);
+        const QString name = lastComponent(clean);
+        if ((path != clean && path != clean + QLatin1Char('/')) || names.contains(name))
+            return true;
+        names.insert(name);
+    }
+    return false;
 }
 
 } // namespace
@@ -266,11 +269,14 @@ bool TransferRun::createDirectory(const QUrl& url)
 
 bool TransferRun::ensureFolder(const QString& path)
 {
-    if (m_knownFolders.contains(path))
+    if (path == m_lastFolder)
         return true;
-    if (!createDirectory(QUrl::fromLocalFile(path)))
-        return false;
-    m_knownFolders.insert(path);
+    if (!m_knownFolders.contains(path)) {
+        if (!createDirectory(QUrl::fromLocalFile(path)))
+            return false;
+        m_knownFolders.insert(path);
+    }
+    m_lastFolder = path;
     return true;
 }
 
@@ -288,15 +294,12 @@ void TransferRun::removeItem(const QUrl& url)
     }
 }
 
-int TransferRun::openDestination(const QString& folder, const QString& name, QByteArray* createdPath,
-                                 bool* replaces)
+int TransferRun::openDestination(const QString& destPath, QByteArray* createdPath, bool* replaces)
 {
-    const QByteArray encodedFolder = QFile::encodeName(folder);
-    const QByteArray encodedName = QFile::encodeName(name);
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
     // Nothing there yet: the file itself is created, exclusively (never through a link, never over a file).
-    const QByteArray finalPath = encodedFolder + '/' + encodedName;
+    const QByteArray finalPath = QFile::encodeName(destPath);
     const SysResult direct = retrying([&] { return m_ops->open(finalPath.constData(), flags, 0600); });
     if (direct.ok()) {
         *createdPath = finalPath;
@@ -307,6 +310,8 @@ int TransferRun::openDestination(const QString& folder, const QString& name, QBy
         return -1;
 
     // Something is there: the copy goes to a temporary file beside it and replaces it only when complete.
+    const QByteArray encodedFolder = QFile::encodeName(parentPath(destPath));
+    const QByteArray encodedName = QFile::encodeName(lastComponent(destPath));
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
         const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
@@ -327,12 +332,16 @@ int TransferRun::openDestination(const QString& folder, const QString& name, QBy
 CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destination, bool durable)
 {
     const QUrl destUrl = appendingPath(destination, item.relativePath);
-    return copyItem(item, item.localPath(), QDir::cleanPath(destUrl.toLocalFile()), destUrl, durable, 0);
+    const QString source = item.localPath();
+    return copyItem(item, {source, QDir::cleanPath(destUrl.toLocalFile()), destUrl, lastComponent(source)}, durable,
+                    0);
 }
 
-CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& sourceLocalPath, const QString& destPath,
-                                 const QUrl& destUrl, bool durable, unsigned ownMode, CopiedSizes* sizes)
+CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
+                                 CopiedSizes* sizes)
 {
+    const QString& sourceLocalPath = paths.source;
+    const QString& destPath = paths.destination;
     using Clock = std::chrono::steady_clock;
     const int index = item.index;
     TransferWorker* job = m_job;
@@ -349,7 +358,7 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
         double average = 0;
     };
     FileUpdate update;
-    update.beginName = lastComponent(sourceLocalPath);
+    update.beginName = paths.name;
     bool begun = false;
     auto flush = [&] {
         if (begun && !update.hasChunk && !update.end)
@@ -401,10 +410,9 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
     if (!m_ops->fstat(source, &sourceInfo).ok() || !S_ISREG(sourceInfo.st_mode))
         return fail(QStringLiteral("Not a regular file"));
 
-    Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) {
-        const QString folder = parentPath(destPath);
-        if (ensureFolder(folder))
-            target = openDestination(folder, lastComponent(destPath), &tempPath, &replaces);
+    Sandbox::shared().access(paths.destinationUrl, [&](const SandboxAccessResult&) {
+        if (ensureFolder(parentPath(destPath)))
+            target = openDestination(destPath, &tempPath, &replaces);
     });
     if (target < 0) {
         flush();
@@ -538,10 +546,12 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const QString& source
 
 bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
 {
-    return validatePaths(source.toLocalFile(), destination.toLocalFile(), source, destination, type, CopiedSizes{});
+    return validatePaths(source.toLocalFile(), destination.toLocalFile(), [&] { return source; }, destination, type,
+                         CopiedSizes{});
 }
 
-bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath, const QUrl& source,
+bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath,
+                                const std::function<QUrl()>& source,
                                 const QUrl& destination, TransferWorkerValidationType type,
                                 const CopiedSizes& sizes) const
 {
@@ -553,14 +563,14 @@ bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPa
         return false;
     case TransferWorkerValidationType::Size:
         ok = sizes.known() ? sizesEqual(sizes.source, sizes.destination)
-                           : sizesMatch(sourcePath, destPath, source, destination);
+                           : sizesMatch(sourcePath, destPath, source(), destination);
         break;
     case TransferWorkerValidationType::Sha256:
-        ok = validateSha256(source, destination);
+        ok = validateSha256(source(), destination);
         break;
     }
     if (!ok) {
-        Logger::log(QStringLiteral("Validation failed for ") + absoluteString(source) + QStringLiteral(" and ")
+        Logger::log(QStringLiteral("Validation failed for ") + absoluteString(source()) + QStringLiteral(" and ")
                     + absoluteString(destination));
     }
     return ok;
@@ -681,7 +691,10 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     bool allCopied = true;
     bool allVerified = true;
     bool allFoldersMade = true;
-    QSet<QString> targets; // file destinations of this job: a later item never replaces an earlier one
+    // File destinations of this job: a later item never replaces an earlier one. The items of one clean source have
+    // destinations of their own below its name, so only sources that share a name (or are spelled unclean) can meet.
+    QSet<QString> targets;
+    const bool destinationsCanMeet = sourcesCanShareDestinations(validSources);
     for (const GatheredItem& item : items) {
         if (TransferPool::isStopping()) {
             allCopied = false;
@@ -712,23 +725,27 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             continue;
         }
 
-        if (targets.contains(destPath)) {
-            entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
-            allCopied = false;
-            m_report->entries.append(entry);
-            continue;
+        if (destinationsCanMeet) {
+            if (targets.contains(destPath)) {
+                entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
+                allCopied = false;
+                m_report->entries.append(entry);
+                continue;
+            }
+            targets.insert(destPath);
         }
-        targets.insert(destPath);
 
         // The size check reads the two sizes from the copy's own open files when the source is the file itself (a
         // link is checked by its own attributes, on its path).
         CopiedSizes sizes;
         const bool sizesFromCopy = validation == TransferWorkerValidationType::Size && S_ISREG(ownMode);
-        entry.copyResult = copyItem(item, sourcePath, destPath, destUrl, move, ownMode, sizesFromCopy ? &sizes : nullptr);
+        entry.copyResult =
+            copyItem(item, {sourcePath, destPath, destUrl, entry.name}, move, ownMode, sizesFromCopy ? &sizes : nullptr);
         if (!entry.copyResult.isDone())
             allCopied = false;
         entry.validationType = validation;
-        entry.validationResult = validatePaths(sourcePath, destPath, item.url(), destUrl, validation, sizes);
+        entry.validationResult =
+            validatePaths(sourcePath, destPath, [&item] { return item.url(); }, destUrl, validation, sizes);
         if (!entry.validationResult)
             allVerified = false;
         // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.

@@ -57,20 +57,29 @@ private:
     };
 
     void post(std::function<void()> fn, bool urgent = false);
+    // Where one item comes from and goes, worked out once.
+    struct ItemPaths {
+        QString source;         // local path
+        QString destination;    // local path, clean
+        QUrl destinationUrl;
+        QString name;           // the source's last component
+    };
+
     // copyFile() with the paths worked out and the item's own mode (lstat) already read (0 when unknown). With
     // `sizes`, a copy that ends Done leaves the two files' sizes there.
-    CopyResult copyItem(const GatheredItem& item, const QString& sourcePath, const QString& destPath,
-                        const QUrl& destUrl, bool durable, unsigned ownMode, CopiedSizes* sizes = nullptr);
+    CopyResult copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
+                        CopiedSizes* sizes = nullptr);
     bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
                     const QUrl& destination) const;
     bool sizesEqual(qint64 source, qint64 destination) const;
-    // validate() on paths already worked out; a size check takes `sizes` when they are known.
-    bool validatePaths(const QString& sourcePath, const QString& destPath, const QUrl& source,
+    // validate() on paths already worked out; a size check takes `sizes` when they are known. The source's URL is
+    // made only when a message or a digest needs it.
+    bool validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
                        const QUrl& destination, TransferWorkerValidationType type,
                        const CopiedSizes& sizes) const;
 
     void refuse(const QString& standardizedPath, const QString& error);
-    int openDestination(const QString& folder, const QString& name, QByteArray* createdPath, bool* replaces);
+    int openDestination(const QString& destPath, QByteArray* createdPath, bool* replaces);
     void removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
     bool ensureFolder(const QString& path);
 
@@ -80,6 +89,7 @@ private:
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
     QSet<QString> m_knownFolders; // folders this run created or found, so each is made once
+    QString m_lastFolder;         // the one most recently asked for: files of one folder come one after another
 };
 
 // The destination URL of an item: `folder` with `relativePath` appended as path components.

@@ -274,6 +274,25 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     ASSERT_EQ(job.report()->entries.size(), 2);
     EXPECT_TRUE(job.report()->entries[1].copyResult.isError());
     EXPECT_FALSE(job.report()->entries[1].removed);
+
+    // Sources of different names can meet when one is spelled through "..": its items keep their whole paths below
+    // the destination, which a folder named as the first component of that path also reaches.
+    writeFile(src("s/b/f.txt"), "from s");
+    QDir().mkpath(src("t"));
+    const QString unclean = src("t") + "/../s/b";
+    const QString whole = QDir::cleanPath(unclean);
+    const QString first = whole.section('/', 1, 1);
+    writeFile(src(first) + whole.mid(first.size() + 1) + "/f.txt", "namesake");
+    TransferWorker second;
+    EXPECT_EQ(runJob(second, {fileUrl(src(first)), QUrl::fromLocalFile(unclean)}, folderUrl(dest())),
+              TransferWorkerResult::Error);
+    EXPECT_EQ(readFile(dest() + whole + "/f.txt"), "namesake");
+    const auto& entries = second.report()->entries;
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const TransferReportEntry& e) {
+                                return e.copyResult == CopyResult::error("Same destination as an earlier item");
+                            }),
+              1);
 }
 
 TEST_F(TransferRunTest, SpecialFilesAreErrorsAndNeverBlock)
