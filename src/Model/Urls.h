@@ -3,7 +3,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <cstring>
+#include <array>
+#include <string_view>
 
 // URL text helpers shared by storage, bookmarks and transfers.
 
@@ -17,21 +18,32 @@ inline QString absoluteString(const QUrl& url)
 // ("file:///home/u/My%20Docs"), made without building a URL: a transfer writes two for every file.
 inline QString fileUrlText(const QString& localPath)
 {
+    // The bytes a URL's path keeps as they are; every other byte of the UTF-8 path is written as "%XX".
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int b = 0; b < 128; ++b)
+            plain[b] = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
+        for (const char c : std::string_view("-._~/!$&'()*+,;=:@[]"))
+            plain[static_cast<unsigned char>(c)] = true;
+        return plain;
+    }();
     static constexpr char kHex[] = "0123456789ABCDEF";
     const QByteArray utf8 = localPath.toUtf8();
-    QString out;
-    out.reserve(7 + utf8.size() + utf8.size() / 4);
-    out.append(QLatin1String("file://"));
+    qsizetype length = 7;
+    for (const char c : utf8)
+        length += kPlain[static_cast<unsigned char>(c)] ? 1 : 3;
+    QString out(length, Qt::Uninitialized);
+    QChar* at = out.data();
+    for (const char c : std::string_view("file://"))
+        *at++ = QLatin1Char(c);
     for (const char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
-        const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')
-            || (b < 0x80 && std::strchr("-._~/!$&'()*+,;=:@[]", b) && b != 0);
-        if (plain) {
-            out.append(QLatin1Char(c));
+        if (kPlain[b]) {
+            *at++ = QLatin1Char(c);
         } else {
-            out.append(QLatin1Char('%'));
-            out.append(QLatin1Char(kHex[b >> 4]));
-            out.append(QLatin1Char(kHex[b & 0xF]));
+            *at++ = QLatin1Char('%');
+            *at++ = QLatin1Char(kHex[b >> 4]);
+            *at++ = QLatin1Char(kHex[b & 0xF]);
         }
     }
     return out;

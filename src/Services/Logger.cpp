@@ -17,6 +17,14 @@ std::vector<std::shared_ptr<LoggerSink>>& sinkList()
     static std::vector<std::shared_ptr<LoggerSink>> list;
     return list;
 }
+// The sinks as one shared, unchanging list, replaced whole when a sink is added: a log call takes it without
+// copying the list (a job's report logs a line per file).
+std::shared_ptr<const std::vector<std::shared_ptr<LoggerSink>>>& sinkSnapshot()
+{
+    static std::shared_ptr<const std::vector<std::shared_ptr<LoggerSink>>> snapshot =
+        std::make_shared<const std::vector<std::shared_ptr<LoggerSink>>>();
+    return snapshot;
+}
 } // namespace
 
 void Logger::setup()
@@ -28,6 +36,7 @@ void Logger::addSink(std::shared_ptr<LoggerSink> sink)
 {
     QMutexLocker lock(&sinksMutex());
     sinkList().push_back(std::move(sink));
+    sinkSnapshot() = std::make_shared<const std::vector<std::shared_ptr<LoggerSink>>>(sinkList());
 }
 
 const std::vector<std::shared_ptr<LoggerSink>>& Logger::sinks()
@@ -38,11 +47,11 @@ const std::vector<std::shared_ptr<LoggerSink>>& Logger::sinks()
 void Logger::log(const QString& message)
 {
     LogStore::shared().append(QStringLiteral("Logger"), message);
-    std::vector<std::shared_ptr<LoggerSink>> sinks;
+    std::shared_ptr<const std::vector<std::shared_ptr<LoggerSink>>> sinks;
     {
         QMutexLocker lock(&sinksMutex());
-        sinks = sinkList();
+        sinks = sinkSnapshot();
     }
-    for (const auto& sink : sinks)
+    for (const auto& sink : *sinks)
         sink->debug(message);
 }

@@ -50,24 +50,43 @@ std::optional<QUrl> Sandbox::lookup(const QUrl& url) const
     const auto provider = platform().bookmarks;
     if (!provider)
         return std::nullopt;
-    QString path = url.path(QUrl::FullyEncoded);
+    const QString path = url.path(QUrl::FullyEncoded);
     if (path.size() < 2)
         return std::nullopt;
-    // The keys of the URL and of its parents differ only in their paths: the text before the path is taken once and
-    // the path cut back one component at a time (a transfer looks up every file it writes).
-    const QString text = absoluteString(url);
-    if (!text.endsWith(path))
+    QString candidate = key(url);
+    if (!candidate.endsWith(path))
         return lookupByUrl(*provider, url); // a query or fragment follows the path
-    const QString prefix = QStringLiteral("bd_") + text.left(text.size() - path.size());
+    const qsizetype pathStart = candidate.size() - path.size();
+    return walk(*provider, std::move(candidate), pathStart);
+}
+
+std::optional<QUrl> Sandbox::lookupLocalPath(const QString& path) const
+{
+    const auto provider = platform().bookmarks;
+    if (!provider)
+        return std::nullopt;
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")))
+        return lookup(QUrl::fromLocalFile(path)); // not a plain absolute path: the URL decides what it names
+    if (path.size() < 2)
+        return std::nullopt;
+    constexpr qsizetype kPathStart = 3 + 7; // "bd_" and "file://"
+    return walk(*provider, QStringLiteral("bd_") + fileUrlText(path), kPathStart);
+}
+
+std::optional<QUrl> Sandbox::walk(BookmarkProvider& provider, QString candidate, qsizetype pathStart)
+{
+    // The key of each parent is the start of the key before it: one key text is cut back one path component at a
+    // time (a transfer looks up every file it writes).
     for (;;) {
-        if (const std::optional<QByteArray> data = sharedDefaults().dataValue(prefix + path))
-            return resolved(*provider, *data);
-        if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        path = slash < 0 ? QStringLiteral("/") : path.left(slash + 1);
-        if (path.size() <= 1)
-            return std::nullopt;
+        if (const std::optional<QByteArray> data = sharedDefaults().dataValue(candidate))
+            return resolved(provider, *data);
+        qsizetype end = candidate.size();
+        if (end - pathStart > 1 && candidate.at(end - 1) == QLatin1Char('/'))
+            --end;
+        const qsizetype slash = candidate.lastIndexOf(QLatin1Char('/'), end - 1);
+        if (slash < pathStart || slash + 1 - pathStart <= 1)
+            return std::nullopt; // the parent is the root (or there is none)
+        candidate.truncate(slash + 1);
     }
 }
 
@@ -102,8 +121,22 @@ void Sandbox::access(const QUrl& url, const std::function<void(const SandboxAcce
 
 void Sandbox::accessAsync(const QUrl& url, const std::function<void(const SandboxAccessResult&)>& body) const
 {
+    accessResolved(lookup(url), body);
+}
+
+void Sandbox::accessLocalPath(const QString& path, const std::function<void(const SandboxAccessResult&)>& body) const
+{
+    try {
+        accessResolved(lookupLocalPath(path), body);
+    } catch (...) {
+        // As in access().
+    }
+}
+
+void Sandbox::accessResolved(const std::optional<QUrl>& resolved,
+                             const std::function<void(const SandboxAccessResult&)>& body)
+{
     const auto provider = platform().bookmarks;
-    const std::optional<QUrl> resolved = lookup(url);
     if (!resolved || !provider || !provider->startAccess(*resolved)) {
         body(SandboxAccessResult::error());
         return;

@@ -43,8 +43,18 @@ public:
     // As access(), but an exception thrown by the body is passed on to the caller after access is stopped.
     void accessAsync(const QUrl& url, const std::function<void(const SandboxAccessResult&)>& body) const;
 
+    // lookup() and access() for a local path's file URL, made without building the URL: a transfer asks for every
+    // file it writes.
+    std::optional<QUrl> lookupLocalPath(const QString& path) const;
+    void accessLocalPath(const QString& path, const std::function<void(const SandboxAccessResult&)>& body) const;
+
 private:
     Sandbox() = default;
+    // The walk from `candidate`, a key whose URL path starts at `pathStart`, up to the folder below the root.
+    static std::optional<QUrl> walk(BookmarkProvider& provider, QString candidate, qsizetype pathStart);
+    // Steps 2 to 4 of an access, after the lookup.
+    static void accessResolved(const std::optional<QUrl>& resolved,
+                               const std::function<void(const SandboxAccessResult&)>& body);
     // The walk on whole URLs, for a URL whose path is not the end of its text.
     static std::optional<QUrl> lookupByUrl(BookmarkProvider& provider, const QUrl& url);
     // The URL an entry resolves to; nothing when it does not resolve.

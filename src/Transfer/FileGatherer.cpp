@@ -10,18 +10,18 @@
 
 namespace {
 
-QString relativeTo(const QString& path, const QString& basePath)
+// `path` without the leading `prefix` (the base path and its "/"); whole when it does not begin with it.
+QString relativeTo(const QString& path, const QString& prefix)
 {
-    const QString prefix = basePath + QLatin1Char('/');
     return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
 }
 
-void append(const QUrl& source, const QString& path, const struct stat& own, const QString& basePath,
+void append(const QUrl& source, const QString& path, const struct stat& own, const QString& basePrefix,
             QList<GatheredItem>& items, qint64& totalSize, int& count)
 {
     const auto size = static_cast<qint64>(own.st_size);
     totalSize += size;
-    items.append(GatheredItem{count, source, relativeTo(path, basePath), size, path, own.st_mode});
+    items.append(GatheredItem{count, source, relativeTo(path, basePrefix), size, path, own.st_mode});
     ++count;
 }
 
@@ -34,6 +34,7 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
     if (rootPath.isEmpty())
         return;
     const QByteArray rootName = QFile::encodeName(rootPath);
+    const QString basePrefix = basePath + QLatin1Char('/');
     struct stat info {};
     if (::stat(rootName.constData(), &info) != 0)
         return; // nothing there (or a dangling link)
@@ -42,7 +43,7 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
         struct stat own {};
         if (::lstat(rootName.constData(), &own) != 0)
             return;
-        append(url, rootPath, own, basePath, items, totalSize, count);
+        append(url, rootPath, own, basePrefix, items, totalSize, count);
         return;
     }
 
@@ -67,10 +68,10 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
         if (!entry->fts_statp)
             continue;
         // The element relative to the dropped folder, appended to the source URL as path components.
-        const QString path = QFile::decodeName(QByteArray(entry->fts_path, static_cast<int>(entry->fts_pathlen)));
+        const QString path = QString::fromLocal8Bit(QByteArrayView(entry->fts_path, entry->fts_pathlen));
         const QString itemPath =
             path.startsWith(rootWithSlash) ? path : rootWithSlash + path; // the walk gives paths below the root
-        append(url, itemPath, *entry->fts_statp, basePath, items, totalSize, count);
+        append(url, itemPath, *entry->fts_statp, basePrefix, items, totalSize, count);
     }
     ::fts_close(tree);
 }

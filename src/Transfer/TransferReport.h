@@ -44,6 +44,9 @@ struct TransferReportEntry {
     QString description() const;
 };
 
+Q_DECLARE_TYPEINFO(TransferReportSource, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TransferReportEntry, Q_RELOCATABLE_TYPE);
+
 // The record of one job's sources and items, written to the log facade at the end of the run. Only the job's run
 // touches it.
 class TransferReport {

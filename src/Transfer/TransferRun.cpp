@@ -333,8 +333,7 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
 {
     const QUrl destUrl = appendingPath(destination, item.relativePath);
     const QString source = item.localPath();
-    return copyItem(item, {source, QDir::cleanPath(destUrl.toLocalFile()), destUrl, lastComponent(source)}, durable,
-                    0);
+    return copyItem(item, {source, QDir::cleanPath(destUrl.toLocalFile()), lastComponent(source)}, durable, 0);
 }
 
 CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
@@ -410,7 +409,7 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& path
     if (!m_ops->fstat(source, &sourceInfo).ok() || !S_ISREG(sourceInfo.st_mode))
         return fail(QStringLiteral("Not a regular file"));
 
-    Sandbox::shared().access(paths.destinationUrl, [&](const SandboxAccessResult&) {
+    Sandbox::shared().accessLocalPath(destPath, [&](const SandboxAccessResult&) {
         if (ensureFolder(parentPath(destPath)))
             target = openDestination(destPath, &tempPath, &replaces);
     });
@@ -546,13 +545,13 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& path
 
 bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
 {
-    return validatePaths(source.toLocalFile(), destination.toLocalFile(), [&] { return source; }, destination, type,
-                         CopiedSizes{});
+    return validatePaths(source.toLocalFile(), destination.toLocalFile(), [&] { return source; },
+                         [&] { return destination; }, type, CopiedSizes{});
 }
 
 bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath,
-                                const std::function<QUrl()>& source,
-                                const QUrl& destination, TransferWorkerValidationType type,
+                                const std::function<QUrl()>& source, const std::function<QUrl()>& destination,
+                                TransferWorkerValidationType type,
                                 const CopiedSizes& sizes) const
 {
     bool ok = false;
@@ -563,15 +562,15 @@ bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPa
         return false;
     case TransferWorkerValidationType::Size:
         ok = sizes.known() ? sizesEqual(sizes.source, sizes.destination)
-                           : sizesMatch(sourcePath, destPath, source(), destination);
+                           : sizesMatch(sourcePath, destPath, source(), destination());
         break;
     case TransferWorkerValidationType::Sha256:
-        ok = validateSha256(source(), destination);
+        ok = validateSha256(source(), destination());
         break;
     }
     if (!ok) {
         Logger::log(QStringLiteral("Validation failed for ") + absoluteString(source()) + QStringLiteral(" and ")
-                    + absoluteString(destination));
+                    + absoluteString(destination()));
     }
     return ok;
 }
@@ -702,7 +701,6 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         }
         const QString sourcePath = item.localPath();
         const QString destPath = QDir::cleanPath(destinationFolder + item.relativePath);
-        const QUrl destUrl = QUrl::fromLocalFile(destPath);
         TransferReportEntry entry;
         entry.name = lastComponent(sourcePath);
         entry.sourcePath = fileUrlText(sourcePath);
@@ -718,10 +716,11 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         }
         if (S_ISDIR(ownMode)) {
             bool made = false;
-            Sandbox::shared().access(destUrl, [&](const SandboxAccessResult&) { made = ensureFolder(destPath); });
+            Sandbox::shared().accessLocalPath(destPath,
+                                              [&](const SandboxAccessResult&) { made = ensureFolder(destPath); });
             entry.copyResult = made ? CopyResult::done() : CopyResult::error(QStringLiteral("Could not create dir"));
             allFoldersMade = allFoldersMade && made;
-            m_report->entries.append(entry);
+            m_report->entries.append(std::move(entry));
             continue;
         }
 
@@ -729,7 +728,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             if (targets.contains(destPath)) {
                 entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
                 allCopied = false;
-                m_report->entries.append(entry);
+                m_report->entries.append(std::move(entry));
                 continue;
             }
             targets.insert(destPath);
@@ -740,12 +739,13 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         CopiedSizes sizes;
         const bool sizesFromCopy = validation == TransferWorkerValidationType::Size && S_ISREG(ownMode);
         entry.copyResult =
-            copyItem(item, {sourcePath, destPath, destUrl, entry.name}, move, ownMode, sizesFromCopy ? &sizes : nullptr);
+            copyItem(item, {sourcePath, destPath, entry.name}, move, ownMode, sizesFromCopy ? &sizes : nullptr);
         if (!entry.copyResult.isDone())
             allCopied = false;
         entry.validationType = validation;
         entry.validationResult =
-            validatePaths(sourcePath, destPath, [&item] { return item.url(); }, destUrl, validation, sizes);
+            validatePaths(sourcePath, destPath, [&item] { return item.url(); },
+                          [&destPath] { return QUrl::fromLocalFile(destPath); }, validation, sizes);
         if (!entry.validationResult)
             allVerified = false;
         // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
@@ -753,7 +753,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             removeItem(item.url());
             entry.removed = true;
         }
-        m_report->entries.append(entry);
+        m_report->entries.append(std::move(entry));
     }
 
     m_report->dump();

@@ -61,7 +61,6 @@ private:
     struct ItemPaths {
         QString source;         // local path
         QString destination;    // local path, clean
-        QUrl destinationUrl;
         QString name;           // the source's last component
     };
 
@@ -72,10 +71,10 @@ private:
     bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
                     const QUrl& destination) const;
     bool sizesEqual(qint64 source, qint64 destination) const;
-    // validate() on paths already worked out; a size check takes `sizes` when they are known. The source's URL is
-    // made only when a message or a digest needs it.
+    // validate() on paths already worked out; a size check takes `sizes` when they are known. The URLs are made
+    // only when a message or a digest needs them.
     bool validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
-                       const QUrl& destination, TransferWorkerValidationType type,
+                       const std::function<QUrl()>& destination, TransferWorkerValidationType type,
                        const CopiedSizes& sizes) const;
 
     void refuse(const QString& standardizedPath, const QString& error);

@@ -76,5 +76,7 @@ struct GatheredItem {
     QString localPath() const { return path; }
 };
 
+Q_DECLARE_TYPEINFO(GatheredItem, Q_RELOCATABLE_TYPE);
+
 Q_DECLARE_METATYPE(TransferWorkerStatus)
 Q_DECLARE_METATYPE(TransferWorkerResult)

@@ -89,9 +89,13 @@ TEST_F(SandboxTest, TheWalkFindsFoldersWhoseNamesAreEncodedInTheirKeys)
         sharedDefaults().clear();
         const QUrl folder = QUrl::fromLocalFile("/home/u/" + name + "/");
         Sandbox::shared().storeBookmark(folder);
-        EXPECT_EQ(Sandbox::shared().lookup(QUrl::fromLocalFile("/home/u/" + name + "/" + name + "/f " + name)), folder);
+        const QString file = "/home/u/" + name + "/" + name + "/f " + name;
+        EXPECT_EQ(Sandbox::shared().lookup(QUrl::fromLocalFile(file)), folder);
+        EXPECT_EQ(Sandbox::shared().lookupLocalPath(file), folder);
         EXPECT_EQ(Sandbox::shared().lookup(folder), folder);
+        EXPECT_EQ(Sandbox::shared().lookupLocalPath("/home/u/" + name + "/"), folder);
         EXPECT_FALSE(Sandbox::shared().lookup(QUrl::fromLocalFile("/home/u/" + name)));
+        EXPECT_FALSE(Sandbox::shared().lookupLocalPath("/home/u/" + name));
     }
     // A URL with a query keeps it on every candidate, so no folder's own key is met.
     Sandbox::shared().storeBookmark(kProjects);
