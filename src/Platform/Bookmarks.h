@@ -24,4 +24,14 @@ public:
     // Starts access to a resolved folder; false when it cannot be reached. Every true is balanced by stopAccess.
     virtual bool startAccess(const QUrl& folder) = 0;
     virtual void stopAccess(const QUrl& folder) = 0;
+
+    // resolve() and, when it succeeds, startAccess() on the folder: the folder with access started, or nothing. A
+    // layer may answer both in one step; every answer is balanced by stopAccess.
+    virtual std::optional<QUrl> resolveAndStartAccess(const QByteArray& data)
+    {
+        const BookmarkResolution resolution = resolve(data);
+        if (!resolution.ok || !startAccess(resolution.url))
+            return std::nullopt;
+        return resolution.url;
+    }
 };

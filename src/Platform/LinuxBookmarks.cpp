@@ -119,6 +119,14 @@ bool LinuxBookmarks::startAccess(const QUrl& folder)
     return ::access(path.constData(), F_OK) == 0;
 }
 
+std::optional<QUrl> LinuxBookmarks::resolveAndStartAccess(const QByteArray& data)
+{
+    const std::optional<Record> record = this->record(data);
+    if (record && ::access(QFile::encodeName(record->path).constData(), X_OK) == 0)
+        return record->url;
+    return BookmarkProvider::resolveAndStartAccess(data);
+}
+
 void LinuxBookmarks::stopAccess(const QUrl&)
 {
     // Reaching a folder holds nothing open.

@@ -16,6 +16,9 @@ public:
     BookmarkResolution resolve(const QByteArray& data) override;
     bool startAccess(const QUrl& folder) override;
     void stopAccess(const QUrl& folder) override;
+    // A folder that can be entered is there, and reached: one call answers both (a stale record resolves all the
+    // same). Anything else takes the two steps.
+    std::optional<QUrl> resolveAndStartAccess(const QByteArray& data) override;
 
 private:
     // What a bookmark's data records. Read once per data: a transfer resolves its destination's bookmark for every

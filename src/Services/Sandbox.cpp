@@ -47,39 +47,54 @@ void Sandbox::storeBookmark(const QUrl& url)
 
 std::optional<QUrl> Sandbox::lookup(const QUrl& url) const
 {
+    return platform().bookmarks ? resolved(bookmarkFor(url)) : std::nullopt;
+}
+
+std::optional<QUrl> Sandbox::lookupLocalPath(const QString& path) const
+{
+    return platform().bookmarks ? resolved(bookmarkForLocalPath(path)) : std::nullopt;
+}
+
+std::optional<QUrl> Sandbox::resolved(const std::optional<QByteArray>& data)
+{
     const auto provider = platform().bookmarks;
-    if (!provider)
+    if (!data || !provider)
         return std::nullopt;
+    const BookmarkResolution resolution = provider->resolve(*data);
+    if (!resolution.ok)
+        return std::nullopt;
+    return resolution.url; // a stale bookmark is used as it resolved
+}
+
+std::optional<QByteArray> Sandbox::bookmarkFor(const QUrl& url)
+{
     const QString path = url.path(QUrl::FullyEncoded);
     if (path.size() < 2)
         return std::nullopt;
     QString candidate = key(url);
     if (!candidate.endsWith(path))
-        return lookupByUrl(*provider, url); // a query or fragment follows the path
+        return bookmarkByUrl(url); // a query or fragment follows the path
     const qsizetype pathStart = candidate.size() - path.size();
-    return walk(*provider, std::move(candidate), pathStart);
+    return walk(std::move(candidate), pathStart);
 }
 
-std::optional<QUrl> Sandbox::lookupLocalPath(const QString& path) const
+std::optional<QByteArray> Sandbox::bookmarkForLocalPath(const QString& path)
 {
-    const auto provider = platform().bookmarks;
-    if (!provider)
-        return std::nullopt;
     if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")))
-        return lookup(QUrl::fromLocalFile(path)); // not a plain absolute path: the URL decides what it names
+        return bookmarkFor(QUrl::fromLocalFile(path)); // not a plain absolute path: the URL decides what it names
     if (path.size() < 2)
         return std::nullopt;
     constexpr qsizetype kPathStart = 3 + 7; // "bd_" and "file://"
-    return walk(*provider, QStringLiteral("bd_") + fileUrlText(path), kPathStart);
+    return walk(QStringLiteral("bd_") + fileUrlText(path), kPathStart);
 }
 
-std::optional<QUrl> Sandbox::walk(BookmarkProvider& provider, QString candidate, qsizetype pathStart)
+std::optional<QByteArray> Sandbox::walk(QString candidate, qsizetype pathStart)
 {
     // The key of each parent is the start of the key before it: one key text is cut back one path component at a
     // time (a transfer looks up every file it writes).
     for (;;) {
-        if (const std::optional<QByteArray> data = sharedDefaults().dataValue(candidate))
-            return resolved(provider, *data);
+        if (std::optional<QByteArray> data = sharedDefaults().dataValue(candidate))
+            return data;
         qsizetype end = candidate.size();
         if (end - pathStart > 1 && candidate.at(end - 1) == QLatin1Char('/'))
             --end;
@@ -90,24 +105,16 @@ std::optional<QUrl> Sandbox::walk(BookmarkProvider& provider, QString candidate,
     }
 }
 
-std::optional<QUrl> Sandbox::lookupByUrl(BookmarkProvider& provider, const QUrl& url)
+std::optional<QByteArray> Sandbox::bookmarkByUrl(const QUrl& url)
 {
     QUrl candidate = url;
     for (;;) {
-        if (const std::optional<QByteArray> data = sharedDefaults().dataValue(key(candidate)))
-            return resolved(provider, *data);
+        if (std::optional<QByteArray> data = sharedDefaults().dataValue(key(candidate)))
+            return data;
         candidate = parentFolderUrl(candidate);
         if (candidate.path(QUrl::FullyEncoded).size() <= 1)
             return std::nullopt;
     }
-}
-
-std::optional<QUrl> Sandbox::resolved(BookmarkProvider& provider, const QByteArray& data)
-{
-    const BookmarkResolution resolution = provider.resolve(data);
-    if (!resolution.ok)
-        return std::nullopt;
-    return resolution.url; // a stale bookmark is used as it resolved
 }
 
 void Sandbox::access(const QUrl& url, const std::function<void(const SandboxAccessResult&)>& body) const
@@ -121,26 +128,27 @@ void Sandbox::access(const QUrl& url, const std::function<void(const SandboxAcce
 
 void Sandbox::accessAsync(const QUrl& url, const std::function<void(const SandboxAccessResult&)>& body) const
 {
-    accessResolved(lookup(url), body);
+    accessBookmark(platform().bookmarks ? bookmarkFor(url) : std::nullopt, body);
 }
 
 void Sandbox::accessLocalPath(const QString& path, const std::function<void(const SandboxAccessResult&)>& body) const
 {
     try {
-        accessResolved(lookupLocalPath(path), body);
+        accessBookmark(platform().bookmarks ? bookmarkForLocalPath(path) : std::nullopt, body);
     } catch (...) {
         // As in access().
     }
 }
 
-void Sandbox::accessResolved(const std::optional<QUrl>& resolved,
+void Sandbox::accessBookmark(const std::optional<QByteArray>& data,
                              const std::function<void(const SandboxAccessResult&)>& body)
 {
     const auto provider = platform().bookmarks;
-    if (!resolved || !provider || !provider->startAccess(*resolved)) {
+    const std::optional<QUrl> folder = data && provider ? provider->resolveAndStartAccess(*data) : std::nullopt;
+    if (!folder) {
         body(SandboxAccessResult::error());
         return;
     }
-    AccessGuard guard(*provider, *resolved);
+    AccessGuard guard(*provider, *folder);
     body(SandboxAccessResult::success());
 }

@@ -50,13 +50,16 @@ public:
 
 private:
     Sandbox() = default;
+    // The data of the entry the lookup walk finds for `url`, before it is resolved.
+    static std::optional<QByteArray> bookmarkFor(const QUrl& url);
+    static std::optional<QByteArray> bookmarkForLocalPath(const QString& path);
     // The walk from `candidate`, a key whose URL path starts at `pathStart`, up to the folder below the root.
-    static std::optional<QUrl> walk(BookmarkProvider& provider, QString candidate, qsizetype pathStart);
-    // Steps 2 to 4 of an access, after the lookup.
-    static void accessResolved(const std::optional<QUrl>& resolved,
-                               const std::function<void(const SandboxAccessResult&)>& body);
+    static std::optional<QByteArray> walk(QString candidate, qsizetype pathStart);
     // The walk on whole URLs, for a URL whose path is not the end of its text.
-    static std::optional<QUrl> lookupByUrl(BookmarkProvider& provider, const QUrl& url);
-    // The URL an entry resolves to; nothing when it does not resolve.
-    static std::optional<QUrl> resolved(BookmarkProvider& provider, const QByteArray& data);
+    static std::optional<QByteArray> bookmarkByUrl(const QUrl& url);
+    // The folder an entry's data resolves to; nothing when there is no entry or it does not resolve.
+    static std::optional<QUrl> resolved(const std::optional<QByteArray>& data);
+    // Steps 2 to 4 of an access, after the walk: the entry resolved with access started, the body, access stopped.
+    static void accessBookmark(const std::optional<QByteArray>& data,
+                               const std::function<void(const SandboxAccessResult&)>& body);
 };

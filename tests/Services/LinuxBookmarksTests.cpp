@@ -32,6 +32,12 @@ TEST(LinuxBookmarks, ResolvesAFolderAndTellsGoneFromReplaced)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     EXPECT_TRUE(bookmarks.startAccess(QUrl::fromLocalFile(plain.fileName()))); // a file that cannot be run
+    // Resolving and starting in one step answers as the two steps do.
+    EXPECT_EQ(bookmarks.resolveAndStartAccess(*data), std::optional<QUrl>(folder));
+    const auto fileData = bookmarks.create(QUrl::fromLocalFile(plain.fileName()), &error);
+    ASSERT_TRUE(fileData);
+    EXPECT_EQ(bookmarks.resolveAndStartAccess(*fileData), std::optional<QUrl>(QUrl::fromLocalFile(plain.fileName())));
+    EXPECT_FALSE(bookmarks.resolveAndStartAccess("garbage"));
 
     // Another folder at the same path: resolves, stale.
     // (made while the first still exists, so its inode differs)
@@ -48,6 +54,7 @@ TEST(LinuxBookmarks, ResolvesAFolderAndTellsGoneFromReplaced)
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(bookmarks.startAccess(folder));
+    EXPECT_FALSE(bookmarks.resolveAndStartAccess(*data));
 }
 
 TEST(LinuxBookmarks, RefusesWhatItCannotRecordOrRead)
