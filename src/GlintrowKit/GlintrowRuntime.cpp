@@ -41,3 +41,5 @@ QString glintrowBundleShortVersion(const QVariantMap* info)
 {
     return bundleInfoValue(info, QStringLiteral("CFBundleShortVersionString"));
 }
+
+#include "moc_GlintrowRuntime.cpp"

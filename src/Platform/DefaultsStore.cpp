@@ -484,3 +484,5 @@ DefaultsStore& sharedDefaults()
     }();
     return *store;
 }
+
+#include "moc_DefaultsStore.cpp"

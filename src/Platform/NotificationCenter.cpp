@@ -27,3 +27,5 @@ QMetaObject::Connection NotificationCenter::observe(const QString& name, QObject
                            handler(object);
                    });
 }
+
+#include "moc_NotificationCenter.cpp"

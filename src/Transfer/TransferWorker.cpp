@@ -148,3 +148,5 @@ void TransferWorker::applyFinish(TransferWorkerResult result, bool raiseError)
     if (raiseError)
         Q_EMIT transferWorkerErrorRaised();
 }
+
+#include "moc_TransferWorker.cpp"
