@@ -26,6 +26,17 @@ QThreadPool* pool()
     return instance;
 }
 
+QThreadPool* helpers()
+{
+    static QThreadPool* const instance = [] {
+        auto* p = new QThreadPool(); // lives until the process ends; its work is waited for by the runs
+        p->setMaxThreadCount(3);
+        p->setExpiryTimeout(30000);
+        return p;
+    }();
+    return instance;
+}
+
 bool isStopping()
 {
     return g_stopping.load(std::memory_order_relaxed);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,10 @@
 namespace {
 
 constexpr size_t kChunkSize = 4 * 1024 * 1024;
+// Files up to this size, one after another in a folder that exists, are copied side by side: with many small files
+// the time goes to the system calls of each file, not to moving bytes.
+constexpr qint64 kSmallFileSize = 1024 * 1024;
+constexpr std::size_t kWindowSize = 128;
 constexpr double kBytesPerMB = 1048576.0;
 constexpr double kSpeedWindowSeconds = 0.25;
 
@@ -269,6 +274,7 @@ bool TransferRun::createDirectory(const QUrl& url)
 
 bool TransferRun::ensureFolder(const QString& path)
 {
+    QMutexLocker lock(&m_foldersMutex);
     if (path == m_lastFolder)
         return true;
     if (!m_knownFolders.contains(path)) {
@@ -278,6 +284,28 @@ bool TransferRun::ensureFolder(const QString& path)
     }
     m_lastFolder = path;
     return true;
+}
+
+bool TransferRun::isKnownFolder(const QString& path)
+{
+    QMutexLocker lock(&m_foldersMutex);
+    return path == m_lastFolder || m_knownFolders.contains(path);
+}
+
+void TransferRun::copyWindow(std::vector<Pending>& window, bool durable, TransferWorkerValidationType validation)
+{
+    const bool sizesFromCopy = validation == TransferWorkerValidationType::Size;
+    QtConcurrent::blockingMap(TransferPool::helpers(), window, [&](Pending& p) {
+        p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode,
+                                      sizesFromCopy ? &p.sizes : nullptr, &p.deferred);
+    });
+    for (Pending& p : window) {
+        for (const QString& message : std::as_const(p.deferred.messages))
+            Logger::log(message);
+        for (auto& fn : p.deferred.posts)
+            post(std::move(fn));
+        p.deferred = {};
+    }
 }
 
 void TransferRun::removeItem(const QUrl& url)
@@ -337,8 +365,14 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
 }
 
 CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
-                                 CopiedSizes* sizes)
+                                 CopiedSizes* sizes, Deferred* deferred)
 {
+    auto hand = [&](std::function<void()> fn) {
+        if (deferred)
+            deferred->posts.push_back(std::move(fn));
+        else
+            post(std::move(fn));
+    };
     const QString& sourceLocalPath = paths.source;
     const QString& destPath = paths.destination;
     using Clock = std::chrono::steady_clock;
@@ -362,7 +396,7 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& path
     auto flush = [&] {
         if (begun && !update.hasChunk && !update.end)
             return;
-        post([job, index, u = update] {
+        hand([job, index, u = update] {
             if (!u.beginName.isNull())
                 job->beginFile(index, u.beginName);
             if (u.hasChunk)
@@ -389,7 +423,10 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& path
             m_ops->unlink(tempPath.constData());
         if (source >= 0)
             m_ops->close(source);
-        Logger::log(text);
+        if (deferred)
+            deferred->messages.append(text);
+        else
+            Logger::log(text);
         return CopyResult::error(text);
     };
 
@@ -694,58 +731,43 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     // destinations of their own below its name, so only sources that share a name (or are spelled unclean) can meet.
     QSet<QString> targets;
     const bool destinationsCanMeet = sourcesCanShareDestinations(validSources);
-    for (const GatheredItem& item : items) {
-        if (TransferPool::isStopping()) {
-            allCopied = false;
-            break;
-        }
-        const QString sourcePath = item.localPath();
-        const QString destPath = QDir::cleanPath(destinationFolder + item.relativePath);
-        TransferReportEntry entry;
-        entry.name = lastComponent(sourcePath);
-        entry.sourcePath = fileUrlText(sourcePath);
-        entry.destPath = fileUrlText(destPath);
-
+    auto prepare = [&](const GatheredItem& item) {
+        Pending p;
+        p.item = &item;
+        p.sourcePath = item.localPath();
+        p.destPath = QDir::cleanPath(destinationFolder + item.relativePath);
+        p.entry.name = lastComponent(p.sourcePath);
+        p.entry.sourcePath = fileUrlText(p.sourcePath);
+        p.entry.destPath = fileUrlText(p.destPath);
         // The item's own kind as gathered (read again only when unknown); the copy opens regular files only, so a
         // file that changed kind since is refused there.
-        unsigned ownMode = item.mode;
-        if (ownMode == 0) {
+        p.ownMode = item.mode;
+        if (p.ownMode == 0) {
             struct stat own {};
-            if (::lstat(QFile::encodeName(sourcePath).constData(), &own) == 0)
-                ownMode = own.st_mode;
+            if (::lstat(QFile::encodeName(p.sourcePath).constData(), &own) == 0)
+                p.ownMode = own.st_mode;
         }
-        if (S_ISDIR(ownMode)) {
-            bool made = false;
-            Sandbox::shared().accessLocalPath(destPath,
-                                              [&](const SandboxAccessResult&) { made = ensureFolder(destPath); });
-            entry.copyResult = made ? CopyResult::done() : CopyResult::error(QStringLiteral("Could not create dir"));
-            allFoldersMade = allFoldersMade && made;
-            m_report->entries.append(std::move(entry));
-            continue;
-        }
-
-        if (destinationsCanMeet) {
-            if (targets.contains(destPath)) {
-                entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
-                allCopied = false;
-                m_report->entries.append(std::move(entry));
-                continue;
-            }
-            targets.insert(destPath);
-        }
-
-        // The size check reads the two sizes from the copy's own open files when the source is the file itself (a
-        // link is checked by its own attributes, on its path).
-        CopiedSizes sizes;
-        const bool sizesFromCopy = validation == TransferWorkerValidationType::Size && S_ISREG(ownMode);
-        entry.copyResult =
-            copyItem(item, {sourcePath, destPath, entry.name}, move, ownMode, sizesFromCopy ? &sizes : nullptr);
+        return p;
+    };
+    // True when `destPath` is free in this job (and now taken); a later item never replaces an earlier one.
+    auto claim = [&](const QString& destPath) {
+        if (!destinationsCanMeet)
+            return true;
+        if (targets.contains(destPath))
+            return false;
+        targets.insert(destPath);
+        return true;
+    };
+    auto finish = [&](Pending& p) {
+        TransferReportEntry& entry = p.entry;
         if (!entry.copyResult.isDone())
             allCopied = false;
         entry.validationType = validation;
+        const GatheredItem& item = *p.item;
+        const QString& destPath = p.destPath;
         entry.validationResult =
-            validatePaths(sourcePath, destPath, [&item] { return item.url(); },
-                          [&destPath] { return QUrl::fromLocalFile(destPath); }, validation, sizes);
+            validatePaths(p.sourcePath, destPath, [&item] { return item.url(); },
+                          [&destPath] { return QUrl::fromLocalFile(destPath); }, validation, p.sizes);
         if (!entry.validationResult)
             allVerified = false;
         // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
@@ -754,6 +776,63 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             entry.removed = true;
         }
         m_report->entries.append(std::move(entry));
+    };
+    // The size check reads the two sizes from the copy's own open files when the source is the file itself (a link
+    // is checked by its own attributes, on its path).
+    auto sizesFromCopy = [&](const Pending& p) {
+        return validation == TransferWorkerValidationType::Size && S_ISREG(p.ownMode);
+    };
+    // A file that can join a window: small, regular, into a folder this run already has.
+    const bool helpers = m_ops == posixFileDescriptorOps(); // the system's own calls are safe from any thread
+    auto joinsWindow = [&](const Pending& p) {
+        return helpers && S_ISREG(p.ownMode) && p.item->size <= kSmallFileSize && isKnownFolder(parentPath(p.destPath));
+    };
+
+    for (qsizetype i = 0; i < items.size();) {
+        if (TransferPool::isStopping()) {
+            allCopied = false;
+            break;
+        }
+        Pending p = prepare(items[i++]);
+        if (S_ISDIR(p.ownMode)) {
+            bool made = false;
+            Sandbox::shared().accessLocalPath(p.destPath,
+                                              [&](const SandboxAccessResult&) { made = ensureFolder(p.destPath); });
+            p.entry.copyResult =
+                made ? CopyResult::done() : CopyResult::error(QStringLiteral("Could not create dir"));
+            allFoldersMade = allFoldersMade && made;
+            m_report->entries.append(std::move(p.entry));
+            continue;
+        }
+        if (!claim(p.destPath)) {
+            p.entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
+            allCopied = false;
+            m_report->entries.append(std::move(p.entry));
+            continue;
+        }
+        if (joinsWindow(p)) {
+            std::vector<Pending> window;
+            window.push_back(std::move(p));
+            while (i < items.size() && window.size() < kWindowSize && S_ISREG(items[i].mode)
+                   && items[i].size <= kSmallFileSize) {
+                Pending next = prepare(items[i]);
+                if (!joinsWindow(next) || (destinationsCanMeet && targets.contains(next.destPath)))
+                    break; // taken alone, in turn
+                claim(next.destPath);
+                window.push_back(std::move(next));
+                ++i;
+            }
+            if (window.size() > 1) {
+                copyWindow(window, move, validation);
+                for (Pending& w : window)
+                    finish(w);
+                continue;
+            }
+            p = std::move(window.front());
+        }
+        p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, move, p.ownMode,
+                                      sizesFromCopy(p) ? &p.sizes : nullptr);
+        finish(p);
     }
 
     m_report->dump();

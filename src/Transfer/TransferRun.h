@@ -6,11 +6,14 @@
 #include "Transfer/TransferTypes.h"
 
 #include <QList>
+#include <QMutex>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TransferPublisher;
 class TransferWorker;
@@ -64,10 +67,31 @@ private:
         QString name;           // the source's last component
     };
 
+    // What a copy made on a helper thread hands to the GUI thread and the log: kept, and given over in item order.
+    struct Deferred {
+        std::vector<std::function<void()>> posts;
+        QStringList messages;
+    };
+
+    // One file item on its way through the run.
+    struct Pending {
+        const GatheredItem* item = nullptr;
+        QString sourcePath;
+        QString destPath;
+        unsigned ownMode = 0;
+        TransferReportEntry entry;
+        CopiedSizes sizes;
+        Deferred deferred;
+    };
+
     // copyFile() with the paths worked out and the item's own mode (lstat) already read (0 when unknown). With
-    // `sizes`, a copy that ends Done leaves the two files' sizes there.
+    // `sizes`, a copy that ends Done leaves the two files' sizes there. With `deferred`, its changes and messages
+    // are kept there instead of handed over.
     CopyResult copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
-                        CopiedSizes* sizes = nullptr);
+                        CopiedSizes* sizes = nullptr, Deferred* deferred = nullptr);
+    // Copies the files of `window` side by side on the copy helpers, each as copyItem() would, then hands over what
+    // each one kept, in order.
+    void copyWindow(std::vector<Pending>& window, bool durable, TransferWorkerValidationType validation);
     bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
                     const QUrl& destination) const;
     bool sizesEqual(qint64 source, qint64 destination) const;
@@ -81,12 +105,14 @@ private:
     int openDestination(const QString& destPath, QByteArray* createdPath, bool* replaces);
     void removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
     bool ensureFolder(const QString& path);
+    bool isKnownFolder(const QString& path);
 
     TransferWorker* m_job;
     std::shared_ptr<TransferPublisher> m_publisher;
     std::shared_ptr<TransferReport> m_report;
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
+    QMutex m_foldersMutex;        // copies of a window ask from several threads
     QSet<QString> m_knownFolders; // folders this run created or found, so each is made once
     QString m_lastFolder;         // the one most recently asked for: files of one folder come one after another
 };

@@ -464,6 +464,46 @@ TEST_F(TransferRunTest, ASourceThatGrowsWhileCopiedIsCopiedWholeAndPassesItsChec
     EXPECT_FALSE(QFileInfo::exists(src("log.txt")));
 }
 
+// Small files are copied side by side; what the GUI thread and the report see stays in item order, and a failure
+// among them touches only its own item.
+TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
+{
+    const int files = 300;
+    for (int i = 0; i < files; ++i)
+        writeFile(src(QString("D/f%1").arg(i, 3, 10, QChar('0'))), QByteArray::number(i).repeated(i % 7 + 1));
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        SCOPED_TRACE(int(operation));
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest("D/f150")); // a folder where one file should go: that copy fails
+        const QString before = src("before");
+        QProcess::execute("cp", {"-r", src("D"), before});
+        TransferWorker job;
+        bool contiguous = true;
+        QObject::connect(&job, &TransferWorker::progressChanged, [&] {
+            const auto& names = job.filesInProgressNames();
+            contiguous = contiguous && names.lastKey() - names.firstKey() + 1 == names.size();
+        });
+        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Error);
+        EXPECT_TRUE(contiguous);
+        EXPECT_EQ(job.filesInProgressNames().size(), files);
+        const auto& entries = job.report()->entries;
+        ASSERT_EQ(entries.size(), files);
+        const QStringList published = job.filesInProgressNames().values(); // in item order
+        for (int i = 0; i < files; ++i) {
+            const QString& name = entries[i].name;
+            const bool failing = name == "f150";
+            EXPECT_EQ(name, published.value(i)) << i;
+            EXPECT_EQ(entries[i].copyResult.isDone(), !failing) << i;
+            EXPECT_EQ(entries[i].removed, operation == DragOperation::move && !failing) << i;
+            if (!failing)
+                EXPECT_EQ(readFile(dest("D/" + name)), readFile(before + "/" + name)) << i;
+        }
+        EXPECT_EQ(listing(src("D")), operation == DragOperation::move ? QStringList({"f150"}) : listing(before));
+        QDir(src("D")).removeRecursively();
+        QDir().rename(before, src("D"));
+    }
+}
+
 TEST_F(TransferRunTest, SeveralJobsAtOnce)
 {
     for (int i = 0; i < 4; ++i)

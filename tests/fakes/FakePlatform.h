@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <QMutex>
+
 #include <deque>
 
 // Test doubles of the platform layers. Each records what it was asked and answers what the test set up.
@@ -25,6 +27,7 @@ public:
     }
     BookmarkResolution resolve(const QByteArray& data) override
     {
+        QMutexLocker lock(&mutex);
         ++resolveCalls;
         if (!data.startsWith("bm:"))
             return {false, {}, false, QStringLiteral("unreadable bookmark")};
@@ -35,6 +38,7 @@ public:
     }
     bool startAccess(const QUrl& folder) override
     {
+        QMutexLocker lock(&mutex);
         if (denyAccess.contains(folder.toString()))
             return false;
         ++openAccesses;
@@ -43,6 +47,7 @@ public:
     }
     void stopAccess(const QUrl& folder) override
     {
+        QMutexLocker lock(&mutex);
         --openAccesses;
         stopped.append(folder.toString());
     }
@@ -50,6 +55,7 @@ public:
     QStringList failCreate, goneUrls, staleUrls, denyAccess, started, stopped;
     int openAccesses = 0;
     int resolveCalls = 0;
+    QMutex mutex; // a transfer copies small files from several threads
 };
 
 class FakeFileChooser : public FileChooser {
