@@ -9,6 +9,15 @@ namespace {
 
 std::atomic<bool> g_stopping{false};
 
+// A pool that lives until the process ends (its work is waited for before then).
+QThreadPool* newPool(int threads)
+{
+    auto* p = new QThreadPool();
+    p->setMaxThreadCount(threads);
+    p->setExpiryTimeout(30000);
+    return p;
+}
+
 } // namespace
 
 namespace TransferPool {
@@ -16,9 +25,7 @@ namespace TransferPool {
 QThreadPool* pool()
 {
     static QThreadPool* const instance = [] {
-        auto* p = new QThreadPool(); // lives until the process ends, after the runs were waited for
-        p->setMaxThreadCount(4);
-        p->setExpiryTimeout(30000);
+        QThreadPool* p = newPool(4);
         if (auto* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { stopAndWait(); });
         return p;
@@ -28,12 +35,7 @@ QThreadPool* pool()
 
 QThreadPool* helpers()
 {
-    static QThreadPool* const instance = [] {
-        auto* p = new QThreadPool(); // lives until the process ends; its work is waited for by the runs
-        p->setMaxThreadCount(3);
-        p->setExpiryTimeout(30000);
-        return p;
-    }();
+    static QThreadPool* const instance = newPool(3); // the runs wait for their helpers
     return instance;
 }
 

@@ -292,12 +292,16 @@ bool TransferRun::isKnownFolder(const QString& path)
     return path == m_lastFolder || m_knownFolders.contains(path);
 }
 
+bool TransferRun::sizesFromCopy(TransferWorkerValidationType validation, const Pending& p)
+{
+    return validation == TransferWorkerValidationType::Size && S_ISREG(p.ownMode);
+}
+
 void TransferRun::copyWindow(std::vector<Pending>& window, bool durable, TransferWorkerValidationType validation)
 {
-    const bool sizesFromCopy = validation == TransferWorkerValidationType::Size;
     QtConcurrent::blockingMap(TransferPool::helpers(), window, [&](Pending& p) {
         p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode,
-                                      sizesFromCopy ? &p.sizes : nullptr, &p.deferred);
+                                      sizesFromCopy(validation, p) ? &p.sizes : nullptr, &p.deferred);
     });
     for (Pending& p : window) {
         for (const QString& message : std::as_const(p.deferred.messages))
@@ -777,11 +781,6 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         }
         m_report->entries.append(std::move(entry));
     };
-    // The size check reads the two sizes from the copy's own open files when the source is the file itself (a link
-    // is checked by its own attributes, on its path).
-    auto sizesFromCopy = [&](const Pending& p) {
-        return validation == TransferWorkerValidationType::Size && S_ISREG(p.ownMode);
-    };
     // A file that can join a window: small, regular, into a folder this run already has.
     const bool helpers = m_ops == posixFileDescriptorOps(); // the system's own calls are safe from any thread
     auto joinsWindow = [&](const Pending& p) {
@@ -831,7 +830,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             p = std::move(window.front());
         }
         p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, move, p.ownMode,
-                                      sizesFromCopy(p) ? &p.sizes : nullptr);
+                                      sizesFromCopy(validation, p) ? &p.sizes : nullptr);
         finish(p);
     }
 

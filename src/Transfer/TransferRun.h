@@ -89,6 +89,9 @@ private:
     // are kept there instead of handed over.
     CopyResult copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
                         CopiedSizes* sizes = nullptr, Deferred* deferred = nullptr);
+    // Whether a copy's own open files give the sizes for the check: a size check of a source that is the file itself
+    // (a link is checked by its own attributes, on its path).
+    static bool sizesFromCopy(TransferWorkerValidationType validation, const Pending& p);
     // Copies the files of `window` side by side on the copy helpers, each as copyItem() would, then hands over what
     // each one kept, in order.
     void copyWindow(std::vector<Pending>& window, bool durable, TransferWorkerValidationType validation);
