@@ -5,6 +5,7 @@
 static void initResourcesOutsideNamespace()
 {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(symbols);
 }
 
 void initQuillResources()
