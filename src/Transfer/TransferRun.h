@@ -13,18 +13,23 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TransferPublisher;
-class TransferWorker;
+class TransferSink;
 
 // The work of one job, done off the GUI thread: the source checks, gathering, the free-space check, the copies
-// with their checks and (for a move) the removal of verified sources. It never touches the job itself: it changes
-// the job only through posts, and works on its own report.
+// with their checks and (for a move) the removal of verified sources. It never touches the job itself: it tells the
+// job through posts to its sink, and works on its own report.
+//
+// The run's pieces live in files of their own: the outline (TransferRun.cpp), the source checks and free space
+// (TransferSourceChecks.cpp), one file's copy and the destination folders (TransferFileCopy.cpp), the side-by-side
+// copy of small files (TransferCopyWindow.cpp) and the checks of copies (TransferValidation.cpp).
 class TransferRun {
 public:
-    // `job` is only the target of the posts (never read from the run's thread); it may be null in tests.
-    TransferRun(TransferWorker* job, std::shared_ptr<TransferPublisher> publisher,
+    // `job` is only the target of the posts (never called from the run's thread); it may be null in tests.
+    TransferRun(TransferSink* job, std::shared_ptr<TransferPublisher> publisher,
                 std::shared_ptr<TransferReport> report, std::shared_ptr<FileDescriptorOps> ops, bool debug);
 
     TransferWorkerResult run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
@@ -33,8 +38,13 @@ public:
     // False (with a refused source in the report) when the source is the destination or holds it ("Transfer to
     // same dir") or lies directly in it ("Transfer on the spot"), by path, by resolved path or by identity.
     bool isValidSource(const QUrl& source, const QUrl& destination);
-    // Whether the destination volume has room for `needed` bytes; throws QuillmarshError when unreadable.
-    bool hasEnoughDiskSpace(qint64 needed, const QUrl& destination);
+
+    // The answer of the free-space check.
+    enum class DiskSpace { Enough, NotEnough, Unreadable };
+    // Whether the destination volume has room for `needed` bytes (equal values pass); Unreadable when the volume
+    // does not say.
+    DiskSpace hasEnoughDiskSpace(qint64 needed, const QUrl& destination);
+
     // Copies one regular file to `destination` + its relative path. A new file is created exclusively; an existing
     // one is replaced by a temporary file renamed over it when complete. A failed copy removes what it created and
     // leaves an existing file as it was. With `durable`, the copy is on disk before this returns Done.
@@ -59,7 +69,6 @@ private:
         bool known() const { return source >= 0 && destination >= 0; }
     };
 
-    void post(std::function<void()> fn, bool urgent = false);
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
         QString source;         // local path
@@ -84,37 +93,96 @@ private:
         Deferred deferred;
     };
 
-    // copyFile() with the paths worked out and the item's own mode (lstat) already read (0 when unknown). With
-    // `sizes`, a copy that ends Done leaves the two files' sizes there. With `deferred`, its changes and messages
-    // are kept there instead of handed over.
+    // What the run knows of the job while it works through the items.
+    struct JobState {
+        bool move = false;
+        TransferWorkerValidationType validation = TransferWorkerValidationType::Off;
+        QString destinationFolder;       // the destination's local path, ending in "/"
+        bool destinationsCanMeet = false; // see sourcesCanShareDestinations()
+        QSet<QString> targets;           // file destinations taken so far (only when they can meet)
+        bool allCopied = true;
+        bool allVerified = true;
+        bool allFoldersMade = true;
+        bool success() const { return allCopied && allVerified && allFoldersMade; }
+    };
+
+    // The items of the valid sources, and which of them came from each source.
+    struct SourceRange {
+        QUrl url;
+        int first;
+        int end;
+    };
+    struct Gathered {
+        QList<GatheredItem> items;
+        QList<SourceRange> ranges;
+        qint64 totalSize = 0;
+    };
+
+    // One file's copy under way: its descriptors, what it created and its progress (TransferFileCopy.cpp).
+    struct CopyState;
+
+    void post(std::function<void()> fn, bool urgent = false);
+    // Posts the job's end with `result`; the flag says whether it raises the application's transfer error.
+    TransferWorkerResult finishJob(TransferWorkerResult result, bool raiseError);
+
+    // Outline steps (TransferRun.cpp).
+    Gathered gatherSources(const QList<QUrl>& validSources);
+    std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
+    void transferItems(const QList<GatheredItem>& items);
+    Pending prepare(const GatheredItem& item) const;
+    bool claim(const QString& destPath);
+    void makeFolder(Pending& p);
+    void copyAlone(Pending& p);
+    void finishItem(Pending& p);
+    void removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
+
+    // Source checks (TransferSourceChecks.cpp).
+    void refuse(const QString& standardizedPath, const QString& error);
+    // Refuses `s` when the destination's components are the source's, lie below them ("Transfer to same dir") or
+    // are those of the folder that holds it ("Transfer on the spot").
+    bool refusedByPath(const QString& s, const QStringList& sourceParts, const QStringList& folderParts,
+                       const QStringList& destinationParts);
+
+    // One file's copy (TransferFileCopy.cpp). copyFile() with the paths worked out and the item's own mode (lstat)
+    // already read (0 when unknown). With `sizes`, a copy that ends Done leaves the two files' sizes there. With
+    // `deferred`, its changes and messages are kept there instead of handed over.
     CopyResult copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
                         CopiedSizes* sizes = nullptr, Deferred* deferred = nullptr);
-    // Whether a copy's own open files give the sizes for the check: a size check of a source that is the file itself
-    // (a link is checked by its own attributes, on its path).
-    static bool sizesFromCopy(TransferWorkerValidationType validation, const Pending& p);
-    // Copies the files of `window` side by side on the copy helpers, each as copyItem() would, then hands over what
-    // each one kept, in order.
-    void copyWindow(std::vector<Pending>& window, bool durable, TransferWorkerValidationType validation);
-    bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
-                    const QUrl& destination) const;
-    bool sizesEqual(qint64 source, qint64 destination) const;
-    // validate() on paths already worked out; a size check takes `sizes` when they are known. The URLs are made
-    // only when a message or a digest needs them.
-    bool validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
-                       const std::function<QUrl()>& destination, TransferWorkerValidationType type,
-                       const CopiedSizes& sizes) const;
-
-    void refuse(const QString& standardizedPath, const QString& error);
+    std::optional<CopyResult> openSource(CopyState& c, unsigned ownMode);
+    bool openTarget(CopyState& c);
+    std::optional<CopyResult> copyContent(CopyState& c);
+    CopyResult complete(CopyState& c, CopiedSizes* sizes);
     int openDestination(const QString& destPath, QByteArray* createdPath, bool* replaces);
-    void removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
     bool ensureFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
-    TransferWorker* m_job;
+    // Small files side by side (TransferCopyWindow.cpp). Whether a file can join a window: small, regular, into a
+    // folder this run already has.
+    bool joinsWindow(const Pending& p);
+    // Gathers the window that `first` opens from the items that follow it (from `next` on, which moves past them).
+    std::vector<Pending> collectWindow(Pending first, const QList<GatheredItem>& items, qsizetype& next);
+    // Copies the files of `window` side by side on the copy helpers, each as copyItem() would, then hands over what
+    // each one kept, in order.
+    void copyWindow(std::vector<Pending>& window);
+    // Whether a copy's own open files give the sizes for the check: a size check of a source that is the file itself
+    // (a link is checked by its own attributes, on its path).
+    static bool sizesFromCopy(TransferWorkerValidationType validation, const Pending& p);
+
+    // Checks of copies (TransferValidation.cpp). validate() on paths already worked out; a size check takes `sizes`
+    // when they are known. The URLs are made only when a message or a digest needs them.
+    bool validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
+                       const std::function<QUrl()>& destination, TransferWorkerValidationType type,
+                       const CopiedSizes& sizes) const;
+    bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
+                    const QUrl& destination) const;
+    bool sizesEqual(qint64 source, qint64 destination) const;
+
+    TransferSink* m_job;
     std::shared_ptr<TransferPublisher> m_publisher;
     std::shared_ptr<TransferReport> m_report;
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
+    JobState m_state;             // set up by run()
     QMutex m_foldersMutex;        // copies of a window ask from several threads
     QSet<QString> m_knownFolders; // folders this run created or found, so each is made once
     QString m_lastFolder;         // the one most recently asked for: files of one folder come one after another

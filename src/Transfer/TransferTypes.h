@@ -50,12 +50,6 @@ private:
     QString m_message;
 };
 
-// The program's own error value.
-struct QuillmarshError {
-    QString message;
-};
-
-// One gathered file or folder of a job.
 // One gathered file or folder of a job. A job can hold hundreds of thousands: an item keeps its local path and
 // shares the URL of its source, and makes its own URL only when asked.
 struct GatheredItem {

@@ -96,7 +96,7 @@ QFuture<TransferWorkerResult> TransferWorker::transfer(const QList<QUrl>& source
     }
     m_started = true;
     m_destination = destination;
-    auto run = std::make_shared<TransferRun>(this, m_publisher, m_report, m_ops, m_debug);
+    auto run = std::make_shared<TransferRun>(static_cast<TransferSink*>(this), m_publisher, m_report, m_ops, m_debug);
     return QtConcurrent::run(TransferPool::pool(), [run, sources, destination, operation, validation] {
         return run->run(sources, destination, operation, validation);
     });

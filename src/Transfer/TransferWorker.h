@@ -3,6 +3,7 @@
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
 #include "Transfer/TransferReport.h"
+#include "Transfer/TransferSink.h"
 #include "Transfer/TransferTypes.h"
 
 #include <QFuture>
@@ -23,7 +24,7 @@ class TransferPublisher;
 // on the transfer pool and hands each change back to the GUI thread in order, without waiting for it. A job is run
 // once and keeps its last values afterwards. Deleting a job while its run goes on is safe: the run finishes on its
 // own and its later changes are dropped.
-class TransferWorker : public QObject {
+class TransferWorker : public QObject, private TransferSink {
     Q_OBJECT
 public:
     explicit TransferWorker(QObject* parent = nullptr);
@@ -92,15 +93,14 @@ Q_SIGNALS:
     void transferWorkerErrorRaised();
 
 private:
-    friend class TransferRun;
     friend class TransferWorkerTestAccess;
 
-    // Called on the GUI thread by the run's posts.
-    void applyGathered(qint64 count, qint64 totalSize);
-    void beginFile(int index, const QString& name);
-    void applyChunk(int index, qint64 bytes, double speed, double speedMBs);
-    void endFile(int index, double speed);
-    void applyFinish(TransferWorkerResult result, bool raiseError);
+    // The run's changes (TransferSink), on the GUI thread.
+    void applyGathered(qint64 count, qint64 totalSize) override;
+    void beginFile(int index, const QString& name) override;
+    void applyChunk(int index, qint64 bytes, double speed, double speedMBs) override;
+    void endFile(int index, double speed) override;
+    void applyFinish(TransferWorkerResult result, bool raiseError) override;
     void setResult(TransferWorkerResult result);
 
     const QUuid m_id;

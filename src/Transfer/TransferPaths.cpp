@@ -1,0 +1,105 @@
+#include "Transfer/TransferPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
+
+namespace TransferPaths {
+
+QStringList components(const QString& cleanPath)
+{
+    return cleanPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+QString standardizedPath(const QUrl& url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+// Runs once or twice per copied file: no splitting.
+QString lastComponent(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path.at(end - 1) == QLatin1Char('/'))
+        --end;
+    if (end == 0)
+        return QStringLiteral("/");
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
+    return path.mid(slash + 1, end - slash - 1);
+}
+
+QString parentPath(const QString& cleanPath)
+{
+    // The common case, a clean absolute path, without splitting it.
+    qsizetype end = cleanPath.size();
+    while (end > 0 && cleanPath.at(end - 1) == QLatin1Char('/'))
+        --end;
+    const qsizetype slash = end > 0 ? cleanPath.lastIndexOf(QLatin1Char('/'), end - 1) : -1;
+    if (slash == 0)
+        return QStringLiteral("/");
+    if (slash > 0) {
+        const QString prefix = cleanPath.left(slash);
+        if (prefix.startsWith(QLatin1Char('/')) && !prefix.endsWith(QLatin1Char('/'))
+            && !prefix.contains(QLatin1String("//")))
+            return prefix;
+    }
+    QStringList parts = components(cleanPath);
+    if (!parts.isEmpty())
+        parts.removeLast();
+    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+QString resolvedPath(const QString& path)
+{
+    QString existing = path;
+    QStringList rest;
+    while (!existing.isEmpty() && existing != QLatin1String("/")) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            QString out = canonical;
+            for (const QString& part : rest)
+                out += QLatin1Char('/') + part;
+            return QDir::cleanPath(out);
+        }
+        rest.prepend(lastComponent(existing));
+        existing = QFileInfo(existing).path();
+    }
+    return QDir::cleanPath(QLatin1Char('/') + rest.join(QLatin1Char('/')));
+}
+
+std::optional<Identity> identityOf(const QString& path, bool followLinks)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+}
+
+bool isFolder(const QString& path, bool followLinks)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        return false;
+    return S_ISDIR(info.st_mode);
+}
+
+bool sourcesCanShareDestinations(const QList<QUrl>& sources)
+{
+    QSet<QString> names;
+    for (const QUrl& source : sources) {
+        const QString path = source.toLocalFile();
+        const QString clean = QDir::cleanPath(path);
+        const QString name = lastComponent(clean);
+        if ((path != clean && path != clean + QLatin1Char('/')) || names.contains(name))
+            return true;
+        names.insert(name);
+    }
+    return false;
+}
+
+} // namespace TransferPaths

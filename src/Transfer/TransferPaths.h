@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+#include <sys/types.h>
+
+// Path text and file identity helpers of the transfer run. Paths are local and, unless said otherwise, clean.
+namespace TransferPaths {
+
+// The path's non-empty components.
+QStringList components(const QString& cleanPath);
+// The URL's local path with "." and ".." resolved and no trailing "/".
+QString standardizedPath(const QUrl& url);
+// The last non-empty component, or "/" when there is none.
+QString lastComponent(const QString& path);
+// The folder that holds `cleanPath` ("/" for a top-level entry).
+QString parentPath(const QString& cleanPath);
+// The path with every link resolved (the longest existing leading part resolved, the rest appended).
+QString resolvedPath(const QString& path);
+
+// Which file a path names: its device and inode.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity&) const = default;
+};
+std::optional<Identity> identityOf(const QString& path, bool followLinks);
+bool isFolder(const QString& path, bool followLinks);
+
+// Whether two items of these sources could have one destination: when two share a name, or one is not spelled as
+// its clean path (its items' paths then need cleaning to say where they go).
+bool sourcesCanShareDestinations(const QList<QUrl>& sources);
+
+} // namespace TransferPaths

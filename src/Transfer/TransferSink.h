@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Transfer/TransferTypes.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// What a run tells its job. Called on the GUI thread only, through the job's publisher, in the order the run posted.
+class TransferSink {
+public:
+    // The items of the job are gathered: `count` more items, `totalSize` bytes in all.
+    virtual void applyGathered(qint64 count, qint64 totalSize) = 0;
+    // The copy of item `index`, named `name`, has begun.
+    virtual void beginFile(int index, const QString& name) = 0;
+    // `bytes` more of item `index` are written; the speeds are those of the last measuring window.
+    virtual void applyChunk(int index, qint64 bytes, double speed, double speedMBs) = 0;
+    // Item `index` is complete; `speed` is its average in bytes per second.
+    virtual void endFile(int index, double speed) = 0;
+    // The run has ended with `result`; `raiseError` sets the application's transfer error flag.
+    virtual void applyFinish(TransferWorkerResult result, bool raiseError) = 0;
+
+protected:
+    ~TransferSink() = default;
+};

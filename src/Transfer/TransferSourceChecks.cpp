@@ -1,0 +1,96 @@
+#include "Transfer/TransferRun.h"
+
+#include "Model/Urls.h"
+#include "Services/Logger.h"
+#include "Transfer/TransferPaths.h"
+
+#include <QFile>
+
+using namespace TransferPaths;
+
+namespace {
+
+const QString kSameDir = QStringLiteral("Transfer to same dir");
+const QString kOnTheSpot = QStringLiteral("Transfer on the spot");
+
+} // namespace
+
+void TransferRun::refuse(const QString& standardized, const QString& error)
+{
+    TransferReportSource source;
+    source.name = lastComponent(standardized);
+    source.path = absoluteString(QUrl::fromLocalFile(standardized));
+    source.valid = false;
+    source.error = error;
+    m_report->sources.append(source);
+}
+
+bool TransferRun::refusedByPath(const QString& s, const QStringList& sourceParts, const QStringList& folderParts,
+                                const QStringList& destinationParts)
+{
+    if (destinationParts.mid(0, sourceParts.size()) == sourceParts) {
+        refuse(s, kSameDir);
+        return true;
+    }
+    if (!sourceParts.isEmpty() && folderParts == destinationParts) {
+        refuse(s, kOnTheSpot);
+        return true;
+    }
+    return false;
+}
+
+bool TransferRun::isValidSource(const QUrl& source, const QUrl& destination)
+{
+    const QString s = standardizedPath(source);
+    const QString d = standardizedPath(destination);
+    const QStringList sParts = components(s);
+
+    // By path, as spelled, then by resolved path: a favourite reached through a link names the same folder.
+    if (refusedByPath(s, sParts, sParts.mid(0, sParts.size() - 1), components(d)))
+        return false;
+    const QStringList realDParts = components(resolvedPath(d));
+    if (refusedByPath(s, components(resolvedPath(s)), components(resolvedPath(parentPath(s))), realDParts))
+        return false;
+
+    // By identity: bind mounts and hard links give other paths to the same folder or file.
+    if (const auto sourceId = identityOf(s, true)) {
+        QStringList walk = realDParts;
+        for (;;) {
+            const auto id = identityOf(QLatin1Char('/') + walk.join(QLatin1Char('/')), true);
+            if (id && *id == *sourceId) {
+                refuse(s, kSameDir);
+                return false;
+            }
+            if (walk.isEmpty())
+                break;
+            walk.removeLast();
+        }
+    }
+    const auto folderId = identityOf(parentPath(s), true);
+    const auto destinationId = identityOf(d, true);
+    if (folderId && destinationId && *folderId == *destinationId) {
+        refuse(s, kOnTheSpot);
+        return false;
+    }
+    const auto ownId = identityOf(s, false);
+    const auto namesake = identityOf(d + QLatin1Char('/') + lastComponent(s), false);
+    if (ownId && namesake && *ownId == *namesake) {
+        refuse(s, kOnTheSpot);
+        return false;
+    }
+    return true;
+}
+
+TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(qint64 needed, const QUrl& destination)
+{
+    const QByteArray path = QFile::encodeName(destination.toLocalFile());
+    const SysResult available = m_ops->availableSpace(path.constData());
+    if (!available.ok())
+        return DiskSpace::Unreadable; // the job's result says so; the reason goes no further
+
+    Logger::log(QStringLiteral("Size available: %1 > %2 = %3")
+                    .arg(needed)
+                    .arg(available.value)
+                    .arg(needed > available.value ? QStringLiteral("true") : QStringLiteral("false")));
+    return available.value >= needed ? DiskSpace::Enough : DiskSpace::NotEnough;
+}
