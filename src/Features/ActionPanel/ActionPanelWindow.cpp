@@ -29,6 +29,12 @@ ActionPanelWindow::ActionPanelWindow(const QSize& size, QWidget* content)
     resize(size);
 }
 
+void ActionPanelWindow::fitToContent()
+{
+    m_background->layout()->activate();
+    layout()->activate();
+}
+
 void ActionPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

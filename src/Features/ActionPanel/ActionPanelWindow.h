@@ -14,6 +14,9 @@ public:
     ActivatingBackgroundView* backgroundView() const { return m_background; }
     QWidget* content() const { return m_content; }
 
+    // Takes the content's size limits now (they otherwise arrive on a later turn, and only while shown).
+    void fitToContent();
+
 Q_SIGNALS:
     void resized(const QSize& size);
 

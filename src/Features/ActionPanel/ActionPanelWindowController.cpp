@@ -35,7 +35,7 @@ ActionPanelWindowController::ActionPanelWindowController(const Content& content,
     // The panel never becomes the active window: a click only brings it to the front.
     background->setActivate([this] { m_window->raise(); });
     m_autosave = new WindowFrameAutosave(m_window.get(), frameName, store);
-    m_window->layout()->activate();
+    m_window->fitToContent();
     if (!m_autosave->restore()) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect v = screen->availableGeometry();
@@ -85,8 +85,7 @@ void ActionPanelWindowController::show(const QRectF& anchor, std::optional<Area>
         return;
     // The saved frame gives the last size back; the place is decided now.
     m_autosave->restore();
-    if (QLayout* layout = m_window->layout())
-        layout->activate();
+    m_window->fitToContent();
     const QPointF at = topLeft(anchor, area, pointerPosition(), m_window->size());
     m_window->move(at.toPoint());
     m_window->show();

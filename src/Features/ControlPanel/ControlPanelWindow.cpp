@@ -31,6 +31,12 @@ ControlPanelWindow::ControlPanelWindow(const QSize& size, QWidget* content)
     resize(size);
 }
 
+void ControlPanelWindow::fitToContent()
+{
+    m_background->layout()->activate();
+    layout()->activate();
+}
+
 void ControlPanelWindow::setFloating(bool floating)
 {
     if (floating == isFloating())

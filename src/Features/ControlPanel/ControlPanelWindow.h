@@ -16,6 +16,9 @@ public:
     ActivatingBackgroundView* backgroundView() const { return m_background; }
     QWidget* content() const { return m_content; }
 
+    // Takes the content's size limits now (they otherwise arrive on a later turn, and only while shown).
+    void fitToContent();
+
     // Keeps the window above other windows (true) or at the normal level. A shown window stays shown.
     void setFloating(bool floating);
     bool isFloating() const;

@@ -41,7 +41,7 @@ ControlPanelWindowController::ControlPanelWindowController(const Content& conten
     });
     m_autosave = new WindowFrameAutosave(m_window.get(), frameName, store);
     // The content's size limits apply before the first placement.
-    m_window->layout()->activate();
+    m_window->fitToContent();
     if (!m_autosave->restore())
         centreOnScreen();
 
@@ -75,6 +75,7 @@ void ControlPanelWindowController::show()
 {
     if (!m_window)
         return;
+    m_window->fitToContent();
     m_autosave->restore();
     if (Settings::showAtScreenCenter.read())
         centreOnScreen();

@@ -74,7 +74,7 @@ TEST_F(PanelWindowsTest, ShowingRaisesTheFlagOfItsWayAndHideClearsBothAndQueuesT
     EXPECT_FALSE(flags->panelWindowVisibleOverTab());
     ActionPanelWindow* window = controller->window();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->geometry().center(), QPoint(400, 300));
+    EXPECT_EQ(window->geometry(), QRect(300, 250, 200, 100));
     EXPECT_FALSE(window->isActiveWindow());
 
     manager.show(QRectF(0, 160, 4, 40), Area::left);
@@ -105,11 +105,13 @@ TEST_F(PanelWindowsTest, ShowingRaisesTheFlagOfItsWayAndHideClearsBothAndQueuesT
 TEST_F(PanelWindowsTest, TheFrameSurvivesANewControllerAndShowAtScreenCenterWins)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(available.x() + (available.width() - 200) / 2, available.y() + (available.height() - 100) / 2,
+                        200, 100);
     QPoint moved;
     {
         auto first = makeControlPanel();
         // No saved frame yet: the panel starts centred on the screen.
-        EXPECT_EQ(first->window()->geometry().center(), available.center());
+        EXPECT_EQ(first->window()->geometry(), centred);
         first->show();
         moved = first->window()->pos() + QPoint(-120, 70);
         first->window()->move(moved);
@@ -123,7 +125,7 @@ TEST_F(PanelWindowsTest, TheFrameSurvivesANewControllerAndShowAtScreenCenterWins
     second->hide();
     Settings::showAtScreenCenter.write(true);
     second->show();
-    EXPECT_EQ(second->window()->geometry().center(), available.center());
+    EXPECT_EQ(second->window()->geometry(), centred);
 }
 
 TEST_F(PanelWindowsTest, OpacityShowsInTheAlphaOfTheWindow)
@@ -180,10 +182,13 @@ TEST_F(PanelWindowsTest, AResizeInLayoutModeSetsTheGridFromTheWindow)
     set.store(1);
     state->loadSet(1);
     state->enterLayoutMode();
-    auto controller = makeControlPanel();
+    // Content that lets the window grow, as the panel's does in layout mode.
+    auto controller = std::make_unique<ControlPanelWindowController>([] { return new QWidget; }, 520, 360,
+                                                                     state.get());
     controller->show();
     // 404 by 298 in the panel sizes' terms; the window adds its toolbar rows.
     controller->window()->resize(404, 298 + 26);
+    waitUntil([&] { return state->controlPanelState()->gridSize().width == 9; }, 2000);
     EXPECT_EQ(state->controlPanelState()->gridSize().width, 9);
     EXPECT_EQ(state->controlPanelState()->gridSize().height, 6);
     EXPECT_EQ(ControlPanelWindowController::panelSizeOfWindow(QSize(404, 324), true), QSizeF(404, 298));
