@@ -38,6 +38,8 @@ QToolButton* AddTileMenu::makeButton(AppState* state, QWidget* parent)
     button->setText(menu->title());
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // The label says it opens a menu; the style's extra arrow would hang below the text.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     return button;
 }
 
