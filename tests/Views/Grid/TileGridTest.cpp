@@ -11,6 +11,7 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -250,11 +251,16 @@ TEST_F(TileGridTest, CounterFollowsTheCellsAndLogsEachChange)
     EXPECT_FALSE(state->controlPanelState()->activeHovered().has_value());
     EXPECT_TRUE(litCells().isEmpty());
 
-    QStringList counts;
-    for (const auto& entry : LogStore::shared().entries())
-        if (entry.message.startsWith(QStringLiteral("TileGridBaseView: targetCounter changed to ")))
-            counts.append(entry.message.section(QLatin1Char(' '), -1));
-    EXPECT_EQ(counts, (QStringList{"1", "0", "1", "0"}));
+    const auto counts = [] {
+        QStringList values;
+        static const QRegularExpression line(QStringLiteral("^TileGridBaseView: targetCounter changed to (\\d+) "));
+        for (const auto& entry : LogStore::shared().entries())
+            if (const auto match = line.match(entry.message); match.hasMatch())
+                values.append(match.captured(1));
+        return values;
+    };
+    EXPECT_TRUE(waitUntil([&] { return counts().size() >= 4; }, 2000));
+    EXPECT_EQ(counts(), (QStringList{"1", "0", "1", "0"}));
 }
 
 TEST_F(TileGridTest, ActionPanelGridNeitherMovesTilesNorTakesDrops)
