@@ -17,6 +17,7 @@
 #include "Services/SystemInformation.h"
 #include "Services/UpdateService.h"
 #include "Services/WindowRouter.h"
+#include "Views/Shared/ColorScheme.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,6 +34,10 @@ QuillApplication::QuillApplication(QObject* parent) : QObject(parent), m_windows
 {
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
+    m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
+        if (m_controlPanel)
+            m_controlPanel->setProperty("opaque", opaque);
+    };
 }
 
 QuillApplication::~QuillApplication()
@@ -46,6 +51,9 @@ QuillApplication::~QuillApplication()
 
 void QuillApplication::start()
 {
+    // The look chosen in the settings; "system" leaves the desktop's own.
+    if (const auto scheme = Settings::appearance.read(); scheme != SettingCustomColorScheme::system)
+        ColorScheme::apply(scheme);
     initialise();
     createTray();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QuillApplication::applicationWillTerminate);
