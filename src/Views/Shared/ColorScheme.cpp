@@ -5,6 +5,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <initializer_list>
+#include <utility>
+
 namespace ColorScheme {
 namespace {
 struct SystemLook {
@@ -20,67 +23,47 @@ const SystemLook& systemLook()
     return look;
 }
 
-QPalette darkPalette()
+using Roles = std::initializer_list<std::pair<QPalette::ColorRole, QRgb>>;
+
+// A palette from one colour per role; the disabled texts take `disabledText`.
+QPalette paletteOf(Roles roles, QRgb disabledText)
 {
     QPalette p;
-    const QColor window(0x2b, 0x2b, 0x2d);
-    const QColor base(0x1e, 0x1e, 0x20);
-    const QColor text(0xec, 0xec, 0xee);
-    const QColor disabledText(0x7a, 0x7a, 0x80);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x36));
-    p.setColor(QPalette::ToolTipBase, window);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, disabledText);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3d));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4e));
-    p.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x44));
-    p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x33));
-    p.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1a));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x7c, 0xf6));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(0x5a, 0xa5, 0xff));
-    p.setColor(QPalette::LinkVisited, QColor(0xa8, 0x8b, 0xf0));
+    for (const auto& [role, rgb] : roles)
+        p.setColor(role, QColor(rgb));
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, disabledText);
+        p.setColor(QPalette::Disabled, role, QColor(disabledText));
     return p;
+}
+
+QPalette darkPalette()
+{
+    return paletteOf({{QPalette::Window, 0x2b2b2d},      {QPalette::WindowText, 0xececee},
+                      {QPalette::Base, 0x1e1e20},        {QPalette::AlternateBase, 0x333336},
+                      {QPalette::ToolTipBase, 0x2b2b2d}, {QPalette::ToolTipText, 0xececee},
+                      {QPalette::PlaceholderText, 0x8e8e93}, {QPalette::Text, 0xececee},
+                      {QPalette::Button, 0x3a3a3d},      {QPalette::ButtonText, 0xececee},
+                      {QPalette::BrightText, 0xffffff},  {QPalette::Light, 0x4a4a4e},
+                      {QPalette::Midlight, 0x404044},    {QPalette::Mid, 0x303033},
+                      {QPalette::Dark, 0x18181a},        {QPalette::Shadow, 0x000000},
+                      {QPalette::Highlight, 0x2f7cf6},   {QPalette::HighlightedText, 0xffffff},
+                      {QPalette::Link, 0x5aa5ff},        {QPalette::LinkVisited, 0xa88bf0}},
+                     0x7a7a80);
 }
 
 QPalette lightPalette()
 {
-    QPalette p;
-    const QColor window(0xec, 0xec, 0xec);
-    const QColor text(0x1d, 0x1d, 0x1f);
-    const QColor disabledText(0x9a, 0x9a, 0x9e);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf5, 0xf5));
-    p.setColor(QPalette::ToolTipBase, Qt::white);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, disabledText);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0xf6, 0xf6, 0xf6));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Light, Qt::white);
-    p.setColor(QPalette::Midlight, QColor(0xe3, 0xe3, 0xe3));
-    p.setColor(QPalette::Mid, QColor(0xb8, 0xb8, 0xb8));
-    p.setColor(QPalette::Dark, QColor(0xa0, 0xa0, 0xa0));
-    p.setColor(QPalette::Shadow, QColor(0x60, 0x60, 0x60));
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x7c, 0xf6));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(0x0a, 0x64, 0xd8));
-    p.setColor(QPalette::LinkVisited, QColor(0x6e, 0x3f, 0xc8));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, disabledText);
-    return p;
+    return paletteOf({{QPalette::Window, 0xececec},      {QPalette::WindowText, 0x1d1d1f},
+                      {QPalette::Base, 0xffffff},        {QPalette::AlternateBase, 0xf5f5f5},
+                      {QPalette::ToolTipBase, 0xffffff}, {QPalette::ToolTipText, 0x1d1d1f},
+                      {QPalette::PlaceholderText, 0x86868b}, {QPalette::Text, 0x1d1d1f},
+                      {QPalette::Button, 0xf6f6f6},      {QPalette::ButtonText, 0x1d1d1f},
+                      {QPalette::BrightText, 0xffffff},  {QPalette::Light, 0xffffff},
+                      {QPalette::Midlight, 0xe3e3e3},    {QPalette::Mid, 0xb8b8b8},
+                      {QPalette::Dark, 0xa0a0a0},        {QPalette::Shadow, 0x606060},
+                      {QPalette::Highlight, 0x2f7cf6},   {QPalette::HighlightedText, 0xffffff},
+                      {QPalette::Link, 0x0a64d8},        {QPalette::LinkVisited, 0x6e3fc8}},
+                     0x9a9a9e);
 }
 } // namespace
 
