@@ -55,14 +55,7 @@ AcknowledgementsView::AcknowledgementsView(UrlOpener opener, QWidget* parent) : 
     setObjectName(QStringLiteral("AcknowledgementsView"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("acknowledgementsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(8, 0, 8, 0);
     list->setSpacing(4);
@@ -72,7 +65,7 @@ AcknowledgementsView::AcknowledgementsView(UrlOpener opener, QWidget* parent) : 
         m_entries.append(entry);
     }
     list->addStretch(1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = InfoWidgets::scrollArea(content, QStringLiteral("acknowledgementsScroll"), this);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(scroll);
 }

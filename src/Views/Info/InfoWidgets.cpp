@@ -8,7 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTabBar>
 
 namespace InfoWidgets {
@@ -74,6 +75,34 @@ QLabel* text(const QString& t, QWidget* parent)
     auto* label = new QLabel(t, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+QScrollArea* scrollArea(QWidget* content, const QString& objectName, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+TaggedTabs* headedScreen(QWidget* screen, QWidget* title)
+{
+    auto* v = new QVBoxLayout(screen);
+    v->setContentsMargins(20, 20, 20, 20);
+    v->setSpacing(8);
+    v->addWidget(image(QStringLiteral("Logo"), QSize(80, 80), screen), 0, Qt::AlignHCenter);
+    title->setParent(screen);
+    v->addWidget(title, 0, Qt::AlignHCenter);
+    v->addWidget(versionLine(screen), 0, Qt::AlignHCenter);
+    v->addSpacing(16 - v->spacing());
+    auto* tabs = new TaggedTabs(screen);
+    v->addWidget(tabs, 1);
+    return tabs;
 }
 
 } // namespace InfoWidgets

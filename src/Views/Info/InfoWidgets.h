@@ -7,7 +7,10 @@
 #include <QTabWidget>
 
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
+class TaggedTabs;
 
 // Pieces shared by the About, update-information and Welcome screens.
 namespace InfoWidgets {
@@ -23,6 +26,11 @@ QLabel* versionLine(QWidget* parent = nullptr);
 QLabel* link(const QString& label, const QUrl& url, const UrlOpener& opener, QWidget* parent = nullptr);
 // A plain-text label.
 QLabel* text(const QString& text, QWidget* parent = nullptr);
+// A borderless vertical scroll view of `content`, on the ground of the view around it.
+QScrollArea* scrollArea(QWidget* content, const QString& objectName, QWidget* parent = nullptr);
+// The layout of the update-information and Welcome screens: the 80 px logo, `title` and the version line, centred
+// 8 apart, then their tabs 16 below; returns the tabs.
+TaggedTabs* headedScreen(QWidget* screen, QWidget* title);
 
 } // namespace InfoWidgets
 

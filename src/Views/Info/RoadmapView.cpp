@@ -173,15 +173,8 @@ RoadmapView::RoadmapView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("RoadmapView"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("roadmapScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("roadmapContent"));
-    content->setAutoFillBackground(false);
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(16, 16, 16, 16);
     const struct {
@@ -204,7 +197,5 @@ RoadmapView::RoadmapView(QWidget* parent) : QWidget(parent)
         ++c;
     }
     grid->setRowStretch(1, 1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    outer->addWidget(InfoWidgets::scrollArea(content, QStringLiteral("roadmapScroll"), this));
 }
