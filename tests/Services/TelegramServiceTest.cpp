@@ -1,6 +1,9 @@
 #include "Services/TelegramService.h"
 
 #include "Platform/LogStore.h"
+#include "QuillApp/SceneWindows.h"
+#include "Services/WindowRouter.h"
+#include "Views/Feedback/SendSmileView.h"
 #include "Services/NetworkAccess.h"
 #include "support/TestEnvironment.h"
 
@@ -8,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QTcpServer>
+#include <QTextEdit>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTemporaryDir>
@@ -133,6 +138,32 @@ TEST_F(TelegramFixture, WithoutConfigurationNothingIsSentAndOneLineSaysSo)
 {
     TelegramService(std::nullopt, sharedNetworkAccess()).sendMessage(QStringLiteral("🥳 x"));
     EXPECT_EQ(logLines(), QStringList{QStringLiteral("Feedback is not configured; the message was not sent.")});
+}
+
+TEST_F(TelegramFixture, ClosingTheWindowRightAfterSendStillDelivers)
+{
+    FakeApi api;
+    qputenv("QUILLMARSH_TELEGRAM_BOT_TOKEN", kToken.toUtf8());
+    qputenv("QUILLMARSH_TELEGRAM_CHAT_ID", kChat.toUtf8());
+    qputenv("QUILLMARSH_TELEGRAM_API", api.config().apiBase.toString().toUtf8());
+    {
+        SceneWindows windows;
+        ASSERT_TRUE(windows.open(WindowIds::sendASmile));
+        QPointer<QWidget> window = windows.window(WindowIds::sendASmile);
+        auto* view = window->findChild<SendSmileView*>();
+        ASSERT_NE(view, nullptr);
+        view->editor()->setPlainText(QStringLiteral("bye"));
+        view->findChild<QPushButton*>(QStringLiteral("send"))->click();
+        EXPECT_TRUE(view->didSend());
+        window->close();
+        EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return !api.requests.isEmpty(); }));
+    ASSERT_EQ(api.requests.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(api.requests.first().body).object().value(QStringLiteral("text")).toString(),
+              QStringLiteral("🥳 bye"));
+    for (const char* name : {"QUILLMARSH_TELEGRAM_BOT_TOKEN", "QUILLMARSH_TELEGRAM_CHAT_ID", "QUILLMARSH_TELEGRAM_API"})
+        qunsetenv(name);
 }
 
 TEST(TelegramConfiguration, ComesFromTheEnvironmentOrAPrivateFileOnly)
