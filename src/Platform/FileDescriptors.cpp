@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <system_error>
@@ -55,6 +56,23 @@ SysResult PosixFileDescriptorOps::fstat(int fd, struct stat* info)
 SysResult PosixFileDescriptorOps::rename(const char* from, const char* to)
 {
     return fromReturn(::rename(from, to));
+}
+
+SysResult PosixFileDescriptorOps::renameNoReplace(const char* from, const char* to)
+{
+    return fromReturn(::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+}
+
+SysResult PosixFileDescriptorOps::linkOpenFile(int fd, const char* to)
+{
+    char from[40];
+    std::snprintf(from, sizeof from, "/proc/self/fd/%d", fd);
+    return fromReturn(::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW));
+}
+
+SysResult PosixFileDescriptorOps::lstat(const char* path, struct stat* info)
+{
+    return fromReturn(::lstat(path, info));
 }
 
 SysResult PosixFileDescriptorOps::unlink(const char* path)

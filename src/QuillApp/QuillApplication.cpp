@@ -100,7 +100,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     // Set 1 was loaded before the migration rewrote the store: the integrity check must work on, and save, the
     // migrated set, never the stale one.
     m_appState->loadSet(1);
-    IntegrityService(m_appState.get()).checkIntegrity();
+    IntegrityService(m_appState->dataModel()).checkIntegrity();
 
     // The edge tabs read the screen service: it is made with them.
     ScreenService::shared();

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QUrl>
 
+// A source or an entry below it that could not be gathered, and why.
+struct GatherError {
+    QString path;    // its local path, as far as it can be given
+    QString message; // the platform's description, or what is wrong with it
+};
+
 // Turns one dropped or pasted source into the flat list of items a job works through.
 class FileGatherer {
 public:
@@ -13,10 +19,16 @@ public:
 
     // Appends the source itself (a file) or every file and folder below it (a folder; hidden ones included, in
     // pre-order, symbolic links to folders taken as items rather than walked into) to `items`, each with the next
-    // index from `count`, its path with the leading `basePath` + "/" taken off and its size (lstat), which is added
-    // to `totalSize`. A missing source and unreadable items contribute nothing; it never fails.
+    // index from `count`, its path with the leading `basePath` + "/" taken off and its size (lstat; for a link to a
+    // file, the file's size, which is what a copy writes), which is added to `totalSize`. Left out, each with a
+    // `GatherError` when `errors` is given: a missing source or dangling link, an entry whose attributes cannot be
+    // read, a folder that cannot be listed (the folder itself is still an item), a name that is not valid UTF-8
+    // (with all below it) and the temporary files of unfinished copies.
     static void gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                       int& count);
+                       int& count, QList<GatherError>* errors = nullptr);
+
+    // Whether `name` is that of a copy's temporary file (".<name>.quillmarsh-<hex>.part").
+    static bool isTemporaryName(QByteArrayView name);
 };
 
 // SHA-256 digests of files.

@@ -21,7 +21,8 @@ constexpr std::size_t kWindowSize = 128;
 
 bool TransferRun::joinsWindow(const Pending& p)
 {
-    const bool helpers = m_ops == posixFileDescriptorOps(); // the system's own calls are safe from any thread
+    // The system's own calls are safe from any thread; a digest's messages go straight to the log.
+    const bool helpers = m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
     return helpers && S_ISREG(p.ownMode) && p.item->size <= kSmallFileSize && isKnownFolder(parentPath(p.destPath));
 }
 
@@ -42,18 +43,12 @@ std::vector<TransferRun::Pending> TransferRun::collectWindow(Pending first, cons
     return window;
 }
 
-bool TransferRun::sizesFromCopy(TransferWorkerValidationType validation, const Pending& p)
-{
-    return validation == TransferWorkerValidationType::Size && S_ISREG(p.ownMode);
-}
-
 void TransferRun::copyWindow(std::vector<Pending>& window)
 {
     const bool durable = m_state.move;
-    const TransferWorkerValidationType validation = m_state.validation;
     QtConcurrent::blockingMap(TransferPool::helpers(), window, [&](Pending& p) {
         p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode,
-                                      sizesFromCopy(validation, p) ? &p.sizes : nullptr, &p.deferred);
+                                      &p.record, &p.deferred);
     });
     for (Pending& p : window) {
         for (const QString& message : std::as_const(p.deferred.messages))

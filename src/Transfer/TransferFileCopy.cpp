@@ -25,6 +25,10 @@ namespace {
 constexpr size_t kChunkSize = 4 * 1024 * 1024;
 constexpr double kBytesPerMB = 1048576.0;
 constexpr double kSpeedWindowSeconds = 0.25;
+constexpr int kCopyAttempts = 3;
+
+const QString kIsSource = QStringLiteral("Destination is the source");
+const QString kSameDestination = QStringLiteral("Same destination as an earlier item");
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,9 +72,11 @@ struct TransferRun::CopyState {
     int source = -1;
     int target = -1;
     QByteArray tempPath; // the file this copy created: removed again unless the copy completes
-    bool replaces = false;
-    struct stat sourceInfo {};
-    qint64 sourceSizeAtEnd = -1;
+    struct stat sourceInfo {}; // as the copy began
+    qint64 copied = 0;         // bytes handed to the job as written
+    bool sourceChanged = false;
+    struct stat sourceAtEnd {}; // as the copy ended, when the content loop read it
+    bool endKnown = false;
     Clock::time_point start;
     FileUpdate update;
     bool begun = false;
@@ -130,19 +136,27 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
 }
 
 CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
-                                 CopiedSizes* sizes, Deferred* deferred)
+                                 CopyRecord* record, Deferred* deferred)
 {
-    CopyState c(*this, item, paths, durable, deferred);
+    // A source that changes while it is read would give a copy of bytes that never were together: copied again.
+    for (int attempt = 1;; ++attempt) {
+        CopyState c(*this, item, paths, durable, deferred);
+        const CopyResult result = copyOnce(c, ownMode, record);
+        if (!c.sourceChanged || attempt == kCopyAttempts)
+            return result;
+        c.hand([job = m_job, index = item.index, n = c.copied] { job->applyChunk(index, -n, 0, 0); });
+    }
+}
+
+CopyResult TransferRun::copyOnce(CopyState& c, unsigned ownMode, CopyRecord* record)
+{
     if (const auto failed = openSource(c, ownMode))
         return *failed;
-    if (!openTarget(c)) {
-        c.flush();
-        m_ops->close(c.source);
-        return CopyResult::error(QStringLiteral("destFile is nil"));
-    }
+    if (const auto failed = openTarget(c))
+        return *failed;
     if (const auto failed = copyContent(c))
         return *failed;
-    return complete(c, sizes);
+    return complete(c, record);
 }
 
 // Regular files only (a link to one is followed): a FIFO, device or socket is never opened for reading.
@@ -164,19 +178,37 @@ std::optional<CopyResult> TransferRun::openSource(CopyState& c, unsigned ownMode
     return std::nullopt;
 }
 
-bool TransferRun::openTarget(CopyState& c)
+// A new temporary file in the destination's folder, which is made again when it went away meanwhile.
+std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
 {
     const QString& destPath = c.paths.destination;
+    const QString folder = parentPath(destPath);
+    FolderState state = FolderState::Failed;
     Sandbox::shared().accessLocalPath(destPath, [&](const SandboxAccessResult&) {
-        if (ensureFolder(parentPath(destPath)))
-            c.target = openDestination(destPath, &c.tempPath, &c.replaces);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            state = ensureFolder(folder);
+            if (state != FolderState::Ready)
+                return;
+            const SysResult fd = openTemporary(destPath, &c.tempPath);
+            if (fd.ok()) {
+                c.target = static_cast<int>(fd.value);
+                return;
+            }
+            if (fd.error != ENOENT)
+                return;
+            forgetFolder(folder);
+        }
     });
-    return c.target >= 0;
+    if (c.target >= 0)
+        return std::nullopt;
+    c.flush();
+    m_ops->close(c.source);
+    c.source = -1;
+    return CopyResult::error(state == FolderState::IsSource ? kIsSource : QStringLiteral("destFile is nil"));
 }
-
 // The chunks, through the kernel's copy where it can. The copy ends at the size the source had when it was opened,
-// confirmed by one look at its size then (which a size check reuses); a source that grew meanwhile is copied on. A
-// source whose size says nothing (0) is read until the end.
+// confirmed by one look at its attributes then (which the check and the test for a change reuse); a source that grew
+// meanwhile is read on. A source whose size says nothing (0) is read until the end.
 std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
 {
     c.start = Clock::now();
@@ -184,7 +216,6 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
     qint64 bytesSinceUpdate = 0;
     double speed = 0;
     double speedMBs = 0;
-    qint64 copied = 0;
     bool kernelCopy = true;
     qint64 expected = c.sourceInfo.st_size;
     std::vector<char> buffer;
@@ -199,7 +230,7 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
                 if (r.error != EXDEV && r.error != EOPNOTSUPP && r.error != ENOSYS && r.error != EINVAL)
                     return c.fail(errnoText(r.error));
                 kernelCopy = false;
-            } else if (r.value == 0 && copied == 0 && c.sourceInfo.st_size > 0) {
+            } else if (r.value == 0 && c.copied == 0 && c.sourceInfo.st_size > 0) {
                 kernelCopy = false; // some file systems answer 0 instead of an error
             } else {
                 n = r.value;
@@ -225,7 +256,7 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
         }
         if (n == 0)
             break;
-        copied += n;
+        c.copied += n;
 
         bytesSinceUpdate += n;
         const auto now = Clock::now();
@@ -242,12 +273,13 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
         c.update.speed = speed;
         c.update.speedMBs = speedMBs;
 
-        if (expected > 0 && copied >= expected) {
+        if (expected > 0 && c.copied >= expected) {
             struct stat now {};
             if (!m_ops->fstat(c.source, &now).ok()) {
                 expected = 0; // read on until the end
-            } else if (now.st_size <= copied) {
-                c.sourceSizeAtEnd = now.st_size;
+            } else if (now.st_size <= c.copied) {
+                c.sourceAtEnd = now;
+                c.endKnown = true;
                 break;
             } else {
                 expected = now.st_size;
@@ -257,33 +289,37 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
     return std::nullopt;
 }
 
-// Puts a fully written copy in place: on disk first when durable, under its name, and its folder entry on disk too.
-CopyResult TransferRun::complete(CopyState& c, CopiedSizes* sizes)
+// Ends a fully written copy: on disk first when durable, checked, then under its name (its folder entry on disk too
+// when durable).
+CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
 {
     if (c.durable) {
         const SysResult synced = retrying([&] { return m_ops->fsync(c.target); });
         if (!synced.ok())
             return c.fail(errnoText(synced.error));
     }
-    CopiedSizes measured;
-    if (sizes) {
-        struct stat info {};
-        if (c.sourceSizeAtEnd < 0 && m_ops->fstat(c.source, &info).ok())
-            c.sourceSizeAtEnd = info.st_size;
-        if (c.sourceSizeAtEnd >= 0 && m_ops->fstat(c.target, &info).ok())
-            measured = {c.sourceSizeAtEnd, static_cast<qint64>(info.st_size)};
+    struct stat& sourceNow = c.sourceAtEnd;
+    struct stat written {};
+    if (const SysResult r = c.endKnown ? SysResult::success(0) : m_ops->fstat(c.source, &sourceNow); !r.ok())
+        return c.fail(errnoText(r.error));
+    if (const SysResult r = m_ops->fstat(c.target, &written); !r.ok())
+        return c.fail(errnoText(r.error));
+    if (!(FileStamp::of(sourceNow) == FileStamp::of(c.sourceInfo))) {
+        c.sourceChanged = true;
+        return c.fail(QStringLiteral("The source changed while it was copied"));
     }
-    m_ops->close(c.target);
-    c.target = -1;
-    if (c.replaces) {
-        const QByteArray finalPath = QFile::encodeName(c.paths.destination);
-        const SysResult renamed = m_ops->rename(c.tempPath.constData(), finalPath.constData());
-        if (!renamed.ok())
-            return c.fail(errnoText(renamed.error));
+    if (record)
+        record->checked = checkCopy(c, sourceNow.st_size, written.st_size);
+    if (record && !record->checked) {
+        m_ops->close(c.target); // a copy that fails its check never takes the name
+        c.target = -1;
+        if (!c.tempPath.isEmpty())
+            m_ops->unlink(c.tempPath.constData());
+        c.tempPath.clear();
+    } else if (const auto failed = putInPlace(c, {written.st_dev, written.st_ino})) {
+        return *failed;
     }
-    c.tempPath.clear();
-    if (c.durable) {
-        // The new name is on disk too before a source goes.
+    if (c.durable && (!record || record->checked)) {
         const QByteArray folder = QFile::encodeName(parentPath(c.paths.destination));
         const SysResult dir =
             retrying([&] { return m_ops->open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
@@ -299,46 +335,146 @@ CopyResult TransferRun::complete(CopyState& c, CopiedSizes* sizes)
     c.update.average = (c.item.size > 0 && elapsed > 0) ? static_cast<double>(c.item.size) / elapsed : 0.0;
     c.flush();
     m_ops->close(c.source);
-    if (sizes)
-        *sizes = measured;
+    if (record) {
+        record->source = FileStamp::of(c.sourceInfo);
+        record->written = {written.st_dev, written.st_ino};
+    }
     return CopyResult::done();
 }
 
-int TransferRun::openDestination(const QString& destPath, QByteArray* createdPath, bool* replaces)
+// The job's check of the written temporary file against its source, on the sizes the copy read from its open files.
+bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 {
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-
-    // Nothing there yet: the file itself is created, exclusively (never through a link, never over a file).
-    const QByteArray finalPath = QFile::encodeName(destPath);
-    const SysResult direct = retrying([&] { return m_ops->open(finalPath.constData(), flags, 0600); });
-    if (direct.ok()) {
-        *createdPath = finalPath;
-        *replaces = false;
-        return static_cast<int>(direct.value);
-    }
-    if (direct.error != EEXIST)
-        return -1;
-
-    // Something is there: the copy goes to a temporary file beside it and replaces it only when complete.
-    const QByteArray encodedFolder = QFile::encodeName(parentPath(destPath));
-    const QByteArray encodedName = QFile::encodeName(lastComponent(destPath));
-    for (int attempt = 0; attempt < 32; ++attempt) {
-        const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
-        const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
-                                                         : "." + encodedName + ".quillmarsh-" + tag + ".part";
-        const QByteArray candidate = encodedFolder + '/' + leaf;
-        const SysResult fd = retrying([&] { return m_ops->open(candidate.constData(), flags, 0600); });
-        if (fd.ok()) {
-            *createdPath = candidate;
-            *replaces = true;
-            return static_cast<int>(fd.value);
-        }
-        if (fd.error != EEXIST)
-            return -1;
-    }
-    return -1;
+    const QString tempPath = c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target)
+                                                  : QFile::decodeName(c.tempPath);
+    const QString& destPath = c.paths.destination;
+    const GatheredItem& item = c.item;
+    return validatePaths(c.paths.source, tempPath, [&item] { return item.url(); },
+                         [&destPath] { return QUrl::fromLocalFile(destPath); }, m_state.validation,
+                         {sourceSize, copySize}, [&c](const QString& text) { c.log(text); });
 }
 
+// Gives the checked copy its name. A name that already holds the source itself or a file this run put in place is
+// left alone; anything else there is replaced.
+std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& written)
+{
+    const QByteArray finalPath = QFile::encodeName(c.paths.destination);
+    if (c.tempPath.isEmpty()) {
+        // A file without a name: linked in where the name is free, else given a temporary name to replace by.
+        const SysResult linked = m_ops->linkOpenFile(c.target, finalPath.constData());
+        if (linked.ok()) {
+            const SysResult closed = m_ops->close(c.target);
+            c.target = -1;
+            if (!closed.ok()) {
+                m_ops->unlink(finalPath.constData()); // a new name: nothing was there before
+                return c.fail(errnoText(closed.error));
+            }
+            QMutexLocker lock(&m_foldersMutex);
+            m_written.insert(written);
+            return std::nullopt;
+        }
+        if (linked.error != EEXIST)
+            return c.fail(errnoText(linked.error));
+        if (const auto refused = refusalAt(c, finalPath))
+            return c.fail(*refused);
+        if (const SysResult named = nameTemporary(c); !named.ok())
+            return c.fail(errnoText(named.error));
+    }
+    const SysResult closed = m_ops->close(c.target);
+    c.target = -1; // closed either way
+    if (!closed.ok())
+        return c.fail(errnoText(closed.error));
+    SysResult renamed = m_ops->renameNoReplace(c.tempPath.constData(), finalPath.constData());
+    if (!renamed.ok() && (renamed.error == EINVAL || renamed.error == ENOSYS || renamed.error == EOPNOTSUPP)) {
+        struct stat there {};
+        renamed = m_ops->lstat(finalPath.constData(), &there).ok() ? SysResult::failure(EEXIST) : renamed;
+        if (renamed.error != EEXIST)
+            renamed = m_ops->rename(c.tempPath.constData(), finalPath.constData());
+    }
+    if (!renamed.ok() && renamed.error == EEXIST) {
+        if (const auto refused = refusalAt(c, finalPath))
+            return c.fail(*refused);
+        renamed = m_ops->rename(c.tempPath.constData(), finalPath.constData());
+    }
+    if (!renamed.ok())
+        return c.fail(errnoText(renamed.error));
+    c.tempPath.clear();
+    QMutexLocker lock(&m_foldersMutex);
+    m_written.insert(written);
+    return std::nullopt;
+}
+
+// Why the entry at `finalPath` must not be replaced: it is the source itself, or a file this run put in place.
+std::optional<QString> TransferRun::refusalAt(CopyState& c, const QByteArray& finalPath)
+{
+    struct stat there {};
+    if (!m_ops->lstat(finalPath.constData(), &there).ok())
+        return std::nullopt;
+    const Identity present{there.st_dev, there.st_ino};
+    if (present == Identity{c.sourceInfo.st_dev, c.sourceInfo.st_ino})
+        return kIsSource;
+    QMutexLocker lock(&m_foldersMutex);
+    if (m_written.contains(present))
+        return kSameDestination;
+    return std::nullopt;
+}
+
+// A temporary name beside the destination for the copy's file without a name.
+SysResult TransferRun::nameTemporary(CopyState& c)
+{
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const QByteArray candidate = temporaryName(c.paths.destination);
+        const SysResult linked = m_ops->linkOpenFile(c.target, candidate.constData());
+        if (linked.ok())
+            c.tempPath = candidate;
+        if (linked.error != EEXIST)
+            return linked;
+    }
+    return SysResult::failure(EEXIST);
+}
+
+QByteArray TransferRun::temporaryName(const QString& destPath)
+{
+    const QByteArray encodedFolder = QFile::encodeName(parentPath(destPath));
+    const QByteArray encodedName = QFile::encodeName(lastComponent(destPath));
+    const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
+                                                     : "." + encodedName + ".quillmarsh-" + tag + ".part";
+    return encodedFolder + '/' + leaf;
+}
+
+TransferRun::FileStamp TransferRun::FileStamp::of(const struct stat& info)
+{
+    return {{info.st_dev, info.st_ino}, static_cast<qint64>(info.st_size), info.st_mtim, info.st_ctim};
+}
+
+bool TransferRun::FileStamp::operator==(const FileStamp& other) const
+{
+    return id == other.id && size == other.size && modified.tv_sec == other.modified.tv_sec
+        && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
+        && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+// A file without a name in the destination's folder where the file system can make one (it never shows unfinished
+// and goes with a crash), else a new file under a temporary name.
+SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPath)
+{
+    const QByteArray folder = QFile::encodeName(parentPath(destPath));
+    const SysResult anonymous =
+        retrying([&] { return m_ops->open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+    if (anonymous.ok() || (anonymous.error != EOPNOTSUPP && anonymous.error != EISDIR && anonymous.error != EINVAL))
+        return anonymous;
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const QByteArray candidate = temporaryName(destPath);
+        const SysResult fd = retrying([&] { return m_ops->open(candidate.constData(), flags, 0600); });
+        if (fd.ok())
+            *tempPath = candidate;
+        if (fd.error != EEXIST)
+            return fd;
+    }
+    return SysResult::failure(EEXIST);
+}
 bool TransferRun::createDirectory(const QUrl& url)
 {
     const QString path = url.toLocalFile();
@@ -350,18 +486,34 @@ bool TransferRun::createDirectory(const QUrl& url)
     return false;
 }
 
-bool TransferRun::ensureFolder(const QString& path)
+TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
 {
     QMutexLocker lock(&m_foldersMutex);
     if (path == m_lastFolder)
-        return true;
+        return FolderState::Ready;
+    if (m_refusedFolders.contains(path))
+        return FolderState::IsSource;
     if (!m_knownFolders.contains(path)) {
         if (!createDirectory(QUrl::fromLocalFile(path)))
-            return false;
+            return FolderState::Failed;
+        // A link or a mount that leads back into a source: nothing is written there.
+        const auto id = identityOf(path, true);
+        if (id && m_sourceFolders.contains(*id)) {
+            m_refusedFolders.insert(path);
+            return FolderState::IsSource;
+        }
         m_knownFolders.insert(path);
     }
     m_lastFolder = path;
-    return true;
+    return FolderState::Ready;
+}
+
+void TransferRun::forgetFolder(const QString& path)
+{
+    QMutexLocker lock(&m_foldersMutex);
+    m_knownFolders.remove(path);
+    if (m_lastFolder == path)
+        m_lastFolder.clear();
 }
 
 bool TransferRun::isKnownFolder(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,10 @@ struct Identity {
     ino_t inode = 0;
     bool operator==(const Identity&) const = default;
 };
+inline size_t qHash(const Identity& id, size_t seed = 0)
+{
+    return qHashMulti(seed, id.device, id.inode);
+}
 std::optional<Identity> identityOf(const QString& path, bool followLinks);
 bool isFolder(const QString& path, bool followLinks);
 

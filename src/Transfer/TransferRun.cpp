@@ -60,8 +60,9 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             validSources.append(source);
     }
 
-    const Gathered gathered = gatherSources(validSources);
+    const Gathered gathered = gatherSources(validSources, standardizedDestination);
     if (gathered.items.isEmpty()) {
+        recordGatherErrors(gathered.errors);
         m_report->dump();
         return finishJob(TransferWorkerResult::Empty, false);
     }
@@ -80,39 +81,88 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     // The items of one clean source have destinations of their own below its name, so only sources that share a
     // name (or are spelled unclean) can meet.
     m_state.destinationsCanMeet = sourcesCanShareDestinations(validSources);
+    recordGatherErrors(gathered.errors);
+    makeEmptyFolders(gathered.emptyFolders);
     transferItems(gathered.items);
 
     m_report->dump();
-    const bool success = m_state.success();
+    bool success = m_state.success();
     if (success && m_state.move) {
         for (const SourceRange& range : gathered.ranges) {
             if (isFolder(range.url.toLocalFile(), false))
-                removeEmptiedFolders(gathered.items, range.first, range.end, range.url);
+                success = removeEmptiedFolders(gathered.items, range.first, range.end, range.url) && success;
         }
     }
     const TransferWorkerResult result = success ? TransferWorkerResult::Done : TransferWorkerResult::Error;
     return finishJob(result, result != TransferWorkerResult::Done);
 }
 
-TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources)
+// Gathers each source's items; a source with a folder that the destination is (or lies in) is refused instead. The
+// identities of the sources' folders are kept: nothing is ever written into one of them.
+TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources, const QUrl& destination)
 {
     Gathered out;
     int count = 0;
     for (const QUrl& source : validSources) {
+        const int first = count;
+        const qint64 sizeBefore = out.totalSize;
+        QString basePath = parentPath(standardizedPath(source));
+        if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
+            basePath.chop(1);
+        FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items,
+                             out.totalSize, count, &out.errors);
+        if (holdsDestination(source, out.items, first, destination)) {
+            out.items.resize(first);
+            out.totalSize = sizeBefore;
+            count = first;
+            continue;
+        }
         TransferReportSource record;
         record.name = lastComponent(standardizedPath(source));
         record.path = absoluteString(source);
         record.valid = true;
         m_report->sources.append(record);
-        const int first = count;
-        QString basePath = parentPath(standardizedPath(source));
-        if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
-            basePath.chop(1);
-        FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items,
-                             out.totalSize, count);
         out.ranges.append({source, first, count});
+        const QString root = source.toLocalFile();
+        if (const auto id = identityOf(root, true); id && isFolder(root, true)) {
+            m_sourceFolders.insert(*id);
+            if (first == count)
+                out.emptyFolders.append(root);
+        }
+        for (int i = first; i < count; ++i) {
+            if (S_ISDIR(out.items[i].mode))
+                m_sourceFolders.insert({out.items[i].device, out.items[i].inode});
+        }
     }
     return out;
+}
+
+// Sources and entries that could not be gathered: each an item in error.
+void TransferRun::recordGatherErrors(const QList<GatherError>& errors)
+{
+    for (const GatherError& error : errors) {
+        TransferReportEntry entry;
+        entry.name = lastComponent(error.path);
+        entry.sourcePath = fileUrlText(error.path);
+        entry.copyResult = CopyResult::error(error.message);
+        m_report->entries.append(std::move(entry));
+        Logger::log(error.message + QStringLiteral(": ") + error.path);
+        m_state.allGathered = false;
+    }
+}
+
+// A folder source that holds nothing is made at the destination as its items would have made it.
+void TransferRun::makeEmptyFolders(const QStringList& sources)
+{
+    for (const QString& source : sources) {
+        Pending p;
+        p.sourcePath = source;
+        p.destPath = QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(source)));
+        p.entry.name = lastComponent(QDir::cleanPath(source));
+        p.entry.sourcePath = fileUrlText(p.sourcePath);
+        p.entry.destPath = fileUrlText(p.destPath);
+        makeFolder(p);
+    }
 }
 
 std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(qint64 needed, const QUrl& destination)
@@ -197,17 +247,21 @@ bool TransferRun::claim(const QString& destPath)
 
 void TransferRun::makeFolder(Pending& p)
 {
-    bool made = false;
-    Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) { made = ensureFolder(p.destPath); });
-    p.entry.copyResult = made ? CopyResult::done() : CopyResult::error(QStringLiteral("Could not create dir"));
+    FolderState state = FolderState::Failed;
+    Sandbox::shared().accessLocalPath(p.destPath,
+                                      [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath); });
+    const bool made = state == FolderState::Ready;
+    p.entry.copyResult = made                              ? CopyResult::done()
+        : state == FolderState::IsSource ? CopyResult::error(QStringLiteral("Destination is the source"))
+                                         : CopyResult::error(QStringLiteral("Could not create dir"));
     m_state.allFoldersMade = m_state.allFoldersMade && made;
     m_report->entries.append(std::move(p.entry));
 }
 
 void TransferRun::copyAlone(Pending& p)
 {
-    p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, m_state.move, p.ownMode,
-                                  sizesFromCopy(m_state.validation, p) ? &p.sizes : nullptr);
+    p.entry.copyResult =
+        copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, m_state.move, p.ownMode, &p.record);
     finishItem(p);
 }
 
@@ -220,34 +274,66 @@ void TransferRun::finishItem(Pending& p)
     entry.validationType = m_state.validation;
     const GatheredItem& item = *p.item;
     const QString& destPath = p.destPath;
-    entry.validationResult = validatePaths(p.sourcePath, destPath, [&item] { return item.url(); },
-                                           [&destPath] { return QUrl::fromLocalFile(destPath); },
-                                           m_state.validation, p.sizes);
+    // A copy that ended Done was checked before it took its name; a failed one is checked as it stands.
+    entry.validationResult = entry.copyResult.isDone()
+        ? p.record.checked
+        : validatePaths(p.sourcePath, destPath, [&item] { return item.url(); },
+                        [&destPath] { return QUrl::fromLocalFile(destPath); }, m_state.validation, {});
     if (!entry.validationResult)
         m_state.allVerified = false;
     // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
-    if (m_state.move && entry.copyResult.isDone() && entry.validationResult) {
-        removeItem(item.url());
-        entry.removed = true;
-    }
+    if (m_state.move && entry.copyResult.isDone() && entry.validationResult)
+        removeSource(p);
     m_report->entries.append(std::move(entry));
 }
 
-void TransferRun::removeItem(const QUrl& url)
+void TransferRun::removeSource(Pending& p)
+{
+    TransferReportEntry& entry = p.entry;
+    QString reason = reasonToKeep(p);
+    if (reason.isEmpty()) {
+        if (const int error = removeItem(p.item->url()); error != 0)
+            reason = QStringLiteral("Could not remove the source: ") + errnoText(error);
+    }
+    if (!reason.isEmpty()) {
+        Logger::log(reason + QStringLiteral(": ") + entry.sourcePath);
+        entry.error = reason;
+        m_state.allRemoved = false;
+        return;
+    }
+    entry.removed = true;
+}
+
+QString TransferRun::reasonToKeep(const Pending& p) const
+{
+    struct stat source {};
+    if (::stat(QFile::encodeName(p.sourcePath).constData(), &source) != 0
+        || !(FileStamp::of(source) == p.record.source))
+        return QStringLiteral("The source changed after it was copied");
+    struct stat there {};
+    if (!m_ops->lstat(QFile::encodeName(p.destPath).constData(), &there).ok()
+        || !(Identity{there.st_dev, there.st_ino} == p.record.written))
+        return QStringLiteral("The copy was replaced at the destination");
+    return {};
+}
+
+int TransferRun::removeItem(const QUrl& url)
 {
     const QByteArray path = QFile::encodeName(url.toLocalFile());
     struct stat info {};
     int rc = ::lstat(path.constData(), &info);
     if (rc == 0)
         rc = S_ISDIR(info.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData());
-    if (rc != 0) {
-        const int error = errno;
-        Logger::log(QStringLiteral("File was copied, but cannot be deleted: ") + absoluteString(url));
-        Logger::log(errnoText(error));
-    }
+    if (rc == 0)
+        return 0;
+    const int error = errno;
+    Logger::log(QStringLiteral("File was copied, but cannot be deleted: ") + absoluteString(url));
+    Logger::log(errnoText(error));
+    return error;
 }
 
-void TransferRun::removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source)
+// False when the moved source itself could not be removed for another reason than what it still holds.
+bool TransferRun::removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source)
 {
     // Deepest first: gathering lists a folder before what it holds, so the reverse order empties children first.
     // rmdir() removes only an empty folder: whatever was not moved stays where it is.
@@ -255,6 +341,8 @@ void TransferRun::removeEmptiedFolders(const QList<GatheredItem>& items, int fir
         if (isFolder(items[i].path, false))
             removeItem(items[i].url());
     }
-    if (isFolder(source.toLocalFile(), false))
-        removeItem(source);
+    if (!isFolder(source.toLocalFile(), false))
+        return true;
+    const int error = removeItem(source);
+    return error == 0 || error == ENOTEMPTY || error == EEXIST;
 }

@@ -2,6 +2,8 @@
 
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
+#include "Transfer/FileGatherer.h"
+#include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
 #include "Transfer/TransferTypes.h"
 
@@ -45,15 +47,15 @@ public:
     // does not say.
     DiskSpace hasEnoughDiskSpace(qint64 needed, const QUrl& destination);
 
-    // Copies one regular file to `destination` + its relative path. A new file is created exclusively; an existing
-    // one is replaced by a temporary file renamed over it when complete. A failed copy removes what it created and
-    // leaves an existing file as it was. With `durable`, the copy is on disk before this returns Done.
+    // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
+    // the final name only once complete (and checked, in a run). A failed copy removes what it created and leaves
+    // an existing file as it was. With `durable`, the copy is on disk before this returns Done.
     CopyResult copyFile(const GatheredItem& item, const QUrl& destination, bool durable);
 
     // Creates a folder and every missing folder above it; an existing folder counts as success.
     static bool createDirectory(const QUrl& url);
-    // Removes a file or a link (never what it points to); failures are logged.
-    static void removeItem(const QUrl& url);
+    // Removes a file, a link (never what it points to) or an empty folder; failures are logged. 0, or the errno.
+    static int removeItem(const QUrl& url);
 
     bool validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const;
     bool validateSize(const QUrl& source, const QUrl& destination) const;
@@ -68,6 +70,26 @@ private:
         qint64 destination = -1;
         bool known() const { return source >= 0 && destination >= 0; }
     };
+
+    // Which file a source was and how it looked: a move removes it only while it still is and looks so.
+    struct FileStamp {
+        TransferPaths::Identity id;
+        qint64 size = -1;
+        timespec modified {};
+        timespec changed {};
+        static FileStamp of(const struct stat& info);
+        bool operator==(const FileStamp& other) const;
+    };
+
+    // What a finished copy tells the rest of the run.
+    struct CopyRecord {
+        bool checked = false;            // the copy passed the job's check before it took its name
+        FileStamp source;                // the source as the copy began
+        TransferPaths::Identity written; // the file that took the destination's name
+    };
+
+    // Where a destination folder stands.
+    enum class FolderState { Ready, Failed, IsSource };
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
@@ -89,7 +111,7 @@ private:
         QString destPath;
         unsigned ownMode = 0;
         TransferReportEntry entry;
-        CopiedSizes sizes;
+        CopyRecord record;
         Deferred deferred;
     };
 
@@ -103,7 +125,9 @@ private:
         bool allCopied = true;
         bool allVerified = true;
         bool allFoldersMade = true;
-        bool success() const { return allCopied && allVerified && allFoldersMade; }
+        bool allGathered = true; // no source or entry was left out for an error
+        bool allRemoved = true;  // every source a move should remove is gone
+        bool success() const { return allCopied && allVerified && allFoldersMade && allGathered && allRemoved; }
     };
 
     // The items of the valid sources, and which of them came from each source.
@@ -116,6 +140,8 @@ private:
         QList<GatheredItem> items;
         QList<SourceRange> ranges;
         qint64 totalSize = 0;
+        QList<GatherError> errors;
+        QStringList emptyFolders; // folder sources without items: made at the destination all the same
     };
 
     // One file's copy under way: its descriptors, what it created and its progress (TransferFileCopy.cpp).
@@ -126,18 +152,26 @@ private:
     TransferWorkerResult finishJob(TransferWorkerResult result, bool raiseError);
 
     // Outline steps (TransferRun.cpp).
-    Gathered gatherSources(const QList<QUrl>& validSources);
+    Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination);
     std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
+    void recordGatherErrors(const QList<GatherError>& errors);
+    void makeEmptyFolders(const QStringList& sources);
     void transferItems(const QList<GatheredItem>& items);
     Pending prepare(const GatheredItem& item) const;
     bool claim(const QString& destPath);
     void makeFolder(Pending& p);
     void copyAlone(Pending& p);
     void finishItem(Pending& p);
-    void removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
+    void removeSource(Pending& p);
+    // Why a moved item's source must stay although its copy is done (empty: it may go).
+    QString reasonToKeep(const Pending& p) const;
+    bool removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
 
     // Source checks (TransferSourceChecks.cpp).
     void refuse(const QString& standardizedPath, const QString& error);
+    // Whether a folder of the items from `first` on is the destination or one of the folders above it (a bind mount
+    // of a folder inside the source); refuses the source then.
+    bool holdsDestination(const QUrl& source, const QList<GatheredItem>& items, int first, const QUrl& destination);
     // Refuses `s` when the destination's components are the source's, lie below them ("Transfer to same dir") or
     // are those of the folder that holds it ("Transfer on the spot").
     bool refusedByPath(const QString& s, const QStringList& sourceParts, const QStringList& folderParts,
@@ -147,13 +181,22 @@ private:
     // already read (0 when unknown). With `sizes`, a copy that ends Done leaves the two files' sizes there. With
     // `deferred`, its changes and messages are kept there instead of handed over.
     CopyResult copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
-                        CopiedSizes* sizes = nullptr, Deferred* deferred = nullptr);
+                        CopyRecord* record = nullptr, Deferred* deferred = nullptr);
+    CopyResult copyOnce(CopyState& c, unsigned ownMode, CopyRecord* record);
     std::optional<CopyResult> openSource(CopyState& c, unsigned ownMode);
-    bool openTarget(CopyState& c);
+    std::optional<CopyResult> openTarget(CopyState& c);
     std::optional<CopyResult> copyContent(CopyState& c);
-    CopyResult complete(CopyState& c, CopiedSizes* sizes);
-    int openDestination(const QString& destPath, QByteArray* createdPath, bool* replaces);
-    bool ensureFolder(const QString& path);
+    CopyResult complete(CopyState& c, CopyRecord* record);
+    bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
+    std::optional<CopyResult> putInPlace(CopyState& c, const TransferPaths::Identity& written);
+    // Creates a new file without a name (`tempPath` stays empty) or under a temporary name beside `destPath`: its
+    // descriptor, or the errno.
+    SysResult openTemporary(const QString& destPath, QByteArray* tempPath);
+    std::optional<QString> refusalAt(CopyState& c, const QByteArray& finalPath);
+    SysResult nameTemporary(CopyState& c);
+    static QByteArray temporaryName(const QString& destPath);
+    FolderState ensureFolder(const QString& path);
+    void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
     // Small files side by side (TransferCopyWindow.cpp). Whether a file can join a window: small, regular, into a
@@ -164,18 +207,16 @@ private:
     // Copies the files of `window` side by side on the copy helpers, each as copyItem() would, then hands over what
     // each one kept, in order.
     void copyWindow(std::vector<Pending>& window);
-    // Whether a copy's own open files give the sizes for the check: a size check of a source that is the file itself
-    // (a link is checked by its own attributes, on its path).
-    static bool sizesFromCopy(TransferWorkerValidationType validation, const Pending& p);
 
     // Checks of copies (TransferValidation.cpp). validate() on paths already worked out; a size check takes `sizes`
     // when they are known. The URLs are made only when a message or a digest needs them.
+    // `log` takes the messages (the log facade when not given).
     bool validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
                        const std::function<QUrl()>& destination, TransferWorkerValidationType type,
-                       const CopiedSizes& sizes) const;
+                       const CopiedSizes& sizes, const std::function<void(const QString&)>& log = {}) const;
     bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
                     const QUrl& destination) const;
-    bool sizesEqual(qint64 source, qint64 destination) const;
+    bool sizesEqual(qint64 source, qint64 destination, const std::function<void(const QString&)>& log) const;
 
     TransferSink* m_job;
     std::shared_ptr<TransferPublisher> m_publisher;
@@ -183,9 +224,12 @@ private:
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
     JobState m_state;             // set up by run()
-    QMutex m_foldersMutex;        // copies of a window ask from several threads
+    QMutex m_foldersMutex;        // copies of a window ask from several threads; guards the four below
     QSet<QString> m_knownFolders; // folders this run created or found, so each is made once
     QString m_lastFolder;         // the one most recently asked for: files of one folder come one after another
+    QSet<QString> m_refusedFolders;                   // destination folders that are folders of the sources
+    QSet<TransferPaths::Identity> m_written;          // the files this run put in place
+    QSet<TransferPaths::Identity> m_sourceFolders;    // the folders of the sources (set before any copy)
 };
 
 // The destination URL of an item: `folder` with `relativePath` appended as path components.

@@ -5,6 +5,9 @@
 #include "Transfer/TransferPaths.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <sys/stat.h>
 
 using namespace TransferPaths;
 
@@ -79,6 +82,27 @@ bool TransferRun::isValidSource(const QUrl& source, const QUrl& destination)
         return false;
     }
     return true;
+}
+
+bool TransferRun::holdsDestination(const QUrl& source, const QList<GatheredItem>& items, int first,
+                                   const QUrl& destination)
+{
+    QSet<Identity> above; // the destination and every folder above it
+    QStringList walk = components(resolvedPath(standardizedPath(destination)));
+    for (;;) {
+        if (const auto id = identityOf(QLatin1Char('/') + walk.join(QLatin1Char('/')), true))
+            above.insert(*id);
+        if (walk.isEmpty())
+            break;
+        walk.removeLast();
+    }
+    for (qsizetype i = first; i < items.size(); ++i) {
+        if (S_ISDIR(items[i].mode) && above.contains(Identity{items[i].device, items[i].inode})) {
+            refuse(standardizedPath(source), kSameDir);
+            return true;
+        }
+    }
+    return false;
 }
 
 TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(qint64 needed, const QUrl& destination)

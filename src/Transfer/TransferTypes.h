@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <sys/types.h>
 
 // The phase of a transfer job. A run moves a job from New straight to Finished.
 enum class TransferWorkerStatus { New, Started, Transferring, Cancelled, Paused, Finished };
@@ -59,6 +60,8 @@ struct GatheredItem {
     qint64 size = 0;        // size attribute at gathering time (folders have one too)
     QString path;           // its local path
     unsigned mode = 0;      // its own st_mode at gathering time (lstat; 0: unknown)
+    dev_t device = 0;       // which file it is (lstat), so folders met again elsewhere are known
+    ino_t inode = 0;
 
     // The item's own URL: the source URL with the item's path.
     QUrl url() const

@@ -17,8 +17,10 @@ bool TransferRun::validate(const QUrl& source, const QUrl& destination, Transfer
 
 bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath,
                                 const std::function<QUrl()>& source, const std::function<QUrl()>& destination,
-                                TransferWorkerValidationType type, const CopiedSizes& sizes) const
+                                TransferWorkerValidationType type, const CopiedSizes& sizes,
+                                const std::function<void(const QString&)>& log) const
 {
+    const auto say = [&log](const QString& text) { log ? log(text) : Logger::log(text); };
     bool ok = false;
     switch (type) {
     case TransferWorkerValidationType::Off:
@@ -26,16 +28,16 @@ bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPa
     case TransferWorkerValidationType::MD5:
         return false;
     case TransferWorkerValidationType::Size:
-        ok = sizes.known() ? sizesEqual(sizes.source, sizes.destination)
+        ok = sizes.known() ? sizesEqual(sizes.source, sizes.destination, say)
                            : sizesMatch(sourcePath, destPath, source(), destination());
         break;
     case TransferWorkerValidationType::Sha256:
-        ok = validateSha256(source(), destination());
+        ok = validateSha256(QUrl::fromLocalFile(sourcePath), QUrl::fromLocalFile(destPath));
         break;
     }
     if (!ok) {
-        Logger::log(QStringLiteral("Validation failed for ") + absoluteString(source()) + QStringLiteral(" and ")
-                    + absoluteString(destination()));
+        say(QStringLiteral("Validation failed for ") + absoluteString(source()) + QStringLiteral(" and ")
+            + absoluteString(destination()));
     }
     return ok;
 }
@@ -58,14 +60,15 @@ bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& dest
                     + absoluteString(destination));
         return false;
     }
-    return sizesEqual(sourceInfo.st_size, destInfo.st_size);
+    return sizesEqual(sourceInfo.st_size, destInfo.st_size, [](const QString& text) { Logger::log(text); });
 }
 
-bool TransferRun::sizesEqual(qint64 source, qint64 destination) const
+bool TransferRun::sizesEqual(qint64 source, qint64 destination,
+                             const std::function<void(const QString&)>& log) const
 {
     if (m_debug) {
-        Logger::log(QString::number(source));
-        Logger::log(QString::number(destination));
+        log(QString::number(source));
+        log(QString::number(destination));
     }
     return source == destination;
 }

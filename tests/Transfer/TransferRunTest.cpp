@@ -247,7 +247,7 @@ TEST_F(TransferRunTest, AFailedCheckKeepsTheSourceAndEndsTheJobInError)
     EXPECT_TRUE(errorRaised);
     EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav"}));
     EXPECT_EQ(listing(src()), QStringList({"A/", "A/B/", "A/B/b.txt", "A/a.txt"}));
-    EXPECT_TRUE(treesEqual(src("A"), dest("A")));
+    EXPECT_EQ(listing(dest()), QStringList({"A/", "A/B/"})); // a copy that fails its check never takes its name
 }
 
 TEST_F(TransferRunTest, AFolderThatCannotBeCreatedEndsTheJobInError)
@@ -311,7 +311,7 @@ TEST_F(TransferRunTest, ALinkToAFileIsCopiedThrough)
     writeFile(root() + "/target.txt", "target content");
     ASSERT_EQ(::symlink((root() + "/target.txt").toUtf8().constData(), src("link.txt").toUtf8().constData()), 0);
     TransferWorker job;
-    runJob(job, {fileUrl(src("link.txt"))}, folderUrl(dest()));
+    EXPECT_EQ(runJob(job, {fileUrl(src("link.txt"))}, folderUrl(dest())), TransferWorkerResult::Done);
     EXPECT_FALSE(QFileInfo(dest("link.txt")).isSymLink());
     EXPECT_EQ(readFile(dest("link.txt")), "target content");
 }

@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 
 // The real file calls with failures injected on request: interruptions before every call, short writes, a read or
-// write that fails once a byte count is reached, and a chosen free space.
+// write that fails once a byte count is reached, a failing close of written files, a chosen free space, names that
+// meet regardless of case (as on a case-insensitive volume), and hooks at controlled points.
 class FakeFileDescriptorOps : public PosixFileDescriptorOps {
 public:
     SysResult open(const char* path, int flags, mode_t mode) override
@@ -23,7 +26,33 @@ public:
         const auto injected = openErrors.constFind(QByteArray(path));
         if (injected != openErrors.constEnd())
             return SysResult::failure(*injected);
-        return PosixFileDescriptorOps::open(path, flags, mode);
+        const SysResult r = PosixFileDescriptorOps::open(path, flags, mode);
+        if (r.ok() && (flags & O_ACCMODE) == O_WRONLY)
+            writtenFds.insert(int(r.value));
+        return r;
+    }
+    SysResult close(int fd) override
+    {
+        const SysResult r = PosixFileDescriptorOps::close(fd);
+        if (writtenFds.remove(fd) && closeWrittenErrno)
+            return SysResult::failure(closeWrittenErrno);
+        return r;
+    }
+    SysResult rename(const char* from, const char* to) override
+    {
+        return renamed(PosixFileDescriptorOps::rename(from, folded(to)), to);
+    }
+    SysResult renameNoReplace(const char* from, const char* to) override
+    {
+        return renamed(PosixFileDescriptorOps::renameNoReplace(from, folded(to)), to);
+    }
+    SysResult linkOpenFile(int fd, const char* to) override
+    {
+        return renamed(PosixFileDescriptorOps::linkOpenFile(fd, folded(to)), to);
+    }
+    SysResult lstat(const char* path, struct stat* info) override
+    {
+        return PosixFileDescriptorOps::lstat(folded(path), info);
     }
     SysResult read(int fd, void* buffer, size_t count) override
     {
@@ -97,6 +126,10 @@ public:
     QHash<QByteArray, int> openErrors;
     std::function<void(const QByteArray&)> onOpen; // called before each open
     std::function<void(qint64)> afterRead;           // called after each read that succeeded, with its count
+    // Called after each rename or link that gave a file a name, with that name.
+    std::function<void(const QByteArray&)> afterRename;
+    int closeWrittenErrno = 0; // a close of a file opened for writing fails with this (the descriptor is closed)
+    bool foldCase = false;     // names given to rename, link and lstat meet their lower-case spelling
 
     qint64 bytesRead = 0;
     qint64 bytesWritten = 0;
@@ -107,6 +140,21 @@ public:
     QList<qint64> readCounts;
 
 private:
+    const char* folded(const char* path)
+    {
+        if (!foldCase)
+            return path;
+        m_folded = QByteArray(path);
+        const qsizetype slash = m_folded.lastIndexOf('/');
+        m_folded = m_folded.left(slash + 1) + m_folded.mid(slash + 1).toLower();
+        return m_folded.constData();
+    }
+    SysResult renamed(SysResult r, const char* to)
+    {
+        if (r.ok() && afterRename)
+            afterRename(QByteArray(to));
+        return r;
+    }
     bool interruptNext()
     {
         if (!interrupt)
@@ -117,4 +165,6 @@ private:
         return m_toggle;
     }
     bool m_toggle = false;
+    QSet<int> writtenFds;
+    QByteArray m_folded;
 };

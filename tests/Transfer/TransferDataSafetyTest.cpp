@@ -1,0 +1,432 @@
+// Copies and moves where something shares, changes or hides what the job works on: every byte of every source
+// must still exist somewhere afterwards, and the job must say when it could not do all it was asked.
+#include "TransferFixture.h"
+
+#include <QProcess>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class TransferDataSafetyTest : public TransferFixture {
+protected:
+    // The content of every file below `path`, by content: what must survive.
+    static QSet<QByteArray> contents(const QString& path)
+    {
+        QSet<QByteArray> out;
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out.insert(readFile(it.next()));
+        return out;
+    }
+    // Every content in `before` is still in some file below the temporary tree.
+    void expectEveryByteKept(const QSet<QByteArray>& before) const
+    {
+        const QSet<QByteArray> after = contents(root());
+        for (const QByteArray& content : before)
+            EXPECT_TRUE(after.contains(content)) << "lost: " << content.left(40).toStdString();
+    }
+    // Times well before now, so that a change made now shows in them whatever the clock's granularity.
+    static void setOldTimes(const QString& path)
+    {
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    static ino_t inodeOf(const QString& path)
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+    static QStringList entryErrors(const TransferWorker& job)
+    {
+        QStringList out;
+        for (const TransferReportEntry& e : job.report()->entries) {
+            if (e.copyResult.isError())
+                out.append(e.name + ": " + e.copyResult.message());
+            else if (!e.error.isEmpty())
+                out.append(e.name + ": " + e.error);
+        }
+        return out;
+    }
+    static void setImmutable(const QString& path, bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    static bool isImmutable(const QString& path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        int flags = 0;
+        const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok && (flags & FS_IMMUTABLE_FL);
+    }
+};
+
+// A folder the job merges into, or writes a file into, that is really a source folder (a link or a bind mount back
+// into the source) is refused by identity before anything is written there.
+TEST_F(TransferDataSafetyTest, ADestinationThatIsTheSourceBelowTheTopIsRefused)
+{
+    for (const auto operation : {DragOperation::move, DragOperation::copy}) {
+        SCOPED_TRACE(int(operation));
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        writeFile(src("Projects/a.txt"), "project a");
+        writeFile(src("Projects/sub/c.txt"), "project c");
+        QDir().mkpath(dest());
+        ASSERT_EQ(::symlink(QFile::encodeName(src("Projects")).constData(),
+                            QFile::encodeName(dest("Projects")).constData()),
+                  0);
+        const QSet<QByteArray> before = contents(src());
+        const ino_t inode = inodeOf(src("Projects/a.txt"));
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {fileUrl(src("Projects"))}, folderUrl(dest()), operation), TransferWorkerResult::Error);
+        expectEveryByteKept(before);
+        EXPECT_EQ(inodeOf(src("Projects/a.txt")), inode); // never rewritten
+        EXPECT_EQ(listing(src("Projects")), QStringList({"a.txt", "sub/", "sub/c.txt"}));
+        EXPECT_TRUE(entryErrors(job).contains("a.txt: Destination is the source")) << entryErrors(job).join(", ").toStdString();
+    }
+}
+
+TEST_F(TransferDataSafetyTest, AFolderMovedIntoABindMountOfItsOwnSubfolderIsRefused)
+{
+    writeFile(src("A/x.txt"), "xx");
+    writeFile(src("A/inner/y.txt"), "yy");
+    const QString mountPoint = root() + "/bound";
+    QDir().mkpath(mountPoint);
+    if (::mount(QFile::encodeName(src("A/inner")).constData(), QFile::encodeName(mountPoint).constData(), nullptr,
+                MS_BIND, nullptr)
+        != 0)
+        GTEST_SKIP() << "bind mount not possible here";
+    const QSet<QByteArray> before = contents(src());
+    TransferWorker job;
+    const auto result = runJob(job, {fileUrl(src("A"))}, folderUrl(mountPoint), DragOperation::move);
+    const QStringList inside = listing(src("A"));
+    ::umount(QFile::encodeName(mountPoint).constData());
+    EXPECT_EQ(result, TransferWorkerResult::Empty);
+    ASSERT_EQ(job.report()->sources.size(), 1);
+    EXPECT_EQ(job.report()->sources[0].error, "Transfer to same dir");
+    EXPECT_EQ(inside, QStringList({"inner/", "inner/y.txt", "x.txt"}));
+    expectEveryByteKept(before);
+}
+
+// Something else changes the source or the destination at a controlled point of a move: the source stays whenever
+// it is no longer exactly what was copied, or the destination no longer holds this job's copy.
+TEST_F(TransferDataSafetyTest, AMoveKeepsASourceOrCopyThatChangedMeanwhile)
+{
+    struct Case {
+        const char* what;
+        // Called once, after the copy of f.txt took its name.
+        std::function<void(const QString& srcDir, const QString& destDir)> change;
+        QByteArray source;      // f.txt afterwards
+        QByteArray destination; // dest f.txt afterwards
+        QString error;
+    };
+    const QList<Case> cases = {
+        {"saved by an editor (new file renamed over it)",
+         [](const QString& s, const QString&) {
+             writeFile(s + "/saved.tmp", "new version!");
+             ::rename(QFile::encodeName(s + "/saved.tmp").constData(), QFile::encodeName(s + "/f.txt").constData());
+         },
+         "new version!", "old version", "The source changed after it was copied"},
+        {"rewritten in place, same size",
+         [](const QString& s, const QString&) {
+             QFile f(s + "/f.txt");
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("OLD VERSION");
+         },
+         "OLD VERSION", "old version", "The source changed after it was copied"},
+        {"destination replaced by another job",
+         [](const QString&, const QString& d) {
+             writeFile(d + "/other.part", "the other job's file");
+             ::rename(QFile::encodeName(d + "/other.part").constData(), QFile::encodeName(d + "/f.txt").constData());
+         },
+         "old version", "the other job's file", "The copy was replaced at the destination"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        writeFile(src("f.txt"), "old version");
+        setOldTimes(src("f.txt"));
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->afterRename = [&, done = false](const QByteArray& to) mutable {
+            if (to.endsWith("/f.txt") && !std::exchange(done, true))
+                c.change(src(), dest());
+        };
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("f.txt"))}, folderUrl(dest()), DragOperation::move),
+                  TransferWorkerResult::Error);
+        EXPECT_EQ(readFile(src("f.txt")), c.source);
+        EXPECT_EQ(readFile(dest("f.txt")), c.destination);
+        ASSERT_EQ(job.report()->entries.size(), 1);
+        EXPECT_FALSE(job.report()->entries[0].removed);
+        EXPECT_EQ(job.report()->entries[0].error, c.error);
+    }
+}
+
+// A source rewritten in place while it is read is copied again, so the copy never mixes old and new bytes.
+TEST_F(TransferDataSafetyTest, ASourceRewrittenWhileReadIsCopiedAgain)
+{
+    const QByteArray old = pattern(3 * 4096);
+    const QByteArray fresh = QByteArray(4096, 'N') + old.mid(4096);
+    writeFile(src("f.bin"), old);
+    setOldTimes(src("f.bin"));
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->kernelCopy = false;
+    fake->afterRead = [&, done = false](qint64) mutable {
+        if (std::exchange(done, true))
+            return;
+        QFile f(src("f.bin")); // the first bytes, already read, change
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(fresh.left(4096));
+    };
+    TransferWorker job;
+    job.setFileOps(fake);
+    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest()), DragOperation::move),
+              TransferWorkerResult::Done);
+    EXPECT_EQ(readFile(dest("f.bin")), fresh);
+    EXPECT_FALSE(QFileInfo::exists(src("f.bin")));
+    EXPECT_EQ(job.totalProgressBytes(), fresh.size()); // the abandoned attempt is not counted
+}
+
+// A copy takes its final name only once it is complete and checked: a failed check, a failed close or an
+// interruption leaves the old target (or nothing) under the name, and no temporary file behind.
+TEST_F(TransferDataSafetyTest, ACopyTakesItsNameOnlyOnceCompleteAndChecked)
+{
+    struct Case {
+        const char* what;
+        bool oldTarget;
+        TransferWorkerValidationType validation;
+        std::function<void(FakeFileDescriptorOps&)> inject;
+    };
+    const QList<Case> cases = {
+        {"failed check over an old file", true, TransferWorkerValidationType::MD5, [](FakeFileDescriptorOps&) {}},
+        {"failed check of a new file", false, TransferWorkerValidationType::MD5, [](FakeFileDescriptorOps&) {}},
+        {"failed close", true, TransferWorkerValidationType::Size,
+         [](FakeFileDescriptorOps& f) { f.closeWrittenErrno = EIO; }},
+        {"failed close of a new file", false, TransferWorkerValidationType::Size,
+         [](FakeFileDescriptorOps& f) { f.closeWrittenErrno = EDQUOT; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        writeFile(src("D/f.txt"), "the new content");
+        QDir().mkpath(dest("D"));
+        if (c.oldTarget)
+            writeFile(dest("D/f.txt"), "old");
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        c.inject(*fake);
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move, c.validation),
+                  TransferWorkerResult::Error);
+        EXPECT_EQ(listing(dest()), c.oldTarget ? QStringList({"D/", "D/f.txt"}) : QStringList({"D/"}));
+        if (c.oldTarget)
+            EXPECT_EQ(readFile(dest("D/f.txt")), "old");
+        EXPECT_EQ(readFile(src("D/f.txt")), "the new content");
+    }
+
+    // While a copy is written, its final name does not exist yet.
+    QDir(dest()).removeRecursively();
+    QDir().mkpath(dest());
+    writeFile(src("big.bin"), pattern(9 * 1024 * 1024));
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    bool seenUnderName = false;
+    fake->afterRead = [&](qint64) { seenUnderName = seenUnderName || QFileInfo::exists(dest("big.bin")); };
+    TransferWorker job;
+    job.setFileOps(fake);
+    EXPECT_EQ(runJob(job, {fileUrl(src("big.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_FALSE(seenUnderName);
+    EXPECT_EQ(readFile(dest("big.bin")), pattern(9 * 1024 * 1024));
+}
+
+TEST_F(TransferDataSafetyTest, LeftoverTemporaryFilesAreNeverGathered)
+{
+    writeFile(src("D/a.txt"), "a");
+    writeFile(src("D/.a.txt.quillmarsh-3f9a01.part"), "half a copy");
+    writeFile(src("D/.quillmarsh-beef.part"), "half another");
+    writeFile(src("D/.notes.quillmarsh-draft.part"), "a user's own file"); // not our pattern: kept
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(listing(dest("D")), QStringList({".notes.quillmarsh-draft.part", "a.txt"}));
+}
+
+// Two names that reach one file on a case-insensitive volume: the second is refused, nothing is lost.
+TEST_F(TransferDataSafetyTest, NamesThatMeetOnACaseInsensitiveVolumeAreRefused)
+{
+    writeFile(src("D/README.txt"), "upper");
+    writeFile(src("D/readme.txt"), "lower");
+    const QSet<QByteArray> before = contents(src());
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->foldCase = true;
+    TransferWorker job;
+    job.setFileOps(fake);
+    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    expectEveryByteKept(before);
+    EXPECT_EQ(listing(dest("D")).size(), 1);
+    EXPECT_EQ(entryErrors(job).size(), 1);
+    EXPECT_TRUE(entryErrors(job).value(0).endsWith(": Same destination as an earlier item"));
+    EXPECT_EQ(listing(src("D")).size(), 1); // the refused one stays
+}
+
+TEST_F(TransferDataSafetyTest, AnEmptyFolderMovedWithOtherSourcesArrives)
+{
+    QDir().mkpath(src("Empty"));
+    writeFile(src("f.txt"), "f");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("Empty")), fileUrl(src("f.txt"))}, folderUrl(dest()), DragOperation::move),
+              TransferWorkerResult::Done);
+    EXPECT_EQ(listing(dest()), QStringList({"Empty/", "f.txt"}));
+    EXPECT_EQ(listing(src()), QStringList());
+}
+
+// What cannot be gathered is an error of the job, never silently skipped; the rest is transferred.
+TEST_F(TransferDataSafetyTest, WhatCannotBeGatheredEndsTheJobInError)
+{
+    writeFile(src("good.txt"), "good");
+    ASSERT_EQ(::symlink("/nonexistent/target", QFile::encodeName(src("dangling")).constData()), 0);
+    // A tree deeper than a path may be long.
+    QDir().mkpath(src("Deep"));
+    int fd = ::open(QFile::encodeName(src("Deep")).constData(), O_RDONLY | O_DIRECTORY);
+    const QByteArray level(200, 'd');
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.constData(), 0755), 0);
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "deep", 4), 4);
+    ::close(file);
+    ::close(fd);
+
+    TransferWorker job;
+    bool errorRaised = false;
+    QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
+    const auto result = runJob(job,
+                               {fileUrl(src("good.txt")), fileUrl(src("missing.txt")), fileUrl(src("dangling")),
+                                fileUrl(src("Deep"))},
+                               folderUrl(dest()), DragOperation::move);
+    QProcess::execute("rm", {"-rf", src("Deep"), dest("Deep")});
+    EXPECT_EQ(result, TransferWorkerResult::Error);
+    EXPECT_TRUE(errorRaised);
+    EXPECT_EQ(readFile(dest("good.txt")), "good");
+    const QStringList errors = entryErrors(job);
+    EXPECT_TRUE(errors.contains("missing.txt: " + errnoText(ENOENT))) << errors.join(", ").toStdString();
+    EXPECT_TRUE(errors.contains("dangling: " + errnoText(ENOENT))) << errors.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& e) { return e.contains("too long"); }))
+        << errors.join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo(src("dangling")).isSymLink());
+}
+
+TEST_F(TransferDataSafetyTest, ANameThatIsNotUtf8IsRefusedBeforeAnythingIsMade)
+{
+    writeFile(src("D/ok.txt"), "ok");
+    const QByteArray folder = QFile::encodeName(src("D")) + "/bad\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    for (const QByteArray& path : {folder + "/inner.txt", QFile::encodeName(src("D")) + "/\xfe.txt"}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(::write(fd, path.constData(), path.size()), path.size());
+        ::close(fd);
+    }
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(listing(dest()), QStringList({"D/", "D/ok.txt"}));
+    EXPECT_EQ(entryErrors(job).size(), 2) << entryErrors(job).join(", ").toStdString();
+    struct stat info {};
+    EXPECT_EQ(::stat((folder + "/inner.txt").constData(), &info), 0);
+    EXPECT_EQ(::stat((QFile::encodeName(src("D")) + "/\xfe.txt").constData(), &info), 0);
+}
+
+// A moved source that cannot be removed is an error of the job; its copy stays.
+TEST_F(TransferDataSafetyTest, ASourceThatCannotBeRemovedEndsTheMoveInError)
+{
+    writeFile(src("D/stuck.txt"), "stuck");
+    writeFile(src("D/free.txt"), "free");
+    setImmutable(src("D/stuck.txt"), true);
+    if (!isImmutable(src("D/stuck.txt")))
+        GTEST_SKIP() << "no immutable files on this volume";
+    TransferWorker job;
+    const auto result = runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move);
+    setImmutable(src("D/stuck.txt"), false);
+    EXPECT_EQ(result, TransferWorkerResult::Error);
+    EXPECT_EQ(readFile(src("D/stuck.txt")), "stuck");
+    EXPECT_EQ(readFile(dest("D/stuck.txt")), "stuck");
+    EXPECT_EQ(readFile(dest("D/free.txt")), "free");
+    EXPECT_FALSE(QFileInfo::exists(src("D/free.txt")));
+    for (const TransferReportEntry& e : job.report()->entries) {
+        if (e.name == "stuck.txt") {
+            EXPECT_FALSE(e.removed);
+            EXPECT_EQ(e.error, "Could not remove the source: " + errnoText(EPERM));
+        }
+    }
+}
+
+// A link to a file is checked, counted and moved as the file it leads to; the link itself is what a move removes.
+TEST_F(TransferDataSafetyTest, ALinkToAFileIsCheckedAndCountedByItsTarget)
+{
+    const QByteArray content = pattern(100000);
+    writeFile(root() + "/target.bin", content);
+    ASSERT_EQ(::symlink(QFile::encodeName(root() + "/target.bin").constData(), QFile::encodeName(src("link")).constData()),
+              0);
+    struct Case {
+        DragOperation operation;
+        qint64 available; // 0: the real volume
+        TransferWorkerResult result;
+    };
+    const QList<Case> cases = {
+        {DragOperation::copy, content.size() - 1, TransferWorkerResult::NotEnoughDiskSpace},
+        {DragOperation::move, 0, TransferWorkerResult::Done},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.operation));
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        if (c.available)
+            fake->available = c.available;
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("link"))}, folderUrl(dest()), c.operation), c.result);
+        EXPECT_EQ(job.totalSize(), content.size());
+    }
+    EXPECT_EQ(readFile(dest("link")), content);
+    EXPECT_FALSE(QFileInfo(src("link")).isSymLink() || QFileInfo::exists(src("link")));
+    EXPECT_EQ(readFile(root() + "/target.bin"), content);
+}
+
+// A destination folder removed during a job is made again for the files that follow.
+TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
+{
+    for (int i = 0; i < 4; ++i)
+        writeFile(src(QString("D/sub/f%1.txt").arg(i)), QByteArray::number(i));
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->afterRename = [&, done = false](const QByteArray&) mutable {
+        if (!std::exchange(done, true))
+            QDir(dest("D/sub")).removeRecursively(); // the first copy goes with it
+    };
+    TransferWorker job;
+    job.setFileOps(fake);
+    runJob(job, {fileUrl(src("D"))}, folderUrl(dest()));
+    EXPECT_EQ(listing(dest("D/sub")).size(), 3);
+    int done = 0;
+    for (const TransferReportEntry& e : job.report()->entries)
+        done += e.copyResult.isDone() ? 1 : 0;
+    EXPECT_EQ(done, 5); // the folder and every file
+}
+
+} // namespace
