@@ -7,7 +7,7 @@ endif()
 
 # The Qt set of the layers below the widgets (platform interfaces, model, core, services, transfer): no widgets.
 add_library(quill_qt_domain INTERFACE)
-target_link_libraries(quill_qt_domain INTERFACE Qt6::Core Qt6::Gui Qt6::Concurrent)
+target_link_libraries(quill_qt_domain INTERFACE Qt6::Core Qt6::Gui Qt6::Concurrent Qt6::Network)
 target_compile_definitions(quill_qt_domain INTERFACE QT_NO_KEYWORDS QT_NO_FOREACH)
 
 # The Qt set of the widget layers and the application: one precompiled header serves them all.
