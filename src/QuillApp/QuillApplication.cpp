@@ -19,6 +19,7 @@
 #include "Services/UpdateService.h"
 #include "Services/WindowRouter.h"
 #include "Views/Shared/QtDragLauncher.h"
+#include "Views/Shared/ColorScheme.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -38,6 +39,10 @@ QuillApplication::QuillApplication(QObject* parent)
     m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
+    m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
+        if (m_controlPanel)
+            m_controlPanel->setProperty("opaque", opaque);
+    };
 }
 
 QuillApplication::~QuillApplication()
@@ -51,6 +56,9 @@ QuillApplication::~QuillApplication()
 
 void QuillApplication::start()
 {
+    // The look chosen in the settings; "system" leaves the desktop's own.
+    if (const auto scheme = Settings::appearance.read(); scheme != SettingCustomColorScheme::system)
+        ColorScheme::apply(scheme);
     initialise();
     createTray();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QuillApplication::applicationWillTerminate);
@@ -97,7 +105,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     // Set 1 was loaded before the migration rewrote the store: the integrity check must work on, and save, the
     // migrated set, never the stale one.
     m_appState->loadSet(1);
-    IntegrityService(m_appState.get()).checkIntegrity();
+    IntegrityService(m_appState->dataModel()).checkIntegrity();
 
     // The edge tabs read the screen service: it is made with them.
     ScreenService::shared();
