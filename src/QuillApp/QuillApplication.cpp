@@ -5,6 +5,7 @@
 #include "Features/ControlPanel/ControlPanelManager.h"
 #include "Features/ControlPanel/ControlPanelWindow.h"
 #include "Features/ControlPanel/ControlPanelWindowController.h"
+#include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/Settings.h"
@@ -23,6 +24,8 @@
 #include "Services/WindowRouter.h"
 #include "Views/Panel/PanelActionView.h"
 #include "Views/Panel/PanelControlView.h"
+#include "Views/Shared/QtDragLauncher.h"
+#include "Views/Shared/ColorScheme.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -34,10 +37,22 @@ namespace {
 const QString kLaunchFunction = QStringLiteral("applicationDidFinishLaunching(_:)");
 } // namespace
 
-QuillApplication::QuillApplication(QObject* parent) : QObject(parent), m_windows(std::make_unique<SceneWindows>())
+QuillApplication::QuillApplication(QObject* parent)
+    : QObject(parent), m_windows(std::make_unique<SceneWindows>()),
+      m_tileRenderers(std::make_unique<TileRendererRegistry>()), m_dragLauncher(std::make_unique<QtDragLauncher>())
 {
+    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
+    // The layout mode keeps the control panel opaque whatever the chosen opacity.
+    m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
+        if (m_controlPanel && m_appState)
+            m_controlPanel->setOpaque(opaque || m_appState->controlPanelState()->layoutMode());
+    };
+    m_windows->environment().setActionPanelOpaque = [this](bool opaque) {
+        if (m_actionPanel)
+            m_actionPanel->setOpaque(opaque);
+    };
 }
 
 QuillApplication::~QuillApplication()
@@ -62,6 +77,9 @@ ControlPanelWindow* QuillApplication::controlPanel() const
 
 void QuillApplication::start()
 {
+    // The look chosen in the settings; "system" leaves the desktop's own.
+    if (const auto scheme = Settings::appearance.read(); scheme != SettingCustomColorScheme::system)
+        ColorScheme::apply(scheme);
     initialise();
     createTray();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QuillApplication::applicationWillTerminate);
@@ -108,7 +126,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     // Set 1 was loaded before the migration rewrote the store: the integrity check must work on, and save, the
     // migrated set, never the stale one.
     m_appState->loadSet(1);
-    IntegrityService(m_appState.get()).checkIntegrity();
+    IntegrityService(m_appState->dataModel()).checkIntegrity();
 
     // The edge tabs read the screen service: it is made with them.
     ScreenService::shared();
