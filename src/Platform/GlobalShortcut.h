@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+// The key under which the recorded "showPanel" combination is kept in the application's defaults store (its
+// portable text, e.g. "Ctrl+Alt+K"); "Reset user defaults" clears it, which releases the combination.
+inline const QString kShowPanelShortcutKey = QStringLiteral("shortcut_showPanel");
+
 // A named system-wide keyboard shortcut ("showPanel"), recorded by the user; no default combination.
 class GlobalShortcut : public QObject {
     Q_OBJECT
@@ -12,11 +16,15 @@ public:
     ~GlobalShortcut() override = default;
 
     virtual QKeySequence shortcut() const = 0;
-    // Records and grabs a combination; an empty sequence clears it. False with `error` (e.g. "in use") on failure.
+    // Records and grabs a combination; an empty sequence clears it. False with `error` (e.g. "in use") on failure,
+    // and the earlier combination stays.
     virtual bool setShortcut(const QKeySequence& sequence, QString* error) = 0;
+    // Why the recorded combination is not in force ("in use" when another program holds it), or empty.
+    virtual QString problem() const = 0;
 
 Q_SIGNALS:
     // The combination was pressed and released.
     void activated();
     void shortcutChanged(const QKeySequence& sequence);
+    void problemChanged(const QString& problem);
 };

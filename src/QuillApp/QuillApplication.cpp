@@ -3,6 +3,7 @@
 #include "Features/ControlPanel/ControlPanelWindow.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
+#include "Model/DragWatcher.h"
 #include "Model/Settings.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
@@ -17,6 +18,7 @@
 #include "Services/SystemInformation.h"
 #include "Services/UpdateService.h"
 #include "Services/WindowRouter.h"
+#include "Views/Tabs/TabWindowController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,6 +35,15 @@ QuillApplication::QuillApplication(QObject* parent) : QObject(parent), m_windows
 {
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
+    m_hooks.startObserver = [this] {
+        if (m_appState)
+            m_appState->startObserver();
+    };
+    m_hooks.updateTabs = [] {
+        // Without global input (no X11) the tabs would never see a drag: they stay off, as the log says.
+        if (platform().globalInput)
+            TabWindowController::shared().updateTabs();
+    };
 }
 
 QuillApplication::~QuillApplication()
@@ -121,6 +132,8 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     const bool opaque = Settings::panelOpacity.read() == SettingPanelOpacity::solid || panelState->layoutMode();
     createControlPanel(panelState->pinned(), opaque);
 
+    installPanelActions();
+
     const bool firstRun = Settings::updateInfoScreenShownInVersion.read() == QLatin1String("0.0");
     // Without a tray the panel is the only way to reach the program.
     const bool noTray = m_hooks.trayAvailable ? !m_hooks.trayAvailable() : !QSystemTrayIcon::isSystemTrayAvailable();
@@ -141,6 +154,14 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
     m_controlPanel->setSizeIncrement(gridCell, gridCell);
     m_controlPanel->setProperty("opaque", opaque);
     m_appState->setControlPanelHider([panel = m_controlPanel.get()] { panel->hide(); });
+}
+
+void QuillApplication::installPanelActions()
+{
+    PanelActions actions;
+    actions.controlPanelVisible = [this] { return m_controlPanel && m_controlPanel->isVisible(); };
+    actions.showControlPanel = [this] { showControlPanel(); };
+    m_appState->dragWatcher()->setPanelActions(actions);
 }
 
 void QuillApplication::applicationWillTerminate()

@@ -58,6 +58,8 @@ public:
 private:
     void createTray();
     void createControlPanel(bool pinned, bool opaque);
+    // What the drag watcher and the "showPanel" shortcut do to the panels.
+    void installPanelActions();
 
     LaunchHooks m_hooks;
     std::unique_ptr<AppState> m_appState;

@@ -25,7 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-panel() { xdotool search --onlyvisible --classname quillmarsh 2>/dev/null | head -1; }
+# The control panel by its title (the edge tabs are windows of the program too).
+panel() { xdotool search --onlyvisible --name '^Quillmarsh$' 2>/dev/null | head -1; }
 wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 
 "$bin" >"$work/first.log" 2>&1 & first_pid=$!
