@@ -4,7 +4,7 @@
 # keeps the program responsive; a drag pushed onto the left edge tab opens the panel beside the tab.
 #   drag_control.sh PATH_TO_QUILLMARSH
 set -euo pipefail
-source "$(dirname "$0")/input_lib.sh"
+source "$(dirname "$0")/display_lib.sh"
 
 write_settings '"showActionPanelUsing": {"int": 1}'
 start_program "$1"

@@ -3,7 +3,7 @@
 # release.
 #   shortcut.sh PATH_TO_QUILLMARSH
 set -euo pipefail
-source "$(dirname "$0")/input_lib.sh"
+source "$(dirname "$0")/display_lib.sh"
 
 write_settings '"shortcut_showPanel": {"string": "Ctrl+Alt+K"}'
 start_program "$1"

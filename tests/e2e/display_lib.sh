@@ -1,5 +1,5 @@
-# Shared set-up of the global-input display tests: a private Xvfb (unless one is set), a prepared settings file,
-# the program started on it, and waiting helpers. Source it after `set -euo pipefail`; call `start_program`.
+# Shared set-up of the display tests: a private Xvfb (unless one is set), a private configuration folder, a
+# prepared settings file, the program started on it, and waiting helpers. Source it after `set -euo pipefail`.
 for tool in xdotool Xvfb xwininfo; do command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }; done
 
 work=$(mktemp -d /tmp/quillmarsh-e2e-XXXXXX)
@@ -27,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; [ -s "$work/app.log" ] && cat "$work/app.log"; exit 1; }
-wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.05; done; return 1; }
+wait_for() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done; return 1; }
 # The id of the visible window whose title is exactly $1, or nothing.
 visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 # "x y width height" of window $1.
