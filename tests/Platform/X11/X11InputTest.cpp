@@ -24,12 +24,14 @@ class X11InputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X server";
+        // A server that just lost its last client resets and refuses connections for a moment.
+        waitUntil([this] { return (other = XOpenDisplay(nullptr)) != nullptr; }, 3000);
+        ASSERT_NE(other, nullptr);
         QString problem;
         connection = X11Connection::open(&problem);
-        if (!connection)
-            GTEST_SKIP() << "no X server: " << problem.toStdString();
-        other = XOpenDisplay(nullptr);
-        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(connection) << problem.toStdString();
     }
     void TearDown() override
     {
