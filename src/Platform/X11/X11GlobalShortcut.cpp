@@ -205,6 +205,15 @@ void X11GlobalShortcut::handleEvent(XEvent& event)
         m_pressed = modifiers == m_grab->modifiers;
         return;
     }
+    // A server that does not honour detectable auto-repeat sends each repeat as a release with a press of the same
+    // time right behind it: that release is no release.
+    Display* display = m_connection->display();
+    if (XEventsQueued(display, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(display, &next);
+        if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time)
+            return;
+    }
     if (std::exchange(m_pressed, false))
         Q_EMIT activated();
 }
