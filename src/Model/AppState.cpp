@@ -35,7 +35,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
     });
     m_dragWatcher = new DragWatcher(this);
     // Last: the panel's key handling, active from now on.
-    m_keyObserver = new AppStateKeyObserver(this);
+    m_keyObserver = new AppStateKeyObserver(*this, this);
     m_keyObserver->startMonitoring();
 }
 

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QString>
 
-// The key under which the recorded "showPanel" combination is kept in the application's defaults store (its
-// portable text, e.g. "Ctrl+Alt+K"); "Reset user defaults" clears it, which releases the combination.
+// The defaults key under which the recorded "showPanel" combination is kept (portable text, e.g. "Ctrl+Alt+P"); the
+// grab follows every change of it.
 inline const QString kShowPanelShortcutKey = QStringLiteral("shortcut_showPanel");
 
 // A named system-wide keyboard shortcut ("showPanel"), recorded by the user; no default combination.
@@ -26,5 +26,6 @@ Q_SIGNALS:
     // The combination was pressed and released.
     void activated();
     void shortcutChanged(const QKeySequence& sequence);
-    void problemChanged(const QString& problem);
+    // The recorded combination could not be grabbed; `reason` is "in use" when another program holds it.
+    void registrationFailed(const QKeySequence& sequence, const QString& reason);
 };

@@ -14,7 +14,9 @@
 #include "Platform/X11/X11GlobalShortcut.h"
 #include "Platform/X11/X11WindowHints.h"
 #include "Platform/LogStore.h"
+#include "Platform/XdgAutostart.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <QVersionNumber>
@@ -73,5 +75,7 @@ void installLinuxPlatform()
                                                   QVersionNumber::fromString(version));
     if (!p.analytics)
         p.analytics = std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
+    if (!p.loginItem)
+        p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
     installX11Layers(p);
 }

@@ -6,8 +6,12 @@
 #include <functional>
 #include <memory>
 
+class ActionPanelWindowController;
 class AppState;
 class ControlPanelWindow;
+class ControlPanelWindowController;
+class DragLauncher;
+class TileRendererRegistry;
 class QMenu;
 class QSystemTrayIcon;
 class SceneWindows;
@@ -17,7 +21,6 @@ struct LaunchHooks {
     std::function<void()> startObserver;          // the global and local event monitors (on a later turn)
     std::function<void()> updateTabs;             // shows or closes and places the two edge tabs
     std::function<void()> registerTileRenderers;  // fills the tile-renderer registry
-    std::function<void()> createActionPanel;      // the action panel window, 520 by 360
     std::function<bool()> trayAvailable;          // whether a tray host runs (default: asks the desktop)
 };
 
@@ -46,10 +49,15 @@ public:
     void showControlPanel();
 
     AppState* appState() const { return m_appState.get(); }
-    ControlPanelWindow* controlPanel() const { return m_controlPanel.get(); }
+    ControlPanelWindowController* controlPanelController() const { return m_controlPanel.get(); }
+    ActionPanelWindowController* actionPanelController() const { return m_actionPanel.get(); }
+    ControlPanelWindow* controlPanel() const;
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     SceneWindows& windows() const { return *m_windows; }
     bool hasLaunched() const { return m_launched; }
+    // The tile renderers (filled by the launch's registerTileRenderers step) and the drag launcher the grids use.
+    TileRendererRegistry& tileRenderers() const { return *m_tileRenderers; }
+    DragLauncher& dragLauncher() const { return *m_dragLauncher; }
 
     static constexpr int panelWidth = 520;
     static constexpr int panelHeight = 360;
@@ -57,6 +65,7 @@ public:
 
 private:
     void createTray();
+    void createActionPanel();
     void createControlPanel(bool pinned, bool opaque);
     // What the drag watcher and the "showPanel" shortcut do to the panels.
     void installPanelActions();
@@ -64,7 +73,10 @@ private:
     LaunchHooks m_hooks;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<SceneWindows> m_windows;
-    std::unique_ptr<ControlPanelWindow> m_controlPanel;
+    std::unique_ptr<ActionPanelWindowController> m_actionPanel;
+    std::unique_ptr<ControlPanelWindowController> m_controlPanel;
+    std::unique_ptr<TileRendererRegistry> m_tileRenderers;
+    std::unique_ptr<DragLauncher> m_dragLauncher;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_initialised = false;

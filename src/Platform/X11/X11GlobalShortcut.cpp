@@ -188,10 +188,10 @@ void X11GlobalShortcut::ungrab()
 
 void X11GlobalShortcut::setProblem(const QString& problem)
 {
-    if (problem == m_problem)
-        return;
+    // Each combination that fails is reported, even when the one before failed the same way.
     m_problem = problem;
-    Q_EMIT problemChanged(problem);
+    if (!problem.isEmpty())
+        Q_EMIT registrationFailed(m_sequence, problem);
 }
 
 void X11GlobalShortcut::handleEvent(XEvent& event)
