@@ -2,6 +2,7 @@
 
 #include "Core/State/AppStateKeyObserver.h"
 #include "Core/Storage/TilesStorageService.h"
+#include "Model/DragWatcher.h"
 #include "Model/Observable.h"
 #include "Model/PanelGeometry.h"
 #include "Model/TileFocus.h"
@@ -32,6 +33,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
     m_refresher->setRecordSource([this]() -> QList<FolderTilePtr> {
         return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>();
     });
+    m_dragWatcher = new DragWatcher(this);
     // Last: the panel's key handling, active from now on.
     m_keyObserver = new AppStateKeyObserver(*this, this);
     m_keyObserver->startMonitoring();
@@ -39,6 +41,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
 
 AppState::~AppState()
 {
+    stopObserver();
     if (m_dataModelUpdateTimer)
         m_dataModelUpdateTimer->stop();
     if (g_shared == this) {
@@ -46,6 +49,26 @@ AppState::~AppState()
         if (dataModelHost() == this)
             setDataModelHost(nullptr);
     }
+}
+
+void AppState::startObserverAsync()
+{
+    runOnMain(this, [this] { startObserver(); });
+}
+
+void AppState::startObserver()
+{
+    m_dragWatcher->start();
+}
+
+void AppState::stopObserver()
+{
+    m_dragWatcher->stop();
+}
+
+void AppState::toggleControlPanel()
+{
+    m_dragWatcher->toggleControlPanel();
 }
 
 AppState* AppState::shared()

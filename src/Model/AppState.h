@@ -22,6 +22,7 @@
 #include <optional>
 
 class AppStateKeyObserver;
+class DragWatcher;
 class FolderTileRefresher;
 class QTimer;
 class TransferWorker;
@@ -46,6 +47,14 @@ public:
     static void setShared(AppState* state);
 
     AppStateKeyObserver* keyObserver() const { return m_keyObserver; }
+    // The drag watcher and the "showPanel" shortcut handler, started by startObserver().
+    DragWatcher* dragWatcher() const { return m_dragWatcher; }
+    // Starts the event monitors one turn of the event loop later.
+    void startObserverAsync();
+    void startObserver();
+    void stopObserver();
+    // Shows the control panel, or hides it when it is on screen (the "showPanel" shortcut).
+    void toggleControlPanel();
     QString menuBarImage() const { return m_menuBarImage; }
 
     // The tile set on screen; null only until the first loadSet().
@@ -144,6 +153,7 @@ private:
     void setActionPanelSize(QSizeF size);
 
     AppStateKeyObserver* m_keyObserver = nullptr;
+    DragWatcher* m_dragWatcher = nullptr;
     const QString m_menuBarImage = QStringLiteral("app.quillmarsh");
     QPointer<DataModel> m_dataModel;
     QTimer* m_dataModelUpdateTimer = nullptr;

@@ -10,19 +10,26 @@ public:
     using QObject::QObject;
     ~GlobalInputMonitor() override = default;
 
+    // Starts watching; false when the desktop offers no way to watch (the reason is logged once).
     virtual bool start() = 0;
     virtual void stop() = 0;
-    // Global pointer position in screen coordinates (y down).
+    // Global pointer position in screen coordinates (y down), as of the last event.
     virtual QPoint pointerPosition() const = 0;
+    // The left button and the Control key as they were at the last event.
     virtual bool leftButtonHeld() const = 0;
     virtual bool controlHeld() const = 0;
     // Counts the drags started anywhere on the desktop (a new drag selection owner each time).
     virtual int dragChangeCount() const = 0;
-    // Whether the drag in progress offers file URLs.
-    virtual bool dragOffersFileUrls() = 0;
+    // Asks whether the drag of `changeCount` offers file URLs. The answer comes later through
+    // dragOffersFileUrlsAnswered(); a drag source that does not answer in time counts as offering none. The answer
+    // is kept per change count, so asking again for the same count does not ask the drag source again.
+    virtual void requestDragOffersFileUrls(int changeCount) = 0;
 
 Q_SIGNALS:
+    // The left button moved while held, after a press outside this program's windows.
     void leftMouseDragged(const QPoint& globalPosition);
+    // The left button went up after a press outside this program's windows.
     void leftMouseUp(const QPoint& globalPosition);
     void leftMouseDown(const QPoint& globalPosition);
+    void dragOffersFileUrlsAnswered(int changeCount, bool offersFileUrls);
 };

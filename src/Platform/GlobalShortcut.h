@@ -16,8 +16,11 @@ public:
     ~GlobalShortcut() override = default;
 
     virtual QKeySequence shortcut() const = 0;
-    // Records and grabs a combination; an empty sequence clears it. False with `error` (e.g. "in use") on failure.
+    // Records and grabs a combination; an empty sequence clears it. False with `error` (e.g. "in use") on failure,
+    // and the earlier combination stays.
     virtual bool setShortcut(const QKeySequence& sequence, QString* error) = 0;
+    // Why the recorded combination is not in force ("in use" when another program holds it), or empty.
+    virtual QString problem() const = 0;
 
 Q_SIGNALS:
     // The combination was pressed and released.

@@ -1,6 +1,7 @@
 #include "Platform/LinuxPlatform.h"
 
 #include "Platform/DBusFileManagerRevealer.h"
+#include "Platform/DefaultsStore.h"
 #include "Platform/FeedUpdater.h"
 #include "Platform/HttpAnalyticsClient.h"
 #include "Platform/LinuxBookmarks.h"
@@ -8,11 +9,54 @@
 #include "Platform/PlatformServices.h"
 #include "Platform/QtFileChooser.h"
 #include "Platform/QtSoundPlayer.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11GlobalInputMonitor.h"
+#include "Platform/X11/X11GlobalShortcut.h"
+#include "Platform/X11/X11WindowHints.h"
+#include "Platform/LogStore.h"
 #include "Platform/XdgAutostart.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <QVersionNumber>
+
+namespace {
+
+// The desktop-wide layers need the X server: on a pure Wayland session they stay empty (on a server without XInput 2
+// the input monitor does), so drag watching, the edge tabs and the "showPanel" shortcut are off and the rest works;
+// one line says why.
+void installX11Layers(PlatformServices& p)
+{
+    if (p.globalInput && p.globalShortcut && p.windowHints)
+        return;
+    QString problem;
+    std::shared_ptr<X11Connection> connection;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        problem = QStringLiteral("the display is not an X11 one (%1)").arg(QGuiApplication::platformName());
+    else
+        connection = X11Connection::open(&problem);
+    if (!connection) {
+        LogStore::shared().append(
+            QStringLiteral("Input"),
+            QStringLiteral("Global drag watching, the edge tabs and the showPanel shortcut are off: %1.").arg(problem));
+        return;
+    }
+    // Without XInput 2 nothing sees drags in other programs; the shortcut still works.
+    if (!p.globalInput && !(p.globalInput = X11GlobalInputMonitor::create(connection, &problem)))
+        LogStore::shared().append(QStringLiteral("Input"),
+                                  QStringLiteral("Global drag watching and the edge tabs are off: %1.").arg(problem));
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        LogStore::shared().append(QStringLiteral("Input"),
+                                  QStringLiteral("Running on XWayland: drag watching sees X11 programs only, and the "
+                                                 "showPanel shortcut works while an X11 window has the focus."));
+    if (!p.globalShortcut)
+        p.globalShortcut = std::make_shared<X11GlobalShortcut>(connection, sharedDefaults());
+    if (!p.windowHints)
+        p.windowHints = std::make_shared<X11WindowHints>(connection);
+}
+
+} // namespace
 
 void installLinuxPlatform()
 {
@@ -33,4 +77,5 @@ void installLinuxPlatform()
         p.analytics = std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
     if (!p.loginItem)
         p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
+    installX11Layers(p);
 }

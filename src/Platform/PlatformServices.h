@@ -9,6 +9,7 @@
 #include "Platform/LoginItem.h"
 #include "Platform/Sound.h"
 #include "Platform/Updater.h"
+#include "Platform/WindowHints.h"
 
 #include <memory>
 
@@ -24,6 +25,7 @@ struct PlatformServices {
     std::shared_ptr<Updater> updater;
     std::shared_ptr<AnalyticsClient> analytics;
     std::shared_ptr<LoginItem> loginItem;
+    std::shared_ptr<WindowHints> windowHints;
 };
 
 // The program-wide set of platform layers (set once at start, read from the GUI thread and the workers).

@@ -8,6 +8,7 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
+#include "Model/DragWatcher.h"
 #include "Model/Settings.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
@@ -30,6 +31,7 @@
 #include "Views/Shared/ColorScheme.h"
 #include "Views/Shared/QtDragLauncher.h"
 #include "Views/Shared/UrlOpener.h"
+#include "Views/Tabs/TabWindowController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -48,6 +50,15 @@ QuillApplication::QuillApplication(QObject* parent)
     m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
+    m_hooks.startObserver = [this] {
+        if (m_appState)
+            m_appState->startObserver();
+    };
+    m_hooks.updateTabs = [] {
+        // Without global input (no X11) the tabs would never see a drag: they stay off, as the log says.
+        if (platform().globalInput)
+            TabWindowController::shared().updateTabs();
+    };
     // The layout mode keeps the control panel opaque whatever the chosen opacity.
     m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
         if (m_controlPanel && m_appState)
@@ -158,6 +169,8 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     const bool opaque = Settings::panelOpacity.read() == SettingPanelOpacity::solid || panelState->layoutMode();
     createControlPanel(panelState->pinned(), opaque);
 
+    installPanelActions();
+
     const bool firstRun = Settings::updateInfoScreenShownInVersion.read() == QLatin1String("0.0");
     // Without a tray the panel is the only way to reach the program.
     const bool noTray = m_hooks.trayAvailable ? !m_hooks.trayAvailable() : !QSystemTrayIcon::isSystemTrayAvailable();
@@ -222,6 +235,14 @@ TileGridFactory QuillApplication::tileGridFactory() const
                AppState* state, bool allowReordering, ViewContext context, QWidget* parent) -> QWidget* {
         return new TileGrid(state, renderers, launcher, TileGrid::Options{context, allowReordering}, parent);
     };
+}
+
+void QuillApplication::installPanelActions()
+{
+    PanelActions actions;
+    actions.controlPanelVisible = [this] { return m_controlPanel && m_controlPanel->isVisible(); };
+    actions.showControlPanel = [this] { showControlPanel(); };
+    m_appState->dragWatcher()->setPanelActions(actions);
 }
 
 void QuillApplication::applicationWillTerminate()

@@ -158,21 +158,32 @@ public:
     bool leftButtonHeld() const override { return leftHeld; }
     bool controlHeld() const override { return control; }
     int dragChangeCount() const override { return changeCount; }
-    bool dragOffersFileUrls() override
+    // Answers at once with `offersFiles`, or, with `answerLater`, when the test calls answerFileUrls().
+    void requestDragOffersFileUrls(int count) override
     {
-        ++fileUrlQueries;
-        return offersFiles;
+        fileUrlRequests.append(count);
+        if (!answerLater)
+            Q_EMIT dragOffersFileUrlsAnswered(count, offersFiles);
     }
+    void answerFileUrls(int count, bool offers) { Q_EMIT dragOffersFileUrlsAnswered(count, offers); }
     // Emits the signals as the desktop would.
     void drag(const QPoint& p)
     {
         pointer = p;
+        leftHeld = true;
         Q_EMIT leftMouseDragged(p);
     }
     void release(const QPoint& p)
     {
         pointer = p;
+        leftHeld = false;
         Q_EMIT leftMouseUp(p);
+    }
+    // A new drag starts somewhere on the desktop.
+    void newDrag(bool withFiles)
+    {
+        ++changeCount;
+        offersFiles = withFiles;
     }
 
     bool running = false;
@@ -181,7 +192,8 @@ public:
     bool control = false;
     int changeCount = 0;
     bool offersFiles = false;
-    int fileUrlQueries = 0;
+    bool answerLater = false;
+    QList<int> fileUrlRequests;
 };
 
 class FakeGlobalShortcut : public GlobalShortcut {
@@ -198,11 +210,28 @@ public:
         Q_EMIT shortcutChanged(sequence);
         return true;
     }
+    QString problem() const override { return m_problem; }
+    void setProblem(const QString& problem)
+    {
+        m_problem = problem;
+        if (!problem.isEmpty())
+            Q_EMIT registrationFailed(m_sequence, problem);
+    }
     void press() { Q_EMIT activated(); }
     QString failWith;
 
 private:
     QKeySequence m_sequence;
+    QString m_problem;
+};
+
+class FakeWindowHints : public WindowHints {
+public:
+    void showOnAllDesktops(quintptr windowId) override { stickyWindows.append(windowId); }
+    bool isCompositing() const override { return compositing; }
+    bool compositing = true;
+    void switchDesktop() { Q_EMIT currentDesktopChanged(); }
+    QList<quintptr> stickyWindows;
 };
 
 // Installs a fresh fake of every platform layer for the lifetime of the object and restores the previous set.
@@ -220,6 +249,7 @@ public:
         p.updater = updater;
         p.analytics = analytics;
         p.loginItem = loginItem;
+        p.windowHints = windowHints;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -232,6 +262,7 @@ public:
     std::shared_ptr<FakeUpdater> updater = std::make_shared<FakeUpdater>();
     std::shared_ptr<FakeAnalyticsClient> analytics = std::make_shared<FakeAnalyticsClient>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<FakeWindowHints> windowHints = std::make_shared<FakeWindowHints>();
 
 private:
     PlatformServices m_saved;

@@ -1,0 +1,166 @@
+#include "Model/DragWatcher.h"
+
+#include "Model/ActionPanelState.h"
+#include "Model/AppState.h"
+#include "Model/Settings.h"
+#include "Platform/DefaultsStore.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/PlatformServices.h"
+#include "Services/Log.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+DragWatcher::DragWatcher(AppState* state) : QObject(state), m_state(state)
+{
+    m_schedule = [this](int delayMs, std::function<void()> action) {
+        QTimer::singleShot(delayMs, m_state, std::move(action));
+    };
+}
+
+DragWatcher::~DragWatcher()
+{
+    stop();
+}
+
+void DragWatcher::start()
+{
+    const PlatformServices& p = platform();
+    // 1. The "showPanel" shortcut; registered once and kept when the monitors go.
+    if (!m_shortcutHandler && p.globalShortcut) {
+        m_shortcut = p.globalShortcut.get();
+        m_shortcutHandler = connect(m_shortcut, &GlobalShortcut::activated, this, &DragWatcher::toggleControlPanel);
+    }
+    if (m_watching)
+        return;
+    m_watching = true;
+    // 2, 3. The global monitors: drags and releases in other programs.
+    if (p.globalInput) {
+        m_input = p.globalInput.get();
+        m_leftMouseDraggedMonitor =
+            connect(m_input, &GlobalInputMonitor::leftMouseDragged, this, &DragWatcher::handleLeftMouseDragged);
+        m_leftMouseUpMonitorGlobal =
+            connect(m_input, &GlobalInputMonitor::leftMouseUp, this, &DragWatcher::handleLeftMouseUp);
+        m_fileUrlAnswers = connect(m_input, &GlobalInputMonitor::dragOffersFileUrlsAnswered, this,
+                                   &DragWatcher::dragFileUrlsAnswered);
+        m_input->start();
+    }
+    // 4. The local monitor: left releases in this program's own windows.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+        m_leftMouseUpMonitorLocal = true;
+    }
+    // 5. The end of a drag of shelved files.
+    m_internalDragEndedMonitor = NotificationCenter::shared().observe(
+        Notifications::internalDragEnded, this, [this](const QVariant&) { internalDragEnded(); });
+}
+
+void DragWatcher::stop()
+{
+    if (!m_watching)
+        return;
+    m_watching = false;
+    disconnect(m_leftMouseDraggedMonitor);
+    disconnect(m_leftMouseUpMonitorGlobal);
+    disconnect(m_fileUrlAnswers);
+    disconnect(m_internalDragEndedMonitor);
+    if (m_leftMouseUpMonitorLocal) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+        m_leftMouseUpMonitorLocal = false;
+    }
+}
+
+void DragWatcher::toggleControlPanel()
+{
+    if (!m_actions.controlPanelVisible || !m_actions.showControlPanel)
+        return;
+    if (m_actions.controlPanelVisible())
+        m_state->hideControlPanel();
+    else
+        m_actions.showControlPanel();
+}
+
+void DragWatcher::handleLeftMouseDragged()
+{
+    if (!m_input)
+        return;
+    // 1. A new drag on the desktop: remember its count and find out once whether it carries files.
+    const int count = m_input->dragChangeCount();
+    if (!m_state->dragging() && count != m_state->changeCount()) {
+        m_state->setChangeCount(count);
+        m_input->requestDragOffersFileUrls(count);
+    }
+    // 2. The stored number itself: a setting never stored reads as 0 here.
+    if (sharedDefaults().integerValue(Settings::showActionPanelUsing.name()).value_or(0) != 1)
+        return;
+    // 3 to 6. Control opens the panel under the pointer, over a tab too (then it follows the pointer), and its
+    // release hides a panel opened under the pointer.
+    const bool control = m_input->controlHeld();
+    const ActionPanelState* panel = m_state->actionPanelState();
+    if (panel->panelWindowVisibleOverTab()) {
+        if (control && m_actions.showActionPanel)
+            m_actions.showActionPanel(QRectF(), std::nullopt);
+    } else if (control && !panel->panelWindowVisible()) {
+        if (m_actions.showActionPanel)
+            m_actions.showActionPanel(QRectF(), std::nullopt);
+    } else if (!control && panel->panelWindowVisible()) {
+        if (m_actions.hideActionPanel)
+            m_actions.hideActionPanel();
+    }
+}
+
+void DragWatcher::dragFileUrlsAnswered(int changeCount, bool offersFileUrls)
+{
+    // An answer about an older drag, or one that came after the drag was already noted, changes nothing.
+    if (offersFileUrls && changeCount == m_state->changeCount())
+        m_state->setDragging(true);
+}
+
+void DragWatcher::handleLeftMouseUp()
+{
+    scheduleMouseUpActions(false);
+}
+
+void DragWatcher::handleLocalLeftMouseUp()
+{
+    scheduleMouseUpActions(true);
+}
+
+void DragWatcher::scheduleMouseUpActions(bool local)
+{
+    if (m_state->dragging())
+        m_schedule(mouseUpDelayMs, [state = m_state] { state->setDragging(false); });
+    const ActionPanelState* panel = m_state->actionPanelState();
+    if (!panel->panelWindowVisible() && !panel->panelWindowVisibleOverTab())
+        return;
+    m_schedule(mouseUpDelayMs, [this, local] {
+        if (m_actions.hideActionPanel)
+            m_actions.hideActionPanel();
+        if (!local)
+            return;
+        if (m_actions.closeDirectoryMenu)
+            m_actions.closeDirectoryMenu();
+        if (m_actions.releaseDirectoryMenu)
+            m_actions.releaseDirectoryMenu();
+    });
+}
+
+void DragWatcher::internalDragEnded()
+{
+    quill::log::write(GlintrowLogLevel::Debug, QString(),
+                      QStringLiteral("internal drag ended notification received in AppState"), "Model/AppState",
+                      QStringLiteral("startObserver()"), __LINE__);
+    if (m_state->dragging())
+        m_state->setDragging(false);
+}
+
+bool DragWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each release reaches one window first: seen there once, then passed on unchanged.
+    if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        handleLocalLeftMouseUp();
+    return false;
+}

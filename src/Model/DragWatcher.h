@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Model/Area.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class GlobalInputMonitor;
+class GlobalShortcut;
+
+// What the drag watcher and the "showPanel" shortcut do to the panels and the subfolder menu. Installed by the
+// program's owner of the windows; an action left empty does nothing.
+struct PanelActions {
+    // Opens the action panel at `anchor` beside the edge tab of `area`, or under the pointer for an empty anchor
+    // and no area.
+    std::function<void(const QRectF& anchor, std::optional<Area> area)> showActionPanel;
+    std::function<void()> hideActionPanel;
+    std::function<void()> closeDirectoryMenu;
+    std::function<void()> releaseDirectoryMenu;
+    // Whether the control panel is on screen; empty while no control panel exists.
+    std::function<bool()> controlPanelVisible;
+    // Brings the control panel up and activates the program.
+    std::function<void()> showControlPanel;
+};
+
+// Watches drags anywhere on the desktop for the application state: notes when a drag carries files
+// (AppState::dragging), opens the action panel under the pointer while Control is held during a drag (when
+// "showActionPanelUsing" holds 1), hides it a moment after the button goes up, and toggles the control panel on
+// the "showPanel" shortcut. Lives on the GUI thread.
+class DragWatcher : public QObject {
+    Q_OBJECT
+public:
+    // Runs `action` after `delayMs` on the GUI thread (tests run them when they like).
+    using Scheduler = std::function<void(int delayMs, std::function<void()> action)>;
+
+    static constexpr int mouseUpDelayMs = 100;
+
+    explicit DragWatcher(AppState* state);
+    ~DragWatcher() override;
+
+    void setPanelActions(PanelActions actions) { m_actions = std::move(actions); }
+    const PanelActions& panelActions() const { return m_actions; }
+    void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
+
+    // Registers the shortcut handler, the global drag and mouse-up monitors, the local mouse-up monitor and the
+    // "internal.drag.ended" observer, with the platform's global input and shortcut layers (either may be absent).
+    void start();
+    // Removes the monitors and the observer; the shortcut handler stays.
+    void stop();
+    bool isWatching() const { return m_watching; }
+
+    void toggleControlPanel();
+    void handleLeftMouseDragged();
+    void handleLeftMouseUp();
+    void handleLocalLeftMouseUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void dragFileUrlsAnswered(int changeCount, bool offersFileUrls);
+    void scheduleMouseUpActions(bool local);
+    void internalDragEnded();
+
+    AppState* m_state;
+    PanelActions m_actions;
+    Scheduler m_schedule;
+    QPointer<GlobalInputMonitor> m_input;
+    QPointer<GlobalShortcut> m_shortcut;
+    QMetaObject::Connection m_shortcutHandler;
+    QMetaObject::Connection m_leftMouseDraggedMonitor;
+    QMetaObject::Connection m_leftMouseUpMonitorGlobal;
+    QMetaObject::Connection m_fileUrlAnswers;
+    QMetaObject::Connection m_internalDragEndedMonitor;
+    bool m_leftMouseUpMonitorLocal = false;
+    bool m_watching = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Platform/GlobalInput.h"
+
+#include <QHash>
+#include <QTimer>
+
+#include <memory>
+
+class X11Connection;
+union _XEvent;
+
+// The desktop's pointer and drags through the X server: raw pointer motion and left-button events of XInput2 on
+// the root window (no grab, so every program keeps its input), the pointer and Control state read at each event,
+// and the owner changes of the drag-and-drop selection "XdndSelection" counted as drags. Whether a drag offers
+// files is read from the drag source's type list, or by converting the selection to TARGETS, asynchronously and
+// with a time limit. Key events are never selected.
+class X11GlobalInputMonitor : public GlobalInputMonitor {
+    Q_OBJECT
+public:
+    static constexpr int targetsTimeoutMs = 1000;
+
+    // Null with the reason in `problem` when the server lacks XInput 2 or XFixes.
+    static std::shared_ptr<X11GlobalInputMonitor> create(std::shared_ptr<X11Connection> connection,
+                                                         QString* problem);
+    ~X11GlobalInputMonitor() override;
+
+    bool start() override;
+    void stop() override;
+    QPoint pointerPosition() const override { return m_pointer; }
+    bool leftButtonHeld() const override { return m_leftHeld; }
+    bool controlHeld() const override { return m_control; }
+    int dragChangeCount() const override { return m_changeCount; }
+    void requestDragOffersFileUrls(int changeCount) override;
+
+private:
+    X11GlobalInputMonitor(std::shared_ptr<X11Connection> connection, int xiOpcode, int xfixesEventBase);
+    void handleEvent(_XEvent& event);
+    void queryPointer();
+    void flushMotion();
+    void answer(int changeCount, bool offersFileUrls);
+    void targetsConverted(_XEvent& event);
+    bool pressIsOurs() const;
+
+    std::shared_ptr<X11Connection> m_connection;
+    int m_xiOpcode;
+    int m_xfixesEventBase;
+    unsigned long m_xdndSelection = 0;
+    unsigned long m_targets = 0;
+    unsigned long m_uriList = 0;
+    unsigned long m_typeList = 0;
+    unsigned long m_targetsProperty = 0;
+    bool m_running = false;
+    QPoint m_pointer;
+    bool m_leftHeld = false;
+    bool m_control = false;
+    bool m_pressOurs = false;
+    bool m_motionQueued = false;
+    int m_changeCount = 0;
+    QHash<int, bool> m_answers;
+    int m_pendingCount = -1;
+    QTimer m_targetsTimeout;
+};

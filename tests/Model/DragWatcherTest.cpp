@@ -1,0 +1,242 @@
+#include "Model/AppStateFixture.h"
+
+#include "Model/ActionPanelState.h"
+#include "Model/DragWatcher.h"
+#include "Platform/LogStore.h"
+#include "Platform/NotificationCenter.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+
+// The panels as the drag watcher sees them: calls are recorded in order, and the action panel's state follows
+// what a real panel manager would write.
+class DragWatcherTest : public AppStateTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        PanelActions actions;
+        actions.showActionPanel = [this](const QRectF& anchor, std::optional<Area> area) {
+            calls << QStringLiteral("show");
+            anchors << anchor;
+            if (area)
+                state->actionPanelState()->setPanelWindowVisibleOverTab(true);
+            else
+                state->actionPanelState()->setPanelWindowVisible(true);
+        };
+        actions.hideActionPanel = [this] {
+            calls << QStringLiteral("hide");
+            state->actionPanelState()->setPanelWindowVisible(false);
+            state->actionPanelState()->setPanelWindowVisibleOverTab(false);
+        };
+        actions.closeDirectoryMenu = [this] { calls << QStringLiteral("closeMenu"); };
+        actions.releaseDirectoryMenu = [this] { calls << QStringLiteral("releaseMenu"); };
+        actions.controlPanelVisible = [this] { return controlPanelVisible; };
+        actions.showControlPanel = [this] {
+            calls << QStringLiteral("showControlPanel");
+            controlPanelVisible = true;
+        };
+        state->setControlPanelHider([this] {
+            calls << QStringLiteral("hideControlPanel");
+            controlPanelVisible = false;
+        });
+        watcher()->setPanelActions(actions);
+        watcher()->setScheduler([this](int delayMs, std::function<void()> action) {
+            delays << delayMs;
+            pending.push_back(std::move(action));
+        });
+        state->startObserver();
+    }
+
+    DragWatcher* watcher() const { return state->dragWatcher(); }
+    FakeGlobalInputMonitor& input() { return *fakes.globalInput; }
+    void storeShowUsing(int value) { sharedDefaults().setValue(QStringLiteral("showActionPanelUsing"), value); }
+    void runPending()
+    {
+        auto actions = std::move(pending);
+        pending.clear();
+        for (auto& action : actions)
+            action();
+    }
+
+    QStringList calls;
+    QList<QRectF> anchors;
+    QList<int> delays;
+    std::vector<std::function<void()>> pending;
+    bool controlPanelVisible = false;
+};
+
+TEST_F(DragWatcherTest, TheSettingControlAndFileDragDecideWhatADragDoes)
+{
+    struct Case {
+        std::optional<int> showUsing; // nothing: never stored
+        bool control;
+        bool files;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false}, {std::nullopt, true, false}, {std::nullopt, false, true},
+        {std::nullopt, true, true},   {0, false, false},           {0, true, false},
+        {0, false, true},             {0, true, true},             {1, false, false},
+        {1, true, false},             {1, false, true},            {1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << (c.showUsing ? std::to_string(*c.showUsing) : "nothing")
+                                        << ", control " << c.control << ", files " << c.files);
+        sharedDefaults().remove(QStringLiteral("showActionPanelUsing"));
+        if (c.showUsing)
+            storeShowUsing(*c.showUsing);
+        state->setDragging(false);
+        state->actionPanelState()->setPanelWindowVisible(false);
+        calls.clear();
+
+        input().newDrag(c.files);
+        input().control = c.control;
+        input().drag({300, 200});
+
+        // A file drag is noted whatever the setting; Control opens the panel under the pointer only with 1
+        // stored, and also for a drag without files.
+        EXPECT_EQ(state->dragging(), c.files);
+        EXPECT_EQ(state->changeCount(), input().changeCount);
+        const bool opens = c.showUsing == 1 && c.control;
+        EXPECT_EQ(calls, opens ? QStringList{"show"} : QStringList{});
+        if (opens)
+            EXPECT_TRUE(anchors.last().isNull());
+    }
+}
+
+TEST_F(DragWatcherTest, ReleasingControlHidesThePanelUnderThePointerAndPressingItShowsItAgain)
+{
+    storeShowUsing(1);
+    input().newDrag(true);
+    input().control = true;
+    input().drag({10, 10});
+    input().drag({12, 10}); // already open: not shown again
+    input().control = false;
+    input().drag({14, 10});
+    input().drag({16, 10});
+    input().control = true;
+    input().drag({18, 10});
+    EXPECT_EQ(calls, (QStringList{"show", "hide", "show"}));
+}
+
+TEST_F(DragWatcherTest, APanelOpenOverATabFollowsThePointerWhileControlIsHeld)
+{
+    storeShowUsing(1);
+    watcher()->panelActions().showActionPanel(QRectF(0, 160, 4, 40), Area::left);
+    calls.clear();
+
+    input().control = false;
+    input().drag({100, 100}); // over a tab, releasing Control hides nothing
+    input().control = true;
+    input().drag({110, 100});
+    input().drag({120, 100});
+    EXPECT_EQ(calls, (QStringList{"show", "show"}));
+    EXPECT_TRUE(anchors.last().isNull());
+}
+
+TEST_F(DragWatcherTest, AMouseUpEndsTheDragAndHidesThePanelAMomentLater)
+{
+    storeShowUsing(1);
+    input().newDrag(true);
+    input().control = true;
+    input().drag({10, 10});
+    ASSERT_TRUE(state->dragging());
+    calls.clear();
+
+    input().release({10, 10});
+    EXPECT_TRUE(state->dragging());
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(delays, (QList<int>{100, 100}));
+    runPending();
+    EXPECT_FALSE(state->dragging());
+    EXPECT_EQ(calls, QStringList{"hide"});
+
+    // Nothing to end and no panel open: nothing is scheduled.
+    delays.clear();
+    input().release({10, 10});
+    EXPECT_TRUE(delays.isEmpty());
+}
+
+TEST_F(DragWatcherTest, ALocalMouseUpAlsoClosesAndReleasesTheSubfolderMenu)
+{
+    watcher()->panelActions().showActionPanel(QRectF(0, 160, 4, 40), Area::right);
+    calls.clear();
+    QWindow window;
+    const QPointF at(5, 5);
+    QMouseEvent rightUp(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &rightUp);
+    EXPECT_TRUE(delays.isEmpty());
+
+    QMouseEvent leftUp(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &leftUp);
+    EXPECT_EQ(delays, QList<int>{100});
+    runPending();
+    EXPECT_EQ(calls, (QStringList{"hide", "closeMenu", "releaseMenu"}));
+}
+
+TEST_F(DragWatcherTest, OneDragIsAskedAboutFilesOnceAndLateAnswersOfOlderDragsChangeNothing)
+{
+    input().answerLater = true;
+    input().newDrag(false);
+    input().drag({1, 1});
+    input().drag({2, 1});
+    input().answerFileUrls(input().changeCount, false);
+    input().drag({3, 1});
+    EXPECT_EQ(input().fileUrlRequests, QList<int>{input().changeCount});
+    EXPECT_FALSE(state->dragging());
+
+    // A second drag is asked about; the first drag's answer arriving now is stale.
+    const int first = input().changeCount;
+    input().newDrag(true);
+    input().drag({4, 1});
+    input().answerFileUrls(first, true);
+    EXPECT_FALSE(state->dragging());
+    input().answerFileUrls(input().changeCount, true);
+    EXPECT_TRUE(state->dragging());
+    // While a file drag is noted, the drag source is not asked again, even for a newer drag.
+    input().newDrag(true);
+    input().drag({5, 1});
+    EXPECT_EQ(input().fileUrlRequests.size(), 2);
+}
+
+TEST_F(DragWatcherTest, TheShortcutTogglesTheControlPanel)
+{
+    fakes.globalShortcut->press();
+    fakes.globalShortcut->press();
+    fakes.globalShortcut->press();
+    EXPECT_EQ(calls, (QStringList{"showControlPanel", "hideControlPanel", "showControlPanel"}));
+
+    // Without a control panel the shortcut does nothing.
+    watcher()->setPanelActions({});
+    calls.clear();
+    fakes.globalShortcut->press();
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(DragWatcherTest, TheInternalDragEndClearsDraggingAtOnce)
+{
+    LogStore::shared().clear();
+    state->setDragging(true);
+    NotificationCenter::shared().post(Notifications::internalDragEnded);
+    EXPECT_FALSE(state->dragging());
+    int lines = 0;
+    for (const auto& entry : LogStore::shared().entries())
+        lines += entry.message.contains("internal drag ended notification received in AppState");
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(DragWatcherTest, StoppedWatchingIgnoresDragsButKeepsTheShortcut)
+{
+    storeShowUsing(1);
+    state->stopObserver();
+    input().newDrag(true);
+    input().control = true;
+    input().drag({1, 1});
+    EXPECT_FALSE(state->dragging());
+    fakes.globalShortcut->press();
+    EXPECT_EQ(calls, QStringList{"showControlPanel"});
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "Model/Settings.h"
+#include "Platform/NotificationCenter.h"
+#include "Services/ScreenService.h"
+#include "Views/Shared/Appearance.h"
+#include "Views/Tabs/DropTabView.h"
+#include "Views/Tabs/TabGeometry.h"
+#include "Views/Tabs/TabWindowController.h"
+#include "fakes/FakePlatform.h"
+
+#include <QApplication>
+#include <QPainterPath>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Opened {
+    QRectF frame;
+    Area area;
+};
+
+class TabWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { sharedDefaults().clear(); }
+    void TearDown() override
+    {
+        controller.reset();
+        sharedDefaults().clear();
+        applyStoredAppearance();
+    }
+
+    TabWindowController& make(QRect screen = QRect(0, 0, 1440, 900))
+    {
+        screenFrame = screen;
+        controller = std::make_unique<TabWindowController>([this] { return screenFrame; }, fakes.globalInput.get());
+        controller->setActionPanelOpener([this](const QRectF& frame, Area area) { opened.push_back({frame, area}); });
+        return *controller;
+    }
+
+    ScopedFakePlatform fakes;
+    QRect screenFrame;
+    std::unique_ptr<TabWindowController> controller;
+    std::vector<Opened> opened;
+};
+
+TEST_F(TabWindowTest, AFreshInstallShowsTheLeftTabAtTheTopAndPlacesTheClosedRightOne)
+{
+    struct Case {
+        QRect screen;
+        QRect left, right;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1440, 900), QRect(0, 160, 4, 40), QRect(1436, 160, 4, 40)},
+        // A screen that does not start at the desktop's corner (a second monitor, a panel above).
+        {QRect(1920, 120, 1280, 800), QRect(1920, 280, 4, 40), QRect(3196, 280, 4, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(ScreenService::frameDescription(c.screen)));
+        make(c.screen).updateTabs();
+        EXPECT_TRUE(controller->tabWindowLeft()->isVisible());
+        EXPECT_FALSE(controller->tabWindowRight()->isVisible());
+        EXPECT_EQ(controller->tabWindowLeft()->geometry(), c.left);
+        EXPECT_EQ(controller->tabWindowRight()->geometry(), c.right);
+        EXPECT_EQ(controller->tabWindowRight()->placement(), SettingPosition::none);
+    }
+}
+
+TEST_F(TabWindowTest, PositionsSizesAndWidthsPlaceTheTab)
+{
+    struct Case {
+        SettingPosition position;
+        SettingTabSize size;
+        SettingTabWidth width;
+        QRect right;
+    };
+    const Case cases[] = {
+        {SettingPosition::top, SettingTabSize::small, SettingTabWidth::width0, QRect(1436, 160, 4, 40)},
+        {SettingPosition::center, SettingTabSize::medium, SettingTabWidth::width0, QRect(1436, 390, 4, 120)},
+        {SettingPosition::center, SettingTabSize::large, SettingTabWidth::width5, QRect(1426, 300, 14, 300)},
+        {SettingPosition::bottom, SettingTabSize::small, SettingTabWidth::width0, QRect(1436, 700, 4, 40)},
+        {SettingPosition::bottom, SettingTabSize::large, SettingTabWidth::width13, QRect(1410, 440, 30, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.position) * 100 + rawValue(c.size) * 10 + rawValue(c.width));
+        Settings::positionRight.write(c.position);
+        Settings::tabSize.write(c.size);
+        Settings::tabWidth.write(c.width);
+        make().updateTabs();
+        EXPECT_TRUE(controller->tabWindowRight()->isVisible());
+        EXPECT_EQ(controller->tabWindowRight()->geometry(), c.right);
+    }
+}
+
+TEST_F(TabWindowTest, TabResizeResizesBothTabsInPlaceAndIgnoresOtherObjects)
+{
+    Settings::positionLeft.write(SettingPosition::center);
+    Settings::positionRight.write(SettingPosition::bottom);
+    make().updateTabs();
+
+    NotificationCenter::shared().post(Notifications::tabResize, QVariant::fromValue(SettingTabSize::large));
+    EXPECT_EQ(controller->tabWindowLeft()->geometry(), QRect(0, 300, 4, 300));
+    EXPECT_EQ(controller->tabWindowRight()->geometry(), QRect(1436, 440, 4, 300));
+    NotificationCenter::shared().post(Notifications::tabResize, QVariant::fromValue(SettingTabWidth::width13));
+    EXPECT_EQ(controller->tabWindowRight()->geometry(), QRect(1410, 440, 30, 300));
+
+    // Not a tab size or width: the raw number, text, nothing.
+    for (const QVariant& foreign : {QVariant(2), QVariant(QStringLiteral("large")), QVariant()}) {
+        NotificationCenter::shared().post(Notifications::tabResize, foreign);
+        EXPECT_EQ(controller->tabWindowLeft()->geometry(), QRect(0, 300, 30, 300));
+    }
+}
+
+TEST_F(TabWindowTest, ReloadAndDesktopSwitchFollowTheSettingsAndTheScreen)
+{
+    make().updateTabs();
+    Settings::positionLeft.write(SettingPosition::none);
+    Settings::positionRight.write(SettingPosition::center);
+    screenFrame = QRect(0, 0, 1280, 800);
+    NotificationCenter::shared().post(Notifications::windowReload);
+    EXPECT_FALSE(controller->tabWindowLeft()->isVisible());
+    EXPECT_TRUE(controller->tabWindowRight()->isVisible());
+    EXPECT_EQ(controller->tabWindowRight()->geometry(), QRect(1276, 380, 4, 40));
+
+    fakes.windowHints->stickyWindows.clear();
+    fakes.windowHints->switchDesktop();
+    EXPECT_TRUE(controller->tabWindowRight()->isVisible());
+    EXPECT_FALSE(controller->tabWindowLeft()->isVisible());
+    // Shown again on the new desktop, and kept on every desktop.
+    EXPECT_EQ(fakes.windowHints->stickyWindows, QList<quintptr>{controller->tabWindowRight()->winId()});
+}
+
+TEST_F(TabWindowTest, ADragAcrossAVisibleTabOrAClickOpensTheActionPanelBesideIt)
+{
+    Settings::positionRight.write(SettingPosition::center);
+    make().updateTabs();
+    FakeGlobalInputMonitor& input = *fakes.globalInput;
+
+    input.drag({700, 400});
+    EXPECT_TRUE(opened.empty());
+    input.drag({1436, 440}); // on the inner edge of the right tab
+    input.drag({1439, 470}); // its bottom edge
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].frame, QRectF(1436, 430, 4, 40));
+    EXPECT_EQ(opened[0].area, Area::right);
+
+    // The closed left tab ignores drags over where it was placed.
+    opened.clear();
+    Settings::positionLeft.write(SettingPosition::none);
+    controller->updateTabs();
+    input.drag({0, 170});
+    EXPECT_TRUE(opened.empty());
+
+    QTest::mouseClick(controller->tabWindowRight()->view(), Qt::LeftButton);
+    QTest::mouseClick(controller->tabWindowRight()->view(), Qt::RightButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].frame, QRectF(1436, 430, 4, 40));
+}
+
+TEST_F(TabWindowTest, OnlyTheCornersFacingTheMiddleAreRounded)
+{
+    const QRectF rect(0, 0, 20, 40);
+    const QPainterPath left = DropTabView::shape(rect, Area::left);
+    const QPainterPath right = DropTabView::shape(rect, Area::right);
+    const QPointF topLeft(0.5, 0.5), topRight(19.5, 0.5), bottomLeft(0.5, 39.5), bottomRight(19.5, 39.5);
+    EXPECT_TRUE(left.contains(topLeft) && left.contains(bottomLeft));
+    EXPECT_FALSE(left.contains(topRight) || left.contains(bottomRight));
+    EXPECT_TRUE(right.contains(topRight) && right.contains(bottomRight));
+    EXPECT_FALSE(right.contains(topLeft) || right.contains(bottomLeft));
+}
+
+TEST_F(TabWindowTest, TheStoredAppearanceChoosesThePalette)
+{
+    const QPalette start = QApplication::palette();
+    struct Case {
+        std::optional<QVariant> stored;
+        bool dark;
+    };
+    const Case cases[] = {{QVariant(2), true},
+                          {QVariant(QStringLiteral("2")), true},
+                          {QVariant(1), false},
+                          {QVariant(0), false},
+                          {std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored->toString().toStdString() : "nothing");
+        sharedDefaults().remove(QStringLiteral("appearance"));
+        if (c.stored)
+            sharedDefaults().setValue(QStringLiteral("appearance"), *c.stored);
+        make();
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 128, c.dark);
+    }
+    sharedDefaults().remove(QStringLiteral("appearance"));
+    applyStoredAppearance();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), start.color(QPalette::Window));
+}
+
+} // namespace
