@@ -1,6 +1,7 @@
 #include "QuillApp/QuillApplication.h"
 
 #include "Features/ControlPanel/ControlPanelWindow.h"
+#include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/Settings.h"
@@ -17,6 +18,7 @@
 #include "Services/SystemInformation.h"
 #include "Services/UpdateService.h"
 #include "Services/WindowRouter.h"
+#include "Views/Shared/QtDragLauncher.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,8 +31,11 @@ namespace {
 const QString kLaunchFunction = QStringLiteral("applicationDidFinishLaunching(_:)");
 } // namespace
 
-QuillApplication::QuillApplication(QObject* parent) : QObject(parent), m_windows(std::make_unique<SceneWindows>())
+QuillApplication::QuillApplication(QObject* parent)
+    : QObject(parent), m_windows(std::make_unique<SceneWindows>()),
+      m_tileRenderers(std::make_unique<TileRendererRegistry>()), m_dragLauncher(std::make_unique<QtDragLauncher>())
 {
+    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
 }

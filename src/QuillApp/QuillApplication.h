@@ -8,6 +8,8 @@
 
 class AppState;
 class ControlPanelWindow;
+class DragLauncher;
+class TileRendererRegistry;
 class QMenu;
 class QSystemTrayIcon;
 class SceneWindows;
@@ -50,6 +52,9 @@ public:
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     SceneWindows& windows() const { return *m_windows; }
     bool hasLaunched() const { return m_launched; }
+    // The tile renderers (filled by the launch's registerTileRenderers step) and the drag launcher the grids use.
+    TileRendererRegistry& tileRenderers() const { return *m_tileRenderers; }
+    DragLauncher& dragLauncher() const { return *m_dragLauncher; }
 
     static constexpr int panelWidth = 520;
     static constexpr int panelHeight = 360;
@@ -62,6 +67,8 @@ private:
     LaunchHooks m_hooks;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<SceneWindows> m_windows;
+    std::unique_ptr<TileRendererRegistry> m_tileRenderers;
+    std::unique_ptr<DragLauncher> m_dragLauncher;
     std::unique_ptr<ControlPanelWindow> m_controlPanel;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+// A monotonic clock in seconds. Drop targets take one so that tests can drive time by hand.
+using MonotonicClock = std::function<double()>;
+MonotonicClock steadyClock();
+
+// The clock of a drag that hovers over a target: started when the drag enters, read at every drag update. While it
+// runs, a rest timer ticks every restInterval() milliseconds, because X11 sends no drag updates while the pointer
+// rests and the targets still have to notice that the delay has passed.
+class HoverClock : public QObject {
+    Q_OBJECT
+public:
+    explicit HoverClock(MonotonicClock clock = steadyClock(), QObject* parent = nullptr);
+
+    // Starts (or restarts) counting from now, and the rest timer with it.
+    void start();
+    // Stops counting and the rest timer.
+    void stop();
+
+    bool isRunning() const { return m_start.has_value(); }
+    // Seconds since start(); 0 while stopped.
+    double elapsed() const;
+    // Whether the clock runs and at least / more than `delay` seconds have passed.
+    bool reached(double delay) const { return isRunning() && elapsed() >= delay; }
+    bool passed(double delay) const { return isRunning() && elapsed() > delay; }
+
+    int restInterval() const { return m_restTimer.interval(); }
+    void setRestInterval(int milliseconds) { m_restTimer.setInterval(milliseconds); }
+    bool restTimerActive() const { return m_restTimer.isActive(); }
+
+Q_SIGNALS:
+    // The pointer may be resting: the owner should treat this as a drag update.
+    void restTick();
+
+private:
+    MonotonicClock m_clock;
+    std::optional<double> m_start;
+    QTimer m_restTimer;
+};

@@ -1,0 +1,98 @@
+#include "Features/Tiles/TileDropController.h"
+
+#include "Services/Log.h"
+
+#include <QWidget>
+
+namespace {
+// The moment as the log lines give it: "2026-01-31 17:04:05 +0000".
+QString dateDescription()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss '+0000'"));
+}
+} // namespace
+
+#include <QDateTime>
+
+TileDropController::TileDropController(TileServicePtr service, Options options, QObject* parent)
+    : QObject(parent), m_service(std::move(service)), m_options(std::move(options)),
+      m_clock(m_options.clock ? m_options.clock : steadyClock())
+{
+    if (!m_options.modifiers)
+        m_options.modifiers = liveKeyboardModifiers;
+    connect(&m_clock, &HoverClock::restTick, this, [this] { updated(); });
+}
+
+DragOperation TileDropController::currentOperation() const
+{
+    const bool alt = m_options.modifiers().testFlag(Qt::AltModifier);
+    return m_service ? m_service->dragOperation(alt) : DragOperation::move;
+}
+
+DragOperation TileDropController::entered()
+{
+    QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("draggingEntered()"),
+            QStringLiteral("Dragging entered at time %1").arg(dateDescription()));
+    setHovered(true);
+    if (hoverExpandAllowed()) {
+        setActivating(true);
+        m_clock.start();
+    }
+    return currentOperation();
+}
+
+DragOperation TileDropController::updated()
+{
+    if (hoverExpandAllowed() && m_clock.isRunning()) {
+        const double delay = m_options.hoverDelay ? m_options.hoverDelay() : 1.0;
+        if (m_clock.reached(delay)) {
+            const std::optional<TileMenuAnchor> anchor = m_anchor ? m_anchor() : std::nullopt;
+            if (anchor && anchor->window) {
+                setActivating(false);
+                m_clock.stop();
+                if (m_service)
+                    m_service->showMenu(anchor->bounds, anchor->window);
+            }
+        }
+    }
+    return currentOperation();
+}
+
+void TileDropController::exited()
+{
+    QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("draggingExited()"),
+            QStringLiteral("Dragging exited at time %1").arg(dateDescription()));
+    setHovered(false);
+    setActivating(false);
+    m_clock.stop();
+}
+
+bool TileDropController::dropped(const QMimeData* mime)
+{
+    // The drop ends the hover as leaving does; a drop made before the delay would otherwise leave the line showing.
+    setHovered(false);
+    setActivating(false);
+    m_clock.stop();
+    if (!m_options.allowDrop || !m_service)
+        return false;
+    const DropPayload payload = DropPayload::read(mime, m_options.modifiers);
+    if (payload.urls.isEmpty())
+        return false;
+    return m_service->dropFiles(payload);
+}
+
+void TileDropController::setHovered(bool on)
+{
+    if (m_hovered == on)
+        return;
+    m_hovered = on;
+    Q_EMIT hoveredChanged(on);
+}
+
+void TileDropController::setActivating(bool on)
+{
+    if (m_activating == on)
+        return;
+    m_activating = on;
+    Q_EMIT hoverExpandActivatingChanged(on);
+}

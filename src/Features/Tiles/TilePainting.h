@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Model/Tile.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QRectF>
+
+class QPainter;
+
+// The drawing of the tile frame's layers, shared by the frame and its overlay. `bounds` is the tile's drawn extent.
+inline constexpr double tileCornerRadius = 8.0;
+
+// The colour of a tint at full opacity; clear gives a transparent colour.
+QColor tintColor(TileColor tint);
+// The fill of a tile: black at 0.2 while hovered (outside layout mode), else the tint at 0.1 (clear: none).
+QColor tileFill(TileColor tint, bool hovered);
+
+void paintLayoutBackground(QPainter& p, const QRectF& bounds, const QPalette& palette, bool solid);
+void paintTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hovered, bool dashed,
+                    const QPalette& palette);
+// The line that grows from the centre while the hover delay runs: 4 high, 4 above the bottom edge.
+void paintHoverLine(QPainter& p, const QRectF& bounds, double width);
+void paintFocusRing(QPainter& p, const QRectF& bounds);
+void paintDebugLabel(QPainter& p, const QRectF& bounds, const TilePosition& position, const QPalette& palette);

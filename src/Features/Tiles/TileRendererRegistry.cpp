@@ -1,0 +1,21 @@
+#include "Features/Tiles/TileRendererRegistry.h"
+
+void TileRendererRegistry::registerRenderer(TileType type, std::shared_ptr<TileRenderer> renderer)
+{
+    if (renderer)
+        m_renderers[type] = std::move(renderer);
+    else
+        m_renderers.erase(type);
+}
+
+TileRenderer* TileRendererRegistry::renderer(TileType type) const
+{
+    const auto it = m_renderers.find(type);
+    return it == m_renderers.end() ? nullptr : it->second.get();
+}
+
+void registerTileRenderers(TileRendererRegistry& registry)
+{
+    // Each tile kind adds its renderer here, in the order script, folder, stash.
+    (void)registry;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Model/Tile.h"
+
+#include <QIcon>
+#include <QWidget>
+
+// The standard content of a tile: an icon above its title, or beside it on a one-cell-high tile. The icon side and
+// whether the title shows follow the tile's size.
+class TileStandardView : public QWidget {
+    Q_OBJECT
+public:
+    TileStandardView(const Tile& tile, const QIcon& image, const QString& title, QWidget* parent = nullptr);
+
+    void setImage(const QIcon& image);
+    void setTitle(const QString& title);
+    const QString& title() const { return m_title; }
+
+    // The icon's side for a tile of `size`.
+    static int iconSide(const TileSize& size);
+    // Whether the title is shown for a tile of `size`.
+    static bool showsTitle(const TileSize& size);
+    // Where the icon and the title go inside `bounds` (the tile's drawn extent); the title rectangle is empty when
+    // no title shows.
+    static QRect iconRect(const TileSize& size, const QRect& bounds);
+    static QRect titleRect(const TileSize& size, const QRect& bounds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Tile m_tile;
+    QIcon m_image;
+    QString m_title;
+};

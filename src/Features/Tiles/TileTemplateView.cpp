@@ -1,0 +1,180 @@
+#include "Features/Tiles/TileTemplateView.h"
+
+#include "Features/Tiles/TileDropController.h"
+#include "Features/Tiles/TilePainting.h"
+#include "Features/Tiles/TileDropView.h"
+#include "Model/AppState.h"
+#include "Model/Settings.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+// The layer over the content: hover line, focus ring and debug label. It never takes input.
+class TileFrameOverlay : public QWidget {
+public:
+    explicit TileFrameOverlay(TileTemplateView* frame) : QWidget(frame), m_frame(frame)
+    {
+        setObjectName(QStringLiteral("TileFrameOverlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds = rect();
+        if (m_frame->isHoverExpandActivating())
+            paintHoverLine(p, bounds, m_frame->hoverLineWidth());
+        if (m_frame->showsFocusRing())
+            paintFocusRing(p, bounds);
+        if (m_frame->m_appState && m_frame->m_appState->debugVisuals())
+            paintDebugLabel(p, bounds, m_frame->m_tile.position, palette());
+    }
+
+private:
+    TileTemplateView* m_frame;
+};
+
+TileTemplateView::TileTemplateView(const Tile& tile, AppState* appState, ViewContext context,
+                                   TileServicePtr service, TileFrameOptions options, QWidget* content,
+                                   QWidget* parent)
+    : QWidget(parent), m_tile(tile), m_appState(appState), m_context(context), m_service(std::move(service)),
+      m_options(std::move(options)), m_content(content)
+{
+    setObjectName(QStringLiteral("TileTemplateView"));
+    setAttribute(Qt::WA_NoSystemBackground);
+
+    TileDropController::Options dropOptions;
+    dropOptions.allowDrop = m_options.allowDrop;
+    dropOptions.allowHoverExpand = m_options.allowHoverExpand;
+    dropOptions.hoverDelay = [] { return Settings::showSubdirectoriesMenuTimeout.read(); };
+    dropOptions.clock = m_options.clock;
+    dropOptions.modifiers = m_options.modifiers;
+    m_dropController = new TileDropController(m_service, std::move(dropOptions), this);
+    m_dropController->setMenuAnchor([this]() -> std::optional<TileMenuAnchor> {
+        QWidget* top = window();
+        if (!top || !isVisible())
+            return std::nullopt;
+        return TileMenuAnchor{QRect(mapTo(top, QPoint(0, 0)), size()), top};
+    });
+    connect(m_dropController, &TileDropController::hoveredChanged, this, [this](bool on) {
+        m_hovered = on;
+        update();
+    });
+    connect(m_dropController, &TileDropController::hoverExpandActivatingChanged, this,
+            &TileTemplateView::startHoverLine);
+
+    m_hoverLine = new QVariantAnimation(this);
+    m_hoverLine->setEasingCurve(QEasingCurve::InOutQuad);
+    m_hoverLine->setStartValue(0.0);
+    m_hoverLine->setEndValue(1.0);
+    connect(m_hoverLine, &QVariantAnimation::valueChanged, this, [this] { m_overlay->update(); });
+
+    // The content and the tap layer are children of the drop layer, so that drags over them still reach it.
+    m_dropView = new TileDropView(m_dropController, this);
+    if (m_content)
+        m_content->setParent(m_dropView);
+    if (m_options.allowTap) {
+        m_tapView = new TileTapView(m_service, m_dropView);
+        connect(m_tapView, &TileTapView::pressedChanged, this, [this](bool pressed) {
+            m_pressed = pressed;
+            update();
+        });
+    }
+    m_overlay = new TileFrameOverlay(this);
+
+    if (m_appState) {
+        ControlPanelState* panel = m_appState->controlPanelState();
+        connect(panel, &ControlPanelState::layoutModeChanged, this, &TileTemplateView::applyLayoutMode);
+        connect(m_appState, &AppState::draggingChanged, this, qOverload<>(&QWidget::update));
+        connect(m_appState, &AppState::focusedTileIdChanged, m_overlay, qOverload<>(&QWidget::update));
+        connect(m_appState, &AppState::debugVisualsChanged, m_overlay, qOverload<>(&QWidget::update));
+    }
+    applyLayoutMode();
+    placeLayers();
+}
+
+TileTemplateView::~TileTemplateView() = default;
+
+bool TileTemplateView::layoutMode() const
+{
+    return m_appState && m_appState->controlPanelState()->layoutMode();
+}
+
+bool TileTemplateView::isHoverExpandActivating() const
+{
+    return m_dropController->isHoverExpandActivating();
+}
+
+double TileTemplateView::hoverLineWidth() const
+{
+    return m_hoverLine->currentValue().toDouble() * width();
+}
+
+bool TileTemplateView::showsFocusRing() const
+{
+    return m_context == ViewContext::control && !layoutMode() && m_appState &&
+           m_appState->focusedTileId() == m_tile.id;
+}
+
+void TileTemplateView::applyLayoutMode()
+{
+    const bool layout = layoutMode();
+    // In layout mode the tile takes neither drops nor clicks: the grid's cells take them.
+    if (layout && m_dropController->hovered())
+        m_dropController->exited();
+    m_dropView->setTakesInput(!layout);
+    if (m_tapView)
+        m_tapView->setVisible(!layout);
+    if (layout && m_pressed)
+        m_pressed = false;
+    update();
+    m_overlay->update();
+}
+
+void TileTemplateView::startHoverLine(bool activating)
+{
+    m_hoverLine->stop();
+    if (activating) {
+        m_hoverLine->setDuration(qMax(1, qRound(Settings::showSubdirectoriesMenuTimeout.read() * 1000.0)));
+        m_hoverLine->start();
+    } else {
+        m_hoverLine->setCurrentTime(0);
+    }
+    m_overlay->update();
+}
+
+void TileTemplateView::placeLayers()
+{
+    const QRect bounds = rect();
+    m_dropView->setGeometry(bounds);
+    if (m_content)
+        m_content->setGeometry(m_dropView->rect());
+    if (m_tapView) {
+        m_tapView->setGeometry(m_dropView->rect());
+        m_tapView->raise();
+    }
+    // Back to front: the drop layer with the content and the tap layer, then the overlay.
+    m_overlay->setGeometry(bounds);
+    m_overlay->raise();
+}
+
+void TileTemplateView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeLayers();
+}
+
+void TileTemplateView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    const bool layout = layoutMode();
+    if (layout)
+        paintLayoutBackground(p, bounds, palette(), Settings::panelOpacity.read() == SettingPanelOpacity::solid);
+    const bool dashed = !layout && m_appState && m_appState->dragging();
+    paintTileShape(p, bounds, m_tile.tint, !layout && hovered(), dashed, palette());
+}

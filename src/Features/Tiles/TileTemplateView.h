@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Core/Interaction/DropPayload.h"
+#include "Core/Interaction/HoverClock.h"
+#include "Features/Tiles/TileService.h"
+#include "Model/Tile.h"
+#include "Model/ViewContext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class QVariantAnimation;
+class TileDropController;
+class TileDropView;
+class TileFrameOverlay;
+class TileTapView;
+
+// What a tile kind tells the common frame about its tile.
+struct TileFrameOptions {
+    bool allowDrop = true;
+    // Asked at each drag entry and update: whether hovering a drag opens the service's menu after the delay.
+    std::function<bool()> allowHoverExpand;
+    bool allowTap = false;
+    // The clock of the hover delay and the source of the keyboard modifiers; the real ones when left empty.
+    MonotonicClock clock;
+    ModifierReader modifiers;
+};
+
+// The common frame of every tile: sizes nothing itself (the grid gives it the tile's drawn extent), paints the
+// layout-mode background, the tinted rounded shape with its border (dashed while a file drag runs), and over the
+// kind's content the hover line, the keyboard-focus ring and the debug label. Outside layout mode it holds the drop
+// layer and, for kinds that take clicks, the tap layer; in layout mode it takes neither, so presses and drags reach
+// the grid.
+class TileTemplateView : public QWidget {
+    Q_OBJECT
+public:
+    TileTemplateView(const Tile& tile, AppState* appState, ViewContext context, TileServicePtr service,
+                     TileFrameOptions options, QWidget* content, QWidget* parent = nullptr);
+    ~TileTemplateView() override;
+
+    const Tile& tile() const { return m_tile; }
+    QWidget* content() const { return m_content; }
+    TileDropController* dropController() const { return m_dropController; }
+    TileDropView* dropView() const { return m_dropView; }
+    TileTapView* tapView() const { return m_tapView; }
+
+    bool hovered() const { return m_hovered || m_pressed; }
+    bool isHoverExpandActivating() const;
+    // The hover line's width now, from 0 to the tile's width over the hover delay.
+    double hoverLineWidth() const;
+    bool showsFocusRing() const;
+    bool layoutMode() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyLayoutMode();
+    void placeLayers();
+    void startHoverLine(bool activating);
+
+    Tile m_tile;
+    QPointer<AppState> m_appState;
+    ViewContext m_context;
+    TileServicePtr m_service;
+    TileFrameOptions m_options;
+    QPointer<QWidget> m_content;
+    TileDropController* m_dropController = nullptr;
+    TileDropView* m_dropView = nullptr;
+    TileTapView* m_tapView = nullptr;
+    TileFrameOverlay* m_overlay = nullptr;
+    QVariantAnimation* m_hoverLine = nullptr;
+    bool m_hovered = false;
+    bool m_pressed = false;
+
+    friend class TileFrameOverlay;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Model/Tile.h"
+#include "Model/ViewContext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppState;
+class DataModel;
+class TileRendererRegistry;
+
+// One tile on a grid: the widget its kind's renderer builds, centred in the tile's cells at the tile's drawn extent.
+// Without a renderer, or when the renderer finds no record, the tile shows nothing and still holds its cells.
+//
+// The kind's widget (and with it the service and flags it captured) is built anew whenever the tile changes, the
+// set on screen is replaced, or the model's folder, shelf or script records change, so it never serves a record that
+// is gone.
+class TileView : public QWidget {
+    Q_OBJECT
+public:
+    TileView(const Tile& tile, const TileRendererRegistry* registry, AppState* appState, ViewContext context,
+             QWidget* parent = nullptr);
+
+    const Tile& tile() const { return m_tile; }
+    // Takes the tile's new placement; a change of kind, size or tint builds its widget anew.
+    void setTile(const Tile& tile);
+    // The kind's widget, or null.
+    QWidget* content() const { return m_content; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void watchModel();
+    void scheduleRebuild();
+    void rebuild();
+    void placeContent();
+
+    Tile m_tile;
+    const TileRendererRegistry* m_registry;
+    QPointer<AppState> m_appState;
+    ViewContext m_context;
+    QPointer<QWidget> m_content;
+    QPointer<DataModel> m_watchedModel;
+    bool m_rebuildQueued = false;
+};

@@ -1,0 +1,183 @@
+#include "Core/Interaction/Containment.h"
+#include "Core/Interaction/DropAction.h"
+#include "Core/Interaction/DropPayload.h"
+#include "Core/Interaction/FolderReveal.h"
+#include "Core/Interaction/HoverClock.h"
+#include "Platform/DefaultsStore.h"
+#include "Services/Sandbox.h"
+#include "fakes/FakeInteraction.h"
+#include "fakes/FakePlatform.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(DropAction, ConvertsAtTheQtBoundary)
+{
+    EXPECT_EQ(toQtDropAction(DragOperation::copy), Qt::CopyAction);
+    EXPECT_EQ(toQtDropAction(DragOperation::move), Qt::MoveAction);
+    EXPECT_EQ(fromQtDropAction(Qt::MoveAction), DragOperation::move);
+    for (Qt::DropAction other : {Qt::CopyAction, Qt::LinkAction, Qt::IgnoreAction})
+        EXPECT_EQ(fromQtDropAction(other), DragOperation::copy) << other;
+}
+
+TEST(DropAction, CopyOrMoveRuleBySettingAndAlt)
+{
+    struct Case {
+        SettingDefaultAction setting;
+        bool alt;
+        DragOperation expected;
+    };
+    const Case cases[] = {
+        {SettingDefaultAction::move, false, DragOperation::move},
+        {SettingDefaultAction::move, true, DragOperation::copy},
+        {SettingDefaultAction::copy, false, DragOperation::copy},
+        {SettingDefaultAction::copy, true, DragOperation::move},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dropOperation(c.alt, c.setting), c.expected)
+            << "setting " << static_cast<int>(c.setting) << " alt " << c.alt;
+}
+
+class DropPayloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkdir(QStringLiteral("Folder"));
+        QFile file(dir.filePath(QStringLiteral("a file.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QUrl local(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DropPayloadTest, KeepsOnlyLocalAbsoluteExistingUrlsInOrder)
+{
+    QMimeData mime;
+    mime.setUrls({
+        QUrl(QStringLiteral("https://example.org/a file.txt")),
+        local(QStringLiteral("Folder/")),
+        QUrl(QStringLiteral("file:relative/path")),
+        local(QStringLiteral("gone.txt")),
+        QUrl(QStringLiteral("file://otherhost") + dir.filePath(QStringLiteral("a file.txt"))),
+        local(QStringLiteral("a file.txt")),
+    });
+    EXPECT_EQ(localFileUrls(&mime), (QList<QUrl>{local(QStringLiteral("Folder")), local(QStringLiteral("a file.txt"))}));
+    EXPECT_EQ(localDirectoryUrls(&mime), (QList<QUrl>{local(QStringLiteral("Folder/"))}));
+    EXPECT_TRUE(offersLocalFiles(&mime));
+}
+
+TEST_F(DropPayloadTest, TextOnlyOrForeignUrlsOfferNothing)
+{
+    QMimeData text;
+    text.setText(local(QStringLiteral("a file.txt")).toString());
+    QMimeData foreign;
+    foreign.setUrls({QUrl(QStringLiteral("https://example.org/x"))});
+    for (const QMimeData* mime : {static_cast<const QMimeData*>(&text), static_cast<const QMimeData*>(&foreign),
+                                  static_cast<const QMimeData*>(nullptr)}) {
+        EXPECT_FALSE(offersLocalFiles(mime));
+        EXPECT_TRUE(DropPayload::read(mime, [] { return Qt::KeyboardModifiers(); }).urls.isEmpty());
+    }
+}
+
+TEST_F(DropPayloadTest, ReadsAltFromTheLiveModifiers)
+{
+    QMimeData mime;
+    mime.setUrls({local(QStringLiteral("a file.txt"))});
+    Qt::KeyboardModifiers held = Qt::AltModifier | Qt::ShiftModifier;
+    const DropPayload withAlt = DropPayload::read(&mime, [&] { return held; });
+    EXPECT_TRUE(withAlt.altHeld);
+    EXPECT_EQ(withAlt.urls, QList<QUrl>{local(QStringLiteral("a file.txt"))});
+    held = Qt::ControlModifier;
+    EXPECT_FALSE(DropPayload::read(&mime, [&] { return held; }).altHeld);
+}
+
+TEST(HoverClock, CountsFromStartAndComparesWithTheDelay)
+{
+    FakeClock clock;
+    HoverClock hover(clock.function());
+    EXPECT_FALSE(hover.isRunning());
+    EXPECT_FALSE(hover.reached(0.0));
+
+    clock.now = 10.0;
+    hover.start();
+    EXPECT_TRUE(hover.restTimerActive());
+    clock.now = 10.999;
+    EXPECT_FALSE(hover.reached(1.0));
+    clock.now = 11.0;
+    EXPECT_TRUE(hover.reached(1.0));
+    EXPECT_FALSE(hover.passed(1.0)); // the earlier panels wait strictly longer than the delay
+    clock.now = 11.001;
+    EXPECT_TRUE(hover.passed(1.0));
+
+    hover.stop();
+    EXPECT_FALSE(hover.isRunning());
+    EXPECT_FALSE(hover.restTimerActive());
+    EXPECT_DOUBLE_EQ(hover.elapsed(), 0.0);
+}
+
+TEST(HoverClock, RestTimerTicksOnlyWhileRunning)
+{
+    HoverClock hover;
+    hover.setRestInterval(5);
+    QSignalSpy ticks(&hover, &HoverClock::restTick);
+    hover.start();
+    EXPECT_TRUE(waitUntil([&] { return ticks.count() >= 2; }, 2000));
+    hover.stop();
+    const int seen = ticks.count();
+    QTest::qWait(30);
+    EXPECT_EQ(ticks.count(), seen);
+}
+
+TEST(Containment, LeftAndBottomEdgesBelongToTheRectangle)
+{
+    const QRectF rect(10, 20, 100, 50); // x 10..110, y 20..70
+    struct Case {
+        QPointF point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{10, 40}, true},   // left edge
+        {{110, 40}, false}, // right edge
+        {{50, 20}, false},  // top edge
+        {{50, 70}, true},   // bottom edge
+        {{109.5, 69.5}, true},
+        {{9.9, 40}, false},
+        {{50, 70.1}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platformContains(rect, c.point), c.inside) << c.point.x() << "," << c.point.y();
+}
+
+class FolderRevealTest : public ::testing::Test {
+protected:
+    void SetUp() override { sharedDefaults().clear(); }
+    void TearDown() override { sharedDefaults().clear(); }
+    ScopedFakePlatform fakes;
+};
+
+TEST_F(FolderRevealTest, ShowsTheFolderInsideItsBookmarkAccess)
+{
+    const QUrl folder(QStringLiteral("file:///home/u/Projects/"));
+    Sandbox::shared().storeBookmark(folder);
+    revealFolder(folder);
+    EXPECT_EQ(fakes.fileManager->shown, QList<QUrl>{folder});
+    EXPECT_EQ(fakes.bookmarks->started, QStringList{folder.toString()});
+    EXPECT_EQ(fakes.bookmarks->openAccesses, 0);
+}
+
+TEST_F(FolderRevealTest, ShowsTheFolderEvenWithoutBookmark)
+{
+    const QUrl folder(QStringLiteral("file:///home/u/Elsewhere/"));
+    revealFolder(folder);
+    EXPECT_EQ(fakes.fileManager->shown, QList<QUrl>{folder});
+    EXPECT_TRUE(fakes.bookmarks->started.isEmpty());
+}

@@ -1,0 +1,328 @@
+#include "Features/Tiles/FlashBackgroundView.h"
+#include "Features/Tiles/TileDropView.h"
+#include "Features/Tiles/TilePainting.h"
+#include "Features/Tiles/TileStandardView.h"
+#include "Features/Tiles/TileTemplateView.h"
+#include "Model/AppStateFixture.h"
+#include "Model/Settings.h"
+#include "fakes/FakeInteraction.h"
+#include "fakes/FakeTileService.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TileFrameTest : public AppStateTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        QFile file(dir.filePath(QStringLiteral("report.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        files.setUrls({QUrl::fromLocalFile(file.fileName())});
+        text.setText(QStringLiteral("just words"));
+        service = std::make_shared<FakeTileService>();
+    }
+
+    // A frame in a shown window, as a folder tile builds it (hover expansion as `expands` says).
+    TileTemplateView* makeFrame(bool expands = true, bool allowTap = true, ViewContext context = ViewContext::control,
+                                bool allowDrop = true)
+    {
+        TileFrameOptions options;
+        options.allowDrop = allowDrop;
+        options.allowHoverExpand = [expands] { return expands; };
+        options.allowTap = allowTap;
+        options.clock = clock.function();
+        options.modifiers = [this] { return modifiers; };
+        frame.reset();
+        host = std::make_unique<QWidget>();
+        host->resize(200, 200);
+        frame.reset(new TileTemplateView(tile, state.get(), context, service, options, nullptr, host.get()));
+        frame->setGeometry(20, 10, 80, 80);
+        host->show();
+        return frame.get();
+    }
+
+    // Sends one drag event of the given kind to the frame's drop layer and answers it.
+    template <typename Event>
+    std::pair<bool, Qt::DropAction> send(const QMimeData& mime)
+    {
+        Event event(QPoint(40, 40), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame->dropView(), &event);
+        return {event.isAccepted(), event.dropAction()};
+    }
+    std::pair<bool, Qt::DropAction> enter(const QMimeData& mime) { return send<QDragEnterEvent>(mime); }
+    std::pair<bool, Qt::DropAction> move(const QMimeData& mime) { return send<QDragMoveEvent>(mime); }
+    std::pair<bool, Qt::DropAction> drop(const QMimeData& mime) { return send<QDropEvent>(mime); }
+    void leave()
+    {
+        QDragLeaveEvent event;
+        QCoreApplication::sendEvent(frame->dropView(), &event);
+    }
+    // One drag update at time `t`.
+    void updateAt(double t)
+    {
+        clock.now = t;
+        move(files);
+    }
+
+    QTemporaryDir dir;
+    QMimeData files, text;
+    Tile tile = makeTile(0, 0, 2, 2, TileType::folder);
+    std::shared_ptr<FakeTileService> service;
+    FakeClock clock;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<TileTemplateView> frame;
+};
+
+} // namespace
+
+TEST_F(TileFrameTest, OffersTheServicesOperationWithAltAsHeldNow)
+{
+    struct Case {
+        SettingDefaultAction setting;
+        Qt::KeyboardModifiers held;
+        Qt::DropAction offered;
+    };
+    const Case cases[] = {
+        {SettingDefaultAction::move, Qt::NoModifier, Qt::MoveAction},
+        {SettingDefaultAction::move, Qt::AltModifier, Qt::CopyAction},
+        {SettingDefaultAction::copy, Qt::NoModifier, Qt::CopyAction},
+        {SettingDefaultAction::copy, Qt::AltModifier | Qt::ShiftModifier, Qt::MoveAction},
+    };
+    makeFrame();
+    for (const Case& c : cases) {
+        service->defaultAction = c.setting;
+        modifiers = Qt::NoModifier;
+        enter(files);
+        // Alt is read anew at each update, not taken from the event.
+        modifiers = c.held;
+        const auto [accepted, action] = move(files);
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(action, c.offered) << static_cast<int>(c.setting) << " " << c.held;
+        leave();
+    }
+}
+
+TEST_F(TileFrameTest, DropReadsAltAtTheDropAndAnswersCopy)
+{
+    makeFrame();
+    enter(files);
+    modifiers = Qt::AltModifier; // pressed after the last update, just before the release
+    const auto [accepted, action] = drop(files);
+    ASSERT_EQ(service->drops.size(), 1);
+    EXPECT_TRUE(service->drops.first().altHeld);
+    EXPECT_EQ(service->drops.first().urls, files.urls());
+    EXPECT_TRUE(accepted);
+    // The transfer moves the files itself; the source is told "copy" so that it never deletes them.
+    EXPECT_EQ(action, Qt::CopyAction);
+    EXPECT_FALSE(frame->hovered());
+}
+
+TEST_F(TileFrameTest, RefusedAndForeignDropsAreReportedRefused)
+{
+    makeFrame();
+    service->acceptDrops = false;
+    enter(files);
+    EXPECT_FALSE(drop(files).first);
+    EXPECT_EQ(service->drops.size(), 1);
+
+    // A drag of text alone is not offered to the tile, and its drop never reaches the service.
+    service->acceptDrops = true;
+    EXPECT_FALSE(enter(text).first);
+    EXPECT_FALSE(frame->hovered());
+    EXPECT_FALSE(drop(text).first);
+    EXPECT_EQ(service->drops.size(), 1);
+
+    // A tile that takes no drops refuses without asking the service.
+    makeFrame(true, true, ViewContext::control, false);
+    enter(files);
+    EXPECT_FALSE(drop(files).first);
+    EXPECT_EQ(service->drops.size(), 1);
+}
+
+TEST_F(TileFrameTest, MenuOpensOnceAtTheFirstUpdatePastTheDelay)
+{
+    Settings::showSubdirectoriesMenuTimeout.write(1.0);
+    makeFrame();
+    clock.now = 0.0;
+    enter(files);
+    EXPECT_TRUE(frame->isHoverExpandActivating());
+    for (double t : {0.3, 0.6, 0.999})
+        updateAt(t);
+    EXPECT_TRUE(service->menuBounds.isEmpty());
+    updateAt(1.0);
+    ASSERT_EQ(service->menuBounds.size(), 1);
+    EXPECT_EQ(service->menuBounds.first(), QRect(20, 10, 80, 80)); // the tile in its window's coordinates
+    EXPECT_EQ(service->menuWindow, host.get());
+    EXPECT_FALSE(frame->isHoverExpandActivating());
+    for (double t : {1.2, 2.5, 4.0})
+        updateAt(t);
+    EXPECT_EQ(service->menuBounds.size(), 1);
+}
+
+TEST_F(TileFrameTest, LeavingRestartsTheClockAtTheNextEntry)
+{
+    Settings::showSubdirectoriesMenuTimeout.write(1.0);
+    makeFrame();
+    clock.now = 0.0;
+    enter(files);
+    updateAt(0.5);
+    clock.now = 0.6;
+    leave();
+    EXPECT_FALSE(frame->isHoverExpandActivating());
+    clock.now = 0.8;
+    enter(files);
+    updateAt(1.2);
+    updateAt(1.79);
+    EXPECT_TRUE(service->menuBounds.isEmpty());
+    updateAt(1.8);
+    EXPECT_EQ(service->menuBounds.size(), 1);
+}
+
+TEST_F(TileFrameTest, RestingPointerStillOpensTheMenu)
+{
+    Settings::showSubdirectoriesMenuTimeout.write(1.0);
+    makeFrame();
+    enter(files);
+    EXPECT_TRUE(frame->dropController()->hoverClock().restTimerActive());
+    clock.now = 1.0; // no drag event arrives while the pointer rests
+    EXPECT_TRUE(waitUntil([&] { return !service->menuBounds.isEmpty(); }, 2000));
+    EXPECT_FALSE(frame->dropController()->hoverClock().restTimerActive());
+}
+
+TEST_F(TileFrameTest, KindsThatDoNotExpandRunNoClock)
+{
+    makeFrame(false, false);
+    service->fixedOperation = DragOperation::move;
+    modifiers = Qt::AltModifier;
+    EXPECT_EQ(enter(files).second, Qt::MoveAction);
+    EXPECT_TRUE(frame->hovered());
+    EXPECT_FALSE(frame->isHoverExpandActivating());
+    EXPECT_FALSE(frame->dropController()->hoverClock().isRunning());
+    EXPECT_FALSE(frame->dropController()->hoverClock().restTimerActive());
+    updateAt(5.0);
+    EXPECT_TRUE(service->menuBounds.isEmpty());
+}
+
+TEST_F(TileFrameTest, DropBeforeTheDelayClearsTheHoverLine)
+{
+    makeFrame();
+    enter(files);
+    updateAt(0.4);
+    EXPECT_TRUE(frame->isHoverExpandActivating());
+    drop(files);
+    EXPECT_FALSE(frame->isHoverExpandActivating());
+    EXPECT_FALSE(frame->dropController()->hoverClock().restTimerActive());
+    updateAt(3.0);
+    EXPECT_TRUE(service->menuBounds.isEmpty());
+}
+
+TEST_F(TileFrameTest, LeftClickTapsOnReleaseAndDarkensWhilePressed)
+{
+    makeFrame();
+    QWidget* tap = frame->tapView();
+    ASSERT_NE(tap, nullptr);
+    QTest::mousePress(tap, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(frame->hovered());
+    EXPECT_EQ(service->taps, 0);
+    QTest::mouseRelease(tap, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200)); // released outside the tile
+    EXPECT_EQ(service->taps, 1);
+    EXPECT_FALSE(frame->hovered());
+
+    QTest::mouseDClick(tap, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(service->taps, 3);
+    QTest::mouseClick(tap, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(tap, Qt::MiddleButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(service->taps, 3);
+
+    makeFrame(true, false);
+    EXPECT_EQ(frame->tapView(), nullptr);
+}
+
+TEST_F(TileFrameTest, LayoutModeTakesAwayDropsClicksAndTheFocusRing)
+{
+    state->setFocusedTileId(tile.id);
+    makeFrame();
+    EXPECT_TRUE(frame->showsFocusRing());
+    EXPECT_TRUE(frame->dropView()->takesInput());
+
+    state->enterLayoutMode();
+    EXPECT_FALSE(frame->dropView()->takesInput());
+    EXPECT_FALSE(enter(files).first);
+    EXPECT_FALSE(frame->tapView()->isVisible());
+    EXPECT_FALSE(frame->showsFocusRing());
+    state->leaveLayoutMode();
+    EXPECT_TRUE(frame->dropView()->takesInput());
+    EXPECT_TRUE(frame->tapView()->isVisible());
+
+    makeFrame(true, true, ViewContext::action);
+    EXPECT_FALSE(frame->showsFocusRing());
+}
+
+TEST_F(TileFrameTest, PaintsTintHoverAndFocus)
+{
+    struct Case {
+        TileColor tint;
+        bool hovered;
+        int alpha; // of the fill at the centre
+    };
+    const Case cases[] = {{TileColor::clear, false, 0}, {TileColor::red, false, 26}, {TileColor::blue, true, 51}};
+    for (const Case& c : cases) {
+        tile.tint = c.tint;
+        makeFrame();
+        if (c.hovered)
+            enter(files);
+        const QImage image = frame->grab().toImage();
+        EXPECT_NEAR(image.pixelColor(40, 40).alpha(), c.alpha, 2) << static_cast<int>(c.tint);
+        if (c.hovered)
+            leave();
+    }
+    state->setFocusedTileId(tile.id);
+    const QColor ring = frame->grab().toImage().pixelColor(40, 1);
+    EXPECT_GT(ring.blue(), 200);
+    EXPECT_GT(ring.alpha(), 200);
+}
+
+TEST(TileStandardView, IconSideAndTitleBySize)
+{
+    struct Case {
+        TileSize size;
+        int side;
+        bool title;
+    };
+    const Case cases[] = {
+        {{4, 2}, 36, true}, {{4, 4}, 64, true}, {{4, 1}, 32, true}, {{2, 1}, 24, true}, {{2, 2}, 36, true},
+        {{2, 3}, 32, true}, {{1, 1}, 24, false}, {{1, 2}, 32, true}, {{3, 3}, 32, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TileStandardView::iconSide(c.size), c.side) << c.size.description().toStdString();
+        EXPECT_EQ(TileStandardView::showsTitle(c.size), c.title) << c.size.description().toStdString();
+    }
+    // A 2x1 tile: the icon and a 42-point title side by side, 6 from each edge.
+    const QRect bounds(0, 0, 80, 36);
+    EXPECT_EQ(TileStandardView::iconRect({2, 1}, bounds), QRect(6, 6, 24, 24));
+    EXPECT_EQ(TileStandardView::titleRect({2, 1}, bounds), QRect(32, 0, 42, 36));
+}
+
+TEST(FlashBackgroundView, EachCallFlashesOnceAndReturnsToRest)
+{
+    FlashSuccessBackgroundView view;
+    view.resize(80, 80);
+    EXPECT_FALSE(view.isFlashing());
+    view.flash();
+    EXPECT_TRUE(view.isFlashing());
+    EXPECT_TRUE(waitUntil([&] { return view.phase() > 0.5; }, 1000));
+    const QColor lit = view.grab().toImage().pixelColor(40, 40);
+    EXPECT_GT(lit.green(), lit.red());
+    EXPECT_GT(lit.alpha(), 0);
+    EXPECT_TRUE(waitUntil([&] { return !view.isFlashing(); }, 2000));
+    EXPECT_EQ(view.phase(), 0.0);
+}
