@@ -106,7 +106,7 @@ public:
         env.makeTimer = [this] { return clock.makeTimer(); };
         env.pointerPosition = [this] { return pointer; };
         env.makeProvider = [this] { return std::make_shared<FakeDirectoryProvider>(requests); };
-        env.dropOperation = [this] { return operation; };
+        env.modifiers = [this] { return altHeld ? Qt::KeyboardModifiers(Qt::AltModifier) : Qt::KeyboardModifiers(); };
     }
 
     static DirectoryItem item(const QString& name, bool hasChildren)
@@ -128,7 +128,7 @@ public:
 
     FakeMenuClock clock;
     QPoint pointer{-1000, -1000};
-    DragOperation operation = DragOperation::move;
+    bool altHeld = false;
     std::vector<FakeDirectoryProvider::Request> requests;
     DirectoryMenuEnvironment env;
 };

@@ -1,5 +1,7 @@
 #include "Core/Interaction/CascadeLevel.h"
 
+#include "Core/Interaction/Containment.h"
+
 void CascadeLevel::replaceChild(CascadeLevel* child)
 {
     if (child == m_child)
@@ -39,13 +41,7 @@ bool CascadeLevel::closeCascade()
 bool CascadeLevel::chainContains(const QPointF& point) const
 {
     for (const CascadeLevel* level = this; level; level = level->m_child)
-        if (frameContains(level->levelFrame(), point))
+        if (platformContains(level->levelFrame(), point))
             return true;
     return false;
-}
-
-bool CascadeLevel::frameContains(const QRectF& frame, const QPointF& point)
-{
-    return point.x() >= frame.left() && point.x() < frame.left() + frame.width() && point.y() >= frame.top()
-           && point.y() < frame.top() + frame.height();
 }

@@ -38,12 +38,8 @@ public:
     // Closes this level once, its children first; false when it had begun closing already.
     bool closeCascade();
 
-    // Whether `point` lies on this level or on any open level below it. The right and bottom edges of a frame lie
-    // outside it.
+    // Whether `point` lies on this level or on any open level below it, by the platform's containment rule.
     bool chainContains(const QPointF& point) const;
-
-    // A frame holds `point` when it lies inside, the right and bottom edges excluded.
-    static bool frameContains(const QRectF& frame, const QPointF& point);
 
     // Requests for a child level: a new hover, a close or a replaced child makes earlier answers stale.
     RequestGeneration& childRequests() { return m_childRequests; }

@@ -1,5 +1,6 @@
 #include "Features/DirectoryPanel/DirectoryMenu.h"
 
+#include "Core/Interaction/Containment.h"
 #include "Features/DirectoryPanel/DirectoryMenuRows.h"
 #include "Features/DirectoryPanel/DirectoryMenuScrollerView.h"
 #include "Features/DirectoryPanel/DirectoryPanelPositioning.h"
@@ -7,6 +8,7 @@
 #include "Services/Logger.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,12 +22,7 @@ constexpr int arrowHeight = 22;
 constexpr int cornerRadius = 6;
 int g_openMenus = 0;
 
-QString describe(const QRectF& r)
-{
-    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-QString describe(std::optional<int> index)
+QString describeIndex(std::optional<int> index)
 {
     return index ? QStringLiteral("Optional(%1)").arg(*index) : QStringLiteral("nil");
 }
@@ -51,7 +48,7 @@ DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, Selec
     m_model = new DirectoryMenuModel(m_viewModel, this);
     m_rows = new DirectoryMenuRows(this);
     m_rows->setModel(m_model);
-    m_rows->dropOperation = m_env.dropOperation;
+    m_rows->modifiers = m_env.modifiers;
     m_rows->onHoverRow = [this](int row) { hoverTo(row); };
     m_rows->onLeave = [this] { panelHover(false); };
     m_rows->onSelectRow = [this](int row) {
@@ -62,11 +59,11 @@ DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, Selec
             m_select(url);
         close();
     };
-    m_rows->onDropRow = [this](int row, const QMimeData* data) {
+    m_rows->onDropRow = [this](int row, const DropPayload& payload) {
         if (row < 0 || row >= m_viewModel.items.size() || !m_drop)
             return false;
         const QUrl url = m_viewModel.items.at(row).url;
-        return m_drop(url, data);
+        return m_drop(url, payload);
     };
     m_rows->step = [this](int rows) { step(rows); };
     m_rows->onScrollStateChange = [this](bool up, bool down) { updateScrollArrows(up, down); };
@@ -96,6 +93,11 @@ DirectoryMenu::~DirectoryMenu()
         closeCascade();
 }
 
+QString DirectoryMenu::describe(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 int DirectoryMenu::openMenuCount()
 {
     return g_openMenus;
@@ -109,6 +111,8 @@ DirectoryMenu* DirectoryMenu::childMenu() const
 void DirectoryMenu::load(const QUrl& folder, std::function<void(LoadOutcome)> done)
 {
     m_urlString = folder.toString(QUrl::FullyEncoded);
+    // The window is named after its folder, for window lists and display tests.
+    setWindowTitle(QDir(folder.toLocalFile()).dirName());
     m_provider->fetch(folder).then(this, [this, done = std::move(done)](const DirectoryFetchResult& result) {
         const LoadOutcome outcome = applyListing(result);
         if (done)
@@ -165,7 +169,7 @@ void DirectoryMenu::checkPointer()
         return;
     const QPoint p = m_env.pointerPosition();
     const bool still = p == m_previousPointer;
-    if (still && !chainContains(p) && !frameContains(m_anchorInScreen, p)) {
+    if (still && !chainContains(p) && !platformContains(m_anchorInScreen, p)) {
         m_previousPointer = p;
         close();
         return;
@@ -215,7 +219,7 @@ void DirectoryMenu::hoverTo(int row)
 {
     const std::optional<int> old = m_viewModel.hoveredIndex;
     m_viewModel.hoveredIndex = row;
-    Logger::log(QStringLiteral("Hovering to: %1 from %2").arg(row).arg(describe(old)));
+    Logger::log(QStringLiteral("Hovering to: %1 from %2").arg(row).arg(describeIndex(old)));
     if (old) {
         if (*old == row)
             return; // the pending delay keeps running
@@ -302,7 +306,7 @@ void DirectoryMenu::panelHover(bool entered)
         return;
     }
     // A drag that moves onto a scroll arrow leaves the rows but not the panel.
-    if (isVisible() && frameContains(levelFrame(), m_env.pointerPosition()))
+    if (isVisible() && platformContains(levelFrame(), m_env.pointerPosition()))
         return;
     m_viewModel.hoveredIndex.reset();
     reloadRows({row});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Interaction/CascadeLevel.h"
+#include "Core/Interaction/DropPayload.h"
 #include "Features/DirectoryPanel/DirectoryMenuEnvironment.h"
 #include "Features/DirectoryPanel/DirectoryMenuViewModel.h"
 
@@ -14,7 +15,6 @@
 class DirectoryMenuModel;
 class DirectoryMenuRows;
 class DirectoryMenuScrollerView;
-class QMimeData;
 class QScreen;
 
 // One level of the cascading subfolder menu: a small frameless window beside its anchor (the folder tile, or the row
@@ -29,7 +29,7 @@ class DirectoryMenu final : public QWidget, public CascadeLevel {
 public:
     using SelectHandler = std::function<void(const QUrl&)>;
     // Hands a drop on a row's folder over; true when it was handed over.
-    using DropHandler = std::function<bool(const QUrl&, const QMimeData*)>;
+    using DropHandler = std::function<bool(const QUrl&, const DropPayload&)>;
     enum class LoadOutcome { rows, nothingToShow, accessDenied };
 
     static constexpr qreal menuWidth = 240.0;
@@ -75,6 +75,8 @@ public:
     DirectoryMenuScrollerView* scrollDownArrow() const { return m_scrollDown; }
     // The levels made and not yet closed, in the whole process.
     static int openMenuCount();
+    // A rectangle as the log lines write it: "(x, y, width, height)".
+    static QString describe(const QRectF& rect);
 
 protected:
     QRectF levelFrame() const override;

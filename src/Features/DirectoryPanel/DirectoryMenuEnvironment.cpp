@@ -1,10 +1,8 @@
 #include "Features/DirectoryPanel/DirectoryMenuEnvironment.h"
 
-#include "Model/Settings.h"
 #include "Platform/PlatformServices.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QTimer>
 
 namespace {
@@ -43,10 +41,6 @@ DirectoryMenuEnvironment DirectoryMenuEnvironment::standard()
         return input ? input->pointerPosition() : QCursor::pos();
     };
     env.makeProvider = [] { return std::make_shared<DirectoryFetcher>(); };
-    env.dropOperation = [] {
-        const bool alt = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-        const bool move = Settings::defaultAction.read() == SettingDefaultAction::move;
-        return alt != move ? DragOperation::move : DragOperation::copy;
-    };
+    env.modifiers = liveKeyboardModifiers;
     return env;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Interaction/DropPayload.h"
 #include "Features/DirectoryPanel/DirectoryFetcher.h"
 #include "Model/DragOperation.h"
 
@@ -27,8 +28,8 @@ struct DirectoryMenuEnvironment {
     std::function<QPoint()> pointerPosition;
     // A fresh source of rows for each level.
     std::function<std::shared_ptr<DirectoryProviding>()> makeProvider;
-    // The operation a drop would perform at this moment (by the setting and the live Alt key).
-    std::function<DragOperation()> dropOperation;
+    // The keyboard modifiers now (Alt decides between copy and move).
+    ModifierReader modifiers;
 
     static DirectoryMenuEnvironment standard();
 };

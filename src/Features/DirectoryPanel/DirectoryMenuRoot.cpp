@@ -6,11 +6,6 @@
 
 namespace {
 
-QString describe(const QRectF& r)
-{
-    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 void discard(DirectoryMenu* menu)
 {
     menu->close();
@@ -58,7 +53,7 @@ void DirectoryMenuRoot::open(const QUrl& root, const QRectF& anchorInScreen, QSc
         }
         menu->sizeAndPositionPanel(screen);
         Logger::log(QStringLiteral("Showing directory menu for %1 as root ? true, at %2")
-                        .arg(root.toLocalFile(), describe(anchorInScreen)));
+                        .arg(root.toLocalFile(), DirectoryMenu::describe(anchorInScreen)));
         menu->showPanel();
         menu->startMousePositionObserver();
         hold(menu);

@@ -1,5 +1,7 @@
 #include "Features/DirectoryPanel/DirectoryMenuRows.h"
 
+#include "Core/Interaction/DropAction.h"
+#include "Model/Settings.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QDragEnterEvent>
@@ -15,16 +17,6 @@ namespace {
 constexpr int rowInset = 5;    // the highlight inside the row
 constexpr int textInset = 9;   // the name and the chevron inside the highlight
 constexpr int chevronWidth = 10;
-
-bool offersLocalFiles(const QMimeData* data)
-{
-    if (!data || !data->hasUrls())
-        return false;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -239,8 +231,8 @@ void DirectoryMenuRows::answerDrag(QDragMoveEvent* event)
     const int row = rowAt(event->position().toPoint());
     if (row >= 0 && onHoverRow)
         onHoverRow(row);
-    const DragOperation op = dropOperation ? dropOperation() : DragOperation::copy;
-    const Qt::DropAction action = op == DragOperation::move ? Qt::MoveAction : Qt::CopyAction;
+    const bool alt = modifiers && modifiers().testFlag(Qt::AltModifier);
+    const Qt::DropAction action = toQtDropAction(dropOperation(alt, Settings::defaultAction.read()));
     event->setDropAction(event->possibleActions().testFlag(action) ? action : Qt::CopyAction);
     event->accept();
 }
@@ -273,8 +265,8 @@ void DirectoryMenuRows::dragLeaveEvent(QDragLeaveEvent* event)
 void DirectoryMenuRows::dropEvent(QDropEvent* event)
 {
     const int row = rowAt(event->position().toPoint());
-    const bool handedOver =
-        row >= 0 && offersLocalFiles(event->mimeData()) && onDropRow && onDropRow(row, event->mimeData());
+    const bool handedOver = row >= 0 && offersLocalFiles(event->mimeData()) && onDropRow
+                            && onDropRow(row, DropPayload::read(event->mimeData(), modifiers));
     if (!handedOver) {
         event->ignore();
         return;

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "Core/Interaction/DropPayload.h"
 #include "Features/DirectoryPanel/DirectoryMenuViewModel.h"
-#include "Model/DragOperation.h"
 
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
 
 #include <functional>
-
-class QMimeData;
 
 // The rows of one menu level as a list model over the level's view model. Looks (hovered, selected) are read from
 // the view model when a row is painted; reloadRows() repaints the rows whose look changed.
@@ -53,8 +51,9 @@ public:
     std::function<void()> onLeave;
     std::function<void(int row)> onSelectRow;
     // Hands a drop on `row` over; true when it was handed over.
-    std::function<bool(int row, const QMimeData* data)> onDropRow;
-    std::function<DragOperation()> dropOperation;
+    std::function<bool(int row, const DropPayload& payload)> onDropRow;
+    // The keyboard modifiers now: Alt and the "defaultAction" setting decide the operation offered.
+    ModifierReader modifiers;
     // Scrolling by `rows` rows (wheel, trackpad): see DirectoryMenu::step.
     std::function<void(int rows)> step;
     // After every scroll: whether the rows can scroll further up and down.

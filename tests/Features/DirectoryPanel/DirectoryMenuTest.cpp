@@ -25,7 +25,7 @@ protected:
     {
         auto menu = std::make_unique<DirectoryMenu>(
             world.env.makeProvider(), [this](const QUrl& url) { selected << url; },
-            [this](const QUrl& url, const QMimeData*) {
+            [this](const QUrl& url, const DropPayload&) {
                 dropped << url;
                 return dropAnswer;
             },
@@ -299,8 +299,8 @@ TEST_F(DirectoryMenuTest, ARowTakesADropOnlyWhenItWasHandedOver)
         bool accepted;
     };
     const QList<Case> cases = {
-        {"handed over", {QUrl::fromLocalFile("/tmp/a.txt")}, true, true},
-        {"refused by the folder", {QUrl::fromLocalFile("/tmp/a.txt")}, false, false},
+        {"handed over", {QUrl::fromLocalFile(QCoreApplication::applicationFilePath())}, true, true},
+        {"refused by the folder", {QUrl::fromLocalFile(QCoreApplication::applicationFilePath())}, false, false},
         {"no local files", {QUrl("https://example.org/a")}, true, false},
     };
     for (const Case& c : cases) {
@@ -309,7 +309,7 @@ TEST_F(DirectoryMenuTest, ARowTakesADropOnlyWhenItWasHandedOver)
         QMimeData data;
         data.setUrls(c.urls);
         for (DragOperation op : {DragOperation::move, DragOperation::copy}) {
-            world.operation = op;
+            world.altHeld = op == DragOperation::copy; // with the setting move, Alt copies
             QDragEnterEvent enter(onBeta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
             QCoreApplication::sendEvent(rows->viewport(), &enter);
             EXPECT_EQ(enter.isAccepted(), c.what != QLatin1String("no local files")) << c.what;
