@@ -6,6 +6,7 @@
 #include "Features/DirectoryPanel/DirectoryFetcher.h"
 #include "Features/DirectoryPanel/DirectoryMenu.h"
 #include "Features/DirectoryPanel/DirectoryMenuRows.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,7 @@ private:
 int show(int argc, char** argv, const QUrl& folder)
 {
     QApplication app(argc, argv);
+    initQuillResources();
     const DirectoryFetchResult listed = DirectoryFetcher::listDirectories(folder);
     QElapsedTimer sinceListingEnd;
     sinceListingEnd.start();

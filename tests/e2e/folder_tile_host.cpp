@@ -8,6 +8,7 @@
 #include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Platform/LinuxPlatform.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         return 2;
     }
     installLinuxPlatform();
+    initQuillResources();
 
     AppState state;
     state.setStartBackgroundUpdate(false);
