@@ -127,6 +127,13 @@ int DirectoryMenuRows::rowAt(const QPoint& viewportPos) const
     return index.isValid() ? index.row() : -1;
 }
 
+qreal DirectoryMenuRows::visibleHeight() const
+{
+    // The list has no frame and no scroll bars, so its own height is the visible part's; the viewport's geometry
+    // follows only once the view has laid itself out, which is too late for the first scroll state.
+    return height();
+}
+
 qreal DirectoryMenuRows::offset() const
 {
     return verticalScrollBar()->value();
@@ -142,7 +149,7 @@ void DirectoryMenuRows::reportScrollState()
     if (!onScrollStateChange)
         return;
     const auto rows = model() ? model()->rowCount() : 0;
-    const auto state = DirectoryMenuScrolling::scrollState(offset(), viewport()->height(), rows * rowHeight);
+    const auto state = DirectoryMenuScrolling::scrollState(offset(), visibleHeight(), rows * rowHeight);
     onScrollStateChange(state.canScrollUp, state.canScrollDown);
 }
 
@@ -151,7 +158,7 @@ void DirectoryMenuRows::stepRows(int rows)
     if (!model())
         return;
     const qreal content = model()->rowCount() * rowHeight;
-    const qreal y = DirectoryMenuScrolling::steppedOffset(offset(), rows, viewport()->height(), content);
+    const qreal y = DirectoryMenuScrolling::steppedOffset(offset(), rows, visibleHeight(), content);
     setOffset(y);
     reportScrollState();
     if ((!m_previousY || *m_previousY != y) && step)
@@ -164,7 +171,7 @@ void DirectoryMenuRows::scrollToRow(int row)
     if (!model())
         return;
     const qreal content = model()->rowCount() * rowHeight;
-    if (const auto y = DirectoryMenuScrolling::offsetShowingRow(row, offset(), viewport()->height(), content)) {
+    if (const auto y = DirectoryMenuScrolling::offsetShowingRow(row, offset(), visibleHeight(), content)) {
         setOffset(*y);
         reportScrollState();
     }

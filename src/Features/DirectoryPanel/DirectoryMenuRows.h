@@ -66,6 +66,7 @@ public:
     void scrollToRow(int row);
     void reportScrollState();
     qreal offset() const;
+    qreal visibleHeight() const;
     // Whether a row is at least partly in view.
     bool rowIsShown(int row) const;
 
