@@ -8,6 +8,9 @@
 #include "Platform/PlatformServices.h"
 #include "Platform/QtFileChooser.h"
 #include "Platform/QtSoundPlayer.h"
+#include "Platform/XdgAutostart.h"
+
+#include <QCoreApplication>
 
 #include <QVersionNumber>
 
@@ -28,4 +31,6 @@ void installLinuxPlatform()
                                                   QVersionNumber::fromString(version));
     if (!p.analytics)
         p.analytics = std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
+    if (!p.loginItem)
+        p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
 }

@@ -48,7 +48,7 @@ sleep 0.2
 xdotool mouseup 1
 
 wait_for 'grep -q ^action "$work/source.log"' || { echo "FAIL: the drag source got no answer"; cat "$work"/*.log "$work"/*.err; exit 1; }
-grep -qx "received $work/report.txt" "$work/target.log" || { echo "FAIL: the tile did not receive the file"; cat "$work/target.log"; exit 1; }
+wait_for 'grep -qx "received $work/report.txt" "$work/target.log"' || { echo "FAIL: the tile did not receive the file"; cat "$work"/*.log "$work"/*.err; exit 1; }
 grep -qx "action copy" "$work/source.log" || { echo "FAIL: the source was told: $(grep ^action "$work/source.log")"; exit 1; }
 [ -f "$work/report.txt" ] || { echo "FAIL: the dragged file is gone"; exit 1; }
 echo "1 passed, 0 failed"

@@ -59,7 +59,8 @@ protected:
         const Qt::DropAction result = drag->exec(m_offered, preferred);
         std::printf("action %s\n", actionName(result));
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        // The target fetches the dragged data after the release: stay to hand it over.
+        QTimer::singleShot(3000, qApp, &QCoreApplication::quit);
     }
 
 private:

@@ -33,7 +33,16 @@ void TileDropView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     m_inside = true;
-    event->setDropAction(toQtDropAction(m_controller->entered()));
+    answer(event, m_controller->entered());
+}
+
+// The source is told "copy" whenever it allows a copy, whatever the tile will do: a Qt source takes the last answer
+// it was given before the release as the drop's result, and one that hears "move" may delete its files while the
+// transfer still reads them. The transfer carries out a move itself, removing the sources once they are copied.
+void TileDropView::answer(QDragMoveEvent* event, DragOperation operation)
+{
+    const bool copyAllowed = event->possibleActions().testFlag(Qt::CopyAction);
+    event->setDropAction(copyAllowed ? Qt::CopyAction : toQtDropAction(operation));
     // A plain accept, not accept(rect): the tile wants every move event while the drag is over it.
     event->accept();
 }
@@ -44,8 +53,7 @@ void TileDropView::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    event->setDropAction(toQtDropAction(m_controller->updated()));
-    event->accept();
+    answer(event, m_controller->updated());
 }
 
 void TileDropView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -60,7 +68,8 @@ void TileDropView::dropEvent(QDropEvent* event)
 {
     m_inside = false;
     if (m_controller->dropped(event->mimeData())) {
-        event->setDropAction(Qt::CopyAction);
+        event->setDropAction(event->possibleActions().testFlag(Qt::CopyAction) ? Qt::CopyAction
+                                                                               : event->proposedAction());
         event->accept();
     } else {
         event->ignore();

@@ -8,7 +8,9 @@
 // and the tap layer are its children, so drags over them reach it too. Answers the operation the service offers;
 // accepts a drop only when the service took the files, and then reports it to the source as a copy: a source that
 // is told "move" may delete its files while the transfer still reads them, and the transfer removes moved sources
-// itself once they are safely copied. A press on a tile never moves the panel window.
+// itself once they are safely copied; the same answer is given while the drag moves over the tile, since a Qt source
+// takes the last one as the result. The operation the service offers (Alt read live) still decides what the drop
+// does. A press on a tile never moves the panel window.
 class TileDropView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static void answer(QDragMoveEvent* event, DragOperation operation);
+
     TileDropController* m_controller;
     bool m_inside = false;
 };

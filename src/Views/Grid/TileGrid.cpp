@@ -227,7 +227,8 @@ void TileGrid::dragEnterEvent(QDragEnterEvent* event)
     dragMoveEvent(event);
 }
 
-// Follows the drag from cell to cell; the grid answers move for every drag it takes, as the cells do.
+// Follows the drag from cell to cell. A tile of ours is moved; another program's folder is only referred to by the
+// new tile, so its source is told copy and never removes the folder.
 void TileGrid::dragMoveEvent(QDragMoveEvent* event)
 {
     if (!acceptsDrag(event->mimeData())) {
@@ -235,7 +236,9 @@ void TileGrid::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     m_cells->hover(TileGridLayout::cellAt(event->position().toPoint()));
-    event->setDropAction(Qt::MoveAction);
+    const bool ownDrag = m_launcher && m_launcher->runningDragData() == event->mimeData();
+    const bool copyAllowed = event->possibleActions().testFlag(Qt::CopyAction);
+    event->setDropAction(ownDrag || !copyAllowed ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
 }
 
@@ -267,7 +270,8 @@ void TileGrid::dropEvent(QDropEvent* event)
     const bool handled = !content.tileId.isEmpty() || !content.folders.isEmpty();
     m_cells->drop(*cell, content);
     if (handled) {
-        event->setDropAction(ownDrag ? Qt::MoveAction : Qt::CopyAction);
+        event->setDropAction(ownDrag || !event->possibleActions().testFlag(Qt::CopyAction) ? Qt::MoveAction
+                                                                                             : Qt::CopyAction);
         event->accept();
     } else {
         event->ignore();

@@ -84,18 +84,18 @@ protected:
 
 } // namespace
 
-TEST_F(TileFrameTest, OffersTheServicesOperationWithAltAsHeldNow)
+TEST_F(TileFrameTest, AsksTheServiceWithAltAsHeldNowAndTellsTheSourceCopy)
 {
     struct Case {
         SettingDefaultAction setting;
         Qt::KeyboardModifiers held;
-        Qt::DropAction offered;
+        DragOperation operation;
     };
     const Case cases[] = {
-        {SettingDefaultAction::move, Qt::NoModifier, Qt::MoveAction},
-        {SettingDefaultAction::move, Qt::AltModifier, Qt::CopyAction},
-        {SettingDefaultAction::copy, Qt::NoModifier, Qt::CopyAction},
-        {SettingDefaultAction::copy, Qt::AltModifier | Qt::ShiftModifier, Qt::MoveAction},
+        {SettingDefaultAction::move, Qt::NoModifier, DragOperation::move},
+        {SettingDefaultAction::move, Qt::AltModifier, DragOperation::copy},
+        {SettingDefaultAction::copy, Qt::NoModifier, DragOperation::copy},
+        {SettingDefaultAction::copy, Qt::AltModifier | Qt::ShiftModifier, DragOperation::move},
     };
     makeFrame();
     for (const Case& c : cases) {
@@ -106,9 +106,17 @@ TEST_F(TileFrameTest, OffersTheServicesOperationWithAltAsHeldNow)
         modifiers = c.held;
         const auto [accepted, action] = move(files);
         EXPECT_TRUE(accepted);
-        EXPECT_EQ(action, c.offered) << static_cast<int>(c.setting) << " " << c.held;
+        EXPECT_EQ(action, Qt::CopyAction); // whatever the tile does, the source never hears "move"
+        EXPECT_EQ(frame->dropController()->updated(), c.operation)
+            << static_cast<int>(c.setting) << " " << c.held;
         leave();
     }
+
+    // A source that allows only a move is told move.
+    QDragEnterEvent moveOnly(QPoint(40, 40), Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->dropView(), &moveOnly);
+    EXPECT_EQ(moveOnly.dropAction(), Qt::MoveAction);
+    leave();
 }
 
 TEST_F(TileFrameTest, DropReadsAltAtTheDropAndAnswersCopy)
@@ -203,7 +211,8 @@ TEST_F(TileFrameTest, KindsThatDoNotExpandRunNoClock)
     makeFrame(false, false);
     service->fixedOperation = DragOperation::move;
     modifiers = Qt::AltModifier;
-    EXPECT_EQ(enter(files).second, Qt::MoveAction);
+    EXPECT_TRUE(enter(files).first);
+    EXPECT_EQ(frame->dropController()->updated(), DragOperation::move);
     EXPECT_TRUE(frame->hovered());
     EXPECT_FALSE(frame->isHoverExpandActivating());
     EXPECT_FALSE(frame->dropController()->hoverClock().isRunning());
@@ -237,7 +246,13 @@ TEST_F(TileFrameTest, LeftClickTapsOnReleaseAndDarkensWhilePressed)
     EXPECT_EQ(service->taps, 1);
     EXPECT_FALSE(frame->hovered());
 
-    QTest::mouseDClick(tap, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    // A double click as Qt delivers it: press, release, double-click, release.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(10, 10), tap->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tap, &event);
+    }
     EXPECT_EQ(service->taps, 3);
     QTest::mouseClick(tap, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseClick(tap, Qt::MiddleButton, Qt::NoModifier, QPoint(10, 10));

@@ -88,6 +88,7 @@ TEST_F(TileViewTest, KindsWithoutRendererOrRecordShowNothing)
 
     TileView drawn(shelf, &registry, state.get(), ViewContext::control);
     drawn.resize(88, 88);
+    drawn.show();
     ASSERT_NE(drawn.content(), nullptr);
     EXPECT_EQ(drawn.content()->geometry(), QRect(4, 4, 80, 80));
 }

@@ -11,6 +11,7 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,10 +65,12 @@ protected:
         QTest::mouseMove(grid.get(), point + QPoint(QApplication::startDragDistance() + 2, 0));
     }
     template <typename Event>
-    bool send(const QMimeData* mime, QPoint point)
+    bool send(const QMimeData* mime, QPoint point, Qt::DropAction* answered = nullptr)
     {
         Event event(point, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(grid.get(), &event);
+        if (answered)
+            *answered = event.dropAction();
         return event.isAccepted();
     }
     QList<std::pair<int, int>> litCells() const
@@ -198,9 +201,12 @@ TEST_F(TileGridTest, FolderDroppedOnACellBecomesATile)
     makeGrid({});
     QMimeData folder;
     folder.setUrls({url(QStringLiteral("Music"))});
-    EXPECT_TRUE(send<QDragEnterEvent>(&folder, cellCentre(0, 0)));
+    Qt::DropAction answered = Qt::IgnoreAction;
+    EXPECT_TRUE(send<QDragEnterEvent>(&folder, cellCentre(0, 0), &answered));
+    EXPECT_EQ(answered, Qt::CopyAction); // the file manager must not remove the folder
     EXPECT_EQ(litCells(), (QList<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
-    EXPECT_TRUE(send<QDropEvent>(&folder, cellCentre(3, 2)));
+    EXPECT_TRUE(send<QDropEvent>(&folder, cellCentre(3, 2), &answered));
+    EXPECT_EQ(answered, Qt::CopyAction);
 
     const QList<Tile>& tiles = state->dataModel()->tiles();
     ASSERT_EQ(tiles.size(), 1);
@@ -250,11 +256,16 @@ TEST_F(TileGridTest, CounterFollowsTheCellsAndLogsEachChange)
     EXPECT_FALSE(state->controlPanelState()->activeHovered().has_value());
     EXPECT_TRUE(litCells().isEmpty());
 
-    QStringList counts;
-    for (const auto& entry : LogStore::shared().entries())
-        if (entry.message.startsWith(QStringLiteral("TileGridBaseView: targetCounter changed to ")))
-            counts.append(entry.message.section(QLatin1Char(' '), -1));
-    EXPECT_EQ(counts, (QStringList{"1", "0", "1", "0"}));
+    const auto counts = [] {
+        QStringList values;
+        static const QRegularExpression line(QStringLiteral("^TileGridBaseView: targetCounter changed to (\\d+) "));
+        for (const auto& entry : LogStore::shared().entries())
+            if (const auto match = line.match(entry.message); match.hasMatch())
+                values.append(match.captured(1));
+        return values;
+    };
+    EXPECT_TRUE(waitUntil([&] { return counts().size() >= 4; }, 2000));
+    EXPECT_EQ(counts(), (QStringList{"1", "0", "1", "0"}));
 }
 
 TEST_F(TileGridTest, ActionPanelGridNeitherMovesTilesNorTakesDrops)
