@@ -14,6 +14,9 @@ inline const QString transferWorkerFinished = QStringLiteral("transferWorker.Fin
 inline const QString appCheckForUpdates = QStringLiteral("app.checkForUpdates");
 inline const QString windowReload = QStringLiteral("window.reload");
 inline const QString tabResize = QStringLiteral("tab.resize");
+// The earlier panels: a drop was handed over (close every directory panel), a row was clicked (close the cascade).
+inline const QString panelClose = QStringLiteral("panel.close");
+inline const QString panelCloseChildren = QStringLiteral("panel.close.children");
 } // namespace Notifications
 
 // The application-wide notification centre: anyone posts a named notification with an optional object, every

@@ -240,7 +240,7 @@ TileGridFactory QuillApplication::tileGridFactory() const
 void QuillApplication::installPanelActions()
 {
     PanelActions actions;
-    actions.controlPanelVisible = [this] { return m_controlPanel && m_controlPanel->isVisible(); };
+    actions.controlPanelVisible = [this] { return m_controlPanel && m_controlPanel->window() && m_controlPanel->window()->isVisible(); };
     actions.showControlPanel = [this] { showControlPanel(); };
     m_appState->dragWatcher()->setPanelActions(actions);
 }

@@ -16,12 +16,20 @@ public:
     QByteArrayList failingStat;  // entries whose lookup fails with statError
     int statError = EACCES;
     int failReadAfter = -1;      // visible entries read before the folder's reading fails with EIO (-1: never)
+    QByteArrayList failingOpen;  // folders (by name) that cannot be opened: EACCES
     QList<QThread*> openedOn;    // the thread of every folder opened
 
     DIR* openDirectory(const char* path) override
     {
         openedOn.append(QThread::currentThread());
         m_read = 0;
+        QByteArray folder(path);
+        if (folder.endsWith('/'))
+            folder.chop(1);
+        if (failingOpen.contains(folder.mid(folder.lastIndexOf('/') + 1))) {
+            errno = EACCES;
+            return nullptr;
+        }
         return ListingFileSystem::openDirectory(path);
     }
     dirent* readEntry(DIR* dir) override

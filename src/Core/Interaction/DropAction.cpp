@@ -15,3 +15,8 @@ DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction)
     const bool settingMoves = defaultAction == SettingDefaultAction::move;
     return settingMoves != altHeld ? DragOperation::move : DragOperation::copy;
 }
+
+Qt::DropAction answerForSource(Qt::DropActions possible, DragOperation operation)
+{
+    return possible.testFlag(Qt::CopyAction) ? Qt::CopyAction : toQtDropAction(operation);
+}

@@ -1,8 +1,11 @@
 #include "Core/Interaction/SubfolderListing.h"
 
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 DIR* ListingFileSystem::openDirectory(const char* path)
@@ -150,6 +153,23 @@ ChildDirProbe hasVisibleChildDir(const QByteArray& nativeDir, LinkPolicy links, 
 ChildDirProbe hasVisibleChildDir(const QString& dir, LinkPolicy links, ListingFileSystem& fs)
 {
     return hasVisibleChildDir(QFile::encodeName(dir), links, fs);
+}
+
+void sortByName(QList<ChildDir>& dirs)
+{
+    // The C locale would compare code points, putting every lower-case name after every upper-case one; names are
+    // then ordered by the language-neutral collation instead.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [&collator](const ChildDir& a, const ChildDir& b) { return collator.compare(a.name, b.name) < 0; });
+}
+
+QString listingErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace subfolders

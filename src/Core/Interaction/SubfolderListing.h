@@ -66,4 +66,11 @@ ChildDirProbe hasVisibleChildDir(const QByteArray& nativeDir, LinkPolicy links,
                                  ListingFileSystem& fs = realListingFileSystem());
 ChildDirProbe hasVisibleChildDir(const QString& dir, LinkPolicy links, ListingFileSystem& fs = realListingFileSystem());
 
+// Orders folders by name as the user's locale compares them ("b" between "A" and "C", not after every upper-case
+// name); names that compare equal keep their order.
+void sortByName(QList<ChildDir>& dirs);
+
+// The system's text for the errno of a failed listing, for log lines.
+QString listingErrorText(int error);
+
 } // namespace subfolders

@@ -1,0 +1,18 @@
+#include "Legacy/DirectoryPanelEnvironment.h"
+
+#include "Model/AppState.h"
+#include "Services/ScreenService.h"
+
+#include <QCursor>
+
+DirectoryPanelEnvironment DirectoryPanelEnvironment::standard(AppState* appState)
+{
+    DirectoryPanelEnvironment env;
+    env.appState = appState;
+    env.fileSystem = &realListingFileSystem();
+    env.firstScreenWidth = [] { return ScreenService::shared().screenFrame().width(); };
+    env.pointer = [] { return QPointF(QCursor::pos()); };
+    env.clock = steadyClock();
+    env.modifiers = liveKeyboardModifiers;
+    return env;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Core/Interaction/DropPayload.h"
+#include "Core/Interaction/HoverClock.h"
+#include "Core/Interaction/SubfolderListing.h"
+
+#include <QPointF>
+#include <QPointer>
+
+#include <functional>
+
+#include "Model/AppState.h"
+
+// What the earlier panels take from around them: the state that receives their transfer jobs, the file system they
+// list, the first screen's width they open beside, the pointer, the clock and the keyboard. The real ones unless a
+// test replaces them.
+struct DirectoryPanelEnvironment {
+    QPointer<AppState> appState;
+    ListingFileSystem* fileSystem = nullptr;
+    std::function<int()> firstScreenWidth;
+    std::function<QPointF()> pointer;
+    MonotonicClock clock;
+    ModifierReader modifiers;
+
+    static DirectoryPanelEnvironment standard(AppState* appState);
+};

@@ -1,0 +1,146 @@
+#include "Legacy/DirectoryPanelRow.h"
+
+#include "Core/Interaction/DropAction.h"
+#include "Core/Interaction/FolderReveal.h"
+#include "Legacy/SFSymbolView.h"
+#include "Model/Settings.h"
+#include "Platform/NotificationCenter.h"
+#include "Services/Logger.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+DirectoryPanelRowController::DirectoryPanelRowController(FolderTilePtr folderTile, QUrl url, bool hasSubfolders,
+                                                         const DirectoryPanelEnvironment& env, QObject* parent)
+    : QObject(parent), m_drop(std::move(folderTile), std::move(url), env.appState), m_hasSubfolders(hasSubfolders),
+      m_modifiers(env.modifiers ? env.modifiers : liveKeyboardModifiers),
+      m_dragClock(env.clock ? env.clock : steadyClock())
+{
+    connect(&m_dragClock, &HoverClock::restTick, this, [this] { dragUpdated(); });
+}
+
+void DirectoryPanelRowController::pointerEntered()
+{
+    setHighlight(hoverHighlight);
+    if (m_hasSubfolders)
+        Q_EMIT openNext();
+}
+
+void DirectoryPanelRowController::pointerLeft()
+{
+    setHighlight(0.0);
+}
+
+void DirectoryPanelRowController::pressed()
+{
+    setHighlight(pressHighlight);
+    revealFolder(m_drop.url());
+    NotificationCenter::shared().post(Notifications::panelCloseChildren);
+}
+
+void DirectoryPanelRowController::released()
+{
+    setHighlight(hoverHighlight);
+}
+
+DragOperation DirectoryPanelRowController::currentOperation() const
+{
+    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), Settings::defaultAction.read());
+}
+
+DragOperation DirectoryPanelRowController::dragEntered()
+{
+    setHighlight(hoverHighlight);
+    if (m_hasSubfolders)
+        m_dragClock.start();
+    return currentOperation();
+}
+
+DragOperation DirectoryPanelRowController::dragUpdated()
+{
+    if (m_dragClock.reached(dragOpenDelay)) {
+        m_dragClock.stop();
+        Q_EMIT openNext();
+    }
+    return currentOperation();
+}
+
+void DirectoryPanelRowController::dragExited()
+{
+    setHighlight(0.0);
+    m_dragClock.stop();
+}
+
+bool DirectoryPanelRowController::dropped(const QMimeData* mime)
+{
+    m_dragClock.stop();
+    Logger::log(QStringLiteral("DirectoryPanelListItemSub: performDragOperation ") + m_drop.name());
+    return m_drop.dropFiles(DropPayload::read(mime, m_modifiers));
+}
+
+void DirectoryPanelRowController::setHighlight(double opacity)
+{
+    if (qFuzzyCompare(m_highlight + 1.0, opacity + 1.0))
+        return;
+    m_highlight = opacity;
+    Q_EMIT highlightChanged(opacity);
+}
+
+DirectoryPanelListItemFull::DirectoryPanelListItemFull(FolderTilePtr folderTile, const QUrl& url, const QString& name,
+                                                       bool hasSubfolders, const DirectoryPanelEnvironment& env,
+                                                       QWidget* parent)
+    : FileDroppableView(parent),
+      m_controller(new DirectoryPanelRowController(std::move(folderTile), url, hasSubfolders, env, this))
+{
+    setObjectName(QStringLiteral("DirectoryPanelListItemFull"));
+    setFixedSize(rowWidth, rowHeight);
+    m_nameLabel = new QLabel(this);
+    m_nameLabel->setObjectName(QStringLiteral("DirectoryPanelRowName"));
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setText(name);
+    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_nameLabel->setGeometry(10, (rowHeight - 20) / 2, 250, 20);
+    if (hasSubfolders) {
+        m_chevronLabel = new SFSymbolView(QStringLiteral("chevron.right"), this);
+        m_chevronLabel->setGeometry(rowWidth - 30, (rowHeight - 20) / 2, 20, 20);
+    }
+    connect(m_controller, &DirectoryPanelRowController::highlightChanged, this, qOverload<>(&QWidget::update));
+}
+
+void DirectoryPanelListItemFull::enterEvent(QEnterEvent* event)
+{
+    m_controller->pointerEntered();
+    FileDroppableView::enterEvent(event);
+}
+
+void DirectoryPanelListItemFull::leaveEvent(QEvent* event)
+{
+    m_controller->pointerLeft();
+    FileDroppableView::leaveEvent(event);
+}
+
+void DirectoryPanelListItemFull::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return event->ignore();
+    m_controller->pressed();
+    event->accept();
+}
+
+void DirectoryPanelListItemFull::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return event->ignore();
+    m_controller->released();
+    event->accept();
+}
+
+void DirectoryPanelListItemFull::paintEvent(QPaintEvent*)
+{
+    const double opacity = m_controller->highlight();
+    if (opacity <= 0.0)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(opacity * 255)));
+}

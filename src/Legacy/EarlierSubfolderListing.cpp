@@ -1,0 +1,37 @@
+#include "Legacy/EarlierSubfolderListing.h"
+
+#include "Services/Logger.h"
+#include "Services/Sandbox.h"
+
+using namespace subfolders;
+
+QList<SubfolderEntry> listSubfolders(const QUrl& folder, ListingFileSystem& fs)
+{
+    ChildDirListing listing = listChildDirs(folder.toLocalFile(), LinkPolicy::doNotFollow, fs);
+    if (!listing.ok()) {
+        Logger::log(QStringLiteral("could not load sub folders for ") + folder.path());
+        Logger::log(listingErrorText(listing.error));
+        return {};
+    }
+    sortByName(listing.dirs);
+    QList<SubfolderEntry> out;
+    out.reserve(listing.dirs.size());
+    for (const ChildDir& dir : std::as_const(listing.dirs)) {
+        const QUrl url = QUrl::fromLocalFile(dir.path() + QLatin1Char('/'));
+        bool flag = false;
+        // The walk starts at the subfolder itself; the check runs with or without the access it gives.
+        Sandbox::shared().access(url, [&](const SandboxAccessResult&) { flag = folderHasSubfolders(url, fs); });
+        out.append({url, flag});
+    }
+    return out;
+}
+
+bool folderHasSubfolders(const QUrl& folder, ListingFileSystem& fs)
+{
+    const ChildDirProbe probe = hasVisibleChildDir(folder.toLocalFile(), LinkPolicy::follow, fs);
+    if (probe.error != 0) {
+        Logger::log(QStringLiteral("Could not check if folder has subfolders: ") + listingErrorText(probe.error));
+        return false;
+    }
+    return probe.found;
+}
