@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@ DirectoryPanel::DirectoryPanel(FolderTilePtr folderTile, QUrl url, const QRectF&
 {
     setObjectName(QStringLiteral("DirectoryPanel"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
     ListingFileSystem& fs = m_env.fileSystem ? *m_env.fileSystem : realListingFileSystem();
     // Listed with the folder's access when its bookmark gives it, and without when not.
     Sandbox::shared().access(m_url, [&](const SandboxAccessResult&) { m_folders = listSubfolders(m_url, fs); });
@@ -128,10 +128,4 @@ void DirectoryPanel::closeEvent(QCloseEvent* event)
     // Closed by the window system: the panels below go with it.
     closeCascade();
     event->accept();
-}
-
-void DirectoryPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
 }

@@ -56,7 +56,6 @@ protected:
     void closeLevel() override;
     void releaseChild(CascadeLevel* child) override;
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setUpRows();

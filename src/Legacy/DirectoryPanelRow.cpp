@@ -8,7 +8,6 @@
 #include "Services/Logger.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 DirectoryPanelRowController::DirectoryPanelRowController(FolderTilePtr folderTile, QUrl url, bool hasSubfolders,
@@ -98,42 +97,25 @@ DirectoryPanelListItemFull::DirectoryPanelListItemFull(FolderTilePtr folderTile,
     m_nameLabel = new QLabel(this);
     m_nameLabel->setObjectName(QStringLiteral("DirectoryPanelRowName"));
     m_nameLabel->setTextFormat(Qt::PlainText);
-    m_nameLabel->setText(name);
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_nameLabel->setGeometry(10, (rowHeight - 20) / 2, 250, 20);
+    // A name longer than the label ends in an ellipsis rather than being cut inside a letter.
+    m_nameLabel->setText(m_nameLabel->fontMetrics().elidedText(name, Qt::ElideRight, m_nameLabel->width()));
     if (hasSubfolders) {
         m_chevronLabel = new SFSymbolView(QStringLiteral("chevron.right"), this);
         m_chevronLabel->setGeometry(rowWidth - 30, (rowHeight - 20) / 2, 20, 20);
     }
+    setDecisions(m_controller);
     connect(m_controller, &DirectoryPanelRowController::highlightChanged, this, qOverload<>(&QWidget::update));
 }
 
-void DirectoryPanelListItemFull::enterEvent(QEnterEvent* event)
+bool DirectoryPanelListItemFull::event(QEvent* event)
 {
-    m_controller->pointerEntered();
-    FileDroppableView::enterEvent(event);
-}
-
-void DirectoryPanelListItemFull::leaveEvent(QEvent* event)
-{
-    m_controller->pointerLeft();
-    FileDroppableView::leaveEvent(event);
-}
-
-void DirectoryPanelListItemFull::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return event->ignore();
-    m_controller->pressed();
-    event->accept();
-}
-
-void DirectoryPanelListItemFull::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return event->ignore();
-    m_controller->released();
-    event->accept();
+    if (event->type() == QEvent::Enter)
+        m_controller->pointerEntered();
+    else if (event->type() == QEvent::Leave)
+        m_controller->pointerLeft();
+    return FileDroppableView::event(event);
 }
 
 void DirectoryPanelListItemFull::paintEvent(QPaintEvent*)

@@ -12,7 +12,7 @@ class SFSymbolView;
 
 // The decisions of one directory-panel row: its highlight, when the next panel opens from it (at once when the
 // pointer enters, after a drag rests on it for 0.4 seconds), the click that shows its folder, and the drop into it.
-class DirectoryPanelRowController : public QObject {
+class DirectoryPanelRowController : public QObject, public FileDropDecisions {
     Q_OBJECT
 public:
     static constexpr double dragOpenDelay = 0.4;
@@ -26,14 +26,14 @@ public:
     void pointerEntered();
     void pointerLeft();
     // A press shows the folder in the file manager and closes the panels below the one clicked in.
-    void pressed();
-    void released();
+    void pressed() override;
+    void released() override;
     // The copy-or-move rule with Alt as held now; the same rule the drop follows.
-    DragOperation dragEntered();
-    DragOperation dragUpdated();
-    void dragExited();
-    // Answers whether the files were handed over.
-    bool dropped(const QMimeData* mime);
+    DragOperation dragEntered() override;
+    // At every drag update and every rest tick of the drag clock.
+    DragOperation dragUpdated() override;
+    bool dropped(const QMimeData* mime) override;
+    void dragExited() override;
 
     double highlight() const { return m_highlight; }
     bool hasSubfolders() const { return m_hasSubfolders; }
@@ -71,15 +71,8 @@ public:
     SFSymbolView* chevronLabel() const { return m_chevronLabel; }
 
 protected:
-    DragOperation dragEntered() override { return m_controller->dragEntered(); }
-    DragOperation dragUpdated() override { return m_controller->dragUpdated(); }
-    void dragExited() override { m_controller->dragExited(); }
-    bool dropped(const QMimeData* mime) override { return m_controller->dropped(mime); }
-
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The pointer entering and leaving goes to the controller.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

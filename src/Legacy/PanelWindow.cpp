@@ -2,7 +2,7 @@
 
 #include "Legacy/DirectoryPanel.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 
 PanelWindow::PanelWindow(DirectoryPanelEnvironment env, Qt::WindowFlags flags, QWidget* parent)
     : QWidget(parent, flags), m_env(std::move(env))
@@ -44,23 +44,24 @@ void PanelWindow::closeSubPanel()
     }
 }
 
-void PanelWindow::closeEvent(QCloseEvent* event)
+bool PanelWindow::event(QEvent* event)
 {
-    if (windowWillClose)
-        windowWillClose();
-    QWidget::closeEvent(event);
-}
-
-void PanelWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (windowDidResize)
-        windowDidResize(frameGeometry().size());
-}
-
-void PanelWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        closeSubPanel();
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Close:
+        if (windowWillClose && event->isAccepted())
+            windowWillClose();
+        break;
+    case QEvent::Resize:
+        if (windowDidResize)
+            windowDidResize(frameGeometry().size());
+        break;
+    case QEvent::ActivationChange:
+        if (!isActiveWindow())
+            closeSubPanel();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }

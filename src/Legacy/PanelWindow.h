@@ -32,9 +32,8 @@ public:
     std::function<void(const QSize&)> windowDidResize;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // Closing and resizing reach their closures; losing activation closes the cascade.
+    bool event(QEvent* event) override;
 
 private:
     DirectoryPanelEnvironment m_env;

@@ -8,7 +8,6 @@
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 
-#include <QMouseEvent>
 #include <QPointer>
 
 SubDirectoryIndicatorController::SubDirectoryIndicatorController(FolderTilePtr folderTile, QUrl toPath,
@@ -118,6 +117,7 @@ SubDirectoryIndicatorView::SubDirectoryIndicatorView(FolderTilePtr folderTile, c
     : FileDroppableView(parent), m_controller(new SubDirectoryIndicatorController(folderTile, toPath, env, this))
 {
     setObjectName(QStringLiteral("SubDirectoryIndicatorView"));
+    setDecisions(m_controller);
     m_controller->setPanelOpener([this, folderTile](std::function<void()> onClose) {
         auto* panelWindow = qobject_cast<PanelWindow*>(window());
         if (!panelWindow || panelWindow == static_cast<QWidget*>(this))
@@ -125,20 +125,4 @@ SubDirectoryIndicatorView::SubDirectoryIndicatorView(FolderTilePtr folderTile, c
         const QRectF anchor(QRectF(mapToGlobal(QPoint(0, 0)), QSizeF(size())));
         panelWindow->openSubPanel(folderTile, m_controller->toPath(), std::move(onClose), anchor);
     });
-}
-
-void SubDirectoryIndicatorView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return event->ignore();
-    m_controller->pressed();
-    event->accept();
-}
-
-void SubDirectoryIndicatorView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return event->ignore();
-    m_controller->released();
-    event->accept();
 }

@@ -12,7 +12,7 @@
 // folder's directory panels (once per entry, when the folder has subfolders and "showSubdirectories" is on); a press
 // held for 1.0 second opens them whatever the folder holds; a shorter press shows the folder in the file manager; a
 // drop hands the files over into the folder.
-class SubDirectoryIndicatorController : public QObject {
+class SubDirectoryIndicatorController : public QObject, public FileDropDecisions {
     Q_OBJECT
 public:
     static constexpr double dragOpenDelay = 1.0;
@@ -26,16 +26,16 @@ public:
 
     void setPanelOpener(PanelOpener opener) { m_openPanel = std::move(opener); }
 
-    void pressed();
-    void released();
+    void pressed() override;
+    void released() override;
     // The long press: the timer started by pressed() fired.
     void handleLongPress();
     bool longPressPending() const { return m_longPressTimer.isActive(); }
 
-    DragOperation dragEntered();
-    DragOperation dragUpdated();
-    void dragExited();
-    bool dropped(const QMimeData* mime);
+    DragOperation dragEntered() override;
+    DragOperation dragUpdated() override;
+    void dragExited() override;
+    bool dropped(const QMimeData* mime) override;
 
     void openSubDirWindow();
 
@@ -73,15 +73,6 @@ public:
                               QWidget* parent = nullptr);
 
     SubDirectoryIndicatorController* controller() const { return m_controller; }
-
-protected:
-    DragOperation dragEntered() override { return m_controller->dragEntered(); }
-    DragOperation dragUpdated() override { return m_controller->dragUpdated(); }
-    void dragExited() override { m_controller->dragExited(); }
-    bool dropped(const QMimeData* mime) override { return m_controller->dropped(mime); }
-
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     SubDirectoryIndicatorController* m_controller;

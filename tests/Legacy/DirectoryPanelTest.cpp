@@ -4,6 +4,8 @@
 #include "Legacy/LegacyFixture.h"
 #include "Legacy/SFSymbolView.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 
 namespace {
@@ -166,6 +168,45 @@ TEST_F(DirectoryPanelTest, WithoutAccessADropHandsNothingOverAndAClickStillRevea
     EXPECT_DOUBLE_EQ(sub->highlight(), DirectoryPanelRowController::pressHighlight);
     sub->released();
     EXPECT_DOUBLE_EQ(sub->highlight(), DirectoryPanelRowController::hoverHighlight);
+}
+
+TEST_F(DirectoryPanelTest, TheRowTellsTheSourceCopyAndAcceptsOnlyWhatItHandedOver)
+{
+    folder("fav/Sub");
+    auto p = panel(record->url());
+    DirectoryPanelListItemFull* sub = row(*p, "Sub");
+    Settings::defaultAction.write(SettingDefaultAction::move);
+    const auto files = mime({file("f.txt")});
+    const auto remote = mime({QUrl("https://example.org/f.txt")});
+    struct Case {
+        const char* what;
+        const QMimeData* data;
+        bool bookmark;
+        bool enterAccepted;
+        bool dropAccepted;
+    };
+    const QList<Case> cases = {
+        {"no bookmark", files.get(), false, true, false},
+        {"no local files", remote.get(), true, false, false},
+        {"handed over", files.get(), true, true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.bookmark)
+            Sandbox::shared().storeBookmark(record->url());
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sub, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.enterAccepted) << c.what;
+        if (c.enterAccepted)
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.what; // the move is carried out by the transfer
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sub, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.dropAccepted) << c.what;
+        if (c.dropAccepted)
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << c.what;
+    }
+    ASSERT_TRUE(transfersFinished());
+    EXPECT_TRUE(QFile::exists(path("fav/Sub/f.txt")));
+    EXPECT_FALSE(QFile::exists(path("f.txt"))); // moved
 }
 
 } // namespace

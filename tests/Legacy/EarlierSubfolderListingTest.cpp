@@ -1,37 +1,16 @@
 // The earlier panels' listing: which subfolders, in which order, with which flag, and what a failure leaves.
 #include "Legacy/EarlierSubfolderListing.h"
-#include "Platform/DefaultsStore.h"
-#include "Services/Sandbox.h"
-#include "fakes/FakePlatform.h"
+#include "Legacy/LegacyFixture.h"
 #include "fakes/InjectingListingFileSystem.h"
-#include "support/CapturingSink.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class EarlierSubfolderListingTest : public ::testing::Test {
+class EarlierSubfolderListingTest : public LegacyTest {
 protected:
-    void SetUp() override
-    {
-        sharedDefaults().clear();
-        CapturingSink::shared().take();
-    }
-    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
-    QUrl folder(const QString& rel) const { return QUrl::fromLocalFile(path(rel) + QLatin1Char('/')); }
     void mkdirs(const QStringList& rels) const
     {
         for (const QString& rel : rels)
             ASSERT_TRUE(QDir().mkpath(path(rel)));
-    }
-    void touch(const QString& rel) const
-    {
-        QFile f(path(rel));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     // "name" or "name>" for a subfolder with subfolders of its own.
     static QStringList describe(const QList<SubfolderEntry>& entries)
@@ -41,17 +20,14 @@ protected:
             out << e.url.adjusted(QUrl::StripTrailingSlash).fileName() + (e.hasSubfolders ? ">" : "");
         return out;
     }
-
-    ScopedFakePlatform fakes;
-    QTemporaryDir dir;
 };
 
 TEST_F(EarlierSubfolderListingTest, ListsVisibleFoldersByNameWithTheirFlag)
 {
     mkdirs({"root/b/x", "root/A", "root/C/.git", "root/a", "root/.hidden/inner", "root/B/y", "root/d",
             "elsewhere/z"});
-    touch("root/file.txt");
-    touch("root/d/not-a-folder");
+    file("root/file.txt");
+    file("root/d/not-a-folder");
     // A link to a folder is no subfolder of the listing, but counts for the flag of the folder that holds it.
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("root/link")));
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("root/a/link")));
@@ -85,11 +61,12 @@ TEST_F(EarlierSubfolderListingTest, FailuresAreLoggedAndSwallowed)
               (QStringList{"Could not check if folder has subfolders: " + QString::fromLocal8Bit(strerror(EACCES))}));
 
     // An unreadable folder lists nothing, with two lines.
-    EXPECT_TRUE(listSubfolders(folder("vanished")).isEmpty());
+    const QUrl vanished = QUrl::fromLocalFile(path("vanished/"));
+    EXPECT_TRUE(listSubfolders(vanished).isEmpty());
     EXPECT_EQ(CapturingSink::shared().take(),
               (QStringList{"could not load sub folders for " + path("vanished") + "/",
                            QString::fromLocal8Bit(strerror(ENOENT))}));
-    EXPECT_FALSE(folderHasSubfolders(folder("vanished")));
+    EXPECT_FALSE(folderHasSubfolders(vanished));
     EXPECT_EQ(CapturingSink::shared().take().size(), 1);
 }
 
