@@ -92,7 +92,7 @@ panel_window() {
 fm_row() {
   local x y w h
   read -r x y w h < <(window_box "$FM_WINDOW")
-  echo "$((x + 200)) $((y + 85 + 28 * $1))"
+  echo "$((x + 199)) $((y + 105 + 28 * $1))"
 }
 
 # Saves a screenshot of the whole desktop as NAME.png among the artefacts.

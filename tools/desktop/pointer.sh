@@ -41,8 +41,8 @@ drag_from_to() {
 # Waits up to 10 s for a shell condition.
 wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 
-# "X Y W H" of a window id as the display reports it.
+# "X Y W H" of a window id: its absolute position on the screen (a window manager's frame not counted) and size.
 window_box() {
-  xdotool getwindowgeometry "$1" | awk '/Position/ { split($2, p, ","); x = p[1]; y = p[2] }
-                                         /Geometry/ { split($2, g, "x"); print x, y, g[1], g[2] }'
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                           /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
