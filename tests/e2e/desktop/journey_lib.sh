@@ -106,3 +106,13 @@ await_new_window() {
   done
   return 1
 }
+
+# The program's visible window that is neither the control panel nor the tray icon and lies at X Y, or nothing.
+window_at() {
+  local w x y ww wh
+  for w in $(program_windows); do
+    read -r x y ww wh < <(window_box "$w")
+    [ "$1" -ge "$x" ] && [ "$1" -lt $((x + ww)) ] && [ "$2" -ge "$y" ] && [ "$2" -lt $((y + wh)) ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
