@@ -7,9 +7,9 @@ make_folder_tile 1 "$FILES/Outbox"
 
 select_rows 2 3
 xdotool key ctrl+c; sleep 0.5
-# A click on the panel's compact toolbar row makes it the active window; an arrow key chooses the tile.
+# A click on the panel's side margin makes it the active window; an arrow key chooses the tile.
 read -r px py pw ph < <(window_box "$(panel_window)")
-glide_to $((px + pw / 2)) $((py + 8)) && xdotool click 1
+glide_to $((px + 1)) $((py + ph / 2)) && xdotool click 1
 sleep 0.5
 xdotool key Right; sleep 0.3
 desktop_shot "$journey_name-focused"
