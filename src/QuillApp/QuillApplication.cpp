@@ -52,8 +52,12 @@ QuillApplication::QuillApplication(QObject* parent)
     };
     m_hooks.updateTabs = [] {
         // Without global input (no X11) the tabs would never see a drag: they stay off, as the log says.
-        if (platform().globalInput)
-            TabWindowController::shared().updateTabs();
+        if (!platform().globalInput)
+            return;
+        TabWindowController& tabs = TabWindowController::shared();
+        tabs.setActionPanelOpener(
+            [](const QRectF& tabFrame, Area area) { ActionPanelManager::shared().show(tabFrame, area); });
+        tabs.updateTabs();
     };
     // The layout mode keeps the control panel opaque whatever the chosen opacity.
     m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
@@ -215,8 +219,20 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
 void QuillApplication::installPanelActions()
 {
     PanelActions actions;
-    actions.controlPanelVisible = [this] { return m_controlPanel && m_controlPanel->isVisible(); };
-    actions.showControlPanel = [this] { showControlPanel(); };
+    actions.showActionPanel = [](const QRectF& anchor, std::optional<Area> area) {
+        ActionPanelManager::shared().show(anchor, area);
+    };
+    actions.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
+    // The subfolder menu is closed and then let go in one step.
+    actions.closeDirectoryMenu = &ActionPanelManager::closeAndReleaseDirectoryMenu;
+    actions.controlPanelVisible = [] {
+        const ControlPanelWindowController* controller = ControlPanelManager::shared().controller();
+        return controller && controller->window() && controller->window()->isVisible();
+    };
+    actions.showControlPanel = [] {
+        if (ControlPanelWindowController* controller = ControlPanelManager::shared().controller())
+            controller->show();
+    };
     m_appState->dragWatcher()->setPanelActions(actions);
 }
 
