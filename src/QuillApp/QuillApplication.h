@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Panel/TileGridHost.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -69,6 +71,8 @@ private:
     void createControlPanel(bool pinned, bool opaque);
     // What the drag watcher and the "showPanel" shortcut do to the panels.
     void installPanelActions();
+    // The real tile grid both panels show, drawn by the registered renderers.
+    TileGridFactory tileGridFactory() const;
 
     LaunchHooks m_hooks;
     std::unique_ptr<AppState> m_appState;
