@@ -5,6 +5,7 @@
 #include "Features/ControlPanel/ControlPanelManager.h"
 #include "Features/ControlPanel/ControlPanelWindow.h"
 #include "Features/ControlPanel/ControlPanelWindowController.h"
+#include "Features/DirectoryPanel/DirectoryMenuRoot.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
@@ -240,8 +241,8 @@ void QuillApplication::installPanelActions()
         ActionPanelManager::shared().show(anchor, area);
     };
     actions.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
-    // The subfolder menu is closed and then let go in one step.
-    actions.closeDirectoryMenu = &ActionPanelManager::closeAndReleaseDirectoryMenu;
+    actions.closeDirectoryMenu = &closeDirectoryMenu;
+    actions.releaseDirectoryMenu = &releaseDirectoryMenu;
     actions.controlPanelVisible = [] {
         const ControlPanelWindowController* controller = ControlPanelManager::shared().controller();
         return controller && controller->window() && controller->window()->isVisible();
