@@ -1,11 +1,10 @@
 #include "Model/FolderTile.h"
 
+#include "Model/FileIcon.h"
 #include "Model/Observable.h"
 #include "Model/Tile.h"
 #include "Model/Urls.h"
 #include "Model/Uuid.h"
-
-#include <QMimeDatabase>
 
 namespace storedjson {
 
@@ -71,14 +70,7 @@ QIcon FolderTile::icon() const
 {
     if (!m_url.isLocalFile())
         return {};
-    const QString path = m_url.toLocalFile();
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(mime.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(mime.genericIconName());
-    if (icon.isNull() && mime.name() == QLatin1String("inode/directory"))
-        icon = QIcon::fromTheme(QStringLiteral("folder"));
-    return icon;
+    return themeIconForPath(m_url.toLocalFile());
 }
 
 QJsonObject FolderTile::toJson() const
