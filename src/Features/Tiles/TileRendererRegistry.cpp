@@ -1,5 +1,8 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 
+#include "Features/Tiles/ScriptTile/ScriptTileRenderer.h"
+#include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
+
 void TileRendererRegistry::registerRenderer(TileType type, std::shared_ptr<TileRenderer> renderer)
 {
     if (renderer)
@@ -14,8 +17,9 @@ TileRenderer* TileRendererRegistry::renderer(TileType type) const
     return it == m_renderers.end() ? nullptr : it->second.get();
 }
 
-void registerTileRenderers(TileRendererRegistry& registry)
+void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLauncher)
 {
     // Each tile kind adds its renderer here, in the order script, folder, stash.
-    (void)registry;
+    registry.registerRenderer(TileType::script, std::make_shared<ScriptTileRenderer>());
+    registry.registerRenderer(TileType::stash, std::make_shared<ShelfTileRenderer>(dragLauncher));
 }
