@@ -45,9 +45,9 @@ wait_for 'grep -q ^ready "$work/target.log"' || { echo "FAIL: the drop target di
 read -r tx ty < <(centre_of "$work/target.log")
 drag_between "$hx" "$hy" "$tx" "$ty" || exit 1
 wait_for 'grep -q "^shelf 0" "$work/shelf.log"' || { echo "FAIL: the shelf was not emptied"; cat "$work"/*.log; exit 1; }
-received=$(grep ^received "$work/target.log")
+received=$(grep ^received "$work/target.log" || true)
 expected=$(printf 'received %s\nreceived %s\nreceived %s' "$c" "$b" "$a")
-[ "$received" = "$expected" ] || { echo "FAIL: the target received:"; echo "$received"; exit 1; }
+[ "$received" = "$expected" ] || { echo "FAIL: the target received:"; cat "$work/target.log" "$work/shelf.log"; exit 1; }
 
 after=$(cd "$work/files" && ls -l --time-style=full-iso && md5sum ./*)
 [ "$before" = "$after" ] || { echo "FAIL: the parked files changed on disk"; diff <(echo "$before") <(echo "$after"); exit 1; }
