@@ -5,17 +5,22 @@ if(QUILL_SANITIZE)
   add_link_options(-fsanitize=${QUILL_SANITIZE})
 endif()
 
-# Every target of the program links the same Qt set so that one precompiled header serves them all.
+# The Qt set of the layers below the widgets (platform interfaces, model, core, services, transfer): no widgets.
+add_library(quill_qt_domain INTERFACE)
+target_link_libraries(quill_qt_domain INTERFACE Qt6::Core Qt6::Gui Qt6::Concurrent Qt6::Network)
+target_compile_definitions(quill_qt_domain INTERFACE QT_NO_KEYWORDS QT_NO_FOREACH)
+
+# The Qt set of the widget layers and the application: one precompiled header serves them all.
 add_library(quill_qt INTERFACE)
 target_link_libraries(quill_qt INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus Qt6::Svg Qt6::Multimedia Qt6::Concurrent Qt6::Xml)
-target_compile_definitions(quill_qt INTERFACE QT_NO_KEYWORDS QT_NO_FOREACH)
+  quill_qt_domain Qt6::Widgets Qt6::Network Qt6::DBus Qt6::Svg Qt6::Multimedia Qt6::Xml)
 
 function(quill_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# One precompiled header for the program's targets, one for GlintrowKit (QtCore only), one for tests.
+# Precompiled headers: one for GlintrowKit (QtCore only), one for the layers below the widgets (no <QtWidgets>), one
+# for the widget layers and the application, one for tests.
 set(QUILL_PCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(quill_pch_base name headerfile)
   add_library(${name} STATIC ${QUILL_PCH_DIR}/pch_stub.cpp)

@@ -33,7 +33,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
         return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>();
     });
     // Last: the panel's key handling, active from now on.
-    m_keyObserver = new AppStateKeyObserver(this);
+    m_keyObserver = new AppStateKeyObserver(*this, this);
     m_keyObserver->startMonitoring();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/State/KeyCommandTarget.h"
 #include "Model/ActionPanelState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/DataModel.h"
@@ -25,22 +26,15 @@ class FolderTileRefresher;
 class QTimer;
 class TransferWorker;
 
-// Where a new transfer job goes in AppState::transferWorkers(): a folder tile's drop puts it first, a paste last.
-enum class TransferPlacement { front, append };
-
-// A job just started by AppState::startTransfer(): the job, and its result once the run returns.
-struct StartedTransfer {
-    TransferWorker* worker = nullptr;
-    QFuture<TransferWorkerResult> result;
-};
-
 // The one root state of the running program: the tile set on screen, both panels' states and sizes, the transfer
 // jobs, the drag state and the keyboard focus. Made once at launch and reachable as AppState::shared(); belongs to
 // the GUI thread, where every field is read and written.
 //
 // Observed fields emit their change signal when a different value is written (an equal one is stored silently);
 // plain fields (menuBarImage, transferWorkerSources, changeCount, menueShowingForTile) notify nobody.
-class AppState : public QObject, public DataModelHost {
+//
+// The key observer it makes and keeps works on this state through KeyCommandTarget, the operations its keys use.
+class AppState : public QObject, public DataModelHost, public KeyCommandTarget {
     Q_OBJECT
 public:
     explicit AppState(QObject* parent = nullptr);
@@ -55,7 +49,7 @@ public:
     QString menuBarImage() const { return m_menuBarImage; }
 
     // The tile set on screen; null only until the first loadSet().
-    DataModel* dataModel() const { return m_dataModel; }
+    DataModel* dataModel() const override { return m_dataModel; }
     QTimer* dataModelUpdateTimer() const { return m_dataModelUpdateTimer; }
 
     // Every transfer job started since launch; jobs are never removed.
@@ -73,17 +67,17 @@ public:
     void setDragging(bool on);
     std::optional<QUuid> menueShowingForTile() const { return m_menueShowingForTile; }
 
-    ControlPanelState* controlPanelState() const { return m_controlPanelState; }
+    ControlPanelState* controlPanelState() const override { return m_controlPanelState; }
     QSizeF minimumControlPanelSize() const { return m_minimumControlPanelSize; }
     QSizeF controlPanelSize() const { return m_controlPanelSize; }
-    bool controlPanelIsKey() const { return m_controlPanelIsKey; }
+    bool controlPanelIsKey() const override { return m_controlPanelIsKey; }
     // Written by the control panel's window: true when it becomes the active window, false when it stops being it.
     void setControlPanelIsKey(bool on);
     ActionPanelState* actionPanelState() const { return m_actionPanelState; }
     QSizeF actionPanelSize() const { return m_actionPanelSize; }
 
     // The Tile::id of the tile with the keyboard focus.
-    std::optional<QUuid> focusedTileId() const { return m_focusedTileId; }
+    std::optional<QUuid> focusedTileId() const override { return m_focusedTileId; }
     void setFocusedTileId(std::optional<QUuid> id);
     bool debugVisuals() const { return m_debugVisuals; }
     void setDebugVisuals(bool on);
@@ -93,11 +87,11 @@ public:
     // Loads tile set `set` (1 to 4) into a fresh model, replacing the one on screen without saving it; a set that
     // was never stored, or cannot be read, loads empty with that number. Then refreshes its folder tiles, recomputes
     // the panel sizes and focuses the first tile.
-    void loadSet(int set);
+    void loadSet(int set) override;
     // The set before / after the current one, wrapping 1 <-> 4 (no model counts as set 1).
-    void previousSet();
-    void nextSet();
-    void moveFocus(FocusDirection direction);
+    void previousSet() override;
+    void nextSet() override;
+    void moveFocus(FocusDirection direction) override;
     void focusFirstTile();
 
     // The control panel's grids and window sizes from the tiles on screen; `windowSize` is the window's frame after
@@ -107,8 +101,8 @@ public:
     void recalculateActionPanelSizeAsync();
 
     // The one switch of layout mode: the six fields of the preset in their order, then the panel sizes.
-    void enterLayoutMode();
-    void leaveLayoutMode();
+    void enterLayoutMode() override;
+    void leaveLayoutMode() override;
 
     // Refreshes the folder tiles now and then every `intervalSeconds` (replacing an earlier timer).
     void startUpdateTimer(double intervalSeconds);
@@ -119,11 +113,11 @@ public:
     // into is noted in transferWorkerSources(), and the run starts at once. The result is Done only on success.
     StartedTransfer startTransfer(const QList<QUrl>& sources, const QUrl& destination, const QUuid& folderRecordId,
                                   DragOperation operation, TransferWorkerValidationType validation,
-                                  TransferPlacement placement);
+                                  TransferPlacement placement) override;
 
     // How the control panel is hidden (installed by the panel's owner): ordered out, the program no longer active.
     void setControlPanelHider(std::function<void()> hide) { m_hideControlPanel = std::move(hide); }
-    void hideControlPanel();
+    void hideControlPanel() override;
 
     // DataModelHost
     void recalculatePanelSizes() override { recalculatePanelSizes(std::nullopt); }

@@ -4,13 +4,7 @@
 
 #include <cmath>
 
-ControlPanelState::ControlPanelState(QObject* parent) : QObject(parent) {}
-
-void ControlPanelState::setGridSize(TileGridSize size)
-{
-    m_gridSize = size;
-    Q_EMIT gridSizeChanged();
-}
+ControlPanelState::ControlPanelState(QObject* parent) : PanelWindowState(parent) {}
 
 void ControlPanelState::setRequiredGridSize(TileGridSize size)
 {
@@ -22,24 +16,6 @@ void ControlPanelState::setLayoutMode(bool on)
 {
     if (assignIfChanged(m_layoutMode, on))
         Q_EMIT layoutModeChanged();
-}
-
-void ControlPanelState::setPanelWindowVisible(bool visible)
-{
-    if (assignIfChanged(m_panelWindowVisible, visible))
-        Q_EMIT panelWindowVisibleChanged();
-}
-
-void ControlPanelState::setOnExitCommand(Action action)
-{
-    m_onExitCommand = std::move(action);
-    Q_EMIT onExitCommandChanged();
-}
-
-void ControlPanelState::setPanelWindowWillClose(Action action)
-{
-    m_panelWindowWillClose = std::move(action);
-    Q_EMIT panelWindowWillCloseChanged();
 }
 
 void ControlPanelState::setShowToolbar(bool on)

@@ -1,42 +1,30 @@
 #pragma once
 
+#include "Model/PanelWindowState.h"
 #include "Model/Tile.h"
 #include "Model/TileGridCoordinate.h"
-#include "Model/TileGridSize.h"
 
-#include <QObject>
 #include <QPointF>
 #include <QRectF>
 
-#include <functional>
 #include <optional>
 
-// The control panel's view state: its grid, layout mode with the toolbar flags that go with it, visibility,
-// pinning, and the tile being dragged in layout mode. Lives on the GUI thread.
+// The control panel's view state: the shared window fields (PanelWindowState: visibility, exit and close actions,
+// grid size), the grid size its tiles need, layout mode with the toolbar flags that go with it, pinning, and the
+// tile being dragged in layout mode. Lives on the GUI thread.
 //
 // Observed fields emit their signal when a different value is written; grid sizes, grid coordinates and closures
 // have no equality, so each write of those emits. Plain fields (activeGrabOffset, activeGridRect) emit nothing.
-class ControlPanelState : public QObject {
+class ControlPanelState : public PanelWindowState {
     Q_OBJECT
 public:
-    using Action = std::function<void()>;
-
     explicit ControlPanelState(QObject* parent = nullptr);
 
-    TileGridSize gridSize() const { return m_gridSize; }
-    void setGridSize(TileGridSize size);
     TileGridSize requiredGridSize() const { return m_requiredGridSize; }
     void setRequiredGridSize(TileGridSize size);
 
     bool layoutMode() const { return m_layoutMode; }
     void setLayoutMode(bool on);
-    bool panelWindowVisible() const { return m_panelWindowVisible; }
-    void setPanelWindowVisible(bool visible);
-
-    const Action& onExitCommand() const { return m_onExitCommand; }
-    void setOnExitCommand(Action action);
-    const Action& panelWindowWillClose() const { return m_panelWindowWillClose; }
-    void setPanelWindowWillClose(Action action);
 
     bool showToolbar() const { return m_showToolbar; }
     void setShowToolbar(bool on);
@@ -84,12 +72,8 @@ public:
     void applyLayoutModePreset(bool entering);
 
 Q_SIGNALS:
-    void gridSizeChanged();
     void requiredGridSizeChanged();
     void layoutModeChanged();
-    void panelWindowVisibleChanged();
-    void onExitCommandChanged();
-    void panelWindowWillCloseChanged();
     void showToolbarChanged();
     void showToolbarPinChanged();
     void showToolbarEditLayoutChanged();
@@ -104,12 +88,8 @@ Q_SIGNALS:
     void pinnedChanged();
 
 private:
-    TileGridSize m_gridSize{4, 0};
     TileGridSize m_requiredGridSize{4, 0};
     bool m_layoutMode = false;
-    bool m_panelWindowVisible = false;
-    Action m_onExitCommand;
-    Action m_panelWindowWillClose;
     bool m_showToolbar = true;
     bool m_showToolbarPin = true;
     bool m_showToolbarEditLayout = true;

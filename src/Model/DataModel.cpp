@@ -8,6 +8,7 @@
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -209,11 +210,14 @@ void DataModel::addFolderTile(const QUrl& url, int width, int height, int x, int
 void DataModel::chooseFolder(int width, int height, std::function<void()> completion)
 {
     const auto chooser = platform().fileChooser;
-    if (!chooser || QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty())
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!chooser || documents.isEmpty())
         return;
+    // The Documents folder is not made here: the chooser starts in it only when it exists.
+    const FolderChoice choice{QString(), QDir(documents).exists() ? documents : QString(), QStringLiteral("Select")};
     const int set = m_set;
     QPointer<DataModel> self(this);
-    chooser->chooseFolder(QString(), [set, self, width, height, completion = std::move(completion)](
+    chooser->chooseFolder(choice, [set, self, width, height, completion = std::move(completion)](
                                          std::optional<QUrl> answer) {
         if (!answer || answer->isEmpty())
             return;

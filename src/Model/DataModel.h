@@ -58,9 +58,10 @@ public:
     void addShelfTile(int width, int height);
     // Adds a folder tile (the URL gets a trailing "/"), storing the folder's bookmark first.
     void addFolderTile(const QUrl& url, int width, int height, int x, int y, bool atNextFreeRow);
-    // Lets the user choose a folder without blocking; on OK adds it as a folder tile on the next free row of this
-    // model's set as it is then (the shown model when it holds that set, else the stored set) and calls
-    // `completion`. A cancel changes nothing and does not call `completion`.
+    // Lets the user choose a folder without blocking: the chooser starts in the Documents folder when it exists and
+    // accepts with "Select" (without a Documents location nothing opens). On OK adds the folder as a folder tile on
+    // the next free row of this model's set as it is then (the shown model when it holds that set, else the stored
+    // set) and calls `completion`. A cancel changes nothing and does not call `completion`.
     void chooseFolder(int width, int height, std::function<void()> completion);
 
 Q_SIGNALS:

@@ -1,22 +1,19 @@
 #pragma once
 
+#include "Model/TileRecord.h"
+
 #include <QIcon>
-#include <QJsonObject>
-#include <QObject>
-#include <QSharedPointer>
-#include <QUrl>
-#include <QUuid>
 
 // The record of a folder tile: the favourite folder and the run-time state its tile shows. Linked to its Tile by
 // tileId. Belongs to the GUI thread; tileId, id and url never change, so other threads may read them from a copy of
 // the pointer.
-class FolderTile : public QObject {
+class FolderTile : public TileRecord {
     Q_OBJECT
 public:
+    static constexpr RecordForm storedForm{"folder", "url"};
+
     FolderTile(const QUuid& tileId, const QUuid& id, const QUrl& url, QObject* parent = nullptr);
 
-    const QUuid& tileId() const { return m_tileId; }
-    const QUuid& id() const { return m_id; }
     const QUrl& url() const { return m_url; }
 
     bool isReachable() const { return m_isReachable; }
@@ -37,10 +34,6 @@ public:
     // The folder's icon from the icon theme (GUI thread only); a null icon when there is none.
     QIcon icon() const;
 
-    // {"tileId", "id", "url"}; run-time fields are never written.
-    QJsonObject toJson() const;
-    static QSharedPointer<FolderTile> fromJson(const QJsonValue& value, QString* error = nullptr);
-
 Q_SIGNALS:
     void isReachableChanged(bool value);
     void imageChanged();
@@ -49,8 +42,8 @@ Q_SIGNALS:
     void flashFailChanged(bool value);
 
 private:
-    const QUuid m_tileId;
-    const QUuid m_id;
+    QUrl storedUrl() const override { return m_url; }
+
     const QUrl m_url;
     bool m_isReachable = false;
     QIcon m_image;
@@ -60,8 +53,3 @@ private:
 };
 
 using FolderTilePtr = QSharedPointer<FolderTile>;
-
-// Stored URL text: the absolute, percent-encoded string; read back only when it is non-empty and strictly valid.
-namespace storedjson {
-std::optional<QUrl> url(const QJsonValue& value);
-}

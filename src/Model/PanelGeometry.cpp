@@ -11,9 +11,9 @@ namespace {
 // Whole cells that fit into a length of window, the fraction dropped toward zero.
 int cellsIn(double length)
 {
-    if (!std::isfinite(length))
+    if (!std::isfinite(length) || length <= 0)
         return 0;
-    return static_cast<int>(std::trunc(length)) / cellPitch;
+    return clampedCells(static_cast<qint64>(std::min(length, double(maxGridCells + 1) * cellPitch)) / cellPitch);
 }
 
 } // namespace

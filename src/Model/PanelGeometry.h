@@ -4,6 +4,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <optional>
@@ -24,27 +25,39 @@ inline constexpr TileGridSize layoutModeMinimum{4, 4};
 inline const QSizeF emptyControlPanelSize{184, 210};
 inline const QSizeF emptyActionPanelSize{184, 156};
 
+// The most cells one side of a grid counts: the panel side it gives stays within the largest window side a window
+// system takes (16,777,215 points). Stored tiles place no bound on positions and sizes, so every count made from
+// them is computed wide and clamped to 0 ... maxGridCells.
+inline constexpr int maxGridCells = (16777215 - 8 - controlPanelChromeHeight) / cellPitch;
+
+inline int clampedCells(qint64 cells)
+{
+    return static_cast<int>(std::clamp<qint64>(cells, 0, maxGridCells));
+}
+
 // The columns and rows up to the right and bottom edge of the farthest tile, counted from cell 0; (0, 0) for none.
 // Works on any list of tiles (anything with `position.x/y` and `size.width/height`).
 template <typename Tiles>
 TileGridSize extentOf(const Tiles& tiles)
 {
-    TileGridSize extent{0, 0};
+    qint64 width = 0;
+    qint64 height = 0;
     for (const auto& tile : tiles) {
-        extent.width = std::max(extent.width, tile.position.x + tile.size.width);
-        extent.height = std::max(extent.height, tile.position.y + tile.size.height);
+        width = std::max(width, qint64(tile.position.x) + tile.size.width);
+        height = std::max(height, qint64(tile.position.y) + tile.size.height);
     }
-    return extent;
+    return {clampedCells(width), clampedCells(height)};
 }
 
 inline QSizeF controlPanelSize(TileGridSize grid)
 {
-    return QSizeF(cellPitch * grid.width + 8, cellPitch * grid.height + 8 + controlPanelChromeHeight);
+    return QSizeF(cellPitch * double(clampedCells(grid.width)) + 8,
+                  cellPitch * double(clampedCells(grid.height)) + 8 + controlPanelChromeHeight);
 }
 
 inline QSizeF actionPanelSize(TileGridSize grid)
 {
-    return QSizeF(cellPitch * grid.width + 8, cellPitch * grid.height - 20);
+    return QSizeF(cellPitch * double(clampedCells(grid.width)) + 8, cellPitch * double(clampedCells(grid.height)) - 20);
 }
 
 struct ControlPanelGrid {

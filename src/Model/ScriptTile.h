@@ -1,32 +1,24 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QObject>
-#include <QSharedPointer>
-#include <QUrl>
-#include <QUuid>
+#include "Model/TileRecord.h"
 
-// The record of a script tile: the script file it stands for. Records come only from a stored set.
-class ScriptTile : public QObject {
+// The record of a script tile: the script file it stands for, stored under "path". Records come only from a stored
+// set.
+class ScriptTile : public TileRecord {
     Q_OBJECT
 public:
     ScriptTile(const QUuid& tileId, const QUuid& id, const QUrl& path, QObject* parent = nullptr);
+    static constexpr RecordForm storedForm{"script", "path"};
 
-    const QUuid& tileId() const { return m_tileId; }
-    const QUuid& id() const { return m_id; }
     const QUrl& path() const { return m_path; }
     void setPath(const QUrl& value);
-
-    // {"tileId", "id", "path"}.
-    QJsonObject toJson() const;
-    static QSharedPointer<ScriptTile> fromJson(const QJsonValue& value, QString* error = nullptr);
 
 Q_SIGNALS:
     void pathChanged(const QUrl& value);
 
 private:
-    const QUuid m_tileId;
-    const QUuid m_id;
+    QUrl storedUrl() const override { return m_path; }
+
     QUrl m_path;
 };
 

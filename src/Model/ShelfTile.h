@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QJsonObject>
+#include "Model/TileRecord.h"
+
 #include <QList>
-#include <QObject>
-#include <QSharedPointer>
-#include <QUrl>
-#include <QUuid>
 
 // The record of a shelf tile (tile type stash). Its files live in memory only: a loaded shelf starts empty.
-class ShelfTile : public QObject {
+class ShelfTile : public TileRecord {
     Q_OBJECT
 public:
     ShelfTile(const QUuid& tileId, const QUuid& id, QObject* parent = nullptr);
+    static constexpr RecordForm storedForm{"shelf", nullptr};
 
-    const QUuid& tileId() const { return m_tileId; }
-    const QUuid& id() const { return m_id; }
     bool demo() const { return m_demo; }
     void setDemo(bool value) { m_demo = value; }
 
@@ -29,17 +25,11 @@ public:
     bool urlsAddedTwice() const { return m_urlsAddedTwice; }
     void setUrlsAddedTwice(bool value);
 
-    // {"tileId", "id"}.
-    QJsonObject toJson() const;
-    static QSharedPointer<ShelfTile> fromJson(const QJsonValue& value, QString* error = nullptr);
-
 Q_SIGNALS:
     void stashedFilesChanged();
     void urlsAddedTwiceChanged(bool value);
 
 private:
-    const QUuid m_tileId;
-    const QUuid m_id;
     bool m_demo = false;
     QList<QUrl> m_stashedFiles;
     bool m_urlsAddedTwice = false;
@@ -48,26 +38,20 @@ private:
 using ShelfTilePtr = QSharedPointer<ShelfTile>;
 
 // The older form of the shelf record, with the same stored form. Nothing creates, stores or reads one.
-class StashTile : public QObject {
+class StashTile : public TileRecord {
     Q_OBJECT
 public:
     StashTile(const QUuid& tileId, const QUuid& id, QObject* parent = nullptr);
+    static constexpr RecordForm storedForm = ShelfTile::storedForm;
 
-    const QUuid& tileId() const { return m_tileId; }
-    const QUuid& id() const { return m_id; }
     bool demo() const { return m_demo; }
     const QList<QUrl>& stashedFiles() const { return m_stashedFiles; }
     void setStashedFiles(const QList<QUrl>& value);
-
-    QJsonObject toJson() const;
-    static QSharedPointer<StashTile> fromJson(const QJsonValue& value, QString* error = nullptr);
 
 Q_SIGNALS:
     void stashedFilesChanged();
 
 private:
-    const QUuid m_tileId;
-    const QUuid m_id;
     bool m_demo = false;
     QList<QUrl> m_stashedFiles;
 };

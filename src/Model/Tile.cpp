@@ -73,6 +73,17 @@ std::optional<QUuid> uuid(const QJsonValue& value)
     return t ? parseUuid(*t) : std::nullopt;
 }
 
+std::optional<QUrl> url(const QJsonValue& value)
+{
+    const auto t = text(value);
+    if (!t || t->isEmpty())
+        return std::nullopt;
+    const QUrl u(*t, QUrl::StrictMode);
+    if (!u.isValid())
+        return std::nullopt;
+    return u;
+}
+
 } // namespace storedjson
 
 QJsonObject Tile::toJson() const

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <optional>
@@ -56,11 +57,13 @@ struct Tile {
 bool samePlacement(const Tile& a, const Tile& b);
 
 // Strict JSON readers shared by the stored forms: a whole number inside int's range (no fractions, bools or text);
-// text; identifier text in the 8-4-4-4-12 form.
+// text; identifier text in the 8-4-4-4-12 form; URL text (the absolute, percent-encoded string), read back only when
+// it is non-empty and strictly valid.
 namespace storedjson {
 std::optional<int> integer(const QJsonValue& value);
 std::optional<QString> text(const QJsonValue& value);
 std::optional<QUuid> uuid(const QJsonValue& value);
+std::optional<QUrl> url(const QJsonValue& value);
 } // namespace storedjson
 
 Q_DECLARE_METATYPE(Tile)

@@ -63,6 +63,13 @@ SysResult PosixFileDescriptorOps::renameNoReplace(const char* from, const char* 
     return fromReturn(::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
 }
 
+SysResult PosixFileDescriptorOps::linkOpenFile(int fd, const char* to)
+{
+    char from[40];
+    std::snprintf(from, sizeof from, "/proc/self/fd/%d", fd);
+    return fromReturn(::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW));
+}
+
 SysResult PosixFileDescriptorOps::lstat(const char* path, struct stat* info)
 {
     return fromReturn(::lstat(path, info));

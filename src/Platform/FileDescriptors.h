@@ -35,6 +35,8 @@ public:
     // rename() that fails with EEXIST when something is at `to`; EINVAL, ENOSYS or EOPNOTSUPP where the file system
     // cannot do that.
     virtual SysResult renameNoReplace(const char* from, const char* to) = 0;
+    // Gives the open file `fd` (one made without a name) the name `to`; EEXIST when something is there.
+    virtual SysResult linkOpenFile(int fd, const char* to) = 0;
     // The attributes of the entry at `path` itself (a link is not followed).
     virtual SysResult lstat(const char* path, struct stat* info) = 0;
     virtual SysResult unlink(const char* path) = 0;
@@ -55,6 +57,7 @@ public:
     SysResult rename(const char* from, const char* to) override;
     SysResult renameNoReplace(const char* from, const char* to) override;
     SysResult lstat(const char* path, struct stat* info) override;
+    SysResult linkOpenFile(int fd, const char* to) override;
     SysResult unlink(const char* path) override;
     SysResult availableSpace(const char* path) override;
 };

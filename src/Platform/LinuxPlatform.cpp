@@ -9,6 +9,9 @@
 #include "Platform/QProcessScriptLauncher.h"
 #include "Platform/QtFileChooser.h"
 #include "Platform/QtSoundPlayer.h"
+#include "Platform/XdgAutostart.h"
+
+#include <QCoreApplication>
 
 #include <QVersionNumber>
 
@@ -31,4 +34,6 @@ void installLinuxPlatform()
         p.scriptLauncher = std::make_shared<QProcessScriptLauncher>();
     if (!p.analytics)
         p.analytics = std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
+    if (!p.loginItem)
+        p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
 }

@@ -6,6 +6,9 @@
 
 #include <utility>
 
+// The one way work is handed to the GUI thread: results of background work, and GUI-thread work deferred until the
+// current event is done. (The transfer engine's publisher batches a job's changes on top of a queued call too.)
+
 // Runs `fn` later on the GUI thread, in the order of the calls (from any thread).
 template <typename F>
 void runOnMain(F&& fn)

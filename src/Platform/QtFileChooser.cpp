@@ -13,12 +13,16 @@ QFileDialog* makeDialog(const QString& title)
 }
 } // namespace
 
-void QtFileChooser::chooseFolder(const QString& title, std::function<void(std::optional<QUrl>)> done)
+void QtFileChooser::chooseFolder(const FolderChoice& choice, std::function<void(std::optional<QUrl>)> done)
 {
-    QFileDialog* dialog = makeDialog(title);
+    QFileDialog* dialog = makeDialog(choice.title);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!choice.startDirectory.isEmpty())
+        dialog->setDirectory(choice.startDirectory);
+    if (!choice.acceptLabel.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, choice.acceptLabel);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result != QDialog::Accepted || files.isEmpty()) {

@@ -6,7 +6,8 @@
 // dialog closes.
 class QtFileChooser : public FileChooser {
 public:
-    void chooseFolder(const QString& title, std::function<void(std::optional<QUrl>)> done) override;
+    using FileChooser::chooseFolder;
+    void chooseFolder(const FolderChoice& choice, std::function<void(std::optional<QUrl>)> done) override;
     void chooseSaveLocation(const QString& title, const QString& suggestedName,
                             std::function<void(std::optional<QString>)> done) override;
 };

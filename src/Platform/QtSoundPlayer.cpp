@@ -35,3 +35,9 @@ void QtSoundPlayer::play(const QString& name)
     }
     effect->play();
 }
+
+QUrl QtSoundPlayer::effectSource(const QString& name) const
+{
+    const QSoundEffect* effect = m_effects.value(name);
+    return effect ? effect->source() : QUrl();
+}

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -18,6 +19,10 @@ public:
     ~QtSoundPlayer() override;
 
     void play(const QString& name) override;
+
+    // The source of the effect made for `name` by an earlier play(); empty when none was made (no audio output, or
+    // no such sound).
+    QUrl effectSource(const QString& name) const;
 
     // Whether an audio output exists (replaceable for tests).
     std::function<bool()> hasAudioOutput;

@@ -1,6 +1,10 @@
 #include "QuillApp/QuillApplication.h"
 
+#include "Features/ActionPanel/ActionPanelManager.h"
+#include "Features/ActionPanel/ActionPanelWindowController.h"
+#include "Features/ControlPanel/ControlPanelManager.h"
 #include "Features/ControlPanel/ControlPanelWindow.h"
+#include "Features/ControlPanel/ControlPanelWindowController.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
@@ -18,14 +22,16 @@
 #include "Services/SystemInformation.h"
 #include "Services/UpdateService.h"
 #include "Services/WindowRouter.h"
+#include "Views/Panel/PanelActionView.h"
+#include "Views/Panel/PanelControlView.h"
 #include "Views/Shared/QtDragLauncher.h"
+#include "Views/Shared/ColorScheme.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 const QString kLaunchFunction = QStringLiteral("applicationDidFinishLaunching(_:)");
@@ -38,6 +44,15 @@ QuillApplication::QuillApplication(QObject* parent)
     m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers, m_dragLauncher.get()); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
+    // The layout mode keeps the control panel opaque whatever the chosen opacity.
+    m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
+        if (m_controlPanel && m_appState)
+            m_controlPanel->setOpaque(opaque || m_appState->controlPanelState()->layoutMode());
+    };
+    m_windows->environment().setActionPanelOpaque = [this](bool opaque) {
+        if (m_actionPanel)
+            m_actionPanel->setOpaque(opaque);
+    };
 }
 
 QuillApplication::~QuillApplication()
@@ -47,10 +62,24 @@ QuillApplication::~QuillApplication()
         m_tray->hide();
     if (m_appState)
         m_appState->setControlPanelHider(nullptr);
+    if (ControlPanelManager::shared().controller() == m_controlPanel.get())
+        ControlPanelManager::shared().setController(nullptr);
+    if (ActionPanelManager::shared().controller() == m_actionPanel.get()) {
+        ActionPanelManager::shared().setController(nullptr);
+        ActionPanelManager::shared().setAppState(nullptr);
+    }
+}
+
+ControlPanelWindow* QuillApplication::controlPanel() const
+{
+    return m_controlPanel ? m_controlPanel->window() : nullptr;
 }
 
 void QuillApplication::start()
 {
+    // The look chosen in the settings; "system" leaves the desktop's own.
+    if (const auto scheme = Settings::appearance.read(); scheme != SettingCustomColorScheme::system)
+        ColorScheme::apply(scheme);
     initialise();
     createTray();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QuillApplication::applicationWillTerminate);
@@ -97,7 +126,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     // Set 1 was loaded before the migration rewrote the store: the integrity check must work on, and save, the
     // migrated set, never the stale one.
     m_appState->loadSet(1);
-    IntegrityService(m_appState.get()).checkIntegrity();
+    IntegrityService(m_appState->dataModel()).checkIntegrity();
 
     // The edge tabs read the screen service: it is made with them.
     ScreenService::shared();
@@ -117,8 +146,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
 
     if (m_hooks.registerTileRenderers)
         m_hooks.registerTileRenderers();
-    if (m_hooks.createActionPanel)
-        m_hooks.createActionPanel();
+    createActionPanel();
 
     ControlPanelState* panelState = m_appState->controlPanelState();
     if (Settings::pinPanelAtLaunch.read() && !panelState->pinned())
@@ -130,22 +158,45 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     // Without a tray the panel is the only way to reach the program.
     const bool noTray = m_hooks.trayAvailable ? !m_hooks.trayAvailable() : !QSystemTrayIcon::isSystemTrayAvailable();
     if (Settings::showPanelAtLaunch.read() || firstRun || noTray)
-        m_controlPanel->present();
+        m_controlPanel->show();
 
     runUpdateInfoCheck(bundleInfoValue(QStringLiteral("CFBundleShortVersionString")),
                        [](const QString& link) { WindowRouter::shared().openUrl(QUrl(link)); });
 }
 
+void QuillApplication::createActionPanel()
+{
+    ActionPanelManager& manager = ActionPanelManager::shared();
+    if (manager.controller())
+        return;
+    AppState* state = m_appState.get();
+    m_actionPanel = std::make_unique<ActionPanelWindowController>([state] { return new PanelActionView(state); },
+                                                                  panelWidth, panelHeight, state);
+    m_actionPanel->setOpaque(Settings::panelOpacity.read() == SettingPanelOpacity::solid);
+    manager.setAppState(state);
+    manager.setController(m_actionPanel.get());
+}
+
 void QuillApplication::createControlPanel(bool pinned, bool opaque)
 {
-    if (m_controlPanel)
+    ControlPanelManager& manager = ControlPanelManager::shared();
+    if (manager.controller())
         return;
-    m_controlPanel = std::make_unique<ControlPanelWindow>();
-    m_controlPanel->resize(panelWidth, panelHeight);
-    m_controlPanel->setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
-    m_controlPanel->setSizeIncrement(gridCell, gridCell);
-    m_controlPanel->setProperty("opaque", opaque);
-    m_appState->setControlPanelHider([panel = m_controlPanel.get()] { panel->hide(); });
+    AppState* state = m_appState.get();
+    PanelControlView::Actions actions;
+    actions.hidePanel = [state] { state->hideControlPanel(); };
+    actions.setFloating = [this](bool floating) {
+        if (m_controlPanel)
+            m_controlPanel->setFloating(floating);
+    };
+    actions.openSettings = [] { WindowRouter::shared().open(WindowIds::settings); };
+    m_controlPanel = std::make_unique<ControlPanelWindowController>(
+        [state, actions] { return new PanelControlView(state, actions); }, panelWidth, panelHeight, state);
+    m_controlPanel->setFloating(pinned);
+    m_controlPanel->window()->setSizeIncrement(gridCell, gridCell);
+    m_controlPanel->setOpaque(opaque);
+    m_appState->setControlPanelHider([controller = m_controlPanel.get()] { controller->hide(); });
+    manager.setController(m_controlPanel.get());
 }
 
 void QuillApplication::applicationWillTerminate()
@@ -155,15 +206,8 @@ void QuillApplication::applicationWillTerminate()
 
 void QuillApplication::showControlPanel()
 {
-    ControlPanelWindow* panel = m_controlPanel.get();
-    if (!panel)
-        return;
-    if (panel->isMinimized())
-        panel->setWindowState(panel->windowState() & ~Qt::WindowMinimized);
-    // Unmapped behind our back (another desktop, a window manager's hide): map it again.
-    if (panel->isVisible() && panel->windowHandle() && !panel->windowHandle()->isExposed())
-        panel->hide();
-    panel->present();
+    if (m_controlPanel)
+        m_controlPanel->show();
 }
 
 void QuillApplication::createTray()

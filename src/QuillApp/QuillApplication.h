@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 
+class ActionPanelWindowController;
 class AppState;
 class ControlPanelWindow;
+class ControlPanelWindowController;
 class DragLauncher;
 class TileRendererRegistry;
 class QMenu;
@@ -19,7 +21,6 @@ struct LaunchHooks {
     std::function<void()> startObserver;          // the global and local event monitors (on a later turn)
     std::function<void()> updateTabs;             // shows or closes and places the two edge tabs
     std::function<void()> registerTileRenderers;  // fills the tile-renderer registry
-    std::function<void()> createActionPanel;      // the action panel window, 520 by 360
     std::function<bool()> trayAvailable;          // whether a tray host runs (default: asks the desktop)
 };
 
@@ -48,7 +49,9 @@ public:
     void showControlPanel();
 
     AppState* appState() const { return m_appState.get(); }
-    ControlPanelWindow* controlPanel() const { return m_controlPanel.get(); }
+    ControlPanelWindowController* controlPanelController() const { return m_controlPanel.get(); }
+    ActionPanelWindowController* actionPanelController() const { return m_actionPanel.get(); }
+    ControlPanelWindow* controlPanel() const;
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     SceneWindows& windows() const { return *m_windows; }
     bool hasLaunched() const { return m_launched; }
@@ -62,14 +65,16 @@ public:
 
 private:
     void createTray();
+    void createActionPanel();
     void createControlPanel(bool pinned, bool opaque);
 
     LaunchHooks m_hooks;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<SceneWindows> m_windows;
+    std::unique_ptr<ActionPanelWindowController> m_actionPanel;
+    std::unique_ptr<ControlPanelWindowController> m_controlPanel;
     std::unique_ptr<TileRendererRegistry> m_tileRenderers;
     std::unique_ptr<DragLauncher> m_dragLauncher;
-    std::unique_ptr<ControlPanelWindow> m_controlPanel;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_initialised = false;

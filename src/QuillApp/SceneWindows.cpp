@@ -1,6 +1,14 @@
 #include "QuillApp/SceneWindows.h"
 
+#include "Platform/DefaultsStore.h"
+#include "Services/NetworkAccess.h"
+#include "Services/TelegramService.h"
 #include "Services/WindowRouter.h"
+#include "Views/Feedback/SendSmileView.h"
+#include "Views/Info/AboutView.h"
+#include "Views/Info/UpdateInfoView.h"
+#include "Views/Info/WelcomeView.h"
+#include "Views/Settings/PreferencesView.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,7 +44,13 @@ const WindowSpec* specFor(const QString& id)
 }
 } // namespace
 
-SceneWindows::SceneWindows(QObject* parent) : QObject(parent) {}
+SceneWindows::SceneWindows(QObject* parent) : QObject(parent)
+{
+    m_env.openUrl = systemUrlOpener();
+    m_env.sendFeedback = [](const QString& text) {
+        TelegramService(TelegramConfiguration::load(), sharedNetworkAccess()).sendMessage(text);
+    };
+}
 
 SceneWindows::~SceneWindows()
 {
@@ -65,15 +79,15 @@ QWidget* SceneWindows::create(const QString& id)
     const WindowSpec* spec = specFor(id);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(id);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->setWindowTitle(spec->title.isEmpty() ? QStringLiteral("Quillmarsh") : spec->title);
-    // The window's contents come with the settings and information screens.
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content(id, window));
     if (spec->size.isValid())
         window->setFixedSize(spec->size);
     else
-        window->resize(window->sizeHint().expandedTo(QSize(480, 320)));
+        layout->setSizeConstraint(QLayout::SetFixedSize);  // follows its content, never resized by hand
     if (spec->centered) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = window->frameGeometry();
@@ -82,6 +96,30 @@ QWidget* SceneWindows::create(const QString& id)
         }
     }
     return window;
+}
+
+QWidget* SceneWindows::content(const QString& id, QWidget* window)
+{
+    const UrlOpener opener = m_env.openUrl ? linksOnly(m_env.openUrl) : systemUrlOpener();
+    if (id == WindowIds::about)
+        return new AboutView(opener);
+    if (id == WindowIds::updateInfo)
+        return new UpdateInfoView(opener);
+    if (id == WindowIds::welcomeInfo)
+        return new WelcomeView(opener);
+    if (id == WindowIds::sendASmile) {
+        SendSmileView::Environment env;
+        env.send = m_env.sendFeedback;
+        env.dismiss = [w = QPointer<QWidget>(window)] {
+            if (w)
+                w->close();
+        };
+        return new SendSmileView(std::move(env));
+    }
+    AppearanceView::Environment appearance = AppearanceView::defaultEnvironment();
+    appearance.setControlPanelOpaque = m_env.setControlPanelOpaque;
+    appearance.setActionPanelOpaque = m_env.setActionPanelOpaque;
+    return new PreferencesView(sharedDefaults(), SettingsGeneralView::defaultEnvironment(), std::move(appearance));
 }
 
 bool SceneWindows::open(const QString& id)

@@ -1,15 +1,28 @@
 #pragma once
 
+#include "Views/Shared/UrlOpener.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class WindowRouter;
 
+// What the windows' contents need from the running program.
+struct SceneEnvironment {
+    UrlOpener openUrl;                                   // default: the desktop, https and mailto only
+    std::function<void(bool opaque)> setControlPanelOpaque;
+    std::function<void(bool opaque)> setActionPanelOpaque;
+    std::function<void(const QString& text)> sendFeedback; // default: the chat-bot sender, if configured
+};
+
 // The windows that open on demand: "about", "updateInfo", "welcomeInfo", "sendASmile" and the settings window.
-// Each is made at its first opening, then kept and brought to the front again. Registered with a window router.
+// Each is made at its first opening and brought to the front while it stays open; closing it lets it go, so the next
+// opening builds its contents afresh from the settings. Registered with a window router.
 class SceneWindows : public QObject {
     Q_OBJECT
 public:
@@ -17,6 +30,7 @@ public:
     ~SceneWindows() override;
 
     void registerWith(WindowRouter& router);
+    SceneEnvironment& environment() { return m_env; }
 
     // Opens (or raises) the window `id`; false for an unknown id.
     bool open(const QString& id);
@@ -25,6 +39,9 @@ public:
 
 private:
     QWidget* create(const QString& id);
+    QWidget* content(const QString& id, QWidget* window);
+
+    SceneEnvironment m_env;
 
     QHash<QString, QPointer<QWidget>> m_windows;
 };

@@ -1,80 +1,20 @@
 #include "Services/FolderTileRefresher.h"
 
+#include "Platform/MainThread.h"
 #include "Services/Log.h"
 #include "Services/Sandbox.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
+#include <QSet>
+#include <QThreadPool>
 
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// Hands work from a refresh thread to the GUI thread, in the order posted. The calls wait in a queue of our own,
-// guarded by a standard mutex, and a bare event wakes the GUI thread to run them; each call (and everything it
-// captured) is run and destroyed on the GUI thread alone.
-class GuiThreadQueue : public QObject {
-public:
-    static QEvent::Type wakeType()
-    {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-
-    void post(std::function<void()> fn)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_calls.push_back(std::move(fn));
-        }
-        QCoreApplication::postEvent(this, new QEvent(wakeType()));
-    }
-
-    bool event(QEvent* e) override
-    {
-        if (e->type() != wakeType())
-            return QObject::event(e);
-        for (;;) {
-            std::function<void()> call;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_calls.empty())
-                    break;
-                call = std::move(m_calls.front());
-                m_calls.pop_front();
-            }
-            call();
-        }
-        return true;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_calls;
-};
-
-// Made on first use and kept for the life of the process; it belongs to the GUI thread.
-GuiThreadQueue& guiThreadQueue()
-{
-    static GuiThreadQueue* queue = [] {
-        auto* q = new GuiThreadQueue;
-        if (QCoreApplication::instance() && q->thread() != QCoreApplication::instance()->thread())
-            q->moveToThread(QCoreApplication::instance()->thread());
-        return q;
-    }();
-    return *queue;
-}
-
-void postToGuiThread(std::function<void()> fn)
-{
-    guiThreadQueue().post(std::move(fn));
-}
 
 bool existsAt(const QUrl& url)
 {
@@ -95,7 +35,48 @@ QList<QSize> iconSizes(const QIcon& icon)
     return sizes;
 }
 
+// The pool the background refreshes run on. Never destroyed: a refresh stuck on a hung mount must not hold up the
+// end of the process (a pool's destructor waits for its threads). Each stuck mount holds at most one thread.
+QThreadPool& refreshPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(8);
+        p->setObjectName(QStringLiteral("FolderTileRefresh"));
+        return p;
+    }();
+    return *pool;
+}
+
 } // namespace
+
+// The folders whose check is out, by URL text, shared by the refresher and its refresh threads (which may outlive it).
+class FolderTileRefresher::FoldersInCheck {
+public:
+    // Takes the folder for one check; false when a check of it is still out.
+    bool claim(const QString& key)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_keys.contains(key))
+            return false;
+        m_keys.insert(key);
+        return true;
+    }
+    void release(const QString& key)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_keys.remove(key);
+    }
+    bool contains(const QString& key) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_keys.contains(key);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QSet<QString> m_keys;
+};
 
 bool folderIsReachable(const QUrl& url)
 {
@@ -126,58 +107,93 @@ void refreshFolderTile(const FolderTilePtr& record)
         return;
     const bool reachable = folderIsReachable(record->url());
     const QWeakPointer<FolderTile> weak = record;
-    postToGuiThread([weak, reachable] {
+    runOnMain([weak, reachable] {
         if (const FolderTilePtr alive = weak.toStrongRef())
             applyFolderTileRefresh(*alive, reachable);
     });
 }
 
-FolderTileRefresher::FolderTileRefresher(QObject* parent) : QObject(parent)
+FolderTileRefresher::FolderTileRefresher(QObject* parent)
+    : QObject(parent), m_inCheck(std::make_shared<FoldersInCheck>()), m_clock([] { return std::chrono::steady_clock::now(); })
 {
-    guiThreadQueue();
 }
 
-FolderTileRefresher::~FolderTileRefresher() = default;
+FolderTileRefresher::~FolderTileRefresher()
+{
+    // A refresh thread still out drops what it finds from here on.
+    if (m_abandoned)
+        m_abandoned->store(true);
+}
+
+bool FolderTileRefresher::isProbing(const QUrl& url) const
+{
+    return m_inCheck->contains(url.toString(QUrl::FullyEncoded));
+}
 
 bool FolderTileRefresher::refresh(const QList<FolderTilePtr>& records)
 {
     if (m_running) {
-        m_followUp = true;
-        QLOG(QStringLiteral("A folder refresh is still running; this one waits for it."));
-        return false;
+        if (m_clock() - m_startedAt < m_abandonAfter) {
+            m_followUp = true;
+            QLOG(QStringLiteral("A folder refresh is still running; this one waits for it."));
+            return false;
+        }
+        QLOG(QStringLiteral("A folder refresh has not ended within %1 ms (a folder on a hung mount?); it is abandoned "
+                            "and its late results are dropped.")
+                 .arg(m_abandonAfter.count()));
+        m_abandoned->store(true);
     }
+    start(records);
+    return true;
+}
+
+void FolderTileRefresher::start(const QList<FolderTilePtr>& records)
+{
     m_running = true;
     m_followUp = false;
+    m_startedAt = m_clock();
+    const quint64 generation = ++m_generation;
+    m_abandoned = std::make_shared<std::atomic_bool>(false);
 
     // The copy the worker reads: nothing of the live model crosses to the other thread, and each URL is a copy of its
     // own (no text shared with the record).
     std::vector<Probe> probes;
     probes.reserve(records.size());
-    for (const FolderTilePtr& record : records)
-        if (record)
-            probes.push_back(Probe{record.toWeakRef(), QUrl(record->url().toString(QUrl::FullyEncoded))});
+    for (const FolderTilePtr& record : records) {
+        if (!record)
+            continue;
+        const QString key = record->url().toString(QUrl::FullyEncoded);
+        probes.push_back(Probe{record.toWeakRef(), QUrl(key), key});
+    }
 
-    // A thread of its own for each refresh (only one runs at a time). It is not joined: one stuck on a hung mount
-    // must not hold up the GUI thread or the end of the process.
     const QPointer<FolderTileRefresher> self(this);
-    std::thread([probes = std::move(probes), self]() mutable {
+    refreshPool().start([probes = std::move(probes), self, generation, abandoned = m_abandoned,
+                         inCheck = m_inCheck]() {
         for (const Probe& probe : probes) {
+            if (abandoned->load())
+                return;
+            // A check of this folder from an abandoned refresh is still out: it is not asked again meanwhile.
+            if (!inCheck->claim(probe.key))
+                continue;
             const bool reachable = folderIsReachable(probe.url);
-            postToGuiThread([record = probe.record, reachable] {
-                if (const FolderTilePtr alive = record.toStrongRef())
+            runOnMain([self, generation, record = probe.record, reachable] {
+                const FolderTilePtr alive = record.toStrongRef();
+                if (self && self->m_generation == generation && alive)
                     applyFolderTileRefresh(*alive, reachable);
             });
+            inCheck->release(probe.key);
         }
-        postToGuiThread([self = std::move(self)] {
+        runOnMain([self, generation] {
             if (self)
-                self->finished();
+                self->finished(generation);
         });
-    }).detach();
-    return true;
+    });
 }
 
-void FolderTileRefresher::finished()
+void FolderTileRefresher::finished(quint64 generation)
 {
+    if (generation != m_generation)
+        return;
     m_running = false;
     Q_EMIT refreshFinished();
     if (m_followUp && m_source) {

@@ -1,7 +1,6 @@
 #include "Services/IntegrityService.h"
 
 #include "Model/DataModel.h"
-#include "Model/DataModelHost.h"
 #include "Services/Logger.h"
 
 #include <algorithm>
@@ -37,9 +36,7 @@ void dropOrphans(DataModel& model, const QList<QSharedPointer<Record>>& (DataMod
 
 void IntegrityService::checkIntegrity()
 {
-    if (!m_appState)
-        return;
-    DataModel* model = m_appState->currentDataModel();
+    DataModel* model = m_model;
     if (!model)
         return;
 

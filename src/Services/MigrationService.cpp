@@ -110,7 +110,7 @@ void MigrationService::migrate()
     }
     if (currentVersion().startsWith(QLatin1String("2.3"))) {
         migrate23To24();
-        setCurrentVersion(QStringLiteral("2.4"));
+        setCurrentVersion(currentDataVersion);
     }
     Logger::log(QStringLiteral("Migrated data version to ") + currentVersion());
 }

@@ -9,6 +9,9 @@
 // again before anything can save it, so the migrated store is never overwritten with the old set.
 class MigrationService {
 public:
+    // The data version the stored data has after migrate().
+    static inline const QString currentDataVersion = QStringLiteral("2.4");
+
     void migrate();
 
     void importUserPaths();

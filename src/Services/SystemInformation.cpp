@@ -5,9 +5,9 @@
 #include "Services/Logger.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QSysInfo>
 #include <QUuid>
 
 namespace {
@@ -85,12 +85,38 @@ QString threePartVersion(const QString& version)
     return QStringLiteral("%1.%2.%3").arg(part(1), part(2), part(3));
 }
 
+OperatingSystemInfo operatingSystemInfoFrom(const QStringList& osReleasePaths)
+{
+    QHash<QString, QString> fields;
+    for (const QString& path : osReleasePaths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        // Lines of KEY=value, the value maybe quoted; comments and blank lines pass.
+        for (const QByteArray& raw : file.read(64 * 1024).split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (line.startsWith(QLatin1Char('#')) || eq <= 0)
+                continue;
+            QString value = line.mid(eq + 1).trimmed();
+            if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+                && value.back() == value.front())
+                value = value.mid(1, value.size() - 2);
+            fields.insert(line.left(eq), value);
+        }
+        break;
+    }
+    QString name = fields.value(QStringLiteral("PRETTY_NAME"));
+    if (name.isEmpty())
+        name = fields.value(QStringLiteral("NAME"));
+    if (name.isEmpty())
+        name = QStringLiteral("Linux");
+    return {name, threePartVersion(fields.value(QStringLiteral("VERSION_ID")))};
+}
+
 OperatingSystemInfo operatingSystemInfo()
 {
-    QString name = QSysInfo::prettyProductName();
-    if (name.isEmpty() || name == QLatin1String("Unknown"))
-        name = QStringLiteral("Linux");
-    return {name, threePartVersion(QSysInfo::kernelVersion())};
+    return operatingSystemInfoFrom({QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")});
 }
 
 QString deviceType()

@@ -35,7 +35,11 @@ struct OperatingSystemInfo {
     QString name;
     QString version;  // major.minor.patch
 };
+// The distribution's name and version, from /etc/os-release (or /usr/lib/os-release).
 OperatingSystemInfo operatingSystemInfo();
+// The same from the first readable of `osReleasePaths`: the name is PRETTY_NAME, else NAME, else "Linux"; the version
+// is VERSION_ID in three parts ("12" -> "12.0.0"; "0.0.0" when there is none).
+OperatingSystemInfo operatingSystemInfoFrom(const QStringList& osReleasePaths);
 // The leading numbers of a version text as major.minor.patch ("6.1" -> "6.1.0", "6.1.0-13-amd64" -> "6.1.0").
 QString threePartVersion(const QString& version);
 

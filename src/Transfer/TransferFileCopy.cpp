@@ -308,14 +308,13 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
         c.sourceChanged = true;
         return c.fail(QStringLiteral("The source changed while it was copied"));
     }
-    const SysResult closed = m_ops->close(c.target);
-    c.target = -1; // closed either way
-    if (!closed.ok())
-        return c.fail(errnoText(closed.error));
     if (record)
         record->checked = checkCopy(c, sourceNow.st_size, written.st_size);
     if (record && !record->checked) {
-        m_ops->unlink(c.tempPath.constData()); // a copy that fails its check never takes the name
+        m_ops->close(c.target); // a copy that fails its check never takes the name
+        c.target = -1;
+        if (!c.tempPath.isEmpty())
+            m_ops->unlink(c.tempPath.constData());
         c.tempPath.clear();
     } else if (const auto failed = putInPlace(c, {written.st_dev, written.st_ino})) {
         return *failed;
@@ -346,7 +345,8 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
 // The job's check of the written temporary file against its source, on the sizes the copy read from its open files.
 bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 {
-    const QString tempPath = QFile::decodeName(c.tempPath);
+    const QString tempPath = c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target)
+                                                  : QFile::decodeName(c.tempPath);
     const QString& destPath = c.paths.destination;
     const GatheredItem& item = c.item;
     return validatePaths(c.paths.source, tempPath, [&item] { return item.url(); },
@@ -359,6 +359,31 @@ bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& written)
 {
     const QByteArray finalPath = QFile::encodeName(c.paths.destination);
+    if (c.tempPath.isEmpty()) {
+        // A file without a name: linked in where the name is free, else given a temporary name to replace by.
+        const SysResult linked = m_ops->linkOpenFile(c.target, finalPath.constData());
+        if (linked.ok()) {
+            const SysResult closed = m_ops->close(c.target);
+            c.target = -1;
+            if (!closed.ok()) {
+                m_ops->unlink(finalPath.constData()); // a new name: nothing was there before
+                return c.fail(errnoText(closed.error));
+            }
+            QMutexLocker lock(&m_foldersMutex);
+            m_written.insert(written);
+            return std::nullopt;
+        }
+        if (linked.error != EEXIST)
+            return c.fail(errnoText(linked.error));
+        if (const auto refused = refusalAt(c, finalPath))
+            return c.fail(*refused);
+        if (const SysResult named = nameTemporary(c); !named.ok())
+            return c.fail(errnoText(named.error));
+    }
+    const SysResult closed = m_ops->close(c.target);
+    c.target = -1; // closed either way
+    if (!closed.ok())
+        return c.fail(errnoText(closed.error));
     SysResult renamed = m_ops->renameNoReplace(c.tempPath.constData(), finalPath.constData());
     if (!renamed.ok() && (renamed.error == EINVAL || renamed.error == ENOSYS || renamed.error == EOPNOTSUPP)) {
         struct stat there {};
@@ -367,15 +392,8 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
             renamed = m_ops->rename(c.tempPath.constData(), finalPath.constData());
     }
     if (!renamed.ok() && renamed.error == EEXIST) {
-        struct stat there {};
-        if (m_ops->lstat(finalPath.constData(), &there).ok()) {
-            const Identity present{there.st_dev, there.st_ino};
-            if (present == Identity{c.sourceInfo.st_dev, c.sourceInfo.st_ino})
-                return c.fail(kIsSource);
-            QMutexLocker lock(&m_foldersMutex);
-            if (m_written.contains(present))
-                return c.fail(kSameDestination);
-        }
+        if (const auto refused = refusalAt(c, finalPath))
+            return c.fail(*refused);
         renamed = m_ops->rename(c.tempPath.constData(), finalPath.constData());
     }
     if (!renamed.ok())
@@ -384,6 +402,45 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
     QMutexLocker lock(&m_foldersMutex);
     m_written.insert(written);
     return std::nullopt;
+}
+
+// Why the entry at `finalPath` must not be replaced: it is the source itself, or a file this run put in place.
+std::optional<QString> TransferRun::refusalAt(CopyState& c, const QByteArray& finalPath)
+{
+    struct stat there {};
+    if (!m_ops->lstat(finalPath.constData(), &there).ok())
+        return std::nullopt;
+    const Identity present{there.st_dev, there.st_ino};
+    if (present == Identity{c.sourceInfo.st_dev, c.sourceInfo.st_ino})
+        return kIsSource;
+    QMutexLocker lock(&m_foldersMutex);
+    if (m_written.contains(present))
+        return kSameDestination;
+    return std::nullopt;
+}
+
+// A temporary name beside the destination for the copy's file without a name.
+SysResult TransferRun::nameTemporary(CopyState& c)
+{
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const QByteArray candidate = temporaryName(c.paths.destination);
+        const SysResult linked = m_ops->linkOpenFile(c.target, candidate.constData());
+        if (linked.ok())
+            c.tempPath = candidate;
+        if (linked.error != EEXIST)
+            return linked;
+    }
+    return SysResult::failure(EEXIST);
+}
+
+QByteArray TransferRun::temporaryName(const QString& destPath)
+{
+    const QByteArray encodedFolder = QFile::encodeName(parentPath(destPath));
+    const QByteArray encodedName = QFile::encodeName(lastComponent(destPath));
+    const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
+                                                     : "." + encodedName + ".quillmarsh-" + tag + ".part";
+    return encodedFolder + '/' + leaf;
 }
 
 TransferRun::FileStamp TransferRun::FileStamp::of(const struct stat& info)
@@ -398,16 +455,18 @@ bool TransferRun::FileStamp::operator==(const FileStamp& other) const
         && changed.tv_nsec == other.changed.tv_nsec;
 }
 
+// A file without a name in the destination's folder where the file system can make one (it never shows unfinished
+// and goes with a crash), else a new file under a temporary name.
 SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPath)
 {
+    const QByteArray folder = QFile::encodeName(parentPath(destPath));
+    const SysResult anonymous =
+        retrying([&] { return m_ops->open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+    if (anonymous.ok() || (anonymous.error != EOPNOTSUPP && anonymous.error != EISDIR && anonymous.error != EINVAL))
+        return anonymous;
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    const QByteArray encodedFolder = QFile::encodeName(parentPath(destPath));
-    const QByteArray encodedName = QFile::encodeName(lastComponent(destPath));
     for (int attempt = 0; attempt < 32; ++attempt) {
-        const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
-        const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
-                                                         : "." + encodedName + ".quillmarsh-" + tag + ".part";
-        const QByteArray candidate = encodedFolder + '/' + leaf;
+        const QByteArray candidate = temporaryName(destPath);
         const SysResult fd = retrying([&] { return m_ops->open(candidate.constData(), flags, 0600); });
         if (fd.ok())
             *tempPath = candidate;

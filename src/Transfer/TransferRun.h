@@ -189,8 +189,12 @@ private:
     CopyResult complete(CopyState& c, CopyRecord* record);
     bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
     std::optional<CopyResult> putInPlace(CopyState& c, const TransferPaths::Identity& written);
-    // Creates a new temporary file beside `destPath`: its descriptor, or the errno.
+    // Creates a new file without a name (`tempPath` stays empty) or under a temporary name beside `destPath`: its
+    // descriptor, or the errno.
     SysResult openTemporary(const QString& destPath, QByteArray* tempPath);
+    std::optional<QString> refusalAt(CopyState& c, const QByteArray& finalPath);
+    SysResult nameTemporary(CopyState& c);
+    static QByteArray temporaryName(const QString& destPath);
     FolderState ensureFolder(const QString& path);
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);

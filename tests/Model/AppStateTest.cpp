@@ -5,11 +5,20 @@
 
 #include <QSignalSpy>
 
+#include <array>
+#include <limits>
+
 namespace {
 
 QString sizeText(QSizeF s)
 {
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// Whole points written out in full, for sizes too large for sizeText's six digits.
+QString wholeSizeText(QSizeF s)
+{
+    return QStringLiteral("%1x%2").arg(qint64(s.width())).arg(qint64(s.height()));
 }
 
 QString gridText(TileGridSize g)
@@ -186,6 +195,47 @@ TEST_F(AppStateTest, PanelSizesFollowTheTilesInBothModes)
         EXPECT_EQ(gridText(fresh.actionPanelState()->gridSize()), c.actionGrid) << c.name;
         EXPECT_EQ(sizeText(fresh.actionPanelSize()), c.actionSize) << c.name;
     }
+}
+
+TEST_F(AppStateTest, ExtremeStoredPlacementsGiveClampedPositiveSizes)
+{
+    // Stored tiles place no bound on positions and sizes: the sums and panel sizes made from them stay positive and
+    // within the largest window side (the grid clamped to 381299 cells: 44 * 381299 + 8 + 26 <= 16777215).
+    constexpr int max = std::numeric_limits<int>::max();
+    constexpr int min = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        std::array<int, 4> tile; // x, y, w, h
+        const char *controlGrid, *controlSize, *actionSize;
+    };
+    const Case cases[] = {
+        {"largest size", {0, 0, max, max}, "381299x381299", "16777164x16777190", "16777164x16777136"},
+        {"largest position and size", {max, max, max, max}, "381299x381299", "16777164x16777190",
+         "16777164x16777136"},
+        {"smallest position", {min, min, 1, 1}, "2x1", "96x78", "96x24"},
+        {"smallest position, largest size", {min, 0, max, 1}, "2x1", "96x78", "96x24"},
+        {"negative size", {0, 0, min, -5}, "2x1", "96x78", "96x24"},
+    };
+    for (const Case& c : cases) {
+        SetBuilder set;
+        set.shelf(c.tile[0], c.tile[1], c.tile[2], c.tile[3]);
+        set.store(1);
+        AppState fresh;
+        fresh.setStartBackgroundUpdate(false);
+        fresh.loadSet(1);
+        settle();
+        ASSERT_EQ(fresh.dataModel()->tiles().size(), 1) << c.name;
+        EXPECT_EQ(gridText(fresh.controlPanelState()->gridSize()), c.controlGrid) << c.name;
+        EXPECT_EQ(wholeSizeText(fresh.controlPanelSize()), c.controlSize) << c.name;
+        EXPECT_EQ(wholeSizeText(fresh.actionPanelSize()), c.actionSize) << c.name;
+    }
+
+    // A window of any size in layout mode: the grid follows it up to the same bound.
+    state->loadSet(1);
+    state->enterLayoutMode();
+    state->recalculatePanelSizes(QSizeF(1e300, 1e300));
+    EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "381299x381299");
+    EXPECT_EQ(wholeSizeText(state->controlPanelSize()), "16777164x16777190");
 }
 
 TEST_F(AppStateTest, LayoutModeGridFollowsTheWindowAndOnlyGrowsWithoutIt)

@@ -49,15 +49,17 @@ TEST(QtFileChooser, SaveReturnsAtOnceAndAnswersWhenTheDialogCloses)
     EXPECT_FALSE(answer->has_value());
 }
 
-TEST(QtFileChooser, ChosenFoldersEndWithASlash)
+TEST(QtFileChooser, FoldersStartWhereAskedUnderTheGivenButtonAndEndWithASlash)
 {
     QTemporaryDir dir;
     QtFileChooser chooser;
     std::optional<std::optional<QUrl>> answer;
-    chooser.chooseFolder(QStringLiteral("Choose"), [&](std::optional<QUrl> url) { answer = url; });
+    chooser.chooseFolder(FolderChoice{QStringLiteral("Choose"), dir.path(), QStringLiteral("Select")},
+                         [&](std::optional<QUrl> url) { answer = url; });
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    dialog->setDirectory(dir.path());
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select"));
     dialog->selectFile(dir.path());
     static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));

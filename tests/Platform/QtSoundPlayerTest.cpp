@@ -34,13 +34,19 @@ TEST(QtSoundPlayer, WithoutAudioOutputPlaysNothingAndSaysSoOnce)
     EXPECT_EQ(noOutputLines(), before + 1);
 }
 
-TEST(QtSoundPlayer, AnUnknownNameOrAnyNameWithOutputNeverFails)
+TEST(QtSoundPlayer, WithOutputABundledSoundGetsItsEffectAndAnUnknownNameNone)
 {
     QtSoundPlayer player;
     player.hasAudioOutput = [] { return true; };
     player.play(QStringLiteral("Missing.wav"));
     player.play(QStringLiteral("Chime.mp3")); // whatever the device does, the call returns at once
-    SUCCEED();
+    EXPECT_EQ(player.effectSource(QStringLiteral("Chime.mp3")), QUrl(QStringLiteral("qrc:/sounds/Chime.mp3")));
+    EXPECT_TRUE(player.effectSource(QStringLiteral("Missing.wav")).isEmpty());
+
+    QtSoundPlayer silent;
+    silent.hasAudioOutput = [] { return false; };
+    silent.play(QStringLiteral("Chime.mp3"));
+    EXPECT_TRUE(silent.effectSource(QStringLiteral("Chime.mp3")).isEmpty());
 }
 
 } // namespace

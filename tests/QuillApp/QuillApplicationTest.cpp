@@ -1,7 +1,10 @@
 #include "QuillApp/QuillApplication.h"
 
 #include "Core/Storage/TilesStorageService.h"
+#include "Features/ActionPanel/ActionPanelManager.h"
+#include "Features/ControlPanel/ControlPanelManager.h"
 #include "Features/ControlPanel/ControlPanelWindow.h"
+#include "Features/ControlPanel/ControlPanelWindowController.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/DataModel.h"
@@ -33,7 +36,6 @@ struct LaunchFixture : ::testing::Test {
         app->hooks().trayAvailable = [] { return true; };
         app->hooks().updateTabs = [this] { steps.append(QStringLiteral("tabs")); };
         app->hooks().registerTileRenderers = [this] { steps.append(QStringLiteral("renderers")); };
-        app->hooks().createActionPanel = [this] { steps.append(QStringLiteral("actionPanel")); };
         app->initialise();
         app->applicationDidFinishLaunching(arguments);
         return app;
@@ -58,7 +60,11 @@ TEST_F(LaunchFixture, FirstRunShowsThePanelStoresTheVersionAndOpensNothingElse)
     EXPECT_EQ(app->windows().window(WindowIds::updateInfo), nullptr);
     EXPECT_EQ(fakes.analytics->starts, 1);
     EXPECT_EQ(fakes.analytics->events, QStringList{QStringLiteral("app_started")});
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("tabs"), QStringLiteral("renderers"), QStringLiteral("actionPanel")}));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("tabs"), QStringLiteral("renderers")}));
+    // Both panels are made by the launch and reachable through their managers.
+    EXPECT_EQ(ControlPanelManager::shared().controller(), app->controlPanelController());
+    EXPECT_EQ(ActionPanelManager::shared().controller(), app->actionPanelController());
+    EXPECT_NE(app->actionPanelController(), nullptr);
 }
 
 TEST_F(LaunchFixture, ALaterRunOfTheSameVersionKeepsThePanelHidden)
@@ -69,6 +75,7 @@ TEST_F(LaunchFixture, ALaterRunOfTheSameVersionKeepsThePanelHidden)
     EXPECT_FALSE(app->controlPanel()->isVisible());
     EXPECT_EQ(app->windows().window(WindowIds::updateInfo), nullptr);
 
+    app.reset();
     Settings::showPanelAtLaunch.write(true);
     auto shown = launch();
     EXPECT_TRUE(shown->controlPanel()->isVisible());
@@ -109,9 +116,9 @@ TEST_F(LaunchFixture, PinnedAtLaunchFloatsButStaysHidden)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(panel->sizeIncrement(), QSize(44, 44));
-    EXPECT_EQ(panel->size(), QSize(520, 360));
     EXPECT_TRUE(app->appState()->controlPanelState()->pinned());
 
+    app.reset();
     Settings::pinPanelAtLaunch.write(false);
     auto unpinned = launch();
     EXPECT_FALSE(unpinned->controlPanel()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

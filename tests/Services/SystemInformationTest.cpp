@@ -2,6 +2,7 @@
 
 #include "Platform/MainBundle.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -64,6 +65,40 @@ TEST(SystemInformation, VersionsHaveThreeParts)
     EXPECT_EQ(threePartVersion(QStringLiteral("6")), QStringLiteral("6.0.0"));
     EXPECT_EQ(threePartVersion(QStringLiteral("6.1.0-13-amd64")), QStringLiteral("6.1.0"));
     EXPECT_EQ(threePartVersion(QStringLiteral("unknown")), QStringLiteral("0.0.0"));
+}
+
+TEST(SystemInformation, TheSystemIsTheDistributionWithItsOwnVersion)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString osName, version;
+    } cases[] = {
+        {"quoted", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n",
+         QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QStringLiteral("12.0.0")},
+        {"unquoted, two parts", "# comment\n\nNAME=Ubuntu\nVERSION_ID=22.04\n", QStringLiteral("Ubuntu"),
+         QStringLiteral("22.04.0")},
+        {"single quotes, three parts", "PRETTY_NAME='Fedora Linux 39'\nVERSION_ID='39.1.2'\n",
+         QStringLiteral("Fedora Linux 39"), QStringLiteral("39.1.2")},
+        {"rolling, no version", "NAME=\"Arch Linux\"\nBUILD_ID=rolling\n", QStringLiteral("Arch Linux"),
+         QStringLiteral("0.0.0")},
+        {"nothing known", "", QStringLiteral("Linux"), QStringLiteral("0.0.0")},
+    };
+    for (const auto& c : cases) {
+        const QString path = write(c.name, c.text);
+        const OperatingSystemInfo os = operatingSystemInfoFrom({missing, path});
+        EXPECT_EQ(os.name, c.osName) << c.name;
+        EXPECT_EQ(os.version, c.version) << c.name;
+    }
+    EXPECT_EQ(operatingSystemInfoFrom({missing}).name, QStringLiteral("Linux"));
 }
 
 TEST(SystemInformation, AnySimulatorVariableMakesASimulatorEvenWhenEmpty)

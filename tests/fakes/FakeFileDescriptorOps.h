@@ -46,6 +46,10 @@ public:
     {
         return renamed(PosixFileDescriptorOps::renameNoReplace(from, folded(to)), to);
     }
+    SysResult linkOpenFile(int fd, const char* to) override
+    {
+        return renamed(PosixFileDescriptorOps::linkOpenFile(fd, folded(to)), to);
+    }
     SysResult lstat(const char* path, struct stat* info) override
     {
         return PosixFileDescriptorOps::lstat(folded(path), info);
@@ -122,9 +126,10 @@ public:
     QHash<QByteArray, int> openErrors;
     std::function<void(const QByteArray&)> onOpen; // called before each open
     std::function<void(qint64)> afterRead;           // called after each read that succeeded, with its count
-    std::function<void(const QByteArray&)> afterRename; // called after each rename that succeeded, with its target
+    // Called after each rename or link that gave a file a name, with that name.
+    std::function<void(const QByteArray&)> afterRename;
     int closeWrittenErrno = 0; // a close of a file opened for writing fails with this (the descriptor is closed)
-    bool foldCase = false;     // names given to rename and lstat meet their lower-case spelling
+    bool foldCase = false;     // names given to rename, link and lstat meet their lower-case spelling
 
     qint64 bytesRead = 0;
     qint64 bytesWritten = 0;

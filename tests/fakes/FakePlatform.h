@@ -60,9 +60,11 @@ public:
 
 class FakeFileChooser : public FileChooser {
 public:
-    void chooseFolder(const QString& title, std::function<void(std::optional<QUrl>)> done) override
+    using FileChooser::chooseFolder;
+    void chooseFolder(const FolderChoice& choice, std::function<void(std::optional<QUrl>)> done) override
     {
         ++folderRequests;
+        lastFolderChoice = choice;
         pendingFolder = std::move(done);
     }
     void chooseSaveLocation(const QString& title, const QString& suggestedName,
@@ -89,6 +91,7 @@ public:
 
     int folderRequests = 0;
     QString lastSuggestedName;
+    FolderChoice lastFolderChoice;
     std::function<void(std::optional<QUrl>)> pendingFolder;
     std::function<void(std::optional<QString>)> pendingSave;
 };

@@ -1,7 +1,9 @@
 #include "Core/State/AppStateKeyObserver.h"
 
+#include "Core/State/KeyCommandTarget.h"
 #include "Core/State/PanelKey.h"
-#include "Model/AppState.h"
+#include "Model/ControlPanelState.h"
+#include "Model/DataModel.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/Log.h"
@@ -34,7 +36,9 @@ std::optional<QUrl> pastedSource(const QUrl& url)
 
 } // namespace
 
-AppStateKeyObserver::AppStateKeyObserver(QObject* parent) : QObject(parent) {}
+AppStateKeyObserver::AppStateKeyObserver(KeyCommandTarget& state, QObject* parent) : QObject(parent), m_state(state)
+{
+}
 
 AppStateKeyObserver::~AppStateKeyObserver()
 {
@@ -61,8 +65,8 @@ bool AppStateKeyObserver::eventFilter(QObject* watched, QEvent* event)
 
 bool AppStateKeyObserver::handleKeyDown(const QKeyEvent& event)
 {
-    AppState* state = AppState::shared();
-    if (!state || !state->controlPanelIsKey())
+    KeyCommandTarget* state = &m_state;
+    if (!state->controlPanelIsKey())
         return false;
     const PanelKey key = panelKeyFor(event);
 
@@ -131,8 +135,8 @@ void AppStateKeyObserver::handlePaste()
             QLOG(QStringLiteral("Skipped a pasted item that is no existing local file."));
             continue;
         }
-        AppState* state = AppState::shared();
-        DataModel* model = state ? state->dataModel() : nullptr;
+        KeyCommandTarget* state = &m_state;
+        DataModel* model = state->dataModel();
         if (!model)
             continue;
         const std::optional<QUuid> focused = state->focusedTileId();

@@ -2,16 +2,17 @@
 
 #include <QObject>
 
+class KeyCommandTarget;
 class QKeyEvent;
 
 // The control panel's keyboard commands: while the control panel is the active window, Escape and E leave and
 // enter layout mode (Escape outside layout mode hides the panel), S opens the settings, A / D and 1-4 switch tile
 // sets, the arrow keys move the focus between tiles and Ctrl-V pastes files into the focused tile. Keys are taken by
-// their position on the keyboard. Works on AppState::shared().
+// their position on the keyboard. Works on the state that made it (`state`, which outlives it).
 class AppStateKeyObserver : public QObject {
     Q_OBJECT
 public:
-    explicit AppStateKeyObserver(QObject* parent = nullptr);
+    explicit AppStateKeyObserver(KeyCommandTarget& state, QObject* parent = nullptr);
     ~AppStateKeyObserver() override;
 
     // Starts watching the program's key presses (before any window handles them).
@@ -28,5 +29,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    KeyCommandTarget& m_state;
     bool m_monitoring = false;
 };

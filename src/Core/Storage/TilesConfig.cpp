@@ -50,7 +50,7 @@ template <typename R>
 auto recordDecoder()
 {
     return [](const QJsonValue& v, QString* why) -> std::optional<QSharedPointer<R>> {
-        auto record = R::fromJson(v, why);
+        auto record = readTileRecord<R>(v, why);
         return record ? std::optional(record) : std::nullopt;
     };
 }

@@ -1,23 +1,76 @@
 #include "Features/ControlPanel/ControlPanelWindow.h"
 
-#include <QLabel>
+#include "Views/Shared/ActivatingBackgroundView.h"
+
+#include <QCloseEvent>
+#include <QEvent>
 #include <QVBoxLayout>
 
-ControlPanelWindow::ControlPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+ControlPanelWindow::ControlPanelWindow(const QSize& size, QWidget* content)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_background(new ActivatingBackgroundView(this)),
+      m_content(content)
 {
     setObjectName(QStringLiteral("ControlPanelWindow"));
     setWindowTitle(QStringLiteral("Quillmarsh"));
-    resize(520, 360);
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(tr("Drop files onto a tile to move them to a favourite folder."), this);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    // Alpha can only be chosen before the window exists; opacity is switched by painting from then on.
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_background->setResizable(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The window's least and greatest size follow the content's.
+    outer->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    outer->addWidget(m_background);
+    auto* inner = new QVBoxLayout(m_background);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    inner->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    if (m_content)
+        inner->addWidget(m_content);
+    resize(size);
 }
 
-void ControlPanelWindow::present()
+void ControlPanelWindow::fitToContent()
 {
-    show();
-    raise();
-    activateWindow();
+    m_background->layout()->activate();
+    layout()->activate();
+}
+
+void ControlPanelWindow::setFloating(bool floating)
+{
+    if (floating == isFloating())
+        return;
+    const bool wasVisible = isVisible();
+    const QPoint at = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+    // Changing the flags of a shown window hides it.
+    if (wasVisible) {
+        move(at);
+        show();
+    }
+}
+
+bool ControlPanelWindow::isFloating() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void ControlPanelWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        Q_EMIT activeChanged(isActiveWindow());
+    QWidget::changeEvent(event);
+}
+
+void ControlPanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT resized(size());
+}
+
+void ControlPanelWindow::closeEvent(QCloseEvent* event)
+{
+    Q_EMIT willClose();
+    QWidget::closeEvent(event);
 }

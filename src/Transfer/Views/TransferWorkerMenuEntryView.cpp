@@ -36,6 +36,8 @@ QPixmap tintedSymbol(const QString& name, const QColor& color, qreal ratio)
 QLabel* fadedLabel(qreal alpha, bool footnote, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    // File and folder names are shown as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     QColor text = palette.color(QPalette::WindowText);
     text.setAlphaF(alpha);

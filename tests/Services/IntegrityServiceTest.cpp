@@ -59,7 +59,7 @@ TEST_F(Integrity, ASoundSetIsLeftAsItIs)
     model.setFolderTiles({FolderTilePtr::create(folder.id, newUuid(), QUrl("file:///a/"))});
     model.setStashTiles({ShelfTilePtr::create(shelfNamedFolder.id, newUuid())}); // any kind of record keeps a tile
     model.setScriptTiles({ScriptTilePtr::create(script.id, newUuid(), QUrl("file:///s.sh"))});
-    IntegrityService(&host).checkIntegrity();
+    IntegrityService(&model).checkIntegrity();
     EXPECT_EQ(model.tiles().size(), 3);
     EXPECT_EQ(saves(), 0);
     EXPECT_EQ(loggerLines(), (QStringList{"Found 0 orphaned tiles...", "3 tiles left.", "Found 0 orphaned folder tiles...",
@@ -72,7 +72,7 @@ TEST_F(Integrity, OrphanedTilesAreRemovedAndSavedAtOnce)
     const Tile kept = tile(), orphan = tile(TileType::stash);
     model.setTiles({orphan, kept});
     model.setFolderTiles({FolderTilePtr::create(kept.id, newUuid(), QUrl("file:///a/"))});
-    IntegrityService(&host).checkIntegrity();
+    IntegrityService(&model).checkIntegrity();
     EXPECT_EQ(model.tiles(), (QList<Tile>{kept}));
     EXPECT_EQ(saves(), 1);
     EXPECT_EQ(TilesStorageService::loadTilesConfig(1)->tiles.size(), 1);
@@ -92,7 +92,7 @@ TEST_F(Integrity, OrphanedRecordsLeaveMemoryButStayStoredUntilTheNextSave)
     model.save();
     LogStore::shared().clear();
 
-    IntegrityService(&host).checkIntegrity();
+    IntegrityService(&model).checkIntegrity();
     ASSERT_EQ(model.folderTiles().size(), 1);
     EXPECT_EQ(model.folderTiles().first()->tileId(), kept.id);
     EXPECT_TRUE(model.stashTiles().isEmpty());
@@ -104,11 +104,9 @@ TEST_F(Integrity, OrphanedRecordsLeaveMemoryButStayStoredUntilTheNextSave)
                                                  "Found 1 orphaned script tiles...", "0 script tiles left."}));
 }
 
-TEST_F(Integrity, WithoutStateOrModelNothingHappens)
+TEST_F(Integrity, WithoutModelNothingHappens)
 {
     IntegrityService(nullptr).checkIntegrity();
-    host.model = nullptr;
-    IntegrityService(&host).checkIntegrity();
     EXPECT_TRUE(loggerLines().isEmpty());
 }
 

@@ -8,8 +8,11 @@
 #include "Platform/LogStore.h"
 #include "fakes/FakePlatform.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,6 +247,29 @@ TEST_F(DataModelTest, ChooseFolderAddsOnOkAndNothingOnCancel)
     EXPECT_EQ(model.folderTiles().first()->url().toString(), "file:///data/photos/");
     EXPECT_EQ(host.panelSizes, 1);
     EXPECT_EQ(host.refreshed.size(), 1);
+}
+
+TEST_F(DataModelTest, TheChooserOpensInDocumentsWhenItExistsAndSaysSelect)
+{
+    // The Documents folder as the desktop's user-dirs file names it.
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("Docs"));
+    QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+
+    for (const bool exists : {false, true}) {
+        if (exists)
+            ASSERT_TRUE(QDir().mkpath(documents));
+        model.chooseFolder(2, 2, [] {});
+        EXPECT_EQ(fakes.fileChooser->lastFolderChoice.startDirectory, exists ? documents : QString()) << exists;
+        EXPECT_EQ(fakes.fileChooser->lastFolderChoice.acceptLabel, QStringLiteral("Select")) << exists;
+        fakes.fileChooser->answerFolder(std::nullopt);
+    }
+    EXPECT_EQ(fakes.fileChooser->folderRequests, 2);
+    dirs.remove();
 }
 
 TEST_F(DataModelTest, AFolderChosenAfterASetSwitchGoesIntoThatSetAsStoredNow)

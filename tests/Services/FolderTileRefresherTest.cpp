@@ -157,3 +157,77 @@ TEST_F(FolderRefreshTest, ABusyRefreshIsNotJoinedByAnotherAndResultsSkipRecordsT
     EXPECT_EQ(finished.count(), 2);
     EXPECT_EQ(blocking->resolveCalls, 1);
 }
+
+namespace {
+
+// Holds every resolution of one folder's bookmark until the test lets it go, as a hung mount would; the others pass.
+class StuckMountBookmarks : public FakeBookmarkProvider {
+public:
+    BookmarkResolution resolve(const QByteArray& data) override
+    {
+        if (data == stuck) {
+            entered.release();
+            gate.acquire();
+        }
+        return FakeBookmarkProvider::resolve(data);
+    }
+    QByteArray stuck;
+    QSemaphore entered, gate;
+};
+
+} // namespace
+
+TEST_F(FolderRefreshTest, ARefreshStuckPastItsBoundIsAbandonedAndTheOtherFoldersGoOn)
+{
+    auto bookmarks = std::make_shared<StuckMountBookmarks>();
+    platform().bookmarks = bookmarks;
+    const QString other = temp.filePath("Other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QUrl stuckUrl = folderUrl(folder), otherUrl = folderUrl(other);
+    Sandbox::shared().storeBookmark(stuckUrl);
+    Sandbox::shared().storeBookmark(otherUrl);
+    bookmarks->stuck = QByteArray("bm:") + stuckUrl.toString().toUtf8();
+    SetBuilder set;
+    set.folder(stuckUrl);
+    set.folder(otherUrl, 1, 0);
+    set.store(1);
+    state->loadSet(1);
+    const FolderTilePtr stuckRecord = state->dataModel()->folderTiles().value(0);
+    const FolderTilePtr otherRecord = state->dataModel()->folderTiles().value(1);
+
+    FolderTileRefresher* refresher = state->folderTileRefresher();
+    auto now = std::chrono::steady_clock::time_point{};
+    refresher->setClock([&now] { return now; });
+    refresher->setAbandonAfter(std::chrono::seconds(30));
+    QSignalSpy finished(refresher, &FolderTileRefresher::refreshFinished);
+
+    // The first folder hangs: within the bound a tick waits for the refresh, after it the refresh is given up.
+    ASSERT_TRUE(refresher->refresh(state->dataModel()->folderTiles()));
+    ASSERT_TRUE(bookmarks->entered.tryAcquire(1, 5000));
+    now += std::chrono::seconds(29);
+    EXPECT_FALSE(refresher->refresh(state->dataModel()->folderTiles()));
+    now += std::chrono::seconds(1);
+    EXPECT_TRUE(refresher->refresh(state->dataModel()->folderTiles()));
+
+    // The new refresh passes over the folder still in check and ends with the other one done.
+    ASSERT_TRUE(finished.wait(5000));
+    settle();
+    EXPECT_TRUE(otherRecord->isReachable());
+    EXPECT_FALSE(stuckRecord->isReachable());
+    EXPECT_TRUE(refresher->isProbing(stuckUrl));
+    EXPECT_FALSE(refresher->isRunning());
+
+    // The hung check comes back late: what it found is dropped, and the abandoned refresh never ends.
+    bookmarks->gate.release();
+    ASSERT_TRUE(waitUntil([&] { return !refresher->isProbing(stuckUrl); }));
+    settle();
+    EXPECT_FALSE(stuckRecord->isReachable());
+    EXPECT_EQ(finished.count(), 1);
+
+    // With the mount back, the next tick checks the folder again.
+    bookmarks->stuck.clear();
+    ASSERT_TRUE(refresher->refresh(state->dataModel()->folderTiles()));
+    ASSERT_TRUE(finished.wait(5000));
+    settle();
+    EXPECT_TRUE(stuckRecord->isReachable());
+}

@@ -125,7 +125,7 @@ TEST(TileRawValues, AreExactCaseNames)
 TEST(KindRecords, DecodeTheirRequiredKeysAndWriteNoRunTimeField)
 {
     const QJsonObject folder{{"tileId", kId}, {"id", kId.toLower()}, {"url", "file:///home/u/My%20Docs/"}, {"x", 1}};
-    const auto record = FolderTile::fromJson(folder);
+    const auto record = readTileRecord<FolderTile>(folder);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->url().toLocalFile(), "/home/u/My Docs/");
     EXPECT_FALSE(record->isReachable());
@@ -133,15 +133,15 @@ TEST(KindRecords, DecodeTheirRequiredKeysAndWriteNoRunTimeField)
     EXPECT_EQ(record->toJson(),
               (QJsonObject{{"tileId", kId}, {"id", kId}, {"url", "file:///home/u/My%20Docs/"}}));
 
-    EXPECT_FALSE(FolderTile::fromJson(QJsonObject{{"tileId", kId}, {"id", kId}}));
-    EXPECT_FALSE(FolderTile::fromJson(QJsonObject{{"tileId", kId}, {"id", kId}, {"url", ""}}));
-    EXPECT_FALSE(FolderTile::fromJson(QJsonObject{{"tileId", kId}, {"id", kId}, {"url", "http://a b/%zz"}}));
-    EXPECT_FALSE(FolderTile::fromJson(QJsonObject{{"tileId", "nope"}, {"id", kId}, {"url", "file:///a/"}}));
-    EXPECT_FALSE(ScriptTile::fromJson(QJsonObject{{"tileId", kId}, {"id", kId}, {"path", QJsonValue()}}));
-    EXPECT_FALSE(ShelfTile::fromJson(QJsonObject{{"tileId", kId}}));
-    EXPECT_FALSE(ShelfTile::fromJson(QJsonValue(3)));
+    EXPECT_FALSE(readTileRecord<FolderTile>(QJsonObject{{"tileId", kId}, {"id", kId}}));
+    EXPECT_FALSE(readTileRecord<FolderTile>(QJsonObject{{"tileId", kId}, {"id", kId}, {"url", ""}}));
+    EXPECT_FALSE(readTileRecord<FolderTile>(QJsonObject{{"tileId", kId}, {"id", kId}, {"url", "http://a b/%zz"}}));
+    EXPECT_FALSE(readTileRecord<FolderTile>(QJsonObject{{"tileId", "nope"}, {"id", kId}, {"url", "file:///a/"}}));
+    EXPECT_FALSE(readTileRecord<ScriptTile>(QJsonObject{{"tileId", kId}, {"id", kId}, {"path", QJsonValue()}}));
+    EXPECT_FALSE(readTileRecord<ShelfTile>(QJsonObject{{"tileId", kId}}));
+    EXPECT_FALSE(readTileRecord<ShelfTile>(QJsonValue(3)));
 
-    const auto shelf = ShelfTile::fromJson(QJsonObject{{"tileId", kId}, {"id", kId}, {"stashedFiles", "x"}});
+    const auto shelf = readTileRecord<ShelfTile>(QJsonObject{{"tileId", kId}, {"id", kId}, {"stashedFiles", "x"}});
     ASSERT_TRUE(shelf);
     EXPECT_TRUE(shelf->stashedFiles().isEmpty());
     EXPECT_FALSE(shelf->urlsAddedTwice());

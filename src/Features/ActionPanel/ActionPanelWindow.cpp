@@ -1,0 +1,42 @@
+#include "Features/ActionPanel/ActionPanelWindow.h"
+
+#include "Views/Shared/ActivatingBackgroundView.h"
+
+#include <QVBoxLayout>
+
+ActionPanelWindow::ActionPanelWindow(const QSize& size, QWidget* content)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      m_background(new ActivatingBackgroundView(this)), m_content(content)
+{
+    setObjectName(QStringLiteral("ActionPanelWindow"));
+    setWindowTitle(QStringLiteral("Quillmarsh Action Panel"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    outer->addWidget(m_background);
+    auto* inner = new QVBoxLayout(m_background);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    inner->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    if (m_content)
+        inner->addWidget(m_content);
+    resize(size);
+}
+
+void ActionPanelWindow::fitToContent()
+{
+    m_background->layout()->activate();
+    layout()->activate();
+}
+
+void ActionPanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT resized(size());
+}

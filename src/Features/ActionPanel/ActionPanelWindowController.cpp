@@ -1,0 +1,105 @@
+#include "Features/ActionPanel/ActionPanelWindowController.h"
+
+#include "Features/ActionPanel/ActionPanelWindow.h"
+#include "Model/AppState.h"
+#include "Platform/Compositing.h"
+#include "Platform/DefaultsStore.h"
+#include "Platform/PlatformServices.h"
+#include "Services/Log.h"
+#include "Views/Shared/ActivatingBackgroundView.h"
+#include "Views/Shared/WindowFrameAutosave.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+
+namespace {
+constexpr qreal kAboveTab = 10;
+} // namespace
+
+ActionPanelWindowController::ActionPanelWindowController(const Content& content, int width, int height,
+                                                         AppState* state)
+    : ActionPanelWindowController(content, width, height, state, sharedDefaults())
+{
+}
+
+ActionPanelWindowController::ActionPanelWindowController(const Content& content, int width, int height,
+                                                         AppState* state, DefaultsStore& store)
+    : m_state(state)
+{
+    m_window = std::make_unique<ActionPanelWindow>(QSize(width, height), content ? content() : nullptr);
+    ActivatingBackgroundView* background = m_window->backgroundView();
+    background->setCompositing(compositorRunning());
+    background->setMovable(false);
+    // The panel never becomes the active window: a click only brings it to the front.
+    background->setActivate([this] { m_window->raise(); });
+    m_autosave = new WindowFrameAutosave(m_window.get(), frameName, store);
+    m_window->fitToContent();
+    if (!m_autosave->restore()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect v = screen->availableGeometry();
+            const QSize size = m_window->size();
+            m_window->move(v.x() + (v.width() - size.width()) / 2, v.y() + (v.height() - size.height()) / 2);
+        }
+    }
+    connect(m_window.get(), &ActionPanelWindow::resized, this, [this] {
+        if (!m_window->isVisible())
+            return;
+        QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("windowDidResize"),
+                QStringLiteral("windowDidResize"));
+        if (m_state)
+            m_state->recalculateActionPanelSizeAsync();
+    });
+}
+
+ActionPanelWindowController::~ActionPanelWindowController() = default;
+
+ActivatingBackgroundView* ActionPanelWindowController::visualEffect() const
+{
+    return m_window ? m_window->backgroundView() : nullptr;
+}
+
+QPointF ActionPanelWindowController::topLeft(const QRectF& anchor, std::optional<Area> area, const QPointF& pointer,
+                                             const QSizeF& size)
+{
+    if (!area)
+        return QPointF(pointer.x() - size.width() * 0.5, pointer.y() - size.height() * 0.5);
+    if (*area == Area::left)
+        return QPointF(anchor.x(), anchor.top() - kAboveTab);
+    return QPointF(anchor.x() + anchor.width() - size.width(), anchor.top() - kAboveTab);
+}
+
+QPoint ActionPanelWindowController::pointerPosition() const
+{
+    if (m_pointer)
+        return m_pointer();
+    if (const auto& input = platform().globalInput)
+        return input->pointerPosition();
+    return QCursor::pos();
+}
+
+void ActionPanelWindowController::show(const QRectF& anchor, std::optional<Area> area)
+{
+    if (!m_window)
+        return;
+    // The saved frame gives the last size back; the place is decided now.
+    m_autosave->restore();
+    m_window->fitToContent();
+    const QPointF at = topLeft(anchor, area, pointerPosition(), m_window->size());
+    m_window->move(at.toPoint());
+    m_window->show();
+    m_window->raise();
+}
+
+void ActionPanelWindowController::hide()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+void ActionPanelWindowController::setOpaque(bool opaque)
+{
+    if (ActivatingBackgroundView* background = visualEffect())
+        background->setOpaque(opaque);
+}

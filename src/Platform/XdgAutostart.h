@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/LoginItem.h"
+
+#include <QString>
+
+// Launch at login through the XDG autostart folder: a desktop entry of our own,
+// $XDG_CONFIG_HOME/autostart/com.hollowreed.Quillmarsh.desktop, that starts `program`. Switching off removes that one
+// file and nothing else.
+class XdgAutostart : public LoginItem {
+public:
+    // `autostartDir` empty: the user's autostart folder.
+    explicit XdgAutostart(QString program, QString autostartDir = QString());
+
+    bool isEnabled() const override;
+    bool setEnabled(bool enabled, QString* error) override;
+
+    QString entryPath() const;
+    // The whole desktop entry written for `program`.
+    static QByteArray entry(const QString& program);
+    // `argument` quoted for an Exec line: in double quotes, with `"`, `` ` ``, `$` and `\` escaped, and `%` doubled.
+    static QString quoteExecArgument(const QString& argument);
+
+    static inline const QString fileName = QStringLiteral("com.hollowreed.Quillmarsh.desktop");
+
+private:
+    QString m_program;
+    QString m_dir;
+};

@@ -1,0 +1,126 @@
+#include "Views/Feedback/MoreMenuView.h"
+
+#include "Model/ControlPanelState.h"
+#include "Services/WindowRouter.h"
+#include "Views/Shared/ProductData.h"
+#include "Views/Shared/Symbols.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QMenu>
+
+MoreMenuView::MoreMenuView(Environment environment, QWidget* parent)
+    : QToolButton(parent), m_env(std::move(environment))
+{
+    setObjectName(QStringLiteral("MoreMenuView"));
+    setText(tr("More"));
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setPopupMode(QToolButton::InstantPopup);
+    setMaximumWidth(maximumWidthPx);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_env.openUrl = linksOnly(m_env.openUrl);
+    buildMenu();
+    if (m_env.state)
+        connect(m_env.state, &ControlPanelState::showToolbarMenuChanged, this, &MoreMenuView::followFlag);
+    followFlag();
+}
+
+void MoreMenuView::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("moreMenu"));
+    const auto sub = [this](QMenu* menu, const QString& symbol, const QString& text, const QString& name) {
+        if (!menu) {
+            QAction* placeholder = m_menu->addAction(Symbols::icon(symbol), text);
+            placeholder->setObjectName(name);
+            placeholder->setEnabled(false);
+            return placeholder;
+        }
+        menu->setTitle(text);
+        menu->setIcon(Symbols::icon(symbol));
+        QAction* action = m_menu->addMenu(menu);
+        action->setObjectName(name);
+        return action;
+    };
+    const auto item = [](QMenu* menu, const QString& symbol, const QString& text, const QString& name) {
+        QAction* action = menu->addAction(Symbols::icon(symbol), text);
+        action->setObjectName(name);
+        return action;
+    };
+
+    sub(m_env.makeAddTileMenu ? m_env.makeAddTileMenu(m_menu) : nullptr, QStringLiteral("plus.app"), tr("Add"),
+        QStringLiteral("add"));
+    QAction* edit = item(m_menu, QStringLiteral("square.grid.2x2"), tr("Edit Layout"), QStringLiteral("editLayout"));
+    edit->setShortcut(QKeySequence(Qt::Key_E));
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    connect(edit, &QAction::triggered, this, [this] {
+        if (m_env.enterLayoutMode)
+            m_env.enterLayoutMode();
+    });
+    sub(m_env.makeTileClusterMenu ? m_env.makeTileClusterMenu(m_menu) : nullptr, QStringLiteral("rectangle.3.group"),
+        tr("Collection"), QStringLiteral("collection"));
+    m_menu->addSeparator();
+
+    const ProductData& product = ProductData::shared();
+    auto* goHere = new QMenu(tr("Go here to..."), m_menu);
+    goHere->setObjectName(QStringLiteral("goHereMenu"));
+    goHere->setIcon(Symbols::icon(QStringLiteral("exclamationmark.bubble")));
+    m_menu->addMenu(goHere)->setObjectName(QStringLiteral("goHere"));
+    const auto link = [this](QMenu* menu, const QString& symbol, const QString& text, const QString& name,
+                             const QUrl& url) {
+        QAction* action = menu->addAction(Symbols::icon(symbol), text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, url] { m_env.openUrl(url); });
+    };
+    link(goHere, QStringLiteral("shippingbox"), tr("... request a Feature"), QStringLiteral("requestFeature"),
+         product.feedbackIssueUrl(featureQuery));
+    link(goHere, QStringLiteral("ladybug"), tr("... report a Bug"), QStringLiteral("reportBug"),
+         product.feedbackIssueUrl(bugQuery));
+    link(goHere, QStringLiteral("mail"), tr("... send a mail to %1").arg(product.supportEmail),
+         QStringLiteral("sendMail"), product.supportMailUrl());
+
+    QAction* smile = item(m_menu, QStringLiteral("face.smiling"), tr("Send a smile"), QStringLiteral("sendASmile"));
+    connect(smile, &QAction::triggered, this, [this] {
+        if (m_env.openWindow)
+            m_env.openWindow(WindowIds::sendASmile);
+    });
+
+    //: Hint to the user that the submenu contains links for more apps that they might like.
+    auto* moreApps = new QMenu(tr("More Apps"), m_menu);
+    moreApps->setObjectName(QStringLiteral("moreAppsMenu"));
+    moreApps->setIcon(Symbols::icon(QStringLiteral("plus.square.dashed")));
+    m_menu->addMenu(moreApps)->setObjectName(QStringLiteral("moreApps"));
+    QAction* other = moreApps->addAction(QIcon(ProductData::assetPath(QStringLiteral("Crateleaf"))),
+                                         product.otherAppName);
+    other->setObjectName(QStringLiteral("otherApp"));
+    const QUrl otherUrl = product.otherAppMenuUrl();
+    connect(other, &QAction::triggered, this, [this, otherUrl] { m_env.openUrl(otherUrl); });
+    m_menu->addSeparator();
+
+    QAction* settings = item(m_menu, QStringLiteral("gear"), tr("Settings..."), QStringLiteral("settings"));
+    settings->setShortcut(QKeySequence(Qt::Key_S));
+    settings->setShortcutContext(Qt::WidgetShortcut);
+    connect(settings, &QAction::triggered, this, [this] {
+        if (m_env.openWindow)
+            m_env.openWindow(WindowIds::settings);
+    });
+    setMenu(m_menu);
+}
+
+void MoreMenuView::followFlag()
+{
+    const bool shown = !m_env.state || m_env.state->showToolbarMenu();
+    // A widget without a parent would become a window of its own when shown: it follows the flag once placed.
+    if (!shown)
+        hide();
+    else if (parentWidget())
+        show();
+}
+
+bool MoreMenuView::event(QEvent* e)
+{
+    const bool handled = QToolButton::event(e);
+    if (e->type() == QEvent::ParentChange)
+        followFlag();
+    return handled;
+}

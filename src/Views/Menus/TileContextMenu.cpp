@@ -1,0 +1,195 @@
+#include "Views/Menus/TileContextMenu.h"
+
+#include "Model/AppState.h"
+#include "Model/Uuid.h"
+#include "Platform/PlatformServices.h"
+#include "Services/Sandbox.h"
+#include "Views/Shared/Symbols.h"
+#include "Views/Shared/TileColors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+
+namespace {
+
+constexpr TileColor kTints[] = {TileColor::red,  TileColor::orange, TileColor::yellow, TileColor::green,
+                                TileColor::blue, TileColor::purple, TileColor::clear};
+
+QIcon tintIcon(TileColor tint)
+{
+    if (tint == TileColor::clear)
+        return Symbols::icon(QStringLiteral("circle.circle"));
+    QColor color = tileTintColor(tint);
+    color.setAlphaF(0.75f);
+    QIcon icon;
+    for (const int side : {16, 32})
+        icon.addPixmap(Symbols::pixmap(QStringLiteral("inset.filled.circle"), side, color));
+    return icon;
+}
+
+DataModel* modelOf(const QPointer<AppState>& state)
+{
+    return state ? state->dataModel() : nullptr;
+}
+
+// Fills a kind's menu around its own first entry.
+void fillMenu(QMenu* menu, AppState* state, const Tile& tile, const std::function<void()>& addKindEntry)
+{
+    if (state->controlPanelState()->layoutMode()) {
+        menu->addMenu(new TileSizeMenu(state, tile, menu));
+    } else if (addKindEntry) {
+        addKindEntry();
+        menu->addSeparator();
+    }
+    menu->addMenu(new TileColorMenu(state, tile, menu));
+    menu->addSeparator();
+    menu->addAction(TileMenuEntries::remove(state, tile.id, menu));
+    menu->addAction(TileMenuEntries::removeAll(state, menu));
+}
+
+} // namespace
+
+QString TileColorMenu::text(TileColor tint)
+{
+    switch (tint) {
+    case TileColor::red:
+        return tr("Red");
+    case TileColor::orange:
+        return tr("Orange");
+    case TileColor::yellow:
+        return tr("Yellow");
+    case TileColor::green:
+        return tr("Green");
+    case TileColor::blue:
+        return tr("Blue");
+    case TileColor::purple:
+        return tr("Purple");
+    case TileColor::clear:
+        break;
+    }
+    return tr("Clear");
+}
+
+TileColorMenu::TileColorMenu(AppState* state, const Tile& tile, QWidget* parent) : QMenu(parent)
+{
+    setObjectName(QStringLiteral("TileColorMenu"));
+    setTitle(tr("Color"));
+    setIcon(Symbols::icon(QStringLiteral("paintpalette")));
+    QPointer<AppState> guarded(state);
+    const QString id = uuidText(tile.id);
+    for (const TileColor tint : kTints) {
+        addAction(tintIcon(tint), text(tint), this, [guarded, id, tint] {
+            if (DataModel* model = modelOf(guarded))
+                model->updateTile(id, false, [tint](Tile& t) { t.tint = tint; });
+        });
+    }
+}
+
+const QList<TileSizeMenu::Choice>& TileSizeMenu::choices()
+{
+    static const QList<Choice> list{{QT_TR_NOOP("Small (1x1)"), 1, 1},
+                                    {QT_TR_NOOP("Small wide (2x1)"), 2, 1},
+                                    {QT_TR_NOOP("Standard (2x2)"), 2, 2},
+                                    {QT_TR_NOOP("Large (4x2)"), 4, 2},
+                                    {QT_TR_NOOP("Extra Large (4x4)"), 4, 4}};
+    return list;
+}
+
+TileSizeMenu::TileSizeMenu(AppState* state, const Tile& tile, QWidget* parent) : QMenu(parent)
+{
+    setObjectName(QStringLiteral("TileSizeMenu"));
+    setTitle(tr("Size"));
+    QPointer<AppState> guarded(state);
+    const QString id = uuidText(tile.id);
+    for (const Choice& choice : choices()) {
+        const int width = choice.width;
+        const int height = choice.height;
+        addAction(tr(choice.text), this, [guarded, id, width, height] {
+            if (DataModel* model = modelOf(guarded))
+                model->updateTile(id, true, [width, height](Tile& t) { t.size = TileSize{width, height}; });
+        });
+    }
+}
+
+namespace TileMenuEntries {
+
+QAction* remove(AppState* state, const QUuid& id, QObject* parent)
+{
+    auto* action = new QAction(QObject::tr("Remove"), parent);
+    action->setObjectName(QStringLiteral("TileRemoveMenuEntry"));
+    QObject::connect(action, &QAction::triggered, action, [guarded = QPointer<AppState>(state), id] {
+        if (DataModel* model = modelOf(guarded))
+            model->removeTile(id);
+    });
+    return action;
+}
+
+QAction* removeAll(AppState* state, QObject* parent)
+{
+    auto* action = new QAction(QObject::tr("Remove All..."), parent);
+    action->setObjectName(QStringLiteral("TileRemoveAllMenuEntry"));
+    QObject::connect(action, &QAction::triggered, action, [guarded = QPointer<AppState>(state)] {
+        if (DataModel* model = modelOf(guarded))
+            model->removeAllTiles();
+    });
+    return action;
+}
+
+QAction* clearShelf(AppState* state, const QUuid& shelfRecordId, QObject* parent)
+{
+    auto* action = new QAction(Symbols::icon(QStringLiteral("delete.left")), QObject::tr("Clear shelf"), parent);
+    action->setObjectName(QStringLiteral("TileRemoveAllStashedFilesMenuEntry"));
+    QObject::connect(action, &QAction::triggered, action,
+                     [guarded = QPointer<AppState>(state), id = uuidText(shelfRecordId)] {
+                         DataModel* model = modelOf(guarded);
+                         if (!model)
+                             return;
+                         for (const ShelfTilePtr& shelf : model->stashTiles()) {
+                             if (uuidText(shelf->id()) == id) {
+                                 shelf->setStashedFiles({});
+                                 return;
+                             }
+                         }
+                     });
+    return action;
+}
+
+QAction* showInFileManager(const QUrl& folder, QObject* parent)
+{
+    auto* action = new QAction(QObject::tr("Show in File Manager"), parent);
+    action->setObjectName(QStringLiteral("TileShowFinderMenuEntry"));
+    QObject::connect(action, &QAction::triggered, action, [folder] { revealFolderInFileManager(folder); });
+    return action;
+}
+
+} // namespace TileMenuEntries
+
+void revealFolderInFileManager(const QUrl& folder)
+{
+    Sandbox::shared().access(folder, [&folder](const SandboxAccessResult&) {
+        // Shown whether or not access could be had: the file manager reads the folder itself.
+        if (const auto& fileManager = platform().fileManager)
+            fileManager->showFolder(folder);
+    });
+}
+
+namespace TileContextMenu {
+
+void fillFolderMenu(QMenu* menu, AppState* state, const Tile& tile, const QUrl& folder)
+{
+    fillMenu(menu, state, tile, [menu, folder] { menu->addAction(TileMenuEntries::showInFileManager(folder, menu)); });
+}
+
+void fillShelfMenu(QMenu* menu, AppState* state, const Tile& tile, const QUuid& shelfRecordId)
+{
+    fillMenu(menu, state, tile,
+             [menu, state, shelfRecordId] { menu->addAction(TileMenuEntries::clearShelf(state, shelfRecordId, menu)); });
+}
+
+void fillScriptMenu(QMenu* menu, AppState* state, const Tile& tile)
+{
+    fillMenu(menu, state, tile, {});
+}
+
+} // namespace TileContextMenu

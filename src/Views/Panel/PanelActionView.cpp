@@ -1,0 +1,72 @@
+#include "Views/Panel/PanelActionView.h"
+
+#include "Model/AppState.h"
+#include "Views/Panel/PanelChrome.h"
+
+#include <QKeyEvent>
+
+PanelActionView::PanelActionView(AppState* state, TileGridFactory makeGrid, QWidget* parent)
+    : QWidget(parent), m_state(state), m_makeGrid(std::move(makeGrid))
+{
+    setObjectName(QStringLiteral("PanelActionView"));
+    setFocusPolicy(Qt::NoFocus);
+    connect(m_state, &AppState::dataModelChanged, this, &PanelActionView::watchDataModel);
+    connect(m_state, &AppState::actionPanelSizeChanged, this, &PanelActionView::refreshSize);
+    watchDataModel();
+    refreshSize();
+}
+
+QSize PanelActionView::sizeFor(const QSizeF& actionPanelSize)
+{
+    return PanelChrome::actionPanelWindowSize(actionPanelSize).toSize();
+}
+
+void PanelActionView::watchDataModel()
+{
+    if (m_watchedModel)
+        disconnect(m_watchedModel, nullptr, this, nullptr);
+    m_watchedModel = m_state->dataModel();
+    if (m_watchedModel)
+        connect(m_watchedModel, &DataModel::tilesChanged, this, &PanelActionView::refreshBody);
+    refreshBody();
+}
+
+void PanelActionView::refreshBody()
+{
+    const DataModel* model = m_state->dataModel();
+    const bool hasTiles = model && !model->tiles().isEmpty();
+    if (hasTiles == !m_grid.isNull())
+        return;
+    if (!hasTiles) {
+        m_grid->hide();
+        m_grid->deleteLater();
+        m_grid = nullptr;
+        return;
+    }
+    m_grid = m_makeGrid ? m_makeGrid(m_state, false, ViewContext::action, this)
+                        : makeTileGridPlaceholder(m_state, ViewContext::action, this);
+    m_grid->move(PanelChrome::actionPanelPadding, PanelChrome::actionPanelPadding);
+    m_grid->show();
+}
+
+void PanelActionView::refreshSize()
+{
+    setFixedSize(sizeFor(m_state->actionPanelSize()));
+}
+
+void PanelActionView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_state->recalculateActionPanelSizeAsync();
+}
+
+void PanelActionView::keyPressEvent(QKeyEvent* event)
+{
+    // The control panel's exit command serves both panels.
+    const auto& exit = m_state->controlPanelState()->onExitCommand();
+    if (event->key() == Qt::Key_Escape && exit) {
+        exit();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,124 @@
+#include "Views/Panel/PanelControlView.h"
+
+#include "Model/AppState.h"
+#include "Platform/NotificationCenter.h"
+#include "Views/Panel/PanelChrome.h"
+#include "Views/Panel/PanelViewEmpty.h"
+#include "Views/Panel/PanelViewToolbar.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kUnbounded = 10000;
+} // namespace
+
+PanelControlView::PanelControlView(AppState* state, Actions actions, TileGridFactory makeGrid, QWidget* parent)
+    : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_makeGrid(std::move(makeGrid)),
+      m_column(new QVBoxLayout(this)), m_compact(new PanelViewToolbar(state, m_actions.hidePanel, this)),
+      m_toolbar(new PanelToolbarView(state, {m_actions.setFloating, m_actions.makeMoreMenu}, this))
+{
+    setObjectName(QStringLiteral("PanelControlView"));
+    m_column->setContentsMargins(PanelChrome::sideMargin, 0, PanelChrome::sideMargin, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(m_compact);
+    m_column->addStretch(1);
+    m_column->addWidget(m_toolbar);
+
+    ControlPanelState* panel = m_state->controlPanelState();
+    connect(m_state, &AppState::dataModelChanged, this, &PanelControlView::watchDataModel);
+    connect(panel, &ControlPanelState::showToolbarChanged, this, &PanelControlView::refreshToolbar);
+    connect(panel, &ControlPanelState::layoutModeChanged, this, &PanelControlView::refreshLimits);
+    connect(m_state, &AppState::controlPanelSizeChanged, this, &PanelControlView::refreshLimits);
+    connect(m_state, &AppState::minimumControlPanelSizeChanged, this, &PanelControlView::refreshLimits);
+    NotificationCenter::shared().observe(Notifications::openSettings, this, [this](const QVariant&) {
+        if (m_actions.openSettings)
+            m_actions.openSettings();
+    });
+    watchDataModel();
+    refreshToolbar();
+}
+
+QSize PanelControlView::minimumFor(const QSizeF& minimumPanelSize, bool showToolbar)
+{
+    return PanelChrome::controlPanelWindowSize(minimumPanelSize, showToolbar).toSize();
+}
+
+QSize PanelControlView::maximumFor(const QSizeF& panelSize, bool layoutMode, bool showToolbar)
+{
+    if (layoutMode)
+        return QSize(kUnbounded, kUnbounded);
+    return PanelChrome::controlPanelWindowSize(panelSize, showToolbar).toSize();
+}
+
+void PanelControlView::watchDataModel()
+{
+    if (m_watchedModel)
+        disconnect(m_watchedModel, nullptr, this, nullptr);
+    m_watchedModel = m_state->dataModel();
+    if (m_watchedModel)
+        connect(m_watchedModel, &DataModel::tilesChanged, this, &PanelControlView::refreshBody);
+    refreshBody();
+}
+
+void PanelControlView::refreshBody()
+{
+    const DataModel* model = m_state->dataModel();
+    const bool hasTiles = model && !model->tiles().isEmpty();
+    if (hasTiles && !m_grid) {
+        if (m_empty) {
+            m_empty->hide();
+            m_empty->deleteLater();
+        }
+        m_empty = nullptr;
+        m_grid = m_makeGrid ? m_makeGrid(m_state, true, ViewContext::control, this)
+                            : makeTileGridPlaceholder(m_state, ViewContext::control, this);
+        m_column->insertWidget(1, m_grid, 0, Qt::AlignLeft | Qt::AlignTop);
+    } else if (!hasTiles && !m_empty) {
+        if (m_grid) {
+            m_grid->hide();
+            m_grid->deleteLater();
+        }
+        m_grid = nullptr;
+        m_empty = new PanelViewEmpty(m_state, this);
+        m_column->insertWidget(1, m_empty, 0, Qt::AlignTop);
+    }
+    refreshLimits();
+}
+
+void PanelControlView::refreshToolbar()
+{
+    m_toolbar->setVisible(m_state->controlPanelState()->showToolbar());
+    refreshLimits();
+}
+
+void PanelControlView::refreshLimits()
+{
+    const ControlPanelState* panel = m_state->controlPanelState();
+    const bool toolbar = panel->showToolbar();
+    setMinimumSize(minimumFor(m_state->minimumControlPanelSize(), toolbar));
+    setMaximumSize(maximumFor(m_state->controlPanelSize(), panel->layoutMode(), toolbar));
+}
+
+void PanelControlView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_state->recalculatePanelSizes(std::nullopt);
+    m_state->controlPanelState()->setPanelWindowVisible(true);
+}
+
+void PanelControlView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_state->controlPanelState()->setPanelWindowVisible(false);
+}
+
+void PanelControlView::keyPressEvent(QKeyEvent* event)
+{
+    const auto& exit = m_state->controlPanelState()->onExitCommand();
+    if (event->key() == Qt::Key_Escape && exit) {
+        exit();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Model/DataModel.h"
+#include "Views/Panel/PanelViewEmpty.h"
+#include "Views/Panel/PanelToolbarView.h"
+#include "Views/Panel/TileGridHost.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class PanelViewToolbar;
+class QVBoxLayout;
+
+// The content of the control panel: the compact toolbar, the tile grid of the set on screen (or the empty-panel view
+// while the set has no tile) and, while the state says so, the full toolbar. Its least and greatest size follow the
+// panel sizes of the application state (free to grow in layout mode), and it opens the settings when the
+// open-settings notification arrives.
+class PanelControlView : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> hidePanel;
+        std::function<void(bool)> setFloating;
+        std::function<void()> openSettings;
+        std::function<QWidget*(QWidget* parent)> makeMoreMenu;
+    };
+
+    PanelControlView(AppState* state, Actions actions, TileGridFactory makeGrid = {}, QWidget* parent = nullptr);
+
+    PanelViewToolbar* compactToolbar() const { return m_compact; }
+    PanelToolbarView* toolbar() const { return m_toolbar; }
+    // The grid while the set has tiles, else null.
+    QWidget* grid() const { return m_grid; }
+    // The empty-panel view while the set has no tile, else null.
+    PanelViewEmpty* emptyView() const { return m_empty; }
+
+    // The least and greatest size of the panel's content for these panel sizes.
+    static QSize minimumFor(const QSizeF& minimumPanelSize, bool showToolbar);
+    static QSize maximumFor(const QSizeF& panelSize, bool layoutMode, bool showToolbar);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void watchDataModel();
+    void refreshBody();
+    void refreshToolbar();
+    void refreshLimits();
+
+    AppState* m_state;
+    Actions m_actions;
+    TileGridFactory m_makeGrid;
+    QVBoxLayout* m_column;
+    PanelViewToolbar* m_compact;
+    PanelToolbarView* m_toolbar;
+    QPointer<QWidget> m_grid;
+    QPointer<PanelViewEmpty> m_empty;
+    QPointer<DataModel> m_watchedModel;
+};

@@ -1,0 +1,169 @@
+#include "Views/Panel/PanelViewEmpty.h"
+
+#include "Model/AppState.h"
+#include "Model/Urls.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTileSide = 2;
+constexpr qreal kInset = 8;
+constexpr qreal kRadius = 8;
+} // namespace
+
+DragHandlerView::DragHandlerView(std::function<void()> entered, std::function<void()> exited,
+                                 std::function<void(const QList<QUrl>&)> perform, QWidget* parent)
+    : QWidget(parent), m_entered(std::move(entered)), m_exited(std::move(exited)), m_perform(std::move(perform))
+{
+    setObjectName(QStringLiteral("DragHandlerView"));
+    setAcceptDrops(true);
+}
+
+void DragHandlerView::setHighlighted(bool on)
+{
+    if (on == m_highlighted)
+        return;
+    m_highlighted = on;
+    update();
+}
+
+void DragHandlerView::paintEvent(QPaintEvent*)
+{
+    if (!m_highlighted)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(0.12f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(area, kRadius, kRadius);
+    QColor outline = palette().color(QPalette::WindowText);
+    outline.setAlphaF(0.35f);
+    QPen dashed(outline, 1);
+    dashed.setDashPattern({5, 5});
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
+
+QList<QUrl> DragHandlerView::droppedFolders(const QMimeData* data)
+{
+    QList<QUrl> folders;
+    if (!data || !data->hasUrls())
+        return folders;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isValid() || !url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (path.isEmpty() || !QDir::isAbsolutePath(path))
+            continue;
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isDir())
+            continue;
+        QString folder = QDir::cleanPath(path);
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        folders.append(QUrl::fromLocalFile(folder));
+    }
+    return folders;
+}
+
+void DragHandlerView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_entered)
+        m_entered();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DragHandlerView::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DragHandlerView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (m_exited)
+        m_exited();
+    event->accept();
+}
+
+void DragHandlerView::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> folders = droppedFolders(event->mimeData());
+    if (m_perform)
+        m_perform(folders);
+    if (folders.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Whatever becomes of the folders, the source keeps its items: the drop is answered as a copy.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+PanelViewEmpty::PanelViewEmpty(AppState* state, QWidget* parent)
+    : QWidget(parent), m_state(state),
+      m_drop(new DragHandlerView([this] { setHovered(true); }, [this] { setHovered(false); },
+                                 [this](const QList<QUrl>& folders) { addFolders(folders); }, this)),
+      m_message(new QLabel(tr("Looks empty. Drag your favorite folders here or click 'Add' to include them."),
+                           m_drop)),
+      m_add(new QPushButton(tr("Add ..."), m_drop))
+{
+    setObjectName(QStringLiteral("PanelViewEmpty"));
+    setFixedSize(viewWidth, viewHeight);
+    m_message->setObjectName(QStringLiteral("PanelViewEmptyMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_add->setObjectName(QStringLiteral("PanelViewEmptyAdd"));
+    m_add->setDefault(true);
+    m_add->setMinimumHeight(28);
+    m_add->setFocusPolicy(Qt::NoFocus);
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (DataModel* model = m_state->dataModel())
+            model->chooseFolder(kTileSide, kTileSide, [] {});
+    });
+
+    auto* column = new QVBoxLayout(m_drop);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(8);
+    column->addStretch(1);
+    column->addWidget(m_message);
+    column->addSpacing(8);
+    column->addWidget(m_add, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void PanelViewEmpty::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_drop->setGeometry(rect());
+}
+
+void PanelViewEmpty::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_drop->setHighlighted(hovered);
+}
+
+void PanelViewEmpty::addFolders(const QList<QUrl>& folders)
+{
+    setHovered(false);
+    for (const QUrl& folder : folders) {
+        if (DataModel* model = m_state->dataModel())
+            model->addFolderTile(folder, kTileSide, kTileSide, 0, 0, true);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+// The background of both panel windows: a rounded sheet in the window colour, translucent unless opaque is asked for
+// or no compositor can show translucency (the window is then cut to the rounded shape instead). A press and drag on
+// it moves the window; a click (press and release without a drag) activates it. On a resizable window a press near
+// an edge resizes it. The panel's content lies inside it, so presses that the content does not use arrive here.
+class ActivatingBackgroundView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ActivatingBackgroundView(QWidget* parent = nullptr);
+
+    static constexpr qreal cornerRadius = 10;
+
+    // Set by a press, cleared by nothing but the next press: whether the pointer moved past the drag distance.
+    bool dragged() const { return m_dragged; }
+
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque);
+    // Whether a compositor shows the window's alpha; without one the sheet is painted opaque and the window shaped.
+    bool compositing() const { return m_compositing; }
+    void setCompositing(bool on);
+    // Whether the sheet is painted with alpha now.
+    bool paintsTranslucent() const { return !m_opaque && m_compositing; }
+
+    bool resizable() const { return m_resizable; }
+    void setResizable(bool on) { m_resizable = on; }
+    // Whether a drag on the background moves the window (on by default).
+    bool movable() const { return m_movable; }
+    void setMovable(bool on) { m_movable = on; }
+
+    // Run on a click: brings the window to the front as the active window.
+    void setActivate(std::function<void()> activate) { m_activate = std::move(activate); }
+
+    // The window edges a press at `pos` would resize (none on a window that cannot be resized).
+    Qt::Edges edgesAt(const QPoint& pos) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void updateShape();
+
+    bool m_dragged = false;
+    bool m_pressed = false;
+    bool m_opaque = false;
+    bool m_compositing = true;
+    bool m_resizable = false;
+    bool m_movable = true;
+    bool m_movingByHand = false;
+    QPoint m_pressGlobal;
+    QPoint m_windowAtPress;
+    std::function<void()> m_activate;
+};

@@ -1,0 +1,36 @@
+#include "Views/Shared/Typography.h"
+
+#include <QFont>
+#include <QWidget>
+
+namespace Typography {
+
+void makeFootnote(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    widget->setFont(font);
+}
+
+void makeSecondary(QWidget* widget)
+{
+    // A role, not a fixed colour, so light and dark palettes both read well.
+    widget->setForegroundRole(QPalette::PlaceholderText);
+}
+
+void makeSemibold(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setWeight(QFont::DemiBold);
+    widget->setFont(font);
+}
+
+void setFont(QWidget* widget, int pixelSize, int weight)
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    widget->setFont(font);
+}
+
+} // namespace Typography

@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+// Text styles of the settings and information screens, relative to the application font.
+namespace Typography {
+
+// A smaller font (11/13 of the body size).
+void makeFootnote(QWidget* widget);
+// The secondary text colour: the window text at reduced contrast, following the palette.
+void makeSecondary(QWidget* widget);
+// A semibold weight.
+void makeSemibold(QWidget* widget);
+// A font `pixelSize` device-independent pixels tall, of `weight` (QFont::Weight).
+void setFont(QWidget* widget, int pixelSize, int weight);
+
+} // namespace Typography

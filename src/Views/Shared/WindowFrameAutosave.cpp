@@ -1,0 +1,93 @@
+#include "Views/Shared/WindowFrameAutosave.h"
+
+#include "Platform/DefaultsStore.h"
+
+#include <QEvent>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+// A live resize has no end notice here: a resize that stays still this long has ended.
+constexpr int kResizeRestMs = 300;
+} // namespace
+
+WindowFrameAutosave::WindowFrameAutosave(QWidget* window, QString frameName, DefaultsStore& store)
+    : QObject(window), m_window(window), m_frameName(std::move(frameName)), m_store(store),
+      m_resizeRest(new QTimer(this))
+{
+    m_resizeRest->setSingleShot(true);
+    m_resizeRest->setInterval(kResizeRestMs);
+    connect(m_resizeRest, &QTimer::timeout, this, &WindowFrameAutosave::save);
+    window->installEventFilter(this);
+}
+
+WindowFrameAutosave::~WindowFrameAutosave() = default;
+
+std::optional<QRect> WindowFrameAutosave::parse(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+QString WindowFrameAutosave::format(const QRect& frame)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+std::optional<QRect> WindowFrameAutosave::savedFrame() const
+{
+    const std::optional<QString> text = m_store.stringValue(m_frameName);
+    return text ? parse(*text) : std::nullopt;
+}
+
+bool WindowFrameAutosave::restore()
+{
+    const std::optional<QRect> frame = savedFrame();
+    if (!frame)
+        return false;
+    m_restoring = true;
+    m_window->resize(frame->size());
+    m_window->move(frame->topLeft());
+    m_restoring = false;
+    return true;
+}
+
+void WindowFrameAutosave::save()
+{
+    m_resizeRest->stop();
+    m_store.setValue(m_frameName, format(QRect(m_window->pos(), m_window->size())));
+}
+
+bool WindowFrameAutosave::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && !m_restoring) {
+        switch (event->type()) {
+        case QEvent::Move:
+            if (m_window->isVisible())
+                save();
+            break;
+        case QEvent::Resize:
+            if (m_window->isVisible())
+                m_resizeRest->start();
+            break;
+        case QEvent::Close:
+            save();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class DefaultsStore;
+class QTimer;
+class QWidget;
+
+// Keeps a top-level window's frame in the settings store under a name: saved on every move, when a resize has come
+// to rest and on close; restored on request (before each show). The value is the text "x y width height" in
+// screen coordinates (y down).
+class WindowFrameAutosave : public QObject {
+    Q_OBJECT
+public:
+    WindowFrameAutosave(QWidget* window, QString frameName, DefaultsStore& store);
+    ~WindowFrameAutosave() override;
+
+    const QString& frameName() const { return m_frameName; }
+
+    // The frame stored under the name, when there is a readable one.
+    std::optional<QRect> savedFrame() const;
+    // Moves and sizes the window to the stored frame; false (and nothing changes) when none is stored.
+    bool restore();
+    void save();
+
+    // Parses and prints the stored text.
+    static std::optional<QRect> parse(const QString& text);
+    static QString format(const QRect& frame);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    QString m_frameName;
+    DefaultsStore& m_store;
+    QTimer* m_resizeRest;
+    bool m_restoring = false;
+};

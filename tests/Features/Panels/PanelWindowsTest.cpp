@@ -1,0 +1,204 @@
+#include "Model/AppStateFixture.h"
+
+#include "Features/ActionPanel/ActionPanelManager.h"
+#include "Features/ActionPanel/ActionPanelWindow.h"
+#include "Features/ActionPanel/ActionPanelWindowController.h"
+#include "Features/ControlPanel/ControlPanelManager.h"
+#include "Features/ControlPanel/ControlPanelWindow.h"
+#include "Features/ControlPanel/ControlPanelWindowController.h"
+#include "Model/Settings.h"
+#include "Views/Shared/ActivatingBackgroundView.h"
+#include "Views/Shared/WindowFrameAutosave.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+
+namespace {
+
+QWidget* plainContent()
+{
+    auto* content = new QWidget;
+    content->setFixedSize(200, 100);
+    return content;
+}
+
+class PanelWindowsTest : public AppStateTest {
+protected:
+    std::unique_ptr<ControlPanelWindowController> makeControlPanel()
+    {
+        return std::make_unique<ControlPanelWindowController>(&plainContent, 520, 360, state.get());
+    }
+    std::unique_ptr<ActionPanelWindowController> makeActionPanel()
+    {
+        return std::make_unique<ActionPanelWindowController>(&plainContent, 520, 360, state.get());
+    }
+};
+
+} // namespace
+
+TEST(ActionPanelPlacement, CentresOnThePointerOrHangsBesideATab)
+{
+    struct Case {
+        const char* name;
+        QRectF anchor;
+        std::optional<Area> area;
+        QPointF pointer;
+        QSizeF size;
+        QPointF topLeft;
+    };
+    const Case cases[] = {
+        {"under the pointer", QRectF(), std::nullopt, QPointF(800, 500), QSizeF(200, 100), QPointF(700, 450)},
+        // The right tab's right edge is the panel's; its top lies 10 above the tab's top.
+        {"right tab", QRectF(1436, 300, 4, 40), Area::right, QPointF(5, 5), QSizeF(200, 100), QPointF(1240, 290)},
+        {"left tab", QRectF(0, 160, 4, 40), Area::left, QPointF(5, 5), QSizeF(200, 100), QPointF(0, 150)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActionPanelWindowController::topLeft(c.anchor, c.area, c.pointer, c.size), c.topLeft) << c.name;
+}
+
+TEST_F(PanelWindowsTest, ShowingRaisesTheFlagOfItsWayAndHideClearsBothAndQueuesTheMenuClose)
+{
+    auto controller = makeActionPanel();
+    ActionPanelManager& manager = ActionPanelManager::shared();
+    manager.setAppState(state.get());
+    manager.setController(controller.get());
+    int menuCloses = 0;
+    manager.setDirectoryMenuCloser([&menuCloses] { ++menuCloses; });
+    fakes.globalInput->pointer = QPoint(400, 300);
+    ActionPanelState* flags = state->actionPanelState();
+
+    manager.show(QRectF(), std::nullopt);
+    EXPECT_TRUE(flags->panelWindowVisible());
+    EXPECT_FALSE(flags->panelWindowVisibleOverTab());
+    ActionPanelWindow* window = controller->window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), QRect(300, 250, 200, 100));
+    EXPECT_FALSE(window->isActiveWindow());
+
+    manager.show(QRectF(0, 160, 4, 40), Area::left);
+    EXPECT_TRUE(flags->panelWindowVisibleOverTab());
+    EXPECT_EQ(window->pos(), QPoint(0, 150));
+
+    manager.hide();
+    EXPECT_FALSE(flags->panelWindowVisible());
+    EXPECT_FALSE(flags->panelWindowVisibleOverTab());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(menuCloses, 0) << "the menu closes on a later turn, after hide() returned";
+    settle();
+    EXPECT_EQ(menuCloses, 1);
+
+    // Hidden already: nothing is announced, and the menu is still closed.
+    QSignalSpy visible(flags, &ActionPanelState::panelWindowVisibleChanged);
+    QSignalSpy overTab(flags, &ActionPanelState::panelWindowVisibleOverTabChanged);
+    manager.hide();
+    settle();
+    EXPECT_EQ(visible.count() + overTab.count(), 0);
+    EXPECT_EQ(menuCloses, 2);
+
+    manager.setController(nullptr);
+    manager.setAppState(nullptr);
+    manager.setDirectoryMenuCloser(&ActionPanelManager::closeAndReleaseDirectoryMenu);
+}
+
+TEST_F(PanelWindowsTest, TheFrameSurvivesANewControllerAndShowAtScreenCenterWins)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(available.x() + (available.width() - 200) / 2, available.y() + (available.height() - 100) / 2,
+                        200, 100);
+    QPoint moved;
+    {
+        auto first = makeControlPanel();
+        // No saved frame yet: the panel starts centred on the screen.
+        EXPECT_EQ(first->window()->geometry(), centred);
+        first->show();
+        moved = first->window()->pos() + QPoint(-120, 70);
+        first->window()->move(moved);
+        ASSERT_TRUE(sharedDefaults().contains(ControlPanelWindowController::frameName));
+    }
+    auto second = makeControlPanel();
+    EXPECT_EQ(second->window()->pos(), moved);
+    second->show();
+    EXPECT_EQ(second->window()->pos(), moved);
+
+    second->hide();
+    Settings::showAtScreenCenter.write(true);
+    second->show();
+    EXPECT_EQ(second->window()->geometry(), centred);
+}
+
+TEST_F(PanelWindowsTest, OpacityShowsInTheAlphaOfTheWindow)
+{
+    auto controlPanel = makeControlPanel();
+    auto actionPanel = makeActionPanel();
+    for (ActivatingBackgroundView* background : {controlPanel->visualEffect(), actionPanel->visualEffect()}) {
+        background->setCompositing(true);
+        QWidget* window = background->window();
+        window->resize(200, 100);
+        const auto centreAlpha = [window] { return window->grab().toImage().pixelColor(100, 50).alpha(); };
+        if (window == controlPanel->window())
+            controlPanel->setOpaque(false);
+        else
+            actionPanel->setOpaque(false);
+        EXPECT_LT(centreAlpha(), 255);
+        EXPECT_GT(centreAlpha(), 128);
+        if (window == controlPanel->window())
+            controlPanel->setOpaque(true);
+        else
+            actionPanel->setOpaque(true);
+        EXPECT_EQ(centreAlpha(), 255);
+    }
+}
+
+TEST_F(PanelWindowsTest, ActivationReachesControlPanelIsKeyAndHidingLetsGo)
+{
+    auto controller = makeControlPanel();
+    controller->show();
+    ASSERT_TRUE(waitUntil([&] { return state->controlPanelIsKey(); }));
+    EXPECT_TRUE(controller->window()->isActiveWindow());
+
+    controller->hide();
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !state->controlPanelIsKey(); }));
+}
+
+TEST_F(PanelWindowsTest, PinningKeepsAShownPanelShownAboveOthers)
+{
+    auto controller = makeControlPanel();
+    controller->show();
+    controller->setFloating(true);
+    EXPECT_TRUE(controller->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(controller->window()->isVisible());
+    controller->setFloating(false);
+    EXPECT_FALSE(controller->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(controller->window()->isVisible());
+}
+
+TEST_F(PanelWindowsTest, AResizeInLayoutModeSetsTheGridFromTheWindow)
+{
+    SetBuilder set;
+    set.shelf(0, 0, 2, 1);
+    set.store(1);
+    state->loadSet(1);
+    state->enterLayoutMode();
+    // Content that lets the window grow, as the panel's does in layout mode.
+    auto controller = std::make_unique<ControlPanelWindowController>([] { return new QWidget; }, 520, 360,
+                                                                     state.get());
+    controller->show();
+    // 404 by 298 in the panel sizes' terms; the window adds its toolbar rows.
+    controller->window()->resize(404, 298 + 26);
+    waitUntil([&] { return state->controlPanelState()->gridSize().width == 9; }, 2000);
+    EXPECT_EQ(state->controlPanelState()->gridSize().width, 9);
+    EXPECT_EQ(state->controlPanelState()->gridSize().height, 6);
+    EXPECT_EQ(ControlPanelWindowController::panelSizeOfWindow(QSize(404, 324), true), QSizeF(404, 298));
+    EXPECT_EQ(ControlPanelWindowController::panelSizeOfWindow(QSize(404, 292), false), QSizeF(404, 298));
+}
+
+TEST(WindowFrameText, ReadsOnlyFourWholeNumbersWithAPositiveSize)
+{
+    EXPECT_EQ(WindowFrameAutosave::parse(QStringLiteral("10 -20 300 200")), QRect(10, -20, 300, 200));
+    EXPECT_EQ(WindowFrameAutosave::format(QRect(10, -20, 300, 200)), QStringLiteral("10 -20 300 200"));
+    for (const char* bad : {"", "1 2 3", "1 2 3 4 5", "a b c d", "1 2 0 4", "1 2 3 -4"})
+        EXPECT_FALSE(WindowFrameAutosave::parse(QString::fromLatin1(bad))) << bad;
+}

@@ -1,0 +1,191 @@
+#include "Model/AppStateFixture.h"
+
+#include "Model/Uuid.h"
+#include "Views/Menus/AddTileMenu.h"
+#include "Views/Menus/TileContextMenu.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// The menu as the user reads it: entry texts, submenu titles, "-" for a divider.
+QStringList outline(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QAction* entry(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction* inner = entry(*action->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+class TileMenusTest : public AppStateTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        folder = set.folder(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')), 0, 0, 2, 2);
+        shelf = set.shelf(2, 0, 2, 2);
+        script = set.script(4, 0);
+        set.store(1);
+        state->loadSet(1);
+    }
+    QTemporaryDir dir;
+    SetBuilder set;
+    Tile folder, shelf, script;
+};
+
+} // namespace
+
+TEST_F(TileMenusTest, EachKindOpensWithItsOwnEntryOrTheSizeMenuInLayoutMode)
+{
+    const QUrl url = QUrl::fromLocalFile(dir.path() + QLatin1Char('/'));
+    const QUuid shelfRecord = state->dataModel()->stashTiles().first()->id();
+    const QStringList tail{"Color", "-", "Remove", "Remove All..."};
+    const auto build = [&](int kind) {
+        auto menu = std::make_unique<QMenu>();
+        if (kind == 0)
+            TileContextMenu::fillFolderMenu(menu.get(), state.get(), folder, url);
+        else if (kind == 1)
+            TileContextMenu::fillShelfMenu(menu.get(), state.get(), shelf, shelfRecord);
+        else
+            TileContextMenu::fillScriptMenu(menu.get(), state.get(), script);
+        return menu;
+    };
+
+    EXPECT_EQ(outline(*build(0)), QStringList({"Show in File Manager", "-"}) + tail);
+    EXPECT_EQ(outline(*build(1)), QStringList({"Clear shelf", "-"}) + tail);
+    EXPECT_EQ(outline(*build(2)), tail);
+
+    state->enterLayoutMode();
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(outline(*build(kind)), QStringList{"Size"} + tail) << kind;
+    const auto menu = build(2);
+    EXPECT_EQ(outline(*entry(*menu, "Size")->menu()),
+              QStringList({"Small (1x1)", "Small wide (2x1)", "Standard (2x2)", "Large (4x2)", "Extra Large (4x4)"}));
+    EXPECT_EQ(outline(*entry(*menu, "Color")->menu()),
+              QStringList({"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Clear"}));
+}
+
+TEST_F(TileMenusTest, AColourIsSavedWithoutResizingAndASizeIsSavedAndResized)
+{
+    TileColorMenu colours(state.get(), script);
+    TileSizeMenu sizes(state.get(), script);
+    QSignalSpy recalculations(state->controlPanelState(), &ControlPanelState::gridSizeChanged);
+
+    entry(colours, "Purple")->trigger();
+    EXPECT_EQ(recalculations.count(), 0);
+    EXPECT_EQ(TilesStorageService::loadTilesConfig(1)->tiles[2].tint, TileColor::purple);
+
+    entry(sizes, "Large (4x2)")->trigger();
+    EXPECT_EQ(recalculations.count(), 1);
+    EXPECT_EQ(TilesStorageService::loadTilesConfig(1)->tiles[2].size, (TileSize{4, 2}));
+
+    entry(colours, "Clear")->trigger();
+    EXPECT_EQ(TilesStorageService::loadTilesConfig(1)->tiles[2].tint, TileColor::clear);
+}
+
+TEST_F(TileMenusTest, RemovingTakesOneTileOrAllAtOnce)
+{
+    QMenu menu;
+    TileContextMenu::fillScriptMenu(&menu, state.get(), script);
+    entry(menu, "Remove")->trigger();
+    EXPECT_EQ(state->dataModel()->tiles().size(), 2);
+    EXPECT_TRUE(state->dataModel()->scriptTiles().isEmpty());
+    entry(menu, "Remove All...")->trigger();
+    EXPECT_TRUE(state->dataModel()->tiles().isEmpty());
+}
+
+TEST_F(TileMenusTest, ClearShelfFindsTheShelfByItsRecordIdAndSavesNothing)
+{
+    const ShelfTilePtr record = state->dataModel()->stashTiles().first();
+    const QList<QUrl> files{QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.txt")))};
+    record->setStashedFiles(files);
+    const QByteArray stored = sharedDefaults().value(QStringLiteral("tc")).toByteArray();
+
+    // The tile's id is not the record's: nothing happens.
+    QMenu byTileId;
+    TileContextMenu::fillShelfMenu(&byTileId, state.get(), shelf, shelf.id);
+    entry(byTileId, "Clear shelf")->trigger();
+    EXPECT_EQ(record->stashedFiles(), files);
+
+    QMenu menu;
+    TileContextMenu::fillShelfMenu(&menu, state.get(), shelf, record->id());
+    entry(menu, "Clear shelf")->trigger();
+    EXPECT_TRUE(record->stashedFiles().isEmpty());
+    EXPECT_EQ(sharedDefaults().value(QStringLiteral("tc")).toByteArray(), stored);
+}
+
+TEST_F(TileMenusTest, ShowInFileManagerAsksWithOrWithoutTheFolderAccess)
+{
+    const QUrl withBookmark = QUrl::fromLocalFile(dir.path() + QLatin1Char('/'));
+    Sandbox::shared().storeBookmark(withBookmark);
+    revealFolderInFileManager(withBookmark);
+    EXPECT_EQ(fakes.fileManager->shown, QList<QUrl>{withBookmark});
+    EXPECT_TRUE(fakes.bookmarks->started.contains(withBookmark.toString()));
+    EXPECT_EQ(fakes.bookmarks->openAccesses, 0);
+
+    const QUrl without = QUrl::fromLocalFile(QStringLiteral("/nowhere/at/all/"));
+    revealFolderInFileManager(without);
+    EXPECT_EQ(fakes.fileManager->shown.size(), 2);
+    EXPECT_EQ(fakes.fileManager->shown.last(), without);
+}
+
+TEST_F(TileMenusTest, EntriesDoNothingWithoutADataModel)
+{
+    AppState bare;
+    bare.setStartBackgroundUpdate(false);
+    ASSERT_EQ(bare.dataModel(), nullptr);
+    QMenu menu;
+    TileContextMenu::fillScriptMenu(&menu, &bare, script);
+    for (const char* text : {"Purple", "Remove", "Remove All..."})
+        entry(menu, QString::fromLatin1(text))->trigger();
+    AddTileMenu add(&bare);
+    add.folderAction()->trigger();
+    add.shelfAction()->trigger();
+    EXPECT_EQ(fakes.fileChooser->folderRequests, 0);
+    EXPECT_EQ(state->dataModel()->tiles().size(), 3);
+}
+
+TEST_F(TileMenusTest, AddPutsANewShelfOnTheNextFreeRowAndAFolderAfterTheChoice)
+{
+    state->dataModel()->removeAllTiles();
+    AddTileMenu menu(state.get());
+    EXPECT_EQ(outline(menu), QStringList({"Folder", "Shelf"}));
+    menu.shelfAction()->trigger();
+    ASSERT_EQ(state->dataModel()->tiles().size(), 1);
+    EXPECT_EQ(state->dataModel()->tiles()[0].position, (TilePosition{0, 0}));
+    EXPECT_EQ(state->dataModel()->tiles()[0].size, (TileSize{2, 2}));
+
+    menu.folderAction()->trigger();
+    ASSERT_EQ(fakes.fileChooser->folderRequests, 1);
+    fakes.fileChooser->answerFolder(std::nullopt);
+    EXPECT_EQ(state->dataModel()->tiles().size(), 1);
+    menu.folderAction()->trigger();
+    fakes.fileChooser->answerFolder(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
+    ASSERT_EQ(state->dataModel()->tiles().size(), 2);
+    EXPECT_EQ(state->dataModel()->tiles()[1].position, (TilePosition{0, 2}));
+}
+
+TEST_F(TileMenusTest, CollectionLoadsTheChosenSetAgainFromStorage)
+{
+    TileClusterMenu menu(state.get());
+    ASSERT_EQ(menu.setActions().size(), 4);
+    state->dataModel()->stashTiles().first()->setStashedFiles({QUrl::fromLocalFile(dir.path())});
+    menu.setActions()[2]->trigger();
+    EXPECT_EQ(state->dataModel()->set(), 3);
+    menu.setActions()[0]->trigger();
+    EXPECT_EQ(state->dataModel()->set(), 1);
+    EXPECT_TRUE(state->dataModel()->stashTiles().first()->stashedFiles().isEmpty());
+}

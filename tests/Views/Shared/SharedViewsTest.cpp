@@ -1,0 +1,85 @@
+#include "Views/Shared/ActivatingBackgroundView.h"
+#include "Views/Shared/RoundedCornersShape.h"
+#include "Views/Shared/SymbolButton.h"
+#include "Views/Shared/Symbols.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(RoundedCornersShape, RoundsExactlyTheChosenCorners)
+{
+    const QRectF rect(0, 0, 100, 60);
+    // Just inside each corner, in the order topLeft, topRight, bottomRight, bottomLeft.
+    const QPointF corners[] = {{1, 1}, {99, 1}, {99, 59}, {1, 59}};
+    for (const int raw : {0, 15, 9, 6, 1, 4}) {
+        const RectCorners chosen = RectCorners::fromInt(raw);
+        const QPainterPath path = RoundedCornersShape{10, chosen}.path(rect);
+        for (int i = 0; i < 4; ++i) {
+            const bool rounded = chosen.testFlag(static_cast<RectCorner>(1 << i));
+            EXPECT_EQ(path.contains(corners[i]), !rounded) << "corners " << raw << ", corner " << i;
+        }
+        EXPECT_TRUE(path.contains(QPointF(50, 30)));
+        EXPECT_TRUE(path.contains(QPointF(10, 1)) || !chosen.testFlag(RectCorner::topLeft));
+        EXPECT_EQ(path.boundingRect(), rect);
+    }
+}
+
+TEST(ActivatingBackgroundView, AClickActivatesAndADragDoesNot)
+{
+    ActivatingBackgroundView view;
+    view.resize(200, 120);
+    int activations = 0;
+    view.setActivate([&activations] { ++activations; });
+    view.show();
+
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
+    EXPECT_EQ(activations, 1);
+    EXPECT_FALSE(view.dragged());
+
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
+    QTest::mouseMove(&view, QPoint(100 + 4 * QApplication::startDragDistance(), 60));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100 + 4 * QApplication::startDragDistance(), 60));
+    EXPECT_TRUE(view.dragged());
+    EXPECT_EQ(activations, 1);
+
+    // The next press starts afresh; other buttons never activate.
+    QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(100, 60));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
+    EXPECT_FALSE(view.dragged());
+    EXPECT_EQ(activations, 2);
+}
+
+TEST(ActivatingBackgroundView, OnlyAResizableViewResizesFromItsEdges)
+{
+    ActivatingBackgroundView view;
+    view.resize(200, 120);
+    EXPECT_EQ(view.edgesAt(QPoint(1, 1)), Qt::Edges());
+    view.setResizable(true);
+    EXPECT_EQ(view.edgesAt(QPoint(1, 1)), Qt::TopEdge | Qt::LeftEdge);
+    EXPECT_EQ(view.edgesAt(QPoint(199, 60)), Qt::RightEdge);
+    EXPECT_EQ(view.edgesAt(QPoint(100, 119)), Qt::BottomEdge);
+    EXPECT_EQ(view.edgesAt(QPoint(100, 60)), Qt::Edges());
+}
+
+TEST(Symbols, EveryNameThePanelsDrawIsBundled)
+{
+    QStringList names{"circle", "plus.circle", "exclamationmark.triangle.fill", "pin", "pin.fill",
+                      "xmark.circle.fill", "chevron.left", "chevron.right", "plus.app", "rectangle.3.group",
+                      "paintpalette", "inset.filled.circle", "circle.circle", "delete.left"};
+    for (int n = 1; n <= 9; ++n)
+        names.append(QStringLiteral("%1.circle").arg(n));
+    for (int n = 1; n <= 4; ++n)
+        names.append(QStringLiteral("%1.square").arg(n));
+    for (const QString& name : names) {
+        EXPECT_TRUE(Symbols::exists(name)) << name.toStdString();
+        // Something is drawn: the symbol is not blank.
+        const QImage image = Symbols::pixmap(name, 24, Qt::black).toImage();
+        int inked = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(inked, 20) << name.toStdString();
+    }
+}
