@@ -22,10 +22,14 @@
 #include "Services/SystemInformation.h"
 #include "Services/UpdateService.h"
 #include "Services/WindowRouter.h"
+#include "Views/Feedback/MoreMenuView.h"
+#include "Views/Grid/TileGrid.h"
+#include "Views/Menus/AddTileMenu.h"
 #include "Views/Panel/PanelActionView.h"
 #include "Views/Panel/PanelControlView.h"
-#include "Views/Shared/QtDragLauncher.h"
 #include "Views/Shared/ColorScheme.h"
+#include "Views/Shared/QtDragLauncher.h"
+#include "Views/Shared/UrlOpener.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -170,8 +174,8 @@ void QuillApplication::createActionPanel()
     if (manager.controller())
         return;
     AppState* state = m_appState.get();
-    m_actionPanel = std::make_unique<ActionPanelWindowController>([state] { return new PanelActionView(state); },
-                                                                  panelWidth, panelHeight, state);
+    m_actionPanel = std::make_unique<ActionPanelWindowController>(
+        [this, state] { return new PanelActionView(state, tileGridFactory()); }, panelWidth, panelHeight, state);
     m_actionPanel->setOpaque(Settings::panelOpacity.read() == SettingPanelOpacity::solid);
     manager.setAppState(state);
     manager.setController(m_actionPanel.get());
@@ -190,13 +194,34 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
             m_controlPanel->setFloating(floating);
     };
     actions.openSettings = [] { WindowRouter::shared().open(WindowIds::settings); };
+    actions.makeMoreMenu = [state](QWidget* parent) -> QWidget* {
+        MoreMenuView::Environment env;
+        env.state = state->controlPanelState();
+        env.enterLayoutMode = [state] { state->enterLayoutMode(); };
+        env.openWindow = [](const QString& id) { WindowRouter::shared().open(id); };
+        env.openUrl = systemUrlOpener();
+        env.makeAddTileMenu = [state](QWidget* menuParent) -> QMenu* { return new AddTileMenu(state, menuParent); };
+        env.makeTileClusterMenu = [state](QWidget* menuParent) -> QMenu* {
+            return new TileClusterMenu(state, menuParent);
+        };
+        return new MoreMenuView(std::move(env), parent);
+    };
     m_controlPanel = std::make_unique<ControlPanelWindowController>(
-        [state, actions] { return new PanelControlView(state, actions); }, panelWidth, panelHeight, state);
+        [this, state, actions] { return new PanelControlView(state, actions, tileGridFactory()); }, panelWidth,
+        panelHeight, state);
     m_controlPanel->setFloating(pinned);
     m_controlPanel->window()->setSizeIncrement(gridCell, gridCell);
     m_controlPanel->setOpaque(opaque);
     m_appState->setControlPanelHider([controller = m_controlPanel.get()] { controller->hide(); });
     manager.setController(m_controlPanel.get());
+}
+
+TileGridFactory QuillApplication::tileGridFactory() const
+{
+    return [renderers = m_tileRenderers.get(), launcher = m_dragLauncher.get()](
+               AppState* state, bool allowReordering, ViewContext context, QWidget* parent) -> QWidget* {
+        return new TileGrid(state, renderers, launcher, TileGrid::Options{context, allowReordering}, parent);
+    };
 }
 
 void QuillApplication::applicationWillTerminate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Panel/TileGridHost.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -67,6 +69,8 @@ private:
     void createTray();
     void createActionPanel();
     void createControlPanel(bool pinned, bool opaque);
+    // The real tile grid both panels show, drawn by the registered renderers.
+    TileGridFactory tileGridFactory() const;
 
     LaunchHooks m_hooks;
     std::unique_ptr<AppState> m_appState;

@@ -3,6 +3,10 @@
 #include "Features/Tiles/TileMetrics.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
+#include "Views/Menus/TileContextMenu.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
 
 TileView::TileView(const Tile& tile, const TileRendererRegistry* registry, AppState* appState, ViewContext context,
                    QWidget* parent)
@@ -88,4 +92,16 @@ void TileView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeContent();
+}
+
+void TileView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("TileContextMenu"));
+    if (!TileContextMenu::fillMenuForTile(&menu, m_appState, m_tile) || menu.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    menu.exec(event->globalPos());
 }

@@ -30,6 +30,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A secondary click opens the context menu of the tile's kind.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void watchModel();

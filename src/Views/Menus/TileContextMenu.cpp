@@ -1,6 +1,7 @@
 #include "Views/Menus/TileContextMenu.h"
 
 #include "Model/AppState.h"
+#include "Model/DataModel.h"
 #include "Model/Uuid.h"
 #include "Platform/PlatformServices.h"
 #include "Services/Sandbox.h"
@@ -190,6 +191,43 @@ void fillShelfMenu(QMenu* menu, AppState* state, const Tile& tile, const QUuid& 
 void fillScriptMenu(QMenu* menu, AppState* state, const Tile& tile)
 {
     fillMenu(menu, state, tile, {});
+}
+
+bool fillMenuForTile(QMenu* menu, AppState* state, const Tile& tile)
+{
+    const DataModel* model = state ? state->dataModel() : nullptr;
+    if (!model)
+        return false;
+    const auto findRecord = [&tile](const auto& records) -> decltype(records.value(0)) {
+        for (const auto& record : records)
+            if (record && record->tileId() == tile.id)
+                return record;
+        return nullptr;
+    };
+    switch (tile.type) {
+    case TileType::folder:
+        if (const auto folder = findRecord(model->folderTiles())) {
+            fillFolderMenu(menu, state, tile, folder->url());
+            return true;
+        }
+        return false;
+    case TileType::stash:
+        if (const auto shelf = findRecord(model->stashTiles())) {
+            fillShelfMenu(menu, state, tile, shelf->id());
+            return true;
+        }
+        return false;
+    case TileType::script:
+        if (findRecord(model->scriptTiles())) {
+            fillScriptMenu(menu, state, tile);
+            return true;
+        }
+        return false;
+    case TileType::welcome:
+    case TileType::external:
+        return false;
+    }
+    return false;
 }
 
 } // namespace TileContextMenu

@@ -55,4 +55,7 @@ namespace TileContextMenu {
 void fillFolderMenu(QMenu* menu, AppState* state, const Tile& tile, const QUrl& folder);
 void fillShelfMenu(QMenu* menu, AppState* state, const Tile& tile, const QUuid& shelfRecordId);
 void fillScriptMenu(QMenu* menu, AppState* state, const Tile& tile);
+// The menu of `tile`'s kind, its record looked up in the data model on screen. Answers false (and adds nothing)
+// when there is no data model or no record of the tile's kind for it.
+bool fillMenuForTile(QMenu* menu, AppState* state, const Tile& tile);
 } // namespace TileContextMenu
