@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Files dragged from another program onto a shelf tile are parked there; dragging the shelf onto a drop target in a
-# third program delivers them as a uri-list, newest first, and empties the shelf. No parked file is touched on disk.
+# Files dragged from another program onto a shelf tile are parked there; a drag out cancelled with Escape keeps them;
+# dragging the shelf onto a drop target in a third program delivers them as a uri-list, newest first, and empties the
+# shelf. No parked file is touched on disk.
 #   shelf_park_and_drag_out.sh PATH_TO_DRAG_SOURCE PATH_TO_SHELF_WINDOW PATH_TO_DROP_TARGET
 set -euo pipefail
 source_bin=$1
@@ -39,12 +40,26 @@ drop_on_shelf "$work/source1.log" "$a"
 drop_on_shelf "$work/source2.log" "$b" "$c"
 grep -qxF "shelf 3 $a|$b|$c" "$work/shelf.log" || { echo "FAIL: the shelf holds:"; cat "$work/shelf.log"; exit 1; }
 
-# Drag the shelf out onto a tile of another program.
+# Another program with a tile to drop on.
 "$target_bin" --at 800,300 >"$work/target.log" 2>"$work/target.err" & pids+=("$!")
 wait_for 'grep -q ^ready "$work/target.log"' || { echo "FAIL: the drop target did not show"; cat "$work/target.err"; exit 1; }
 read -r tx ty < <(centre_of "$work/target.log")
+
+# A drag out cancelled with Escape over the target: everything stays parked and the target gets nothing.
+focus_window quill-shelf-window || { echo "FAIL: the shelf window could not take the keyboard"; exit 1; }
+drag_and_escape "$hx" "$hy" "$tx" "$ty" || exit 1
+wait_for 'grep -qx "drag ended ignore" "$work/shelf.log"' || { echo "FAIL: the cancelled drag did not end"; cat "$work"/*.log; exit 1; }
+sleep 0.5
+[ "$(grep -c ^shelf "$work/shelf.log")" = 2 ] || { echo "FAIL: the cancel changed the shelf:"; cat "$work/shelf.log"; exit 1; }
+! grep -q ^received "$work/target.log" || { echo "FAIL: the target got a cancelled drag:"; cat "$work/target.log"; exit 1; }
+
+# Dragged out onto the target: it receives the files newest first and answers copy (a tile never lets its source
+# delete what it was given), and the shelf empties.
 drag_between "$hx" "$hy" "$tx" "$ty" || exit 1
-wait_for 'grep -q "^shelf 0" "$work/shelf.log"' || { echo "FAIL: the shelf was not emptied"; cat "$work"/*.log; exit 1; }
+wait_for '[ "$(grep -c "^drag ended" "$work/shelf.log")" -ge 2 ]' || { echo "FAIL: the drag out did not end"; cat "$work"/*.log; exit 1; }
+grep -qx "drag ended copy" "$work/shelf.log" || { echo "FAIL: the target answered:"; cat "$work/shelf.log"; exit 1; }
+grep -q "^shelf 0" "$work/shelf.log" || { echo "FAIL: the shelf was not emptied"; cat "$work"/*.log; exit 1; }
+wait_for '[ "$(grep -c ^received "$work/target.log")" -ge 3 ]' || true
 received=$(grep ^received "$work/target.log" || true)
 expected=$(printf 'received %s\nreceived %s\nreceived %s' "$c" "$b" "$a")
 [ "$received" = "$expected" ] || { echo "FAIL: the target received:"; cat "$work/target.log" "$work/shelf.log"; exit 1; }

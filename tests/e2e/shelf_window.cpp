@@ -1,6 +1,7 @@
 // A shelf for display tests: a window holding a tile grid with one 2 by 2 shelf tile, drawn and served by the
 // program's own shelf renderer, whose files drag out through the real drag launcher. Prints "ready X Y W H" with
-// the tile's frame on screen once it shows, and "shelf N PATH|PATH|..." (oldest first) whenever its files change.
+// the tile's frame on screen once it shows, "shelf N PATH|PATH|..." (oldest first) whenever its files change, and
+// "drag ended ACTION" (copy, move, link or ignore) when a drag out of it is over and "internal.drag.ended" was posted.
 //
 //   quill_shelf_window [--at X,Y] [--gallery SCRIPT FILE...]
 //
@@ -11,6 +12,7 @@
 #include "Features/Tiles/TileView.h"
 #include "Model/AppState.h"
 #include "Model/Uuid.h"
+#include "Platform/NotificationCenter.h"
 #include "Views/Grid/TileGrid.h"
 #include "Views/Shared/QtDragLauncher.h"
 
@@ -20,6 +22,43 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+
+namespace {
+
+const char* actionName(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::CopyAction:
+        return "copy";
+    case Qt::MoveAction:
+        return "move";
+    case Qt::LinkAction:
+        return "link";
+    default:
+        return "ignore";
+    }
+}
+
+// The real launcher, noting the answer of each drag for the "drag ended" line.
+class NotingDragLauncher : public DragLauncher {
+public:
+    void start(DragRequest request, std::function<void(Qt::DropAction)> finished) override
+    {
+        m_real.start(std::move(request), [this, finished = std::move(finished)](Qt::DropAction action) {
+            lastAction = action;
+            if (finished)
+                finished(action);
+        });
+    }
+    bool isDragging() const override { return m_real.isDragging(); }
+    const QMimeData* runningDragData() const override { return m_real.runningDragData(); }
+    Qt::DropAction lastAction = Qt::IgnoreAction;
+
+private:
+    QtDragLauncher m_real;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -80,7 +119,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
 
-    QtDragLauncher launcher;
+    NotingDragLauncher launcher;
+    NotificationCenter::shared().observe(Notifications::internalDragEnded, &app, [&launcher](const QVariant&) {
+        std::printf("drag ended %s\n", actionName(launcher.lastAction));
+        std::fflush(stdout);
+    });
     TileRendererRegistry registry;
     registerTileRenderers(registry, &launcher);
 
