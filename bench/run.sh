@@ -66,3 +66,9 @@ for w in ("big", "small", "mixed"):
 print()
 print("runs per command and workload: %d" % len(times["cp -r"]))
 PY
+
+# GUI thread lateness during a big copy through a folder tile, with transfer_bench on the same work as the peer.
+if [ -x "$(dirname "$bench_bin")/gui_latency" ]; then
+  echo
+  "$(dirname "$bench_bin")/gui_latency" "$bench_bin" "$work/gui-latency"
+fi

@@ -18,6 +18,13 @@ Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 export DISPLAY=":$n" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+# A desktop session always has a session bus; without one the first client of the bus would autolaunch a daemon
+# inside the measured time.
+if command -v dbus-daemon >/dev/null; then
+  read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
+  export DBUS_SESSION_BUS_ADDRESS=$bus_address
+  trap 'kill $xvfb $bus_pid 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+fi
 
 # The running version as the update-information check compares it, so no first-run screen opens.
 version=$(sed -n "s/^CMAKE_PROJECT_VERSION:STATIC=//p" "$build/CMakeCache.txt" | cut -d. -f1,2)

@@ -1,5 +1,6 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 
+#include "Features/Tiles/FolderTile/FolderTileRenderer.h"
 #include "Features/Tiles/ScriptTile/ScriptTileRenderer.h"
 #include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
 
@@ -21,5 +22,6 @@ void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLau
 {
     // Each tile kind adds its renderer here, in the order script, folder, stash.
     registry.registerRenderer(TileType::script, std::make_shared<ScriptTileRenderer>());
+    registerFolderTileRenderer(registry);
     registry.registerRenderer(TileType::stash, std::make_shared<ShelfTileRenderer>(dragLauncher));
 }

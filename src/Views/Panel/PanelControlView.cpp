@@ -1,6 +1,7 @@
 #include "Views/Panel/PanelControlView.h"
 
 #include "Model/AppState.h"
+#include "Model/PanelGeometry.h"
 #include "Platform/NotificationCenter.h"
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Panel/PanelViewEmpty.h"
@@ -98,12 +99,17 @@ void PanelControlView::refreshLimits()
     const bool toolbar = panel->showToolbar();
     setMinimumSize(minimumFor(m_state->minimumControlPanelSize(), toolbar));
     setMaximumSize(maximumFor(m_state->controlPanelSize(), panel->layoutMode(), toolbar));
+    // A window manager counts the window's resize steps from its base size: the room around a grid of no cells.
+    // Without it the steps count from zero and a window manager snaps the panel below its content's size.
+    if (QWidget* top = window(); top != this)
+        top->setBaseSize(minimumFor(PanelGeometry::controlPanelSize({0, 0}), toolbar));
 }
 
 void PanelControlView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_state->recalculatePanelSizes(std::nullopt);
+    refreshLimits();
     m_state->controlPanelState()->setPanelWindowVisible(true);
 }
 

@@ -1,0 +1,252 @@
+// How responsive the GUI thread stays while a big copy runs: the control panel with four full tile sets stored and
+// its transfer list open, a copy of 20,000 files of 4 KiB and one 1 GiB file started the way a drop on a folder tile
+// starts it, and a 10 ms timer on the GUI thread recording how late each tick fires. The same copy is timed with
+// transfer_bench (no GUI) in the same run, before and after, as the peer. Also prints the resident memory at idle
+// and after the copy.
+//
+//   gui_latency TRANSFER_BENCH WORK_DIR
+// The workload is generated once in WORK_DIR (about 1.1 GiB); destinations are emptied before every copy.
+#include "Core/Storage/TilesStorageService.h"
+#include "Features/Tiles/TileRendererRegistry.h"
+#include "Model/AppState.h"
+#include "Model/DataModel.h"
+#include "Model/Uuid.h"
+#include "Platform/LinuxBookmarks.h"
+#include "Platform/PlatformServices.h"
+#include "Resources.h"
+#include "Services/Sandbox.h"
+#include "Transfer/TransferWorker.h"
+#include "Views/Grid/TileGrid.h"
+#include "Views/Panel/PanelControlView.h"
+#include "Views/Panel/PanelToolbarView.h"
+#include "Views/Panel/TransferPopover.h"
+#include "Views/Shared/QtDragLauncher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSmallFiles = 20000;
+constexpr qint64 kSmallSize = 4096;
+constexpr qint64 kBigSize = qint64(1) << 30;
+constexpr int kTickMs = 10;
+
+bool writeFile(const QString& path, qint64 size, std::mt19937_64& random)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(qMin<qint64>(size, 1 << 20), Qt::Uninitialized);
+    for (qint64 written = 0; written < size; written += block.size()) {
+        auto* words = reinterpret_cast<quint64*>(block.data());
+        for (qsizetype i = 0; i < block.size() / 8; ++i)
+            words[i] = random();
+        if (file.write(block.constData(), qMin<qint64>(block.size(), size - written)) < 0)
+            return false;
+    }
+    return true;
+}
+
+// WORK/source/small/f00000 ... and WORK/source/big.bin, made once with a fixed seed.
+bool makeWorkload(const QString& source)
+{
+    const QString done = source + QStringLiteral("/.complete");
+    if (QFile::exists(done))
+        return true;
+    QDir(source).removeRecursively();
+    if (!QDir().mkpath(source + QStringLiteral("/small")))
+        return false;
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < kSmallFiles; ++i)
+        if (!writeFile(source + QStringLiteral("/small/f%1").arg(i, 5, 10, QLatin1Char('0')), kSmallSize, random))
+            return false;
+    if (!writeFile(source + QStringLiteral("/big.bin"), kBigSize, random))
+        return false;
+    QFile marker(done);
+    return marker.open(QIODevice::WriteOnly);
+}
+
+bool emptyFolder(const QString& path)
+{
+    QDir(path).removeRecursively();
+    return QDir().mkpath(path);
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Four sets of 16 folder tiles of 2 by 2 (a full 8 by 8 grid each), all on folders that exist.
+void storeFullSets(const QString& folders, const QString& destination)
+{
+    for (int set = 1; set <= 4; ++set) {
+        TilesConfig config;
+        for (int i = 0; i < 16; ++i) {
+            Tile tile{TileType::folder, newUuid(), TileSize{2, 2}, TilePosition{2 * (i % 4), 2 * (i / 4)},
+                      TileColor::clear};
+            QString folder = folders + QStringLiteral("/set%1-folder%2").arg(set).arg(i);
+            if (set == 1 && i == 0)
+                folder = destination;
+            QDir().mkpath(folder);
+            const QUrl url = QUrl::fromLocalFile(folder + QLatin1Char('/'));
+            Sandbox::shared().storeBookmark(url);
+            config.folderTiles.append(FolderTilePtr::create(tile.id, newUuid(), url));
+            config.tiles.append(tile);
+        }
+        TilesStorageService::saveTilesConfig(set, config);
+    }
+}
+
+// Runs transfer_bench on the workload and answers its wall time in seconds, or a negative number on failure.
+double peerSeconds(const QString& transferBench, const QString& source, const QString& destination)
+{
+    if (!emptyFolder(destination))
+        return -1;
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(transferBench, {QStringLiteral("--copy"), QStringLiteral("--quiet"), source + "/small",
+                                  source + "/big.bin", destination});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "gui_latency: transfer_bench failed: %s\n", process.readAllStandardError().constData());
+        return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gui_latency TRANSFER_BENCH WORK_DIR\n");
+        return 2;
+    }
+    const QString transferBench = QString::fromLocal8Bit(argv[1]);
+    const QString work = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
+    initQuillResources();
+    platform().bookmarks = std::make_shared<LinuxBookmarks>();
+
+    const QString source = work + QStringLiteral("/source");
+    std::fprintf(stdout, "preparing the workload in %s ...\n", qPrintable(source));
+    if (!makeWorkload(source)) {
+        std::fprintf(stderr, "gui_latency: cannot write the workload in %s\n", qPrintable(source));
+        return 2;
+    }
+    const QString destination = work + QStringLiteral("/into-tile");
+    const QString peerDestination = work + QStringLiteral("/into-peer");
+    storeFullSets(work + QStringLiteral("/tiles"), destination);
+
+    // Warm the page cache the same way for both: the peer's first run reads every source.
+    const double peerBefore = peerSeconds(transferBench, source, peerDestination);
+
+    AppState state;
+    for (int set = 4; set >= 1; --set)
+        state.loadSet(set);
+    state.recalculatePanelSizes(std::nullopt);
+    TileRendererRegistry renderers;
+    registerTileRenderers(renderers);
+    QtDragLauncher launcher;
+    PanelControlView::Actions actions;
+    PanelControlView panel(&state, actions, [&](AppState* s, bool reorder, ViewContext context, QWidget* parent) {
+        return new TileGrid(s, &renderers, &launcher, TileGrid::Options{context, reorder}, parent);
+    });
+    panel.show();
+    TransferPopover popover(&state);
+    popover.popup(panel.toolbar());
+
+    // Settle, then take the idle figure.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const qint64 idleKiB = residentKiB();
+
+    if (!emptyFolder(destination))
+        return 2;
+    const FolderTilePtr folder = state.dataModel()->folderTiles().value(0);
+    std::vector<double> lateness;
+    lateness.reserve(100000);
+    QElapsedTimer tick;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(kTickMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        lateness.push_back(std::max(0.0, tick.nsecsElapsed() / 1e6 - kTickMs));
+        tick.restart();
+    });
+
+    QElapsedTimer copyClock;
+    copyClock.start();
+    tick.start();
+    timer.start();
+    StartedTransfer started =
+        state.startTransfer({QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")},
+                            folder->url(), folder->id(), DragOperation::copy, TransferWorkerValidationType::Size,
+                            TransferPlacement::front);
+    TransferWorkerResult result = TransferWorkerResult::None;
+    started.result.then(&app, [&](TransferWorkerResult r) {
+        result = r;
+        app.quit();
+    });
+    app.exec();
+    timer.stop();
+    const double copySeconds = copyClock.nsecsElapsed() / 1e9;
+    const qint64 afterKiB = residentKiB();
+
+    const double peerAfter = peerSeconds(transferBench, source, peerDestination);
+    QDir(peerDestination).removeRecursively();
+    QDir(destination).removeRecursively();
+    if (result != TransferWorkerResult::Done || peerBefore < 0 || peerAfter < 0) {
+        std::fprintf(stderr, "gui_latency: a copy failed\n");
+        return 1;
+    }
+    const double peer = (peerBefore + peerAfter) / 2;
+    const double worst = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
+    std::fprintf(stdout,
+                 "\n| figure | value | target |\n|---|---|---|\n"
+                 "| GUI timer ticks | %zu | |\n"
+                 "| worst lateness (ms) | %.1f | < 50 |\n"
+                 "| 99th percentile lateness (ms) | %.1f | < 20 |\n"
+                 "| copy through the tile (s) | %.2f | |\n"
+                 "| transfer_bench, same work (s) | %.2f (%.2f, %.2f) | |\n"
+                 "| ratio tile / transfer_bench | %.3f | <= 1.10 |\n"
+                 "| resident memory, idle with 4 full sets (MiB) | %.1f | |\n"
+                 "| resident memory after the copy (MiB) | %.1f | |\n",
+                 lateness.size(), worst, percentile(lateness, 0.99), copySeconds, peer, peerBefore, peerAfter,
+                 copySeconds / peer, idleKiB / 1024.0, afterKiB / 1024.0);
+    return 0;
+}

@@ -1,0 +1,118 @@
+# Shared start of every desktop journey: the test desktop with the program under test, and the checks they share.
+#   journey_*.sh PATH_TO_PROGRAM
+set -euo pipefail
+journey_name=$(basename "$0" .sh)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+export QUILL_BIN=$1
+export DESKTOP_WORK=$(mktemp -d /tmp/quillmarsh-journey-XXXXXX)
+# Screenshots stay after the run, next to the test's build folder.
+export DESKTOP_ARTIFACTS=${JOURNEY_ARTIFACTS:-$PWD/journey-shots}
+source "$root/tools/desktop/desktop.sh"
+
+fail() {
+  echo "FAIL: $*"
+  desktop_shot "$journey_name-failed"
+  desktop_logs
+  exit 1
+}
+
+journey_end() {
+  desktop_shot "$journey_name"
+  desktop_stop
+  rm -rf "$DESKTOP_WORK"
+  echo "1 passed, 0 failed"
+}
+
+# The program's stored settings, as one text (tile sets, bookmarks, frames).
+stored_settings() { cat "$XDG_CONFIG_HOME"/quillmarsh/*.json 2>/dev/null; }
+
+# Drags the file manager's row INDEX onto the control panel's point (dx, dy) from its top-left corner.
+drag_row_to_panel() {
+  local row=$1 dx=$2 dy=$3 key=${4:-} px py pw ph sx sy
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  read -r sx sy < <(fm_row "$row")
+  drag_from_to "$sx" "$sy" $((px + dx)) $((py + dy)) "$key"
+}
+
+# The centre of the control panel's tile at cell (CX, CY) of a 2 by 2 tile: below the compact toolbar, inside the
+# side margin, 44 points a cell.
+tile_centre() {
+  local px py pw ph
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  echo "$((px + 4 + 44 * $1 + 44)) $((py + 28 + 44 * $2 + 44))"
+}
+
+# Makes a folder tile of the file manager's row INDEX by dropping it on the empty panel, and waits for it.
+make_folder_tile() {
+  local row=$1 folder=$2 px py pw ph
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  drag_row_to_panel "$row" $((pw / 2)) $((ph / 2)) || fail "the pointer did not get to the panel"
+  wait_for 'stored_settings | grep -q "file://$folder/"' || fail "the dropped folder did not become a tile"
+  sleep 1
+}
+
+# Selects the file manager's rows FIRST..LAST (a click, then a Shift-click).
+select_rows() {
+  local x y
+  read -r x y < <(fm_row "$1"); glide_to "$x" "$y"; xdotool click 1; sleep 0.3
+  read -r x y < <(fm_row "$2"); glide_to "$x" "$y"; xdotool keydown shift click 1 keyup shift; sleep 0.3
+}
+
+# Drags the selected rows, held at row FROM, onto the tile at cell (CX, CY); KEY is held from just before the drop.
+drag_rows_to_tile() {
+  local from=$1 cx=$2 cy=$3 key=${4:-} sx sy tx ty
+  read -r sx sy < <(fm_row "$from")
+  read -r tx ty < <(tile_centre "$cx" "$cy")
+  drag_from_to "$sx" "$sy" "$tx" "$ty" "$key"
+}
+
+# The program's icon in the tray (a small window of the program at the bottom of the screen), or nothing.
+tray_icon() {
+  local w x y width height
+  for w in $(xdotool search --onlyvisible --class quillmarsh 2>/dev/null); do
+    read -r x y width height < <(window_box "$w")
+    [ "$height" -le 32 ] && [ "$y" -ge 760 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# Opens the tray icon's menu and clicks the entry whose centre lies UP points above the menu's bottom edge
+# ("Quit Quillmarsh" 12, "Settings..." 36).
+tray_menu_choose() {
+  local up=$1 x y w h before menu=""
+  read -r x y w h < <(window_box "$(tray_icon)")
+  before=$(xdotool search --onlyvisible --class quillmarsh | sort)
+  glide_to $((x + w / 2)) $((y + h / 2)) && xdotool click 3
+  wait_for 'menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class quillmarsh | sort) | head -1); [ -n "$menu" ]' ||
+    fail "the tray menu did not open"
+  sleep 0.3
+  read -r x y w h < <(window_box "$menu")
+  glide_to $((x + w / 2)) $((y + h - up)) && sleep 0.2 && xdotool click 1
+}
+
+# The program's visible windows, one id a line, sorted.
+program_windows() { xdotool search --onlyvisible --class quillmarsh 2>/dev/null | sort; }
+
+# Waits for a visible window of the program that is not among BEFORE (a list from program_windows) and WIDTH wide
+# (any width when 0), wiggling the pointer on the spot now and then, and prints its id.
+await_new_window() {
+  local before=$1 width=$2 w x y ww wh
+  for _ in $(seq 60); do
+    for w in $(comm -13 <(echo "$before") <(program_windows)); do
+      read -r x y ww wh < <(window_box "$w")
+      { [ "$width" -eq 0 ] || [ "$ww" -eq "$width" ]; } && { echo "$w"; return 0; }
+    done
+    xdotool mousemove_relative -- 1 0; sleep 0.1; xdotool mousemove_relative -- -1 0; sleep 0.1
+  done
+  return 1
+}
+
+# The program's visible window that is neither the control panel nor the tray icon and lies at X Y, or nothing.
+window_at() {
+  local w x y ww wh
+  for w in $(program_windows); do
+    read -r x y ww wh < <(window_box "$w")
+    [ "$1" -ge "$x" ] && [ "$1" -lt $((x + ww)) ] && [ "$2" -ge "$y" ] && [ "$2" -lt $((y + wh)) ] && { echo "$w"; return 0; }
+  done
+  return 1
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A drag resting on a folder tile opens the menu of its subfolders; resting on a row opens the next level, and a drop
+# on a second-level row copies the file there.
+source "$(dirname "$0")/journey_lib.sh"
+desktop_start || fail "the desktop did not start"
+make_folder_tile 0 "$FILES/Inbox"
+
+read -r sx sy < <(fm_row 2)
+read -r tx ty < <(tile_centre 0 0)
+glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
+xdotool click 1; sleep 0.3
+xdotool mousedown 1; sleep 0.3
+xdotool mousemove_relative -- 8 8; sleep 0.2
+before=$(program_windows)
+glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
+wiggle
+level1=$(await_new_window "$before" 240) || fail "no subfolder menu opened on the tile"
+read -r lx ly lw lh < <(window_box "$level1")
+# Rows are 22 points high; the first is "Invoices", the second "Letters".
+before=$(program_windows)
+glide_to $((lx + 60)) $((ly + 15)) || fail "the pointer did not get to the first row"
+wiggle
+level2=$(await_new_window "$before" 240) || fail "no second level opened on the row"
+read -r mx my mw mh < <(window_box "$level2")
+glide_to $((mx + 60)) $((my + 15)) || fail "the pointer did not get to the second level's row"
+wiggle
+desktop_shot "$journey_name-levels"
+sleep 0.2
+xdotool mouseup 1
+
+wait_for 'cmp -s "$FILES/a.txt" "$FILES/Inbox/Invoices/2026/a.txt"' ||
+  fail "the file did not land in the second-level folder: $(find "$FILES/Inbox" -type f)"
+wait_for '! comm -13 <(echo "$before") <(program_windows) | grep -q "$level2"' || fail "the menu stayed open after the drop"
+journey_end
