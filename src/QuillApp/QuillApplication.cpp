@@ -48,7 +48,7 @@ QuillApplication::QuillApplication(QObject* parent)
     : QObject(parent), m_windows(std::make_unique<SceneWindows>()),
       m_tileRenderers(std::make_unique<TileRendererRegistry>()), m_dragLauncher(std::make_unique<QtDragLauncher>())
 {
-    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers); };
+    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers, m_dragLauncher.get()); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
     m_hooks.startObserver = [this] {
