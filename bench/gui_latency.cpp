@@ -1,8 +1,8 @@
 // How responsive the GUI thread stays while a big copy runs: the control panel with four full tile sets stored and
 // its transfer list open, a copy of 20,000 files of 4 KiB and one 1 GiB file started the way a drop on a folder tile
 // starts it, and a 10 ms timer on the GUI thread recording how late each tick fires. The same copy is timed with
-// transfer_bench (no GUI) in the same run, before and after, as the peer; each copy starts after a sync. Also prints the resident memory at idle
-// and after the copy.
+// transfer_bench (no GUI) in the same run, before and after, as the peer; each copy starts after a sync. Also prints
+// the resident memory at idle and after the copy.
 //
 //   gui_latency TRANSFER_BENCH WORK_DIR
 // The workload is generated once in WORK_DIR (about 1.1 GiB); destinations are emptied before every copy.
