@@ -1,5 +1,7 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 
+#include "Features/Tiles/FolderTile/FolderTileRenderer.h"
+
 void TileRendererRegistry::registerRenderer(TileType type, std::shared_ptr<TileRenderer> renderer)
 {
     if (renderer)
@@ -17,5 +19,5 @@ TileRenderer* TileRendererRegistry::renderer(TileType type) const
 void registerTileRenderers(TileRendererRegistry& registry)
 {
     // Each tile kind adds its renderer here, in the order script, folder, stash.
-    (void)registry;
+    registerFolderTileRenderer(registry);
 }

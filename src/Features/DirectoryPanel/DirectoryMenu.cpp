@@ -1,0 +1,389 @@
+#include "Features/DirectoryPanel/DirectoryMenu.h"
+
+#include "Core/Interaction/Containment.h"
+#include "Features/DirectoryPanel/DirectoryMenuRows.h"
+#include "Features/DirectoryPanel/DirectoryMenuScrollerView.h"
+#include "Features/DirectoryPanel/DirectoryPanelPositioning.h"
+#include "Services/Log.h"
+#include "Services/Logger.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+constexpr int contentInset = 5;
+constexpr int arrowHeight = 22;
+constexpr int cornerRadius = 6;
+int g_openMenus = 0;
+
+QString describeIndex(std::optional<int> index)
+{
+    return index ? QStringLiteral("Optional(%1)").arg(*index) : QStringLiteral("nil");
+}
+
+} // namespace
+
+DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, SelectHandler select, DropHandler drop,
+                             const QRectF& anchorInScreen, DirectoryMenuEnvironment environment,
+                             DirectoryMenu* parentLevel)
+    : QWidget(parentLevel, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                               | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+      m_provider(std::move(provider)), m_select(std::move(select)), m_drop(std::move(drop)),
+      m_env(std::move(environment)), m_anchorInScreen(anchorInScreen), m_hoverTimer(m_env.makeTimer()),
+      m_pointerTimer(m_env.makeTimer())
+{
+    setObjectName(QStringLiteral("DirectoryMenu"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    resize(int(menuWidth), int(maxHeight));
+
+    m_model = new DirectoryMenuModel(m_viewModel, this);
+    m_rows = new DirectoryMenuRows(this);
+    m_rows->setModel(m_model);
+    m_rows->modifiers = m_env.modifiers;
+    m_rows->onHoverRow = [this](int row) { hoverTo(row); };
+    m_rows->onLeave = [this] { panelHover(false); };
+    m_rows->onSelectRow = [this](int row) {
+        if (row < 0 || row >= m_viewModel.items.size())
+            return;
+        const QUrl url = m_viewModel.items.at(row).url;
+        if (m_select)
+            m_select(url);
+        close();
+    };
+    m_rows->onDropRow = [this](int row, const DropPayload& payload) {
+        if (row < 0 || row >= m_viewModel.items.size() || !m_drop)
+            return false;
+        const QUrl url = m_viewModel.items.at(row).url;
+        return m_drop(url, payload);
+    };
+    m_rows->step = [this](int rows) { step(rows); };
+    m_rows->onScrollStateChange = [this](bool up, bool down) { updateScrollArrows(up, down); };
+
+    m_scrollUp = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::up, m_env.makeTimer(), this);
+    m_scrollDown =
+        new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::down, m_env.makeTimer(), this);
+    for (DirectoryMenuScrollerView* arrow : {m_scrollUp, m_scrollDown}) {
+        arrow->onHover = [this](bool on) { setHoverSuppressed(on); };
+        arrow->hide();
+    }
+    m_scrollUp->onScroll = [this] { step(-1); };
+    m_scrollDown->onScroll = [this] { step(1); };
+    m_scrollDown->raise();
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        // The levels step aside while the program is not in front; they are not closed.
+        if (state == Qt::ApplicationInactive && isVisible())
+            hide();
+    });
+    ++g_openMenus;
+}
+
+DirectoryMenu::~DirectoryMenu()
+{
+    if (!isClosing())
+        closeCascade();
+}
+
+QString DirectoryMenu::describe(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+int DirectoryMenu::openMenuCount()
+{
+    return g_openMenus;
+}
+
+DirectoryMenu* DirectoryMenu::childMenu() const
+{
+    return static_cast<DirectoryMenu*>(childLevel());
+}
+
+void DirectoryMenu::load(const QUrl& folder, std::function<void(LoadOutcome)> done)
+{
+    m_urlString = folder.toString(QUrl::FullyEncoded);
+    // The window is named after its folder, for window lists and display tests.
+    setWindowTitle(QDir(folder.toLocalFile()).dirName());
+    m_provider->fetch(folder).then(this, [this, done = std::move(done)](const DirectoryFetchResult& result) {
+        const LoadOutcome outcome = applyListing(result);
+        if (done)
+            done(outcome);
+    });
+}
+
+DirectoryMenu::LoadOutcome DirectoryMenu::applyListing(const DirectoryFetchResult& result)
+{
+    switch (result.status) {
+    case DirectoryFetchResult::Status::accessDenied:
+        return LoadOutcome::accessDenied;
+    case DirectoryFetchResult::Status::failed:
+        Logger::log(QStringLiteral("Failed to fetch directory items: ") + result.error);
+        return LoadOutcome::nothingToShow;
+    case DirectoryFetchResult::Status::listed:
+        break;
+    }
+    if (result.items.isEmpty())
+        return LoadOutcome::nothingToShow;
+    m_viewModel.items = result.items;
+    m_viewModel.hoveredIndex.reset();
+    m_viewModel.selectedIndex.reset();
+    m_model->reload();
+    m_rows->reportScrollState();
+    return LoadOutcome::rows;
+}
+
+void DirectoryMenu::sizeAndPositionPanel(QScreen* sourceScreen)
+{
+    const QSizeF desired(menuWidth, m_viewModel.items.size() * DirectoryMenuScrolling::rowHeight + 10);
+    const QRectF frame = DirectoryPanelPositioning({m_anchorInScreen, desired, 4.0}).frame(sourceScreen);
+    Logger::log(QStringLiteral("Directory menu sizeAndPositionPanel: ") + describe(frame));
+    setGeometry(frame.toRect());
+    m_placed = true;
+    m_rows->reportScrollState();
+}
+
+void DirectoryMenu::showPanel()
+{
+    show();
+    raise();
+}
+
+void DirectoryMenu::startMousePositionObserver()
+{
+    QLOG(QStringLiteral("Starting directory menu mouse position observer"));
+    m_pointerTimer->start(pointerCheckMs, true, [this] { checkPointer(); });
+}
+
+void DirectoryMenu::checkPointer()
+{
+    if (!m_placed || isClosing())
+        return;
+    const QPoint p = m_env.pointerPosition();
+    const bool still = p == m_previousPointer;
+    if (still && !chainContains(p) && !platformContains(m_anchorInScreen, p)) {
+        m_previousPointer = p;
+        close();
+        return;
+    }
+    m_previousPointer = p;
+}
+
+void DirectoryMenu::stopObserver()
+{
+    QLOG(QStringLiteral("Stopping observer"));
+    m_pointerTimer->stop();
+}
+
+void DirectoryMenu::close()
+{
+    closeCascade();
+}
+
+QRectF DirectoryMenu::levelFrame() const
+{
+    return QRectF(geometry());
+}
+
+void DirectoryMenu::closeLevel()
+{
+    m_hoverTimer->stop();
+    m_rows->step = nullptr;
+    m_rows->onScrollStateChange = nullptr;
+    stopObserver();
+    --g_openMenus;
+    QWidget::close();
+}
+
+void DirectoryMenu::releaseChild(CascadeLevel* child)
+{
+    static_cast<DirectoryMenu*>(child)->deleteLater();
+}
+
+void DirectoryMenu::closeEvent(QCloseEvent* event)
+{
+    if (!isClosing())
+        closeCascade();
+    event->accept();
+}
+
+void DirectoryMenu::hoverTo(int row)
+{
+    const std::optional<int> old = m_viewModel.hoveredIndex;
+    m_viewModel.hoveredIndex = row;
+    Logger::log(QStringLiteral("Hovering to: %1 from %2").arg(row).arg(describeIndex(old)));
+    if (old) {
+        if (*old == row)
+            return; // the pending delay keeps running
+        // A listing still on its way for the row left behind opens nothing.
+        m_hoverTimer->stop();
+        childRequests().invalidate();
+        if (m_rows->rowIsShown(*old)) {
+            reloadRows({old});
+            closeChild();
+        }
+    }
+    if (!m_rows->rowIsShown(row))
+        return;
+    reloadRows({row});
+    QPointer<DirectoryMenu> self(this);
+    m_hoverTimer->start(hoverDelayMs, false, [self, row] {
+        if (self)
+            self->openChildMenu(row);
+    });
+}
+
+void DirectoryMenu::openChildMenu(int row)
+{
+    if (isClosing() || row < 0 || row >= m_viewModel.items.size() || m_viewModel.hoveredIndex != row)
+        return;
+    const DirectoryItem item = m_viewModel.items.at(row);
+    if (!item.hasChildren)
+        return;
+    const quint64 request = childRequests().next();
+    const QRectF anchor = rowInScreen(row);
+    auto* child = new DirectoryMenu(m_env.makeProvider(), m_select, m_drop, anchor, m_env, this);
+    QPointer<DirectoryMenu> guard(child);
+    child->load(item.url, [this, guard, request, row, item, anchor](LoadOutcome outcome) {
+        DirectoryMenu* child = guard;
+        if (!child)
+            return;
+        // Only the answer to the newest request, for the row still hovered, opens a level.
+        if (!childRequests().isCurrent(request) || isClosing() || m_viewModel.hoveredIndex != row) {
+            discardChild(child);
+            return;
+        }
+        switch (outcome) {
+        case LoadOutcome::accessDenied:
+            Logger::log(QStringLiteral("failed to access %1: Failed to access the resource")
+                            .arg(item.url.toString()));
+            discardChild(child);
+            return;
+        case LoadOutcome::nothingToShow:
+            discardChild(child);
+            closeChild();
+            return;
+        case LoadOutcome::rows:
+            break;
+        }
+        child->sizeAndPositionPanel(screen());
+        Logger::log(QStringLiteral("Showing directory menu for %1 as root ? false, at %2")
+                        .arg(item.url.toLocalFile(), describe(anchor)));
+        replaceChild(child);
+        child->showPanel();
+    });
+}
+
+void DirectoryMenu::discardChild(DirectoryMenu* child)
+{
+    child->close();
+    child->deleteLater();
+}
+
+QRectF DirectoryMenu::rowInScreen(int row) const
+{
+    const QRect local = m_rows->visualRect(m_model->index(row));
+    return QRectF(QRect(m_rows->viewport()->mapToGlobal(local.topLeft()), local.size()));
+}
+
+void DirectoryMenu::panelHover(bool entered)
+{
+    if (m_hoverSuppressed > 0 || !m_viewModel.hoveredIndex)
+        return;
+    const int row = *m_viewModel.hoveredIndex;
+    if (!m_rows->rowIsShown(row))
+        return;
+    if (entered) {
+        reloadRows({row});
+        return;
+    }
+    // A drag that moves onto a scroll arrow leaves the rows but not the panel.
+    if (isVisible() && platformContains(levelFrame(), m_env.pointerPosition()))
+        return;
+    m_viewModel.hoveredIndex.reset();
+    reloadRows({row});
+}
+
+void DirectoryMenu::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    panelHover(true);
+}
+
+void DirectoryMenu::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    panelHover(false);
+}
+
+void DirectoryMenu::setHoverSuppressed(bool suppressed)
+{
+    m_hoverSuppressed = std::max(0, m_hoverSuppressed + (suppressed ? 1 : -1));
+    if (suppressed)
+        m_hoverTimer->stop();
+}
+
+void DirectoryMenu::step(int rows)
+{
+    const auto [base, next] = m_viewModel.moveHover(rows);
+    reloadRows({base, next});
+    if (next)
+        scrollToRow(*next);
+}
+
+void DirectoryMenu::scrollToRow(int row)
+{
+    m_rows->scrollToRow(row);
+}
+
+void DirectoryMenu::updateScrollArrows(bool canScrollUp, bool canScrollDown)
+{
+    const auto apply = [](DirectoryMenuScrollerView* arrow, bool canScroll) {
+        if (arrow && arrow->isHidden() == canScroll)
+            arrow->setVisible(canScroll);
+    };
+    apply(m_scrollUp, canScrollUp);
+    apply(m_scrollDown, canScrollDown);
+}
+
+void DirectoryMenu::reloadRows(const QList<std::optional<int>>& rows)
+{
+    QList<int> present;
+    for (const auto& row : rows)
+        if (row && !present.contains(*row))
+            present.append(*row);
+    m_model->reloadRows(present);
+}
+
+void DirectoryMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = palette().color(QPalette::Window);
+    painter.fillRect(rect(), fill);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawPath(outline);
+}
+
+void DirectoryMenu::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect inner = rect().adjusted(contentInset, contentInset, -contentInset, -contentInset);
+    m_rows->setGeometry(inner);
+    m_scrollUp->setGeometry(contentInset, 0, width() - 2 * contentInset, arrowHeight);
+    m_scrollDown->setGeometry(contentInset, height() - arrowHeight, width() - 2 * contentInset, arrowHeight);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    m_rows->reportScrollState();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Features/DirectoryPanel/DirectoryMenuEnvironment.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// One scroll arrow of a menu level (up or down): while the pointer or a drag rests on it, it scrolls one row at once
+// and then one row every 0.06 seconds. It takes no drop.
+class DirectoryMenuScrollerView final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Direction { up, down };
+    static constexpr int intervalMs = 60;
+
+    DirectoryMenuScrollerView(Direction direction, std::unique_ptr<MenuTimer> timer, QWidget* parent = nullptr);
+
+    Direction direction() const { return m_direction; }
+    bool isScrolling() const { return m_timer->isActive(); }
+
+    std::function<void(bool)> onHover;
+    std::function<void()> onScroll;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void entered();
+    void left();
+    void startScrolling();
+    void stopScrolling();
+
+    Direction m_direction;
+    std::unique_ptr<MenuTimer> m_timer;
+};

@@ -1,0 +1,37 @@
+#include "Features/Tiles/FolderTile/FolderTileRenderer.h"
+
+#include "Features/Tiles/FolderTile/FolderTileService.h"
+#include "Features/Tiles/FolderTile/FolderTileView.h"
+#include "Features/Tiles/TileRendererRegistry.h"
+#include "Features/Tiles/TileTemplateView.h"
+#include "Model/AppState.h"
+#include "Model/Settings.h"
+
+QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent)
+{
+    DataModel* model = appState ? appState->dataModel() : nullptr;
+    if (!model)
+        return nullptr;
+    FolderTilePtr record;
+    for (const FolderTilePtr& candidate : model->folderTiles())
+        if (candidate->tileId() == tile.id) {
+            record = candidate;
+            break;
+        }
+    if (!record)
+        return nullptr;
+    TileFrameOptions options;
+    options.allowDrop = true;
+    options.allowHoverExpand = [] { return Settings::showSubdirectories.read(); };
+    options.allowTap = true;
+    auto* content = new FolderTileView(tile, record, nullptr);
+    auto* frame = new TileTemplateView(tile, appState, context, std::make_shared<FolderTileService>(record, appState),
+                                       options, content, parent);
+    frame->setObjectName(QStringLiteral("FolderTile"));
+    return frame;
+}
+
+void registerFolderTileRenderer(TileRendererRegistry& registry)
+{
+    registry.registerRenderer(TileType::folder, std::make_shared<FolderTileRenderer>());
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Features/Tiles/TileRenderer.h"
+
+class TileRendererRegistry;
+
+// Draws folder tiles: the tile's record from the current set, in the common frame, with a FolderTileService.
+// Hovering a drag opens the subfolder menu while the "showSubdirectories" setting is on, read at every drag.
+class FolderTileRenderer final : public TileRenderer {
+public:
+    QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override;
+};
+
+// Puts a FolderTileRenderer under `folder` in the registry.
+void registerFolderTileRenderer(TileRendererRegistry& registry);

@@ -1,0 +1,110 @@
+#include "Features/Tiles/FolderTile/FolderTileService.h"
+
+#include "Core/Interaction/DropAction.h"
+#include "Core/Interaction/FolderReveal.h"
+#include "Features/DirectoryPanel/DirectoryMenuRoot.h"
+#include "Model/AppState.h"
+#include "Model/Settings.h"
+#include "Platform/MainThread.h"
+#include "Services/Log.h"
+#include "Services/Logger.h"
+#include "Services/Sandbox.h"
+#include "Transfer/TransferWorker.h"
+
+#include <QWidget>
+
+FolderTileService::Hooks FolderTileService::standardHooks()
+{
+    Hooks hooks;
+    hooks.hideActionPanel = [] {};
+    hooks.menuEnvironment = [] { return DirectoryMenuEnvironment::standard(); };
+    return hooks;
+}
+
+FolderTileService::FolderTileService(FolderTilePtr folderTile, AppState* appState, Hooks hooks)
+    : m_folderTile(std::move(folderTile)), m_appState(appState), m_hooks(std::move(hooks))
+{
+}
+
+DragOperation FolderTileService::dragOperation(bool altHeld) const
+{
+    return dropOperation(altHeld, Settings::defaultAction.read());
+}
+
+bool FolderTileService::dropFiles(const DropPayload& payload)
+{
+    bool handedOver = false;
+    // The files go into the tile's own folder, whichever folder's bookmark gave the access.
+    Sandbox::shared().access(m_folderTile->url(), [&](const SandboxAccessResult& access) {
+        if (access.isSuccess())
+            handedOver = dropFiles(m_folderTile->url(), payload);
+    });
+    return handedOver;
+}
+
+bool FolderTileService::dropFiles(const QUrl& destination, const DropPayload& payload)
+{
+    bool handedOver = false;
+    if (!payload.urls.isEmpty() && m_appState) {
+        const DragOperation operation = dropOperation(payload.altHeld, Settings::defaultAction.read());
+        StartedTransfer started =
+            m_appState->startTransfer(payload.urls, destination, m_folderTile->id(), operation,
+                                      TransferWorkerValidationType::Size, TransferPlacement::front);
+        const FolderTilePtr record = m_folderTile;
+        started.result.then(started.worker, [record](TransferWorkerResult result) {
+            // Each toggle flashes the tile once: green for success, red for anything else.
+            if (result == TransferWorkerResult::Done)
+                record->setFlashSuccess(!record->flashSuccess());
+            else
+                record->setFlashFail(!record->flashFail());
+        });
+        QLOG_AT(GlintrowLogLevel::Info, QString(), QStringLiteral("dropFiles(_:_:)"), QStringLiteral("Transfer started"));
+        handedOver = true;
+    }
+    runOnMain([hide = m_hooks.hideActionPanel] {
+        closeDirectoryMenu();
+        releaseDirectoryMenu();
+        if (hide)
+            hide();
+    });
+    return handedOver;
+}
+
+bool FolderTileService::dropIntoSubfolder(const QUrl& url, const DropPayload& payload)
+{
+    bool handedOver = false;
+    Sandbox::shared().access(m_folderTile->url(), [&](const SandboxAccessResult& access) {
+        if (access.isSuccess())
+            handedOver = dropFiles(url, payload);
+    });
+    return handedOver;
+}
+
+void FolderTileService::tap()
+{
+    revealFolder(m_folderTile->url());
+}
+
+void FolderTileService::showMenu(const QRect& bounds, QWidget* window)
+{
+    if (!m_appState || !window)
+        return;
+    QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("showMenu(root:bounds:in:)"),
+            QStringLiteral("showMenu called for tile %1 at bounds (%2, %3, %4, %5)")
+                .arg(m_folderTile->tileId().toString(QUuid::WithoutBraces).toUpper())
+                .arg(bounds.x())
+                .arg(bounds.y())
+                .arg(bounds.width())
+                .arg(bounds.height()));
+    const QRectF anchor(QRectF(window->mapToGlobal(bounds.topLeft()), QSizeF(bounds.size())));
+    const FolderTilePtr record = m_folderTile;
+    const QPointer<AppState> appState = m_appState;
+    const Hooks hooks = m_hooks;
+    DirectoryMenuRoot::shared().open(
+        m_folderTile->url(), anchor, window->screen(),
+        [](const QUrl& url) { Logger::log(QStringLiteral("Selected URL: ") + url.toString()); },
+        [record, appState, hooks](const QUrl& url, const DropPayload& payload) {
+            return FolderTileService(record, appState, hooks).dropIntoSubfolder(url, payload);
+        },
+        m_hooks.menuEnvironment ? m_hooks.menuEnvironment() : DirectoryMenuEnvironment::standard());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Core/Interaction/DropPayload.h"
+#include "Features/DirectoryPanel/DirectoryMenuEnvironment.h"
+#include "Features/Tiles/TileService.h"
+#include "Model/FolderTile.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class AppState;
+
+// The behaviour of a folder tile: copies or moves what is dropped on it (or on a row of its subfolder menu) into its
+// folder as a transfer job, flashes when the job ends, shows the folder on a tap and opens the subfolder menu when a
+// drag rests on the tile. Made afresh each time the tile is built; keeps nothing but its record.
+class FolderTileService final : public TileService {
+public:
+    // What a drop does besides the transfer; the real ones unless a test replaces them.
+    struct Hooks {
+        // Hides the action panel (after every drop).
+        std::function<void()> hideActionPanel;
+        // The subfolder menu's environment.
+        std::function<DirectoryMenuEnvironment()> menuEnvironment;
+    };
+    static Hooks standardHooks();
+
+    FolderTileService(FolderTilePtr folderTile, AppState* appState, Hooks hooks = standardHooks());
+
+    // Move when Alt is held XOR the "defaultAction" setting says move; copy otherwise.
+    DragOperation dragOperation(bool altHeld) const override;
+    // Inside the access of the folder's bookmark: hands the files over into the tile's own folder. Without a
+    // bookmark that gives access, nothing happens at all.
+    bool dropFiles(const DropPayload& payload) override;
+    // Shows the folder in the file manager (with its bookmark's access when there is one).
+    void tap() override;
+    // Opens the subfolder menu of the tile's folder beside `bounds` (in `window`'s coordinates).
+    void showMenu(const QRect& bounds, QWidget* window) override;
+
+    // Hands a drop over into `destination`: the files become one transfer job at the front of the list, keyed by
+    // the record's id; the tile flashes when it ends. In every case the subfolder menu closes and the action panel
+    // hides afterwards. Answers whether files were handed over.
+    bool dropFiles(const QUrl& destination, const DropPayload& payload);
+    // A drop on a row of the subfolder menu: inside the access of the tile folder's bookmark, into the row's folder.
+    bool dropIntoSubfolder(const QUrl& url, const DropPayload& payload);
+
+    const FolderTilePtr& folderTile() const { return m_folderTile; }
+
+private:
+    FolderTilePtr m_folderTile;
+    QPointer<AppState> m_appState;
+    Hooks m_hooks;
+};

@@ -1,0 +1,196 @@
+#include "Features/DirectoryPanel/DirectoryMenuRoot.h"
+#include "Features/Tiles/FolderTile/FolderTileService.h"
+#include "Model/AppState.h"
+#include "Model/Settings.h"
+#include "Services/Sandbox.h"
+#include "Transfer/TransferWorker.h"
+#include "fakes/FakeDirectoryMenu.h"
+#include "fakes/FakePlatform.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolderTileServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.setStartBackgroundUpdate(false);
+        for (const char* d : {"fav/Sub/Deeper", "out"})
+            ASSERT_TRUE(QDir().mkpath(path(d)));
+        record = FolderTilePtr::create(QUuid::createUuid(), QUuid::createUuid(), folderUrl("fav"));
+        hooks.hideActionPanel = [this] { ++hides; };
+        hooks.menuEnvironment = [this] { return world.env; };
+        Settings::defaultAction.write(SettingDefaultAction::move);
+    }
+    void TearDown() override
+    {
+        closeDirectoryMenu();
+        releaseDirectoryMenu();
+        sharedDefaults().remove(Settings::defaultAction.name());
+    }
+
+    QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
+    QUrl folderUrl(const QString& rel) const { return QUrl::fromLocalFile(path(rel) + QLatin1Char('/')); }
+    QUrl file(const QString& name, const QByteArray& content = "data")
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return QUrl::fromLocalFile(path(name));
+    }
+    FolderTileService service() { return FolderTileService(record, &state, hooks); }
+    // Lets queued work (the close-and-hide step, the end of transfers) run.
+    void settle()
+    {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    ScopedFakePlatform fakes;
+    QTemporaryDir dir;
+    AppState state;
+    FolderTilePtr record;
+    FakeMenuWorld world;
+    FolderTileService::Hooks hooks;
+    int hides = 0;
+};
+
+TEST_F(FolderTileServiceTest, OperationByTheSettingAndAlt)
+{
+    struct Case {
+        SettingDefaultAction setting;
+        bool alt;
+        DragOperation expected;
+    };
+    for (const Case& c : {Case{SettingDefaultAction::move, false, DragOperation::move},
+                          Case{SettingDefaultAction::move, true, DragOperation::copy},
+                          Case{SettingDefaultAction::copy, false, DragOperation::copy},
+                          Case{SettingDefaultAction::copy, true, DragOperation::move}}) {
+        Settings::defaultAction.write(c.setting);
+        EXPECT_EQ(service().dragOperation(c.alt), c.expected);
+    }
+}
+
+TEST_F(FolderTileServiceTest, WithoutAUsableBookmarkNothingHappens)
+{
+    const QUrl report = file("report.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const QList<Case> cases = {
+        {"no bookmark", [] {}},
+        {"own bookmark no longer resolves, parent's would",
+         [&] {
+             Sandbox::shared().storeBookmark(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
+             fakes.bookmarks->goneUrls << folderUrl("fav").toString();
+             Sandbox::shared().storeBookmark(folderUrl("fav"));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_FALSE(service().dropFiles(DropPayload{{report}, false})) << c.what;
+        settle();
+        EXPECT_TRUE(state.transferWorkers().isEmpty()) << c.what;
+        EXPECT_EQ(hides, 0) << c.what;
+    }
+    // A tile on "/" looks up no bookmark: a drop does nothing, a tap still shows the folder.
+    FolderTileService root(FolderTilePtr::create(QUuid::createUuid(), QUuid::createUuid(), QUrl("file:///")), &state,
+                           hooks);
+    EXPECT_FALSE(root.dropFiles(DropPayload{{report}, false}));
+    root.tap();
+    EXPECT_EQ(fakes.fileManager->shown, QList<QUrl>{QUrl("file:///")});
+}
+
+TEST_F(FolderTileServiceTest, AParentsBookmarkDeliversIntoTheTilesOwnFolderAndNewestJobsComeFirst)
+{
+    Sandbox::shared().storeBookmark(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
+    const QUrl a = file("a.txt"), b = file("b.txt");
+    EXPECT_TRUE(service().dropFiles(DropPayload{{a}, true}));  // Alt with the setting move: a copy
+    EXPECT_TRUE(service().dropFiles(DropPayload{{b}, false})); // a move
+    ASSERT_EQ(state.transferWorkers().size(), 2);
+    TransferWorker* second = state.transferWorkers().at(0);
+    TransferWorker* first = state.transferWorkers().at(1);
+    EXPECT_EQ(state.transferWorkerSources().value(first->id()), record->id());
+    EXPECT_EQ(state.transferWorkerSources().value(second->id()), record->id());
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("fav/a.txt")) && QFile::exists(path("fav/b.txt")); }));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(path("b.txt")); }));
+    EXPECT_TRUE(QFile::exists(path("a.txt")));
+}
+
+TEST_F(FolderTileServiceTest, EachResultFlashesOnce)
+{
+    Sandbox::shared().storeBookmark(folderUrl("fav"));
+    QSignalSpy success(record.data(), &FolderTile::flashSuccessChanged);
+    QSignalSpy failure(record.data(), &FolderTile::flashFailChanged);
+    EXPECT_TRUE(service().dropFiles(DropPayload{{file("one.txt")}, true}));
+    EXPECT_TRUE(service().dropFiles(DropPayload{{file("two.txt")}, true}));
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
+    EXPECT_EQ(record->flashSuccess(), false); // toggled twice: back where it was, yet flashed twice
+
+    // A source that vanished before the job ran: the job does not end with Done, and the tile flashes red once.
+    EXPECT_TRUE(service().dropFiles(DropPayload{{QUrl::fromLocalFile(path("vanished.txt"))}, true}));
+    ASSERT_TRUE(waitUntil([&] { return failure.size() == 1; }));
+    settle();
+    EXPECT_EQ(success.size(), 2);
+}
+
+TEST_F(FolderTileServiceTest, EveryDropClosesTheMenuAndHidesTheActionPanelEvenWithoutFiles)
+{
+    Sandbox::shared().storeBookmark(folderUrl("fav"));
+    DirectoryMenuRoot::shared().open(folderUrl("fav"), QRectF(0, 0, 36, 36), nullptr, {}, {}, world.env);
+    world.answer(0, FakeMenuWorld::listed({FakeMenuWorld::item("Sub", true)}));
+    ASSERT_TRUE(waitUntil([] { return DirectoryMenuRoot::shared().menu() != nullptr; }));
+    QPointer<DirectoryMenu> menu = DirectoryMenuRoot::shared().menu();
+
+    EXPECT_FALSE(service().dropFiles(DropPayload{{}, false})); // nothing to hand over
+    EXPECT_TRUE(state.transferWorkers().isEmpty());
+    EXPECT_EQ(hides, 0) << "queued, not done inside the drop";
+    settle();
+    EXPECT_EQ(hides, 1);
+    EXPECT_TRUE(menu.isNull() || menu->isClosing());
+    EXPECT_EQ(DirectoryMenuRoot::shared().menu(), nullptr);
+}
+
+TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBookmark)
+{
+    Sandbox::shared().storeBookmark(folderUrl("fav"));
+    const QUrl report = file("report.txt");
+    EXPECT_TRUE(service().dropIntoSubfolder(folderUrl("fav/Sub/Deeper"), DropPayload{{report}, true}));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("fav/Sub/Deeper/report.txt")); }));
+    EXPECT_TRUE(fakes.bookmarks->started.contains(folderUrl("fav").toString()));
+    ASSERT_EQ(state.transferWorkers().size(), 1);
+    EXPECT_EQ(state.transferWorkerSources().value(state.transferWorkers().at(0)->id()), record->id());
+    settle();
+    EXPECT_EQ(hides, 1);
+
+    fakes.bookmarks->goneUrls << folderUrl("fav").toString();
+    EXPECT_FALSE(service().dropIntoSubfolder(folderUrl("fav/Sub"), DropPayload{{report}, true}));
+}
+
+TEST_F(FolderTileServiceTest, HoveringOpensTheMenuOfTheTilesFolderAndASecondHoverClosesTheFirst)
+{
+    QWidget window;
+    window.resize(200, 200);
+    service().showMenu(QRect(10, 10, 80, 80), &window);
+    ASSERT_EQ(world.requests.size(), 1u);
+    EXPECT_EQ(world.requests[0].folder, folderUrl("fav"));
+    world.answer(0, FakeMenuWorld::listed({FakeMenuWorld::item("Sub", true)}));
+    ASSERT_TRUE(waitUntil([] { return DirectoryMenuRoot::shared().menu() != nullptr; }));
+    QPointer<DirectoryMenu> first = DirectoryMenuRoot::shared().menu();
+    EXPECT_EQ(first->anchorInScreen(), QRectF(QRectF(window.mapToGlobal(QPoint(10, 10)), QSizeF(80, 80))));
+
+    service().showMenu(QRect(10, 10, 80, 80), &window);
+    EXPECT_TRUE(first->isClosing());
+    world.answer(1, FakeMenuWorld::listed({}));
+    ASSERT_TRUE(waitUntil([] { return DirectoryMenuRoot::shared().menu() == nullptr; }));
+}
+
+} // namespace
