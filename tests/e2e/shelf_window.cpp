@@ -3,7 +3,7 @@
 // the tile's frame on screen once it shows, "shelf N PATH|PATH|..." (oldest first) whenever its files change, and
 // "drag ended ACTION" (copy, move, link or ignore) when a drag out of it is over and "internal.drag.ended" was posted.
 //
-//   quill_shelf_window [--at X,Y] [--gallery SCRIPT FILE...]
+//   quill_shelf_window [--at X,Y] [--dark|--light] [--gallery SCRIPT FILE...]
 //
 // --gallery shows, for looking at them, shelves of several sizes holding none, one or all of the given files
 // (four make a full pile) beside a script tile for SCRIPT, and a duplicate warning.
@@ -12,7 +12,9 @@
 #include "Features/Tiles/TileView.h"
 #include "Model/AppState.h"
 #include "Model/Uuid.h"
+#include "Resources.h"
 #include "Platform/NotificationCenter.h"
+#include "Views/Shared/ColorScheme.h"
 #include "Views/Grid/TileGrid.h"
 #include "Views/Shared/QtDragLauncher.h"
 
@@ -63,6 +65,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    initQuillResources();
     QPoint at(300, 200);
     bool gallery = false;
     QList<QUrl> files;
@@ -72,6 +75,10 @@ int main(int argc, char** argv)
             const QStringList xy = args[++i].split(QLatin1Char(','));
             if (xy.size() == 2)
                 at = QPoint(xy[0].toInt(), xy[1].toInt());
+        } else if (args[i] == QLatin1String("--dark")) {
+            ColorScheme::apply(SettingCustomColorScheme::dark);
+        } else if (args[i] == QLatin1String("--light")) {
+            ColorScheme::apply(SettingCustomColorScheme::light);
         } else if (args[i] == QLatin1String("--gallery")) {
             gallery = true;
         } else {
@@ -104,7 +111,8 @@ int main(int argc, char** argv)
         wide->setStashedFiles(files.mid(0, 2));
         for (const ShelfTilePtr& s : {large, full, tall})
             s->setStashedFiles(files);
-        full->setUrlsAddedTwice(true);
+        // Raised once the window shows, as a drop on a shown shelf does.
+        QTimer::singleShot(500, full.get(), [full] { full->setUrlsAddedTwice(true); });
         (void)small;
     }
     state.dataModel()->setStashTiles(shelves);

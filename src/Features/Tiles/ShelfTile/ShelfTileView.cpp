@@ -79,9 +79,12 @@ void ShelfDuplicateWarning::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), palette().color(QPalette::Window));
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     const QColor text = palette().color(QPalette::WindowText);
+    // A faint line of the text colour, so the note stands out from the panel in light and dark alike.
+    QColor border = text;
+    border.setAlphaF(0.3);
+    p.setPen(border);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     p.drawPixmap(QRect(warningPadding, warningPadding, warningSymbolSide, warningSymbolSide),
                  Symbols::pixmap(QStringLiteral("info.circle"), warningSymbolSide, text, devicePixelRatioF()));
     p.setFont(calloutFont(font()));
@@ -274,16 +277,20 @@ void ShelfTileView::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(font);
     const QString text = QStringLiteral("%1 files").arg(m_fileCount);
     const int textWidth = metrics.horizontalAdvance(text);
-    const int lineWidth = qMin(width(), countSymbolSide + countSpacing + textWidth);
+    // On a narrow tile the count goes without its symbol rather than be cut.
+    const int symbolWidth = countSymbolSide + countSpacing;
+    const bool withSymbol = symbolWidth + textWidth <= width();
+    const int lineWidth = qMin(width(), (withSymbol ? symbolWidth : 0) + textWidth);
     const int left = (width() - lineWidth) / 2;
     const int top = pile.bottom() + 1 + stackSpacing;
     const QColor color = palette().color(QPalette::WindowText);
-    p.drawPixmap(QRect(left, top + (countLineHeight - countSymbolSide) / 2, countSymbolSide, countSymbolSide),
-                 Symbols::pixmap(QStringLiteral("number"), countSymbolSide, color, devicePixelRatioF()));
+    if (withSymbol)
+        p.drawPixmap(QRect(left, top + (countLineHeight - countSymbolSide) / 2, countSymbolSide, countSymbolSide),
+                     Symbols::pixmap(QStringLiteral("number"), countSymbolSide, color, devicePixelRatioF()));
     p.setFont(font);
     p.setPen(color);
-    const QRect textRect(left + countSymbolSide + countSpacing, top, lineWidth - countSymbolSide - countSpacing,
-                         countLineHeight);
+    const int textLeft = left + (withSymbol ? symbolWidth : 0);
+    const QRect textRect(textLeft, top, left + lineWidth - textLeft, countLineHeight);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
 }
 
