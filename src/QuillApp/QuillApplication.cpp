@@ -45,7 +45,7 @@ QuillApplication::QuillApplication(QObject* parent)
     : QObject(parent), m_windows(std::make_unique<SceneWindows>()),
       m_tileRenderers(std::make_unique<TileRendererRegistry>()), m_dragLauncher(std::make_unique<QtDragLauncher>())
 {
-    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers); };
+    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers, m_dragLauncher.get()); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
     // The layout mode keeps the control panel opaque whatever the chosen opacity.

@@ -205,6 +205,26 @@ private:
     QKeySequence m_sequence;
 };
 
+// Records each launch instead of starting a process; `failWith` makes the launch fail with that text.
+class FakeScriptLauncher : public ScriptLauncher {
+public:
+    struct Launch {
+        QString program;
+        QStringList arguments;
+    };
+    bool launch(const QString& program, const QStringList& arguments, QString* error) override
+    {
+        launches.append({program, arguments});
+        if (failWith.isEmpty())
+            return true;
+        if (error)
+            *error = failWith;
+        return false;
+    }
+    QList<Launch> launches;
+    QString failWith;
+};
+
 // Installs a fresh fake of every platform layer for the lifetime of the object and restores the previous set.
 class ScopedFakePlatform {
 public:
@@ -220,6 +240,7 @@ public:
         p.updater = updater;
         p.analytics = analytics;
         p.loginItem = loginItem;
+        p.scriptLauncher = scriptLauncher;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -232,6 +253,7 @@ public:
     std::shared_ptr<FakeUpdater> updater = std::make_shared<FakeUpdater>();
     std::shared_ptr<FakeAnalyticsClient> analytics = std::make_shared<FakeAnalyticsClient>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<FakeScriptLauncher> scriptLauncher = std::make_shared<FakeScriptLauncher>();
 
 private:
     PlatformServices m_saved;
