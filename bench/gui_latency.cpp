@@ -1,8 +1,8 @@
 // How responsive the GUI thread stays while a big copy runs: the control panel with four full tile sets stored and
 // its transfer list open, a copy of 20,000 files of 4 KiB and one 1 GiB file started the way a drop on a folder tile
 // starts it, and a 10 ms timer on the GUI thread recording how late each tick fires. The same copy is timed with
-// transfer_bench (no GUI) in the same run, before and after, as the peer. Also prints the resident memory at idle
-// and after the copy.
+// transfer_bench (no GUI) in the same run, before and after, as the peer; each copy starts after a sync. Also prints
+// the resident memory at idle and after the copy.
 //
 //   gui_latency TRANSFER_BENCH WORK_DIR
 // The workload is generated once in WORK_DIR (about 1.1 GiB); destinations are emptied before every copy.
@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -120,6 +121,8 @@ double peerSeconds(const QString& transferBench, const QString& source, const QS
 {
     if (!emptyFolder(destination))
         return -1;
+    // Every copy starts with the previous one's writes on disk, so none pays for another's write-back.
+    ::sync();
     QProcess process;
     QElapsedTimer clock;
     clock.start();
@@ -197,6 +200,7 @@ int main(int argc, char** argv)
 
     if (!emptyFolder(destination))
         return 2;
+    ::sync();
     const FolderTilePtr folder = state.dataModel()->folderTiles().value(0);
     std::vector<double> lateness;
     lateness.reserve(100000);

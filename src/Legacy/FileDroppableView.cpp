@@ -44,7 +44,7 @@ void FileDroppableView::answerDrag(QDragMoveEvent* event, bool entering)
     if (!m_inside)
         return event->ignore();
     const DragOperation operation = entering ? m_decisions->dragEntered() : m_decisions->dragUpdated();
-    event->setDropAction(answerForSource(event->possibleActions(), operation));
+    event->setDropAction(answerToSource(event->possibleActions(), operation));
     event->accept();
 }
 
@@ -52,7 +52,7 @@ void FileDroppableView::drop(QDropEvent* event)
 {
     if (!std::exchange(m_inside, false) || !m_decisions->dropped(event->mimeData()))
         return event->ignore();
-    event->setDropAction(answerForSource(event->possibleActions(), DragOperation::copy));
+    event->setDropAction(answerToSource(event->possibleActions(), DragOperation::copy));
     event->accept();
 }
 

@@ -1,9 +1,8 @@
 #include "Model/FolderTile.h"
 
+#include "Model/FileIcon.h"
 #include "Model/Observable.h"
 #include "Model/Urls.h"
-
-#include <QMimeDatabase>
 
 FolderTile::FolderTile(const QUuid& tileId, const QUuid& id, const QUrl& url, QObject* parent)
     : TileRecord(storedForm, tileId, id, parent), m_url(url)
@@ -54,12 +53,5 @@ QIcon FolderTile::icon() const
 {
     if (!m_url.isLocalFile())
         return {};
-    const QString path = m_url.toLocalFile();
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(mime.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(mime.genericIconName());
-    if (icon.isNull() && mime.name() == QLatin1String("inode/directory"))
-        icon = QIcon::fromTheme(QStringLiteral("folder"));
-    return icon;
+    return themeIconForPath(m_url.toLocalFile());
 }

@@ -7,6 +7,7 @@
 #include "Platform/LinuxBookmarks.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
+#include "Platform/QProcessScriptLauncher.h"
 #include "Platform/QtFileChooser.h"
 #include "Platform/QtSoundPlayer.h"
 #include "Platform/X11/X11Connection.h"
@@ -73,6 +74,8 @@ void installLinuxPlatform()
     if (!p.updater)
         p.updater = std::make_shared<FeedUpdater>(FeedUpdater::configurationFromEnvironment(),
                                                   QVersionNumber::fromString(version));
+    if (!p.scriptLauncher)
+        p.scriptLauncher = std::make_shared<QProcessScriptLauncher>();
     if (!p.analytics)
         p.analytics = std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
     if (!p.loginItem)

@@ -7,6 +7,7 @@
 #include "Platform/GlobalInput.h"
 #include "Platform/GlobalShortcut.h"
 #include "Platform/LoginItem.h"
+#include "Platform/ScriptLauncher.h"
 #include "Platform/Sound.h"
 #include "Platform/Updater.h"
 #include "Platform/WindowHints.h"
@@ -26,6 +27,7 @@ struct PlatformServices {
     std::shared_ptr<AnalyticsClient> analytics;
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<WindowHints> windowHints;
+    std::shared_ptr<ScriptLauncher> scriptLauncher;
 };
 
 // The program-wide set of platform layers (set once at start, read from the GUI thread and the workers).

@@ -5,6 +5,7 @@
 #include "Features/ControlPanel/ControlPanelManager.h"
 #include "Features/ControlPanel/ControlPanelWindow.h"
 #include "Features/ControlPanel/ControlPanelWindowController.h"
+#include "Features/DirectoryPanel/DirectoryMenuRoot.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
@@ -47,7 +48,7 @@ QuillApplication::QuillApplication(QObject* parent)
     : QObject(parent), m_windows(std::make_unique<SceneWindows>()),
       m_tileRenderers(std::make_unique<TileRendererRegistry>()), m_dragLauncher(std::make_unique<QtDragLauncher>())
 {
-    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers); };
+    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers, m_dragLauncher.get()); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
     m_hooks.startObserver = [this] {
@@ -56,8 +57,12 @@ QuillApplication::QuillApplication(QObject* parent)
     };
     m_hooks.updateTabs = [] {
         // Without global input (no X11) the tabs would never see a drag: they stay off, as the log says.
-        if (platform().globalInput)
-            TabWindowController::shared().updateTabs();
+        if (!platform().globalInput)
+            return;
+        TabWindowController& tabs = TabWindowController::shared();
+        tabs.setActionPanelOpener(
+            [](const QRectF& tabFrame, Area area) { ActionPanelManager::shared().show(tabFrame, area); });
+        tabs.updateTabs();
     };
     // The layout mode keeps the control panel opaque whatever the chosen opacity.
     m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
@@ -229,20 +234,32 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
     manager.setController(m_controlPanel.get());
 }
 
+void QuillApplication::installPanelActions()
+{
+    PanelActions actions;
+    actions.showActionPanel = [](const QRectF& anchor, std::optional<Area> area) {
+        ActionPanelManager::shared().show(anchor, area);
+    };
+    actions.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
+    actions.closeDirectoryMenu = &closeDirectoryMenu;
+    actions.releaseDirectoryMenu = &releaseDirectoryMenu;
+    actions.controlPanelVisible = [] {
+        const ControlPanelWindowController* controller = ControlPanelManager::shared().controller();
+        return controller && controller->window() && controller->window()->isVisible();
+    };
+    actions.showControlPanel = [] {
+        if (ControlPanelWindowController* controller = ControlPanelManager::shared().controller())
+            controller->show();
+    };
+    m_appState->dragWatcher()->setPanelActions(actions);
+}
+
 TileGridFactory QuillApplication::tileGridFactory() const
 {
     return [renderers = m_tileRenderers.get(), launcher = m_dragLauncher.get()](
                AppState* state, bool allowReordering, ViewContext context, QWidget* parent) -> QWidget* {
         return new TileGrid(state, renderers, launcher, TileGrid::Options{context, allowReordering}, parent);
     };
-}
-
-void QuillApplication::installPanelActions()
-{
-    PanelActions actions;
-    actions.controlPanelVisible = [this] { return m_controlPanel && m_controlPanel->window() && m_controlPanel->window()->isVisible(); };
-    actions.showControlPanel = [this] { showControlPanel(); };
-    m_appState->dragWatcher()->setPanelActions(actions);
 }
 
 void QuillApplication::applicationWillTerminate()

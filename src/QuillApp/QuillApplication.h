@@ -69,10 +69,10 @@ private:
     void createTray();
     void createActionPanel();
     void createControlPanel(bool pinned, bool opaque);
-    // The real tile grid both panels show, drawn by the registered renderers.
-    TileGridFactory tileGridFactory() const;
     // What the drag watcher and the "showPanel" shortcut do to the panels.
     void installPanelActions();
+    // The real tile grid both panels show, drawn by the registered renderers.
+    TileGridFactory tileGridFactory() const;
 
     LaunchHooks m_hooks;
     std::unique_ptr<AppState> m_appState;

@@ -2,9 +2,12 @@
 
 #include "Core/Storage/TilesStorageService.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
+#include "Features/ActionPanel/ActionPanelWindow.h"
+#include "Features/ActionPanel/ActionPanelWindowController.h"
 #include "Features/ControlPanel/ControlPanelManager.h"
 #include "Features/ControlPanel/ControlPanelWindow.h"
 #include "Features/ControlPanel/ControlPanelWindowController.h"
+#include "Model/ActionPanelState.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/DataModel.h"
@@ -141,6 +144,33 @@ TEST_F(LaunchFixture, ShowDoesNothingBeforeTheLaunchMadeThePanel)
     EXPECT_EQ(app.controlPanel(), nullptr);
 }
 
+
+TEST_F(LaunchFixture, TheDragWatcherAndTheShortcutReachThePanelsTheLaunchMade)
+{
+    auto app = launch();
+    app->appState()->startObserver();
+    sharedDefaults().setValue(Settings::showActionPanelUsing.name(), 1);
+    const ActionPanelWindow* action = app->actionPanelController()->window();
+    const ActionPanelState* actionState = app->appState()->actionPanelState();
+
+    // Control held during a drag in another program opens the action panel; letting go of Control hides it.
+    fakes.globalInput->newDrag(true);
+    fakes.globalInput->control = true;
+    fakes.globalInput->drag(QPoint(300, 300));
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_TRUE(actionState->panelWindowVisible());
+    fakes.globalInput->control = false;
+    fakes.globalInput->drag(QPoint(320, 300));
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_FALSE(actionState->panelWindowVisible());
+
+    // The shortcut hides the control panel the first run showed, and shows it again.
+    ASSERT_TRUE(app->controlPanel()->isVisible());
+    fakes.globalShortcut->press();
+    EXPECT_FALSE(app->controlPanel()->isVisible());
+    fakes.globalShortcut->press();
+    EXPECT_TRUE(app->controlPanel()->isVisible());
+}
 
 namespace {
 // Set 1 as version 2.3 stored it: a folder, a shelf and a script tile spread along one row, tinted, plus a tile that

@@ -48,11 +48,24 @@ start_program() {
   wait_for '[ -n "$(visible_window Quillmarsh)" ]' || fail "the program did not come up"
 }
 
-# Starts a drag source that owns "XdndSelection" in mode $1 (uri, text, silent) and waits until it does.
-own_drag_selection() {
-  "$XDND_OWNER" "$1" >"$work/owner.out" 2>&1 & helper_pids+=($!)
-  wait_for 'grep -q ready "$work/owner.out"' || fail "the drag source could not own the selection"
-}
+# The pointer's position as "X Y".
+pointer() { xdotool getmouselocation --shell | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}'; }
 
 # Moves the pointer by small relative steps (absolute moves give no raw motion).
 nudge() { for _ in $(seq "${1:-4}"); do xdotool mousemove_relative -- 3 2; sleep 0.03; done; }
+
+# Moves the pointer to X Y in small relative steps (pointer acceleration may stretch a step, so each step is measured
+# again).
+glide_to() {
+  local tx=$1 ty=$2 x y dx dy
+  for _ in $(seq 400); do
+    read -r x y < <(pointer)
+    dx=$((tx - x)); dy=$((ty - y))
+    [ "$dx" -eq 0 ] && [ "$dy" -eq 0 ] && return 0
+    [ "$dx" -gt 12 ] && dx=12; [ "$dx" -lt -12 ] && dx=-12
+    [ "$dy" -gt 12 ] && dy=12; [ "$dy" -lt -12 ] && dy=-12
+    xdotool mousemove_relative -- "$dx" "$dy"
+    sleep 0.01
+  done
+  return 1
+}

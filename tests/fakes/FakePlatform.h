@@ -234,6 +234,26 @@ public:
     QList<quintptr> stickyWindows;
 };
 
+// Records each launch instead of starting a process; `failWith` makes the launch fail with that text.
+class FakeScriptLauncher : public ScriptLauncher {
+public:
+    struct Launch {
+        QString program;
+        QStringList arguments;
+    };
+    bool launch(const QString& program, const QStringList& arguments, QString* error) override
+    {
+        launches.append({program, arguments});
+        if (failWith.isEmpty())
+            return true;
+        if (error)
+            *error = failWith;
+        return false;
+    }
+    QList<Launch> launches;
+    QString failWith;
+};
+
 // Installs a fresh fake of every platform layer for the lifetime of the object and restores the previous set.
 class ScopedFakePlatform {
 public:
@@ -250,6 +270,7 @@ public:
         p.analytics = analytics;
         p.loginItem = loginItem;
         p.windowHints = windowHints;
+        p.scriptLauncher = scriptLauncher;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -263,6 +284,7 @@ public:
     std::shared_ptr<FakeAnalyticsClient> analytics = std::make_shared<FakeAnalyticsClient>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeWindowHints> windowHints = std::make_shared<FakeWindowHints>();
+    std::shared_ptr<FakeScriptLauncher> scriptLauncher = std::make_shared<FakeScriptLauncher>();
 
 private:
     PlatformServices m_saved;

@@ -4,7 +4,8 @@
 #
 # Input:  QUILL_BIN (the program), DESKTOP_WORK (an empty folder for everything the desktop writes),
 #         DESKTOP_ARTIFACTS (where desktop_shot saves screenshots; default $DESKTOP_WORK/shots),
-#         QUILL_ARGS (extra program arguments).
+#         QUILL_ARGS (extra program arguments), DESKTOP_SETTINGS (stored settings to start with, as the members of
+#         a JSON object in the store's form, e.g. '"defaultAction": {"int": 0}').
 # Output: DISPLAY, XDG_CONFIG_HOME, FILES (the folder the file manager shows), FM_WINDOW, the pids below.
 
 desktop_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -60,10 +61,15 @@ CONF
   desktop_spawn "$DESKTOP_WORK/logs/pcmanfm.log" pcmanfm "$FILES"
   wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
     { echo "FAIL: the file manager did not show"; return 1; }
-  # The file manager on the left half, the program's panel free to the right of it.
-  xdotool windowmove "$FM_WINDOW" 0 40 windowsize "$FM_WINDOW" 520 520
+  # The file manager on the right, the program's panel free in the middle: drags leave the file manager over its
+  # side pane, so its list never scrolls under them.
+  xdotool windowmove "$FM_WINDOW" 750 40 windowsize "$FM_WINDOW" 520 520
   sleep 0.5
 
+  if [ -n "${DESKTOP_SETTINGS:-}" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/quillmarsh"
+    printf '{"format": 1, "values": {%s}}\n' "$DESKTOP_SETTINGS" >"$XDG_CONFIG_HOME/quillmarsh/com.hollowreed.Quillmarsh.json"
+  fi
   "$QUILL_BIN" ${QUILL_ARGS:-} >"$DESKTOP_WORK/logs/quillmarsh.log" 2>&1 &
   QUILL_PID=$!
   wait_for 'panel_window >/dev/null' || { echo "FAIL: the control panel did not show"; desktop_logs; return 1; }

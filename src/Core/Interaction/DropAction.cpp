@@ -10,13 +10,14 @@ DragOperation fromQtDropAction(Qt::DropAction action)
     return action == Qt::MoveAction ? DragOperation::move : DragOperation::copy;
 }
 
+Qt::DropAction answerToSource(Qt::DropActions possible, DragOperation operation)
+{
+    return possible.testFlag(Qt::CopyAction) ? Qt::CopyAction : toQtDropAction(operation);
+}
+
 DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction)
 {
     const bool settingMoves = defaultAction == SettingDefaultAction::move;
     return settingMoves != altHeld ? DragOperation::move : DragOperation::copy;
 }
 
-Qt::DropAction answerForSource(Qt::DropActions possible, DragOperation operation)
-{
-    return possible.testFlag(Qt::CopyAction) ? Qt::CopyAction : toQtDropAction(operation);
-}

@@ -15,7 +15,9 @@ DragOperation fromQtDropAction(Qt::DropAction action);
 // held, or the setting says copy and Alt is held; copy otherwise.
 DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction);
 
-// What a drop target tells the drag source, for an operation it will carry out itself: copy whenever the source
-// allows a copy (a source told "move" may delete its files while the transfer still reads them; the transfer removes
-// moved sources once they are copied), otherwise the operation.
-Qt::DropAction answerForSource(Qt::DropActions possible, DragOperation operation);
+// What a drag source is told while its drag is over a drop target of ours and at the drop: copy whenever it allows
+// one, whatever the drop will do. A Qt source takes the last answer it was given before the release as the drop's
+// result, and one that hears "move" may delete its files while the transfer still reads them; the transfer carries
+// out a move itself, removing the sources once they are copied and checked. `operation` answers a source that
+// allows no copy.
+Qt::DropAction answerToSource(Qt::DropActions possible, DragOperation operation);

@@ -1,6 +1,7 @@
 #include "Features/ActionPanel/ActionPanelManager.h"
 
 #include "Features/ActionPanel/ActionPanelWindowController.h"
+#include "Features/DirectoryPanel/DirectoryMenuRoot.h"
 #include "Model/AppState.h"
 #include "Platform/MainThread.h"
 
@@ -47,6 +48,6 @@ void ActionPanelManager::hide()
 
 void ActionPanelManager::closeAndReleaseDirectoryMenu()
 {
-    // The subfolder menu's closeDirectoryMenu() and releaseDirectoryMenu() are called here, in that order, once the
-    // subfolder menu exists.
+    closeDirectoryMenu();
+    releaseDirectoryMenu();
 }

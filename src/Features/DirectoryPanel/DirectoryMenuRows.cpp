@@ -239,8 +239,7 @@ void DirectoryMenuRows::answerDrag(QDragMoveEvent* event)
     if (row >= 0 && onHoverRow)
         onHoverRow(row);
     const bool alt = modifiers && modifiers().testFlag(Qt::AltModifier);
-    const Qt::DropAction action = toQtDropAction(dropOperation(alt, Settings::defaultAction.read()));
-    event->setDropAction(event->possibleActions().testFlag(action) ? action : Qt::CopyAction);
+    event->setDropAction(answerToSource(event->possibleActions(), dropOperation(alt, Settings::defaultAction.read())));
     event->accept();
 }
 
@@ -280,6 +279,7 @@ void DirectoryMenuRows::dropEvent(QDropEvent* event)
     }
     // The files are ours now: a move removes its sources itself, once the copies are checked, so the drag source is
     // told "copy" and deletes nothing.
-    event->setDropAction(Qt::CopyAction);
+    const bool alt = modifiers && modifiers().testFlag(Qt::AltModifier);
+    event->setDropAction(answerToSource(event->possibleActions(), dropOperation(alt, Settings::defaultAction.read())));
     event->accept();
 }

@@ -1,5 +1,6 @@
 #include "Features/DirectoryPanel/DirectoryMenuScrollerView.h"
 
+#include "Core/Interaction/DropAction.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QDragEnterEvent>
@@ -68,14 +69,16 @@ void DirectoryMenuScrollerView::leaveEvent(QEvent*)
 
 void DirectoryMenuScrollerView::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Taken, so that the drag's leaving is reported; the arrow refuses the drop itself.
-    event->setDropAction(Qt::MoveAction);
+    // Taken, so that the drag's leaving is reported; the arrow refuses the drop itself. The source hears "copy",
+    // so a release here never makes it delete its files.
+    event->setDropAction(answerToSource(event->possibleActions(), DragOperation::copy));
     event->accept();
     entered();
 }
 
 void DirectoryMenuScrollerView::dragMoveEvent(QDragMoveEvent* event)
 {
+    event->setDropAction(answerToSource(event->possibleActions(), DragOperation::copy));
     event->accept(rect());
 }
 

@@ -36,13 +36,9 @@ void TileDropView::dragEnterEvent(QDragEnterEvent* event)
     answer(event, m_controller->entered());
 }
 
-// The source is told "copy" whenever it allows a copy, whatever the tile will do: a Qt source takes the last answer
-// it was given before the release as the drop's result, and one that hears "move" may delete its files while the
-// transfer still reads them. The transfer carries out a move itself, removing the sources once they are copied.
 void TileDropView::answer(QDragMoveEvent* event, DragOperation operation)
 {
-    const bool copyAllowed = event->possibleActions().testFlag(Qt::CopyAction);
-    event->setDropAction(copyAllowed ? Qt::CopyAction : toQtDropAction(operation));
+    event->setDropAction(answerToSource(event->possibleActions(), operation));
     // A plain accept, not accept(rect): the tile wants every move event while the drag is over it.
     event->accept();
 }

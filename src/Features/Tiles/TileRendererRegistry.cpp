@@ -1,6 +1,8 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 
 #include "Features/Tiles/FolderTile/FolderTileRenderer.h"
+#include "Features/Tiles/ScriptTile/ScriptTileRenderer.h"
+#include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
 
 void TileRendererRegistry::registerRenderer(TileType type, std::shared_ptr<TileRenderer> renderer)
 {
@@ -16,8 +18,10 @@ TileRenderer* TileRendererRegistry::renderer(TileType type) const
     return it == m_renderers.end() ? nullptr : it->second.get();
 }
 
-void registerTileRenderers(TileRendererRegistry& registry)
+void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLauncher)
 {
     // Each tile kind adds its renderer here, in the order script, folder, stash.
+    registry.registerRenderer(TileType::script, std::make_shared<ScriptTileRenderer>());
     registerFolderTileRenderer(registry);
+    registry.registerRenderer(TileType::stash, std::make_shared<ShelfTileRenderer>(dragLauncher));
 }

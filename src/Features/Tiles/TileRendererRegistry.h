@@ -20,6 +20,8 @@ private:
     std::map<TileType, std::shared_ptr<TileRenderer>> m_renderers;
 };
 
+class DragLauncher;
+
 // Registers the renderer of every tile kind that draws: script, folder, stash (a shelf). A kind without a renderer
-// draws an empty tile that still holds its cells.
-void registerTileRenderers(TileRendererRegistry& registry);
+// draws an empty tile that still holds its cells. Shelves drag their files out through `dragLauncher`.
+void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLauncher = nullptr);

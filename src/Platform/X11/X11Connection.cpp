@@ -1,5 +1,6 @@
 #include "Platform/X11/X11Connection.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMutex>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -66,6 +67,13 @@ X11Connection::X11Connection(_XDisplay* display) : m_display(display)
     XFlush(m_display);
     m_notifier = new QSocketNotifier(ConnectionNumber(m_display), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Connection::dispatchPending);
+    // Every round trip (a pointer query, a sync) reads the events that came before its reply into Xlib's queue,
+    // where the socket no longer announces them: they are handed out before the thread next waits.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (XQLength(m_display) > 0)
+                dispatchPending();
+        });
 }
 
 X11Connection::~X11Connection()

@@ -2,6 +2,7 @@
 
 #include "Platform/X11/X11Connection.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -139,6 +140,13 @@ void X11GlobalInputMonitor::queryPointer()
     m_pointer = QPoint(rootX, rootY);
     m_control = state & ControlMask;
     m_leftHeld = state & Button1Mask;
+}
+
+QPoint X11GlobalInputMonitor::pointerPosition() const
+{
+    // Without the watch running no motion updates the cached position, and a menu reading it would see the pointer
+    // wherever the last watch left it.
+    return m_running ? m_pointer : QCursor::pos();
 }
 
 bool X11GlobalInputMonitor::pressIsOurs() const

@@ -27,7 +27,8 @@ public:
 
     bool start() override;
     void stop() override;
-    QPoint pointerPosition() const override { return m_pointer; }
+    // While watching, the position of the last batch of motion; otherwise the server's answer now.
+    QPoint pointerPosition() const override;
     bool leftButtonHeld() const override { return m_leftHeld; }
     bool controlHeld() const override { return m_control; }
     int dragChangeCount() const override { return m_changeCount; }

@@ -2,6 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDrag>
+#include <QTimer>
+
+namespace {
+constexpr int dropDataLifetimeMs = 60 * 1000;
+} // namespace
 
 void QtDragLauncher::start(DragRequest request, std::function<void(Qt::DropAction)> finished)
 {
@@ -16,7 +21,13 @@ void QtDragLauncher::start(DragRequest request, std::function<void(Qt::DropActio
     m_running = mime;
     const Qt::DropAction result = drag->exec(request.supportedActions, request.defaultAction);
     m_running = nullptr;
-    drag->deleteLater();
+    // After a drop on another program the drag returns before that program has fetched the data, which the window
+    // system layer serves from this drag: a dropped drag stays a while (the layer may delete it sooner, once the
+    // target reports it is done). Deleting it at once would hand the target an empty drop.
+    if (result == Qt::IgnoreAction)
+        drag->deleteLater();
+    else
+        QTimer::singleShot(dropDataLifetimeMs, drag, &QObject::deleteLater);
     if (finished)
         finished(result);
 }

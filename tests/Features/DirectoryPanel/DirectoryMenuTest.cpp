@@ -313,8 +313,10 @@ TEST_F(DirectoryMenuTest, ARowTakesADropOnlyWhenItWasHandedOver)
             QDragEnterEvent enter(onBeta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
             QCoreApplication::sendEvent(rows->viewport(), &enter);
             EXPECT_EQ(enter.isAccepted(), c.what != QLatin1String("no local files")) << c.what;
+            // A source that allows a copy hears "copy" during the drag too: a Qt source takes the last answer as
+            // the drop's result.
             if (enter.isAccepted())
-                EXPECT_EQ(enter.dropAction(), op == DragOperation::move ? Qt::MoveAction : Qt::CopyAction);
+                EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << static_cast<int>(op);
         }
         QDropEvent drop(onBeta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(rows->viewport(), &drop);

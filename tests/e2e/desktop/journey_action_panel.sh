@@ -12,8 +12,9 @@ xdotool windowunmap "$(panel_window)" 2>/dev/null || true
 wait_for '! panel_window >/dev/null'
 
 read -r sx sy < <(fm_row 2)
+# The row selected first: a press beside a row's name that is not selected starts a rubber band instead.
+select_rows 2 2; sleep 0.6
 glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-xdotool click 1; sleep 0.3
 xdotool mousedown 1; sleep 0.3
 before=$(program_windows)
 xdotool mousemove_relative -- 8 8; sleep 0.2

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/journey_lib.sh"
 desktop_start || fail "the desktop did not start"
 
-wait_for tray_icon || fail "no tray icon in the tray"
+wait_for 'tray_icon >/dev/null' || fail "no tray icon in the tray"
 desktop_shot "$journey_name-empty"
 
 make_folder_tile 0 "$FILES/Inbox"

@@ -7,6 +7,8 @@ export QUILL_BIN=$1
 export DESKTOP_WORK=$(mktemp -d /tmp/quillmarsh-journey-XXXXXX)
 # Screenshots stay after the run, next to the test's build folder.
 export DESKTOP_ARTIFACTS=${JOURNEY_ARTIFACTS:-$PWD/journey-shots}
+# The user of the test desktop has chosen copying as the default action (Alt then moves).
+export DESKTOP_SETTINGS=${DESKTOP_SETTINGS:-'"defaultAction": {"int": 0}'}
 source "$root/tools/desktop/desktop.sh"
 
 fail() {

@@ -7,8 +7,9 @@ make_folder_tile 0 "$FILES/Inbox"
 
 read -r sx sy < <(fm_row 2)
 read -r tx ty < <(tile_centre 0 0)
+# The row selected first: a press beside a row's name that is not selected starts a rubber band instead.
+select_rows 2 2; sleep 0.6
 glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-xdotool click 1; sleep 0.3
 xdotool mousedown 1; sleep 0.3
 xdotool mousemove_relative -- 8 8; sleep 0.2
 before=$(program_windows)

@@ -2,6 +2,7 @@
 
 #include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/FolderReveal.h"
+#include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/DirectoryPanel/DirectoryMenuRoot.h"
 #include "Model/AppState.h"
 #include "Model/Settings.h"
@@ -16,7 +17,7 @@
 FolderTileService::Hooks FolderTileService::standardHooks()
 {
     Hooks hooks;
-    hooks.hideActionPanel = [] {};
+    hooks.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
     hooks.menuEnvironment = [] { return DirectoryMenuEnvironment::standard(); };
     return hooks;
 }

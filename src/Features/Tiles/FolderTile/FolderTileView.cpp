@@ -2,11 +2,16 @@
 
 #include "Features/Tiles/FlashBackgroundView.h"
 #include "Features/Tiles/TileStandardView.h"
+#include "Views/Shared/FileIcons.h"
 
 FolderTileView::FolderTileView(const Tile& tile, FolderTilePtr folderTile, QWidget* parent)
     : QWidget(parent), m_folderTile(std::move(folderTile)), m_success(new FlashSuccessBackgroundView(this)),
       m_fail(new FlashFailBackgroundView(this)),
-      m_standard(new TileStandardView(tile, m_folderTile->icon(), m_folderTile->displayName(), this))
+      // Without an icon theme the desktop's own folder icon stands in, so a tile never shows an empty face.
+      m_standard(new TileStandardView(tile,
+                                      m_folderTile->icon().isNull() ? workspaceIcon(m_folderTile->url().toLocalFile())
+                                                                    : m_folderTile->icon(),
+                                      m_folderTile->displayName(), this))
 {
     setObjectName(QStringLiteral("FolderTileView"));
     m_success->setObjectName(QStringLiteral("FolderTileFlashSuccess"));

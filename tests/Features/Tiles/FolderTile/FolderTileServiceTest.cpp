@@ -1,3 +1,4 @@
+#include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/DirectoryPanel/DirectoryMenuRoot.h"
 #include "Features/Tiles/FolderTile/FolderTileService.h"
 #include "Model/AppState.h"
@@ -157,6 +158,37 @@ TEST_F(FolderTileServiceTest, EveryDropClosesTheMenuAndHidesTheActionPanelEvenWi
     EXPECT_EQ(hides, 1);
     EXPECT_TRUE(menu.isNull() || menu->isClosing());
     EXPECT_EQ(DirectoryMenuRoot::shared().menu(), nullptr);
+}
+
+TEST_F(FolderTileServiceTest, WithTheRealHooksADropHidesTheActionPanelWhoseHideClosesTheMenu)
+{
+    ActionPanelManager& manager = ActionPanelManager::shared();
+    manager.setAppState(&state);
+    state.actionPanelState()->setPanelWindowVisible(true);
+    Sandbox::shared().storeBookmark(folderUrl("fav"));
+    DirectoryMenuRoot::shared().open(folderUrl("fav"), QRectF(0, 0, 36, 36), nullptr, {}, {}, world.env);
+    world.answer(0, FakeMenuWorld::listed({FakeMenuWorld::item("Sub", true)}));
+    ASSERT_TRUE(waitUntil([] { return DirectoryMenuRoot::shared().menu() != nullptr; }));
+    QPointer<DirectoryMenu> menu = DirectoryMenuRoot::shared().menu();
+
+    FolderTileService::Hooks real = FolderTileService::standardHooks();
+    real.menuEnvironment = hooks.menuEnvironment;
+    FolderTileService(record, &state, real).dropFiles(DropPayload{{}, false});
+    settle();
+    EXPECT_FALSE(state.actionPanelState()->panelWindowVisible());
+    EXPECT_TRUE(menu.isNull() || menu->isClosing());
+    EXPECT_EQ(DirectoryMenuRoot::shared().menu(), nullptr);
+
+    // The action panel's own hide closes and lets go of a menu opened since.
+    DirectoryMenuRoot::shared().open(folderUrl("fav"), QRectF(0, 0, 36, 36), nullptr, {}, {}, world.env);
+    world.answer(1, FakeMenuWorld::listed({FakeMenuWorld::item("Sub", true)}));
+    ASSERT_TRUE(waitUntil([] { return DirectoryMenuRoot::shared().menu() != nullptr; }));
+    menu = DirectoryMenuRoot::shared().menu();
+    manager.hide();
+    settle();
+    EXPECT_TRUE(menu.isNull() || menu->isClosing());
+    EXPECT_EQ(DirectoryMenuRoot::shared().menu(), nullptr);
+    manager.setAppState(nullptr);
 }
 
 TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBookmark)

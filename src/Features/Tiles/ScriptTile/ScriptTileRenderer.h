@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Features/Tiles/TileRenderer.h"
+
+// Draws a script tile: the common frame taking drops (no taps, no subfolder menu) over the script's icon and name.
+class ScriptTileRenderer final : public TileRenderer {
+public:
+    QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override;
+};

@@ -1,0 +1,103 @@
+#include "Features/Tiles/ShelfTile/ShelfDragOut.h"
+
+#include "Core/Interaction/DragLauncher.h"
+#include "Model/AppState.h"
+#include "Model/Uuid.h"
+#include "Platform/NotificationCenter.h"
+#include "Services/Log.h"
+
+#include <QCursor>
+#include <QMimeData>
+
+namespace {
+QString pointText(const QPoint& p)
+{
+    return QStringLiteral("(%1, %2)").arg(QString::number(p.x(), 'f', 1), QString::number(p.y(), 'f', 1));
+}
+} // namespace
+
+ShelfDragOutResult shelfDragOutResult(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::IgnoreAction:
+        return {QStringLiteral("operation cancelled by user"), false};
+    case Qt::CopyAction:
+    case Qt::MoveAction:
+    case Qt::TargetMoveAction:
+        return {QStringLiteral("copy || move || generic"), true};
+    case Qt::LinkAction:
+        return {QStringLiteral("linked"), false};
+    default:
+        return {QStringLiteral("default"), false};
+    }
+}
+
+Qt::DropActions shelfDragOutActions(SettingDefaultAction defaultAction)
+{
+    return defaultAction == SettingDefaultAction::move ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
+}
+
+void clearShelf(DataModel* model, const QUuid& shelfId)
+{
+    if (!model)
+        return;
+    const QString idText = uuidText(shelfId);
+    for (const ShelfTilePtr& record : model->stashTiles()) {
+        if (record && uuidText(record->id()) == idText) {
+            record->clearStashedFiles();
+            return;
+        }
+    }
+}
+
+ShelfDragOut::ShelfDragOut(ShelfTilePtr shelfTile, AppState* appState, DragLauncher* launcher, QObject* parent)
+    : QObject(parent), pointerPosition([] { return QCursor::pos(); }), m_shelfTile(std::move(shelfTile)),
+      m_appState(appState), m_launcher(launcher)
+{
+}
+
+bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& hotSpot,
+                         SettingDefaultAction defaultAction)
+{
+    if (!m_launcher || !m_shelfTile || m_shelfTile->stashedFiles().isEmpty() || m_launcher->isDragging())
+        return false;
+    QList<QUrl> newestFirst(m_shelfTile->stashedFiles().crbegin(), m_shelfTile->stashedFiles().crend());
+
+    DragRequest request;
+    request.source = source;
+    request.mime = std::make_unique<QMimeData>();
+    request.mime->setUrls(newestFirst);
+    request.pixmap = image;
+    request.hotSpot = hotSpot;
+    request.supportedActions = shelfDragOutActions(defaultAction);
+    request.defaultAction = Qt::CopyAction;
+
+    setDragging(true);
+    QLOG(QStringLiteral("draggingSession willBeginAt ") + pointText(pointerPosition()));
+    if (m_appState)
+        m_appState->setDragging(true);
+    // The real launcher returns only when the drag is over, and this object may be gone by then (its tile rebuilt):
+    // the end is handled from what the drag started with.
+    QPointer<ShelfDragOut> self(this);
+    m_launcher->start(std::move(request), [self, shelf = m_shelfTile, state = m_appState,
+                                           pointer = pointerPosition](Qt::DropAction action) {
+        const ShelfDragOutResult result = shelfDragOutResult(action);
+        QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("dragEnded"),
+                QStringLiteral("draggingSession endedAt ") + pointText(pointer()) + QStringLiteral(", operation:"));
+        QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("dragEnded"), result.logText);
+        if (self)
+            self->setDragging(false);
+        if (result.delivered && shelf)
+            clearShelf(state ? state->dataModel() : nullptr, shelf->id());
+        NotificationCenter::shared().post(Notifications::internalDragEnded);
+    });
+    return true;
+}
+
+void ShelfDragOut::setDragging(bool on)
+{
+    if (m_dragging == on)
+        return;
+    m_dragging = on;
+    Q_EMIT draggingChanged(on);
+}

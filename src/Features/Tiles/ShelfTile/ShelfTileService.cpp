@@ -1,0 +1,29 @@
+#include "Features/Tiles/ShelfTile/ShelfTileService.h"
+
+#include "Model/AppState.h"
+#include "Model/Uuid.h"
+
+ShelfTileService::ShelfTileService(ShelfTilePtr shelfTile, AppState* appState)
+    : m_shelfTile(std::move(shelfTile)), m_appState(appState)
+{
+}
+
+DragOperation ShelfTileService::dragOperation(bool) const
+{
+    return DragOperation::copy;
+}
+
+bool ShelfTileService::dropFiles(const DropPayload& payload)
+{
+    if (!m_shelfTile || !m_appState || payload.urls.isEmpty())
+        return false;
+    DataModel* model = m_appState->dataModel();
+    if (!model)
+        return false;
+    if (!model->addFilesToShelf(uuidText(m_shelfTile->id()), payload.urls))
+        m_shelfTile->setUrlsAddedTwice(true);
+    for (const QUrl& url : payload.urls)
+        if (!m_shelfTile->stashedFiles().contains(url))
+            return false;
+    return true;
+}

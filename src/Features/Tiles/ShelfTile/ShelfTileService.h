@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Features/Tiles/TileService.h"
+#include "Model/ShelfTile.h"
+
+#include <QPointer>
+
+class AppState;
+
+// The service of a shelf tile: a drop parks the dropped files on the shelf. No tap, no menu.
+class ShelfTileService final : public TileService {
+public:
+    ShelfTileService(ShelfTilePtr shelfTile, AppState* appState);
+
+    // Copy, whatever the keys and the setting: the shelf only keeps references, and a source told "move" may
+    // delete its files once the drop is over.
+    DragOperation dragOperation(bool altHeld) const override;
+    // Adds the dropped files the shelf does not hold yet, in drop order, and raises the duplicate warning when some
+    // were there already. Answers whether the shelf now holds the dropped files (nothing to park, no data model or a
+    // shelf that is no longer in it: false).
+    bool dropFiles(const DropPayload& payload) override;
+    void tap() override {}
+    void showMenu(const QRect&, QWidget*) override {}
+
+    const ShelfTilePtr& shelfTile() const { return m_shelfTile; }
+
+private:
+    ShelfTilePtr m_shelfTile;
+    QPointer<AppState> m_appState;
+};

@@ -1,0 +1,164 @@
+#include "Features/Tiles/ScriptTile/ScriptTileRenderer.h"
+#include "Features/Tiles/ScriptTile/ScriptTileService.h"
+#include "Features/Tiles/ScriptTile/ScriptTileView.h"
+#include "Features/Tiles/TileTemplateView.h"
+#include "Model/AppStateFixture.h"
+#include "Platform/LogStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList logMessages()
+{
+    QStringList out;
+    for (const auto& e : LogStore::shared().entries())
+        out << e.message;
+    return out;
+}
+
+bool logHas(const QString& text)
+{
+    for (const QString& m : logMessages())
+        if (m.contains(text))
+            return true;
+    return false;
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+class ScriptTileTest : public AppStateTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        LogStore::shared().clear();
+        ASSERT_TRUE(dir.isValid());
+        scriptsFolder = dir.filePath(QStringLiteral("scripts"));
+        ASSERT_TRUE(QDir().mkpath(scriptsFolder));
+        scriptPath = scriptsFolder + QStringLiteral("/tidy.sh");
+        ASSERT_TRUE(writeFile(scriptPath, "exit 0\n"));
+        record = ScriptTilePtr::create(newUuid(), newUuid(), QUrl::fromLocalFile(scriptPath));
+    }
+    QUrl file(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(writeFile(path, "x")) << name.toStdString();
+        return QUrl::fromLocalFile(path);
+    }
+    void grantScriptsFolder() { Sandbox::shared().storeBookmark(QUrl::fromLocalFile(scriptsFolder + "/")); }
+
+    QTemporaryDir dir;
+    QString scriptsFolder;
+    QString scriptPath;
+    ScriptTilePtr record;
+};
+
+} // namespace
+
+TEST_F(ScriptTileTest, HandsTheScriptAndEveryDroppedPathOverAsSeparateArguments)
+{
+    grantScriptsFolder();
+    const QStringList names = {QStringLiteral("with blanks.txt"), QStringLiteral("say \"hi\" and 'bye'.txt"),
+                               QStringLiteral("$HOME $(id).txt"), QStringLiteral("a; rm -rf ~.txt"),
+                               QStringLiteral("-n"), QStringLiteral("line\nbreak.txt"), QStringLiteral("back\\slash")};
+    DropPayload payload;
+    for (const QString& name : names)
+        payload.urls.append(file(name));
+
+    ScriptTileService service(record);
+    EXPECT_TRUE(service.dropFiles(payload));
+
+    ASSERT_EQ(fakes.scriptLauncher->launches.size(), 1);
+    const auto& launch = fakes.scriptLauncher->launches.first();
+    EXPECT_EQ(launch.program, QStringLiteral("/bin/sh"));
+    QStringList expected{scriptPath};
+    for (const QString& name : names)
+        expected.append(dir.filePath(name));
+    EXPECT_EQ(launch.arguments, expected);
+    // Access was held for the launch and given back after it.
+    EXPECT_EQ(fakes.bookmarks->openAccesses, 0);
+    EXPECT_EQ(fakes.bookmarks->started.size(), 1);
+
+    const QString d = dir.path();
+    const QString printed = QStringLiteral("Opening [\"%1/with blanks.txt\", \"%1/say \\\"hi\\\" and 'bye'.txt\", "
+                                           "\"%1/$HOME $(id).txt\", \"%1/a; rm -rf ~.txt\", \"%1/-n\", "
+                                           "\"%1/line\\nbreak.txt\", \"%1/back\\\\slash\"] in Script Editor")
+                                .arg(d);
+    EXPECT_TRUE(logHas(printed)) << logMessages().join('\n').toStdString();
+}
+
+TEST_F(ScriptTileTest, HandsNothingOverWithoutBookmarkFilesOrAStartedProcess)
+{
+    struct Case {
+        const char* name;
+        bool bookmark;
+        bool files;
+        QString launchFails;
+        bool expectLaunchAsked;
+    };
+    const Case cases[] = {
+        {"no bookmark", false, true, {}, false},
+        {"no files", true, false, {}, false},
+        {"launch fails", true, true, QStringLiteral("No such file"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sharedDefaults().clear();
+        LogStore::shared().clear();
+        fakes.scriptLauncher->launches.clear();
+        fakes.scriptLauncher->failWith = c.launchFails;
+        if (c.bookmark)
+            grantScriptsFolder();
+        DropPayload payload;
+        if (c.files)
+            payload.urls.append(file(QStringLiteral("a.txt")));
+
+        ScriptTileService service(record);
+        EXPECT_FALSE(service.dropFiles(payload));
+        EXPECT_EQ(fakes.scriptLauncher->launches.size(), c.expectLaunchAsked ? 1 : 0);
+        EXPECT_EQ(logHas(QStringLiteral("Failed to run script: No such file")), !c.launchFails.isEmpty());
+        EXPECT_EQ(logHas(QStringLiteral("in Script Editor")), c.bookmark && c.files);
+        EXPECT_EQ(fakes.bookmarks->openAccesses, 0);
+    }
+}
+
+TEST_F(ScriptTileTest, OffersCopyWhateverTheKeys)
+{
+    // The script only reads the files: a source told "move" could delete them once the drop is over.
+    ScriptTileService service(record);
+    EXPECT_EQ(service.dragOperation(false), DragOperation::copy);
+    EXPECT_EQ(service.dragOperation(true), DragOperation::copy);
+}
+
+TEST_F(ScriptTileTest, RendererDrawsTheRecordsTileAndNothingWithoutOne)
+{
+    SetBuilder builder;
+    const Tile tile = builder.script(0, 0);
+    const Tile orphan = makeTile(1, 0, 1, 1, TileType::script);
+    builder.config.scriptTiles.first()->setPath(QUrl::fromLocalFile(scriptPath));
+    builder.store(1);
+    state->loadSet(1);
+
+    ScriptTileRenderer renderer;
+    QWidget parent;
+    EXPECT_EQ(renderer.render(orphan, state.get(), ViewContext::control, &parent), nullptr);
+    EXPECT_EQ(renderer.render(tile, nullptr, ViewContext::control, &parent), nullptr);
+    QWidget* drawn = renderer.render(tile, state.get(), ViewContext::control, &parent);
+    ASSERT_NE(drawn, nullptr);
+    auto* view = drawn->findChild<ScriptTileView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->title(), QStringLiteral("tidy.sh"));
+    auto* frame = qobject_cast<TileTemplateView*>(drawn);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->tapView(), nullptr);
+}

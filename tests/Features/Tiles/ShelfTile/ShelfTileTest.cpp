@@ -1,0 +1,305 @@
+#include "Features/Tiles/ShelfTile/ShelfDragOut.h"
+#include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
+#include "Features/Tiles/ShelfTile/ShelfTileService.h"
+#include "Features/Tiles/ShelfTile/ShelfTileView.h"
+#include "Features/Tiles/TileDropView.h"
+#include "Features/Tiles/TileTemplateView.h"
+#include "Model/AppStateFixture.h"
+#include "Model/Settings.h"
+#include "Platform/LogStore.h"
+#include "Platform/NotificationCenter.h"
+#include "fakes/FakeInteraction.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList logMessages()
+{
+    QStringList out;
+    for (const auto& e : LogStore::shared().entries())
+        out << e.message;
+    return out;
+}
+
+class ShelfTileTest : public AppStateTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        LogStore::shared().clear();
+        ASSERT_TRUE(dir.isValid());
+        loadShelf(2, 2);
+        NotificationCenter::shared().observe(Notifications::internalDragEnded, &observer,
+                                             [this](const QVariant&) { ++dragEndedPosts; });
+    }
+    // A set holding one shelf tile of `w` by `h` cells, loaded.
+    void loadShelf(int w, int h)
+    {
+        SetBuilder builder;
+        tile = builder.shelf(0, 0, w, h);
+        builder.store(1);
+        state->loadSet(1);
+        shelf = state->dataModel()->stashTiles().first();
+    }
+    QUrl file(const QString& name)
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return QUrl::fromLocalFile(f.fileName());
+    }
+    QList<QUrl> files(const QStringList& names)
+    {
+        QList<QUrl> out;
+        for (const QString& n : names)
+            out.append(file(n));
+        return out;
+    }
+    // The shelf's content in a shown window at the tile's drawn size.
+    ShelfTileView* showView()
+    {
+        window = std::make_unique<QWidget>();
+        auto* view = new ShelfTileView(tile, shelf, state.get(), &launcher, window.get());
+        view->setGeometry(0, 0, tile.size.width == 1 ? 36 : tile.size.width == 4 ? 168 : 80,
+                          tile.size.height == 1 ? 36 : tile.size.height == 4 ? 168 : 80);
+        window->resize(200, 200);
+        window->show();
+        return view;
+    }
+
+    QTemporaryDir dir;
+    Tile tile;
+    ShelfTilePtr shelf;
+    FakeDragLauncher launcher;
+    std::unique_ptr<QWidget> window;
+    QObject observer;
+    int dragEndedPosts = 0;
+};
+
+} // namespace
+
+TEST_F(ShelfTileTest, DropParksNewFilesInOrderAndFlagsDuplicates)
+{
+    ShelfTileService service(shelf, state.get());
+    EXPECT_EQ(service.dragOperation(false), DragOperation::copy);
+    EXPECT_EQ(service.dragOperation(true), DragOperation::copy);
+
+    const QList<QUrl> first = files({"a.txt", "b.txt"});
+    EXPECT_TRUE(service.dropFiles(DropPayload{first, false}));
+    EXPECT_EQ(shelf->stashedFiles(), first);
+    EXPECT_FALSE(shelf->urlsAddedTwice());
+
+    const QUrl c = file("c.txt");
+    EXPECT_TRUE(service.dropFiles(DropPayload{{first[1], c}, false}));
+    EXPECT_EQ(shelf->stashedFiles(), (QList<QUrl>{first[0], first[1], c}));
+    EXPECT_TRUE(shelf->urlsAddedTwice());
+}
+
+TEST_F(ShelfTileTest, DropIsRefusedWhenNothingWasParked)
+{
+    // Nothing dropped.
+    ShelfTileService service(shelf, state.get());
+    EXPECT_FALSE(service.dropFiles(DropPayload{}));
+    // A shelf whose tile set was replaced: its record is no longer the model's.
+    auto gone = ShelfTilePtr::create(tile.id, newUuid());
+    ShelfTileService stale(gone, state.get());
+    EXPECT_FALSE(stale.dropFiles(DropPayload{{file("a.txt")}, false}));
+    EXPECT_TRUE(gone->stashedFiles().isEmpty());
+    EXPECT_FALSE(gone->urlsAddedTwice());
+    // No application state.
+    ShelfTileService orphan(shelf, nullptr);
+    EXPECT_FALSE(orphan.dropFiles(DropPayload{{file("a.txt")}, false}));
+    EXPECT_TRUE(shelf->stashedFiles().isEmpty());
+}
+
+TEST_F(ShelfTileTest, RealDropOnTheRenderedTileParksAndAnswersCopy)
+{
+    ShelfTileRenderer renderer(&launcher);
+    QWidget host;
+    auto* frame = qobject_cast<TileTemplateView*>(renderer.render(tile, state.get(), ViewContext::control, &host));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(qobject_cast<ShelfTileView*>(frame->content()), nullptr);
+    EXPECT_EQ(frame->tapView(), nullptr);
+    frame->setGeometry(0, 0, 80, 80);
+    host.show();
+
+    QMimeData mime;
+    mime.setUrls(files({"report.pdf"}));
+    QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->dropView(), &enter);
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(40, 40), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->dropView(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(shelf->stashedFiles(), mime.urls());
+}
+
+TEST_F(ShelfTileTest, RendererDrawsNothingForAStashWithoutRecord)
+{
+    ShelfTileRenderer renderer(&launcher);
+    QWidget host;
+    EXPECT_EQ(renderer.render(makeTile(3, 0, 1, 1, TileType::stash), state.get(), ViewContext::control, &host),
+              nullptr);
+    EXPECT_EQ(renderer.render(tile, nullptr, ViewContext::control, &host), nullptr);
+}
+
+TEST_F(ShelfTileTest, PileShowsTheNewestThreeAndFansOutOnEachArrival)
+{
+    ShelfTileView* view = showView();
+    EXPECT_EQ(view->fileCount(), 0);
+    EXPECT_TRUE(view->image(0).isNull());
+    EXPECT_FALSE(view->showsCountLine());
+
+    state->dataModel()->addFilesToShelf(uuidText(shelf->id()), files({"a.txt", "b.png", "c.pdf", "d.txt"}));
+    // Each arrival starts from an upright pile with a larger front icon...
+    EXPECT_EQ(view->fileCount(), 4);
+    EXPECT_DOUBLE_EQ(view->rotation(), 0.0);
+    EXPECT_DOUBLE_EQ(view->scale(), 1.2);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_FALSE(view->image(slot).isNull()) << slot;
+    EXPECT_TRUE(view->showsCountLine());
+    // ...and settles fanned out at 15 degrees with the front icon at its size.
+    EXPECT_TRUE(waitUntil([&] { return view->rotation() == 15.0 && view->scale() == 1.0; }, 5000));
+
+    shelf->clearStashedFiles();
+    EXPECT_EQ(view->fileCount(), 0);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_TRUE(view->image(slot).isNull()) << slot;
+    EXPECT_FALSE(view->showsCountLine());
+}
+
+TEST_F(ShelfTileTest, OneCellHighShelfHasNoCountLineAndFourByFourHasLargeIcons)
+{
+    loadShelf(2, 1);
+    ShelfTileView* low = showView();
+    state->dataModel()->addFilesToShelf(uuidText(shelf->id()), files({"a.txt"}));
+    EXPECT_EQ(low->fileCount(), 1);
+    EXPECT_FALSE(low->showsCountLine());
+    EXPECT_EQ(low->pileRect().size(), QSize(24, 24));
+
+    loadShelf(4, 4);
+    ShelfTileView* large = showView();
+    EXPECT_EQ(large->pileRect().size(), QSize(64, 64));
+}
+
+TEST_F(ShelfTileTest, DuplicateWarningShowsUntilDismissedAndDismissalClearsTheFlag)
+{
+    ShelfTileView* view = showView();
+    ShelfTileService service(shelf, state.get());
+    const QList<QUrl> a = files({"a.txt"});
+    service.dropFiles(DropPayload{a, false});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->duplicateWarning()->isVisible());
+
+    service.dropFiles(DropPayload{a, false});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->duplicateWarning()->isVisible());
+    // Another duplicate while it shows keeps it showing.
+    service.dropFiles(DropPayload{a, false});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->duplicateWarning()->isVisible());
+    EXPECT_TRUE(shelf->urlsAddedTwice());
+
+    view->duplicateWarning()->close();
+    EXPECT_FALSE(shelf->urlsAddedTwice());
+}
+
+TEST_F(ShelfTileTest, DragOutCarriesTheFilesNewestFirstAndEndsByTheDestinationsAnswer)
+{
+    struct Case {
+        Qt::DropAction answer;
+        const char* logLine;
+        bool cleared;
+    };
+    const Case cases[] = {{Qt::CopyAction, "copy || move || generic", true},
+                          {Qt::MoveAction, "copy || move || generic", true},
+                          {Qt::LinkAction, "linked", false},
+                          {Qt::IgnoreAction, "operation cancelled by user", false}};
+    ShelfTileView* view = showView();
+    const QList<QUrl> parked = files({"old.txt", "mid.txt", "new.txt"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        LogStore::shared().clear();
+        dragEndedPosts = 0;
+        state->setDragging(false);
+        shelf->setStashedFiles(parked);
+
+        ASSERT_TRUE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::move));
+        EXPECT_TRUE(view->dragging());
+        EXPECT_TRUE(state->dragging());
+        EXPECT_EQ(launcher.current().mime->urls(), (QList<QUrl>{parked[2], parked[1], parked[0]}));
+
+        launcher.finish(c.answer);
+        EXPECT_FALSE(view->dragging());
+        EXPECT_EQ(dragEndedPosts, 1);
+        EXPECT_EQ(shelf->stashedFiles().isEmpty(), c.cleared);
+        const QStringList log = logMessages();
+        EXPECT_TRUE(log.filter(QStringLiteral("draggingSession willBeginAt (")).size() == 1);
+        EXPECT_TRUE(log.filter(QStringLiteral("draggingSession endedAt (")).size() == 1);
+        EXPECT_EQ(log.filter(QString::fromLatin1(c.logLine)).size(), 1) << log.join('\n').toStdString();
+    }
+    // The files themselves were never touched.
+    for (const QUrl& url : parked)
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
+}
+
+TEST_F(ShelfTileTest, PressOnThePileOffersActionsByTheSettingAndNothingInLayoutModeOrWhenEmpty)
+{
+    ShelfTileView* view = showView();
+    const QPoint onPile = view->pileRect().center();
+
+    // Empty: no drag, nothing set, nothing posted.
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, onPile);
+    EXPECT_EQ(launcher.started, 0);
+    EXPECT_FALSE(view->dragging());
+    EXPECT_FALSE(state->dragging());
+    EXPECT_EQ(dragEndedPosts, 0);
+
+    shelf->setStashedFiles(files({"a.txt"}));
+    const std::pair<SettingDefaultAction, Qt::DropActions> settings[] = {
+        {SettingDefaultAction::copy, Qt::CopyAction},
+        {SettingDefaultAction::move, Qt::CopyAction | Qt::MoveAction}};
+    for (const auto& [setting, offered] : settings) {
+        Settings::defaultAction.write(setting);
+        const int before = launcher.started;
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, onPile);
+        ASSERT_EQ(launcher.started, before + 1);
+        EXPECT_EQ(launcher.current().supportedActions, offered);
+        launcher.finish(Qt::IgnoreAction);
+    }
+
+    state->enterLayoutMode();
+    EXPECT_TRUE(view->dragSourceRect().isEmpty());
+    const int before = launcher.started;
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, onPile);
+    EXPECT_EQ(launcher.started, before);
+}
+
+TEST_F(ShelfTileTest, DragEndStillClearsAndAnnouncesWhenTheTileWasRebuiltMeanwhile)
+{
+    ShelfTileView* view = showView();
+    shelf->setStashedFiles(files({"a.txt"}));
+    ASSERT_TRUE(view->dragOut()->start(view, QPixmap(), QPoint(), SettingDefaultAction::move));
+    window.reset();
+    launcher.finish(Qt::CopyAction);
+    EXPECT_TRUE(shelf->stashedFiles().isEmpty());
+    EXPECT_EQ(dragEndedPosts, 1);
+}
+
+TEST_F(ShelfTileTest, ClearingAlwaysAnnouncesAndLeavesOtherShelvesAlone)
+{
+    QSignalSpy spy(shelf.get(), &ShelfTile::stashedFilesChanged);
+    clearShelf(state->dataModel(), shelf->id());
+    EXPECT_EQ(spy.count(), 1); // even though it was empty
+    shelf->setStashedFiles(files({"a.txt"}));
+    clearShelf(state->dataModel(), newUuid());
+    clearShelf(nullptr, shelf->id());
+    EXPECT_EQ(shelf->stashedFiles().size(), 1);
+}

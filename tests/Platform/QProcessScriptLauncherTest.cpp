@@ -1,0 +1,108 @@
+#include "Platform/LogStore.h"
+#include "Platform/QProcessScriptLauncher.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList logMessages()
+{
+    QStringList out;
+    for (const auto& e : LogStore::shared().entries())
+        out << e.message;
+    return out;
+}
+
+bool logHas(const QString& text)
+{
+    for (const QString& m : logMessages())
+        if (m.contains(text))
+            return true;
+    return false;
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+const QString shell = QStringLiteral("/bin/sh");
+
+class QProcessScriptLauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LogStore::shared().clear();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("scripts"))));
+        scriptPath = dir.filePath(QStringLiteral("scripts/tidy.sh"));
+    }
+    QTemporaryDir dir;
+    QString scriptPath;
+};
+
+} // namespace
+
+// One real launch: the arguments arrive unchanged, the script reads nothing, its output and exit status reach the
+// log, and the process is reaped.
+TEST_F(QProcessScriptLauncherTest, RealLaunchDeliversArgumentsUnchangedAndReapsTheProcess)
+{
+    const QString out = dir.filePath(QStringLiteral("args.out"));
+    ASSERT_TRUE(writeFile(scriptPath, "printf '%s\\0' \"$@\" > \"$(dirname \"$0\")/../args.out\"\n"
+                                      "if read -r line; then echo got-input; else echo no-input; fi\n"
+                                      "echo complaint >&2\n"
+                                      "exit 3\n"));
+    const QStringList files = {dir.filePath(QStringLiteral("two  blanks $x ;'\".txt")),
+                               dir.filePath(QStringLiteral("-rf")), dir.filePath(QStringLiteral("new\nline"))};
+
+    QProcessScriptLauncher launcher;
+    QString error;
+    ASSERT_TRUE(launcher.launch(shell, QStringList{scriptPath} + files, &error)) << error.toStdString();
+
+    ASSERT_TRUE(waitUntil([] { return logHas(QStringLiteral("Script ended with exit code 3")); }, 20000));
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    QStringList received = QString::fromUtf8(result.readAll()).split(QChar(0));
+    received.removeLast(); // after the last terminator
+    EXPECT_EQ(received, files);
+    EXPECT_TRUE(logHas(QStringLiteral("no-input")));
+    EXPECT_TRUE(logHas(QStringLiteral("complaint")));
+
+    // Reaped: no zombie is left under the pid the start was logged with.
+    QString pid;
+    for (const QString& m : logMessages()) {
+        const auto match = QRegularExpression(QStringLiteral("Script started \\(pid (\\d+)\\)")).match(m);
+        if (match.hasMatch())
+            pid = match.captured(1);
+    }
+    ASSERT_FALSE(pid.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }));
+    EXPECT_TRUE(waitUntil([] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }));
+}
+
+TEST_F(QProcessScriptLauncherTest, RealLaunchLogsOutputOnlyUpToItsLimitAndReportsAMissingProgram)
+{
+    ASSERT_TRUE(writeFile(scriptPath, "i=0; while [ $i -lt 200 ]; do printf '0123456789'; i=$((i+1)); done\n"));
+    QProcessScriptLauncher launcher(64);
+    QString error;
+    ASSERT_TRUE(launcher.launch(shell, {scriptPath}, &error));
+    ASSERT_TRUE(waitUntil([] { return logHas(QStringLiteral("Script ended with exit code 0")); }, 20000));
+    qsizetype logged = 0;
+    for (const QString& m : logMessages())
+        logged += m.count(QStringLiteral("0123456789"));
+    EXPECT_LE(logged, 7);
+    EXPECT_TRUE(logHas(QStringLiteral("[further output not logged]")));
+
+    EXPECT_FALSE(launcher.launch(dir.filePath(QStringLiteral("no-such-program")), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
