@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -66,4 +67,14 @@ QSharedPointer<Record> readTileRecord(const QJsonValue& value, QString* error = 
         return QSharedPointer<Record>::create(r->tileId, r->id, r->url);
     else
         return QSharedPointer<Record>::create(r->tileId, r->id);
+}
+
+// The record among `records` that belongs to the tile `tileId`, or null.
+template <typename RecordPtr>
+RecordPtr recordForTile(const QList<RecordPtr>& records, const QUuid& tileId)
+{
+    for (const RecordPtr& record : records)
+        if (record && record->tileId() == tileId)
+            return record;
+    return nullptr;
 }

@@ -198,27 +198,21 @@ bool fillMenuForTile(QMenu* menu, AppState* state, const Tile& tile)
     const DataModel* model = state ? state->dataModel() : nullptr;
     if (!model)
         return false;
-    const auto findRecord = [&tile](const auto& records) -> decltype(records.value(0)) {
-        for (const auto& record : records)
-            if (record && record->tileId() == tile.id)
-                return record;
-        return nullptr;
-    };
     switch (tile.type) {
     case TileType::folder:
-        if (const auto folder = findRecord(model->folderTiles())) {
+        if (const auto folder = recordForTile(model->folderTiles(), tile.id)) {
             fillFolderMenu(menu, state, tile, folder->url());
             return true;
         }
         return false;
     case TileType::stash:
-        if (const auto shelf = findRecord(model->stashTiles())) {
+        if (const auto shelf = recordForTile(model->stashTiles(), tile.id)) {
             fillShelfMenu(menu, state, tile, shelf->id());
             return true;
         }
         return false;
     case TileType::script:
-        if (findRecord(model->scriptTiles())) {
+        if (recordForTile(model->scriptTiles(), tile.id)) {
             fillScriptMenu(menu, state, tile);
             return true;
         }

@@ -12,12 +12,7 @@ QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     DataModel* model = appState ? appState->dataModel() : nullptr;
     if (!model)
         return nullptr;
-    FolderTilePtr record;
-    for (const FolderTilePtr& candidate : model->folderTiles())
-        if (candidate->tileId() == tile.id) {
-            record = candidate;
-            break;
-        }
+    const FolderTilePtr record = recordForTile(model->folderTiles(), tile.id);
     if (!record)
         return nullptr;
     TileFrameOptions options;

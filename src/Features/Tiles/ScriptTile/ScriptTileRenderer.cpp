@@ -10,13 +10,7 @@ QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     DataModel* model = appState ? appState->dataModel() : nullptr;
     if (!model)
         return nullptr;
-    ScriptTilePtr record;
-    for (const ScriptTilePtr& candidate : model->scriptTiles()) {
-        if (candidate && candidate->tileId() == tile.id) {
-            record = candidate;
-            break;
-        }
-    }
+    const ScriptTilePtr record = recordForTile(model->scriptTiles(), tile.id);
     if (!record)
         return nullptr;
     TileFrameOptions options;

@@ -10,13 +10,7 @@ QWidget* ShelfTileRenderer::render(const Tile& tile, AppState* appState, ViewCon
     DataModel* model = appState ? appState->dataModel() : nullptr;
     if (!model)
         return nullptr;
-    ShelfTilePtr record;
-    for (const ShelfTilePtr& candidate : model->stashTiles()) {
-        if (candidate && candidate->tileId() == tile.id) {
-            record = candidate;
-            break;
-        }
-    }
+    const ShelfTilePtr record = recordForTile(model->stashTiles(), tile.id);
     if (!record)
         return nullptr;
     TileFrameOptions options;
