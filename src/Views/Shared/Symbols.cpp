@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace Symbols {
@@ -11,6 +13,17 @@ namespace {
 QString resourcePath(const QString& name)
 {
     return QStringLiteral(":/symbols/%1.svg").arg(name);
+}
+
+// Each symbol's drawing is read once; menus, toolbars and tiles ask for the same few symbols again and again.
+QSvgRenderer& renderer(const QString& name)
+{
+    // Kept for the life of the process (never torn down after the application object is gone).
+    static auto* parsed = new QHash<QString, QSvgRenderer*>();
+    QSvgRenderer*& slot = (*parsed)[name];
+    if (!slot)
+        slot = new QSvgRenderer(resourcePath(name));
+    return *slot;
 }
 } // namespace
 
@@ -22,18 +35,24 @@ bool exists(const QString& name)
 QPixmap pixmap(const QString& name, int side, const QColor& color, qreal devicePixelRatio)
 {
     const int device = qMax(1, qRound(side * devicePixelRatio));
-    QPixmap result(device, device);
+    const QString key =
+        QStringLiteral("symbol:%1:%2:%3:%4").arg(name).arg(device).arg(color.rgba()).arg(devicePixelRatio);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
+    result = QPixmap(device, device);
     result.fill(Qt::transparent);
-    QSvgRenderer renderer(resourcePath(name));
-    if (renderer.isValid()) {
+    QSvgRenderer& drawing = renderer(name);
+    if (drawing.isValid()) {
         QPainter painter(&result);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
+        drawing.render(&painter);
         // Keep the shape's coverage, take the colour.
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(result.rect(), color);
     }
     result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
     return result;
 }
 
