@@ -13,6 +13,7 @@ wait_for '[ -z "$(visible_window Quillmarsh)" ]' || fail "the shortcut did not h
 xdotool keydown ctrl+alt+k; sleep 0.3
 # Held down: one toggle, at the release.
 [ -z "$(visible_window Quillmarsh)" ] || fail "the panel toggled before the keys were released"
+# Let go as a hand does, Control and Alt before K; K held long enough repeats without them in between.
 xdotool keyup ctrl+alt+k
 wait_for '[ -n "$(visible_window Quillmarsh)" ]' || fail "the shortcut did not show the control panel again"
 sleep 0.3

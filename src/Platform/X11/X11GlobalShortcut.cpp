@@ -201,8 +201,10 @@ void X11GlobalShortcut::handleEvent(XEvent& event)
         return;
     const unsigned int modifiers = event.xkey.state & ~(LockMask | Mod2Mask);
     if (event.type == KeyPress) {
-        // Held keys repeat as presses only (detectable auto-repeat): one toggle per release.
-        m_pressed = modifiers == m_grab->modifiers;
+        // Held keys repeat as presses only (detectable auto-repeat): one toggle per release. The press that took the
+        // grab decides; a repeat after a modifier was let go first (Control up, the key still held) takes nothing
+        // back.
+        m_pressed = m_pressed || modifiers == m_grab->modifiers;
         return;
     }
     // A server that does not honour detectable auto-repeat sends each repeat as a release with a press of the same

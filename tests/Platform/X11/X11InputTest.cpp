@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -186,6 +187,50 @@ TEST_F(X11InputTest, AShortcutAnotherProgramHoldsIsInUseAndTheStoreDecidesWhatIs
     XUngrabKey(other, l, ControlMask | Mod1Mask, DefaultRootWindow(other));
     XUngrabKey(other, j, ControlMask | Mod1Mask, DefaultRootWindow(other));
     XSync(other, False);
+}
+
+TEST_F(X11InputTest, AHeldShortcutTogglesOnceAtTheReleaseEvenWhenItsModifiersGoFirst)
+{
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("store.json")));
+    store.setValue(kShowPanelShortcutKey, QStringLiteral("Ctrl+Alt+L"));
+    X11GlobalShortcut shortcut(connection, store);
+    ASSERT_TRUE(shortcut.problem().isEmpty());
+    QSignalSpy activated(&shortcut, &GlobalShortcut::activated);
+    const int control = XKeysymToKeycode(other, XK_Control_L);
+    const int alt = XKeysymToKeycode(other, XK_Alt_L);
+    const int l = XKeysymToKeycode(other, XK_l);
+    auto key = [&](int code, bool down) {
+        XTestFakeKeyEvent(other, code, down, 0);
+        XFlush(other);
+        QTest::qWait(30);
+    };
+
+    // The server's auto-repeat starts soon, so the held key repeats within the test; the display's own rate comes
+    // back whatever happens.
+    unsigned int delay = 0, interval = 0;
+    ASSERT_TRUE(XkbGetAutoRepeatRate(other, XkbUseCoreKbd, &delay, &interval));
+    XkbSetAutoRepeatRate(other, XkbUseCoreKbd, 100, 20);
+    XSync(other, False);
+    const std::shared_ptr<void> restoreRate(nullptr, [&](void*) {
+        XkbSetAutoRepeatRate(other, XkbUseCoreKbd, delay, interval);
+        XSync(other, False);
+    });
+
+    // Held with its modifiers, then Control and Alt let go while the key goes on repeating, then the key: one
+    // toggle, at its release.
+    key(control, true);
+    key(alt, true);
+    key(l, true);
+    QTest::qWait(200);
+    key(control, false);
+    key(alt, false);
+    QTest::qWait(200);
+    EXPECT_TRUE(activated.isEmpty()) << "a repeat toggled";
+    key(l, false);
+    ASSERT_TRUE(waitUntil([&] { return activated.size() == 1; })) << "the release after the repeats toggled nothing";
+    QTest::qWait(100);
+    EXPECT_EQ(activated.size(), 1);
 }
 
 } // namespace
