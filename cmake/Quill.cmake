@@ -13,7 +13,7 @@ target_compile_definitions(quill_qt_domain INTERFACE QT_NO_KEYWORDS QT_NO_FOREAC
 # The Qt set of the widget layers and the application: one precompiled header serves them all.
 add_library(quill_qt INTERFACE)
 target_link_libraries(quill_qt INTERFACE
-  quill_qt_domain Qt6::Widgets Qt6::Network Qt6::DBus Qt6::Svg Qt6::Multimedia Qt6::Xml)
+  quill_qt_domain Qt6::Widgets Qt6::Network Qt6::DBus Qt6::Svg Qt6::Xml)
 
 function(quill_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)

@@ -1,14 +1,26 @@
 #include "Model/FileIcon.h"
 
+#include <QHash>
 #include <QMimeDatabase>
 
-QIcon themeIconForPath(const QString& path)
+QIcon themeIconForContentType(const QMimeType& mime)
 {
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
+    // Every tile of a panel asks for the same few icons; one shared icon per content type lets the theme's images
+    // be read and decoded once instead of once per tile.
+    static QHash<QString, QIcon> cache;
+    const auto cached = cache.constFind(mime.name());
+    if (cached != cache.constEnd())
+        return *cached;
     QIcon icon = QIcon::fromTheme(mime.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(mime.genericIconName());
     if (icon.isNull() && mime.name() == QLatin1String("inode/directory"))
         icon = QIcon::fromTheme(QStringLiteral("folder"));
+    cache.insert(mime.name(), icon);
     return icon;
+}
+
+QIcon themeIconForPath(const QString& path)
+{
+    return themeIconForContentType(QMimeDatabase().mimeTypeForFile(path));
 }

@@ -5,10 +5,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+// Declarations only: libcrypto itself is loaded on first use.
 #include <openssl/evp.h>
 
 #include <memory>
@@ -95,24 +97,65 @@ void FeedUpdater::checkForUpdates()
     });
 }
 
+namespace {
+
+// The signature check's part of libcrypto, loaded when a feed is first checked rather than at every launch.
+struct Ed25519Verifier {
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool loaded() const
+    {
+        return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify;
+    }
+};
+
+const Ed25519Verifier& ed25519()
+{
+    static const Ed25519Verifier verifier = [] {
+        Ed25519Verifier v;
+        QLibrary crypto(QStringLiteral("crypto"), 3);
+        v.newRawPublicKey = reinterpret_cast<decltype(v.newRawPublicKey)>(crypto.resolve("EVP_PKEY_new_raw_public_key"));
+        v.freeKey = reinterpret_cast<decltype(v.freeKey)>(crypto.resolve("EVP_PKEY_free"));
+        v.newContext = reinterpret_cast<decltype(v.newContext)>(crypto.resolve("EVP_MD_CTX_new"));
+        v.freeContext = reinterpret_cast<decltype(v.freeContext)>(crypto.resolve("EVP_MD_CTX_free"));
+        v.verifyInit = reinterpret_cast<decltype(v.verifyInit)>(crypto.resolve("EVP_DigestVerifyInit"));
+        v.verify = reinterpret_cast<decltype(v.verify)>(crypto.resolve("EVP_DigestVerify"));
+        if (!v.loaded())
+            LogStore::shared().append(QStringLiteral("Updates"),
+                                      QStringLiteral("libcrypto not loaded, feeds cannot be verified: %1")
+                                          .arg(crypto.errorString()));
+        return v;
+    }();
+    return verifier;
+}
+
+} // namespace
+
 bool FeedUpdater::verifySignature(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey)
 {
     if (publicKey.size() != 32 || signature.size() != 64)
         return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(publicKey.constData()),
-                                    static_cast<size_t>(publicKey.size())),
-        &EVP_PKEY_free);
+    // Without the library no signature holds: an unverifiable feed is refused.
+    const Ed25519Verifier& api = ed25519();
+    if (!api.loaded())
+        return false;
+    std::unique_ptr<EVP_PKEY, decltype(api.freeKey)> key(
+        api.newRawPublicKey(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.constData()),
+                            static_cast<size_t>(publicKey.size())),
+        api.freeKey);
     if (!key)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    std::unique_ptr<EVP_MD_CTX, decltype(api.freeContext)> ctx(api.newContext(), api.freeContext);
+    if (!ctx || api.verifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            static_cast<size_t>(signature.size()),
-                            reinterpret_cast<const unsigned char*>(message.constData()),
-                            static_cast<size_t>(message.size()))
+    return api.verify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                      static_cast<size_t>(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
+                      static_cast<size_t>(message.size()))
            == 1;
 }
 

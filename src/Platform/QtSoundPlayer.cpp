@@ -1,18 +1,42 @@
 #include "Platform/QtSoundPlayer.h"
 
 #include "Platform/LogStore.h"
+#include "Platform/SoundEffects.h"
 
-#include <QAudioDevice>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
 
-QtSoundPlayer::QtSoundPlayer() : hasAudioOutput([] { return !QMediaDevices::audioOutputs().isEmpty(); }) {}
-
-QtSoundPlayer::~QtSoundPlayer()
+QtSoundPlayer::QtSoundPlayer(QString modulePath)
+    : hasAudioOutput([this] {
+          SoundEffects* backEnd = effects();
+          return backEnd && backEnd->hasAudioOutput();
+      }),
+      m_modulePath(std::move(modulePath))
 {
-    qDeleteAll(m_effects);
+}
+
+QtSoundPlayer::~QtSoundPlayer() = default;
+
+QString QtSoundPlayer::defaultModulePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/libquillmarsh-sound.so");
+}
+
+SoundEffects* QtSoundPlayer::effects()
+{
+    if (m_loadTried)
+        return m_effects.get();
+    m_loadTried = true;
+    // The module stays loaded for the life of the process: its effects may still be playing.
+    QLibrary module(m_modulePath);
+    const auto make = reinterpret_cast<MakeSoundEffects>(module.resolve(kMakeSoundEffectsSymbol));
+    if (make)
+        m_effects.reset(make());
+    else
+        LogStore::shared().append(QStringLiteral("Sound"),
+                                  QStringLiteral("Sound back end not loaded: %1").arg(module.errorString()));
+    return m_effects.get();
 }
 
 void QtSoundPlayer::play(const QString& name)
@@ -24,20 +48,16 @@ void QtSoundPlayer::play(const QString& name)
         }
         return;
     }
-    QSoundEffect* effect = m_effects.value(name);
-    if (!effect) {
-        const QString resource = QStringLiteral(":/sounds/") + name;
-        if (!QFile::exists(resource))
-            return;
-        effect = new QSoundEffect();
-        effect->setSource(QUrl(QStringLiteral("qrc") + resource));
-        m_effects.insert(name, effect);
-    }
-    effect->play();
+    const QString resource = QStringLiteral(":/sounds/") + name;
+    if (!QFile::exists(resource))
+        return;
+    const QUrl source(QStringLiteral("qrc") + resource);
+    m_sources.insert(name, source);
+    if (SoundEffects* backEnd = effects())
+        backEnd->play(source);
 }
 
 QUrl QtSoundPlayer::effectSource(const QString& name) const
 {
-    const QSoundEffect* effect = m_effects.value(name);
-    return effect ? effect->source() : QUrl();
+    return m_sources.value(name);
 }

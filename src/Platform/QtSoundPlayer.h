@@ -7,27 +7,35 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
-class QSoundEffect;
+class SoundEffects;
 
-// Plays the bundled sounds (":/sounds/<name>", WAV data whatever the name's extension) with QSoundEffect, on the
-// GUI thread. Without an audio output it plays nothing and says so in one log line; a name with no sound plays
-// nothing.
+// Plays the bundled sounds (":/sounds/<name>", WAV data whatever the name's extension) on the GUI thread, through
+// the sound back-end module loaded when the first sound plays. Without an audio output, or without the module, it
+// plays nothing and says so in one log line; a name with no sound plays nothing.
 class QtSoundPlayer final : public SoundPlayer {
 public:
-    QtSoundPlayer();
+    // The module beside the program, by default.
+    explicit QtSoundPlayer(QString modulePath = defaultModulePath());
     ~QtSoundPlayer() override;
+
+    static QString defaultModulePath();
 
     void play(const QString& name) override;
 
-    // The source of the effect made for `name` by an earlier play(); empty when none was made (no audio output, or
-    // no such sound).
+    // The source played for `name` by an earlier play(); empty when none was (no audio output, or no such sound).
     QUrl effectSource(const QString& name) const;
 
-    // Whether an audio output exists (replaceable for tests).
+    // Whether an audio output exists (replaceable for tests); by default the back end's answer, false without one.
     std::function<bool()> hasAudioOutput;
 
 private:
-    QHash<QString, QSoundEffect*> m_effects;
+    SoundEffects* effects();
+
+    QString m_modulePath;
+    std::unique_ptr<SoundEffects> m_effects;
+    bool m_loadTried = false;
+    QHash<QString, QUrl> m_sources;
     bool m_toldNoOutput = false;
 };

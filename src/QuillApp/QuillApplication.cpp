@@ -29,6 +29,7 @@
 #include "Views/Menus/AddTileMenu.h"
 #include "Views/Panel/PanelActionView.h"
 #include "Views/Panel/PanelControlView.h"
+#include "Views/Shared/AfterFirstPaint.h"
 #include "Views/Shared/ColorScheme.h"
 #include "Views/Shared/QtDragLauncher.h"
 #include "Views/Shared/UrlOpener.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -181,6 +183,15 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     const bool noTray = m_hooks.trayAvailable ? !m_hooks.trayAvailable() : !QSystemTrayIcon::isSystemTrayAvailable();
     if (Settings::showPanelAtLaunch.read() || firstRun || noTray)
         m_controlPanel->show();
+
+    // The action panel shows only during a drag: its tiles are made once the control panel is on screen.
+    if (m_actionPanel) {
+        runAfterFirstPaint(m_controlPanel ? m_controlPanel->window() : nullptr,
+                           [panel = QPointer<ActionPanelWindowController>(m_actionPanel.get())] {
+                               if (panel)
+                                   panel->ensureContent();
+                           });
+    }
 
     runUpdateInfoCheck(bundleInfoValue(QStringLiteral("CFBundleShortVersionString")),
                        [](const QString& link) { WindowRouter::shared().openUrl(QUrl(link)); });

@@ -6,13 +6,20 @@
 
 namespace {
 
-int noOutputLines()
+int linesStartingWith(const QString& start)
 {
     int n = 0;
     for (const auto& entry : LogStore::shared().entries())
-        n += entry.message == QLatin1String("No audio output: sounds are not played");
+        n += entry.message.startsWith(start);
     return n;
 }
+
+int noOutputLines()
+{
+    return linesStartingWith(QStringLiteral("No audio output: sounds are not played"));
+}
+
+const QString kModule = QStringLiteral(QUILL_SOUND_MODULE);
 
 TEST(QtSoundPlayer, BundlesBothSoundsAsWaveData)
 {
@@ -26,7 +33,7 @@ TEST(QtSoundPlayer, BundlesBothSoundsAsWaveData)
 
 TEST(QtSoundPlayer, WithoutAudioOutputPlaysNothingAndSaysSoOnce)
 {
-    QtSoundPlayer player;
+    QtSoundPlayer player(kModule);
     player.hasAudioOutput = [] { return false; };
     const int before = noOutputLines();
     player.play(QStringLiteral("Chime.mp3"));
@@ -36,17 +43,35 @@ TEST(QtSoundPlayer, WithoutAudioOutputPlaysNothingAndSaysSoOnce)
 
 TEST(QtSoundPlayer, WithOutputABundledSoundGetsItsEffectAndAnUnknownNameNone)
 {
-    QtSoundPlayer player;
+    QtSoundPlayer player(kModule);
     player.hasAudioOutput = [] { return true; };
     player.play(QStringLiteral("Missing.wav"));
     player.play(QStringLiteral("Chime.mp3")); // whatever the device does, the call returns at once
     EXPECT_EQ(player.effectSource(QStringLiteral("Chime.mp3")), QUrl(QStringLiteral("qrc:/sounds/Chime.mp3")));
     EXPECT_TRUE(player.effectSource(QStringLiteral("Missing.wav")).isEmpty());
 
-    QtSoundPlayer silent;
+    QtSoundPlayer silent(kModule);
     silent.hasAudioOutput = [] { return false; };
     silent.play(QStringLiteral("Chime.mp3"));
     EXPECT_TRUE(silent.effectSource(QStringLiteral("Chime.mp3")).isEmpty());
+}
+
+TEST(QtSoundPlayer, LoadsTheBackEndModuleOnFirstUseAndWithoutItPlaysNothing)
+{
+    // The module answers whatever this machine has; what matters is that it loads and nothing is logged missing.
+    const QString missingLine = QStringLiteral("Sound back end not loaded");
+    const int before = linesStartingWith(missingLine);
+    QtSoundPlayer shipped(kModule);
+    shipped.hasAudioOutput();
+    EXPECT_EQ(linesStartingWith(missingLine), before);
+
+    QtSoundPlayer stray(QStringLiteral("/nonexistent/libquillmarsh-sound.so"));
+    const int silentBefore = noOutputLines();
+    stray.play(QStringLiteral("Chime.mp3"));
+    stray.play(QStringLiteral("Chime.mp3"));
+    EXPECT_EQ(linesStartingWith(missingLine), before + 1);
+    EXPECT_EQ(noOutputLines(), silentBefore + 1);
+    EXPECT_TRUE(stray.effectSource(QStringLiteral("Chime.mp3")).isEmpty());
 }
 
 } // namespace

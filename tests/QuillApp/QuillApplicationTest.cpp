@@ -18,6 +18,7 @@
 #include "Services/WindowRouter.h"
 #include "fakes/FakePlatform.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +69,19 @@ TEST_F(LaunchFixture, FirstRunShowsThePanelStoresTheVersionAndOpensNothingElse)
     EXPECT_EQ(ControlPanelManager::shared().controller(), app->controlPanelController());
     EXPECT_EQ(ActionPanelManager::shared().controller(), app->actionPanelController());
     EXPECT_NE(app->actionPanelController(), nullptr);
+    // The action panel's tiles are made once the shown control panel has painted, not before.
+    EXPECT_FALSE(app->actionPanelController()->hasContent());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->actionPanelController()->hasContent(); }, 2000));
+}
+
+TEST_F(LaunchFixture, WithThePanelHiddenTheActionPanelIsMadeOnTheNextTurn)
+{
+    Settings::updateInfoScreenShownInVersion.write(running);
+    auto app = launch();
+    ASSERT_FALSE(app->controlPanel()->isVisible());
+    EXPECT_FALSE(app->actionPanelController()->hasContent());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->actionPanelController()->hasContent());
 }
 
 TEST_F(LaunchFixture, ALaterRunOfTheSameVersionKeepsThePanelHidden)

@@ -7,7 +7,7 @@
 ActionPanelWindow::ActionPanelWindow(const QSize& size, QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus),
-      m_background(new ActivatingBackgroundView(this)), m_content(content)
+      m_background(new ActivatingBackgroundView(this))
 {
     setObjectName(QStringLiteral("ActionPanelWindow"));
     setWindowTitle(QStringLiteral("Quillmarsh Action Panel"));
@@ -24,9 +24,16 @@ ActionPanelWindow::ActionPanelWindow(const QSize& size, QWidget* content)
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
     inner->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    if (m_content)
-        inner->addWidget(m_content);
+    setContent(content);
     resize(size);
+}
+
+void ActionPanelWindow::setContent(QWidget* content)
+{
+    if (!content || m_content)
+        return;
+    m_content = content;
+    m_background->layout()->addWidget(m_content);
 }
 
 void ActionPanelWindow::fitToContent()

@@ -11,6 +11,9 @@ class ActionPanelWindow : public QWidget {
 public:
     ActionPanelWindow(const QSize& size, QWidget* content);
 
+    // Puts the content in an empty window (the panel can be made before what it shows).
+    void setContent(QWidget* content);
+
     ActivatingBackgroundView* backgroundView() const { return m_background; }
     QWidget* content() const { return m_content; }
 
@@ -25,5 +28,5 @@ protected:
 
 private:
     ActivatingBackgroundView* m_background;
-    QWidget* m_content;
+    QWidget* m_content = nullptr;
 };

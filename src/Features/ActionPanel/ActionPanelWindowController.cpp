@@ -26,23 +26,16 @@ ActionPanelWindowController::ActionPanelWindowController(const Content& content,
 
 ActionPanelWindowController::ActionPanelWindowController(const Content& content, int width, int height,
                                                          AppState* state, DefaultsStore& store)
-    : m_state(state)
+    : m_state(state), m_makeContent(content)
 {
-    m_window = std::make_unique<ActionPanelWindow>(QSize(width, height), content ? content() : nullptr);
+    m_window = std::make_unique<ActionPanelWindow>(QSize(width, height), nullptr);
     ActivatingBackgroundView* background = m_window->backgroundView();
     background->setCompositing(compositorRunning());
     background->setMovable(false);
     // The panel never becomes the active window: a click only brings it to the front.
     background->setActivate([this] { m_window->raise(); });
     m_autosave = new WindowFrameAutosave(m_window.get(), frameName, store);
-    m_window->fitToContent();
-    if (!m_autosave->restore()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect v = screen->availableGeometry();
-            const QSize size = m_window->size();
-            m_window->move(v.x() + (v.width() - size.width()) / 2, v.y() + (v.height() - size.height()) / 2);
-        }
-    }
+    restoreFrameOrCentre();
     connect(m_window.get(), &ActionPanelWindow::resized, this, [this] {
         if (!m_window->isVisible())
             return;
@@ -54,6 +47,32 @@ ActionPanelWindowController::ActionPanelWindowController(const Content& content,
 }
 
 ActionPanelWindowController::~ActionPanelWindowController() = default;
+
+void ActionPanelWindowController::restoreFrameOrCentre()
+{
+    m_window->fitToContent();
+    if (m_autosave->restore())
+        return;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect v = screen->availableGeometry();
+        const QSize size = m_window->size();
+        m_window->move(v.x() + (v.width() - size.width()) / 2, v.y() + (v.height() - size.height()) / 2);
+    }
+}
+
+void ActionPanelWindowController::ensureContent()
+{
+    if (!m_window || hasContent() || !m_makeContent)
+        return;
+    m_window->setContent(m_makeContent());
+    m_makeContent = nullptr;
+    restoreFrameOrCentre();
+}
+
+bool ActionPanelWindowController::hasContent() const
+{
+    return m_window && m_window->content();
+}
 
 ActivatingBackgroundView* ActionPanelWindowController::visualEffect() const
 {
@@ -83,6 +102,7 @@ void ActionPanelWindowController::show(const QRectF& anchor, std::optional<Area>
 {
     if (!m_window)
         return;
+    ensureContent();
     // The saved frame gives the last size back; the place is decided now.
     m_autosave->restore();
     m_window->fitToContent();

@@ -33,6 +33,11 @@ public:
     static inline const QString frameName = QStringLiteral("ActionPanelWindowFrame");
 
     ActionPanelWindow* window() const { return m_window.get(); }
+
+    // The panel's content is made on first need: when the panel first shows, or when the launch asks for it once
+    // the control panel is on screen (a panel of many tiles takes a while to make, and nobody sees it before a drag).
+    void ensureContent();
+    bool hasContent() const;
     ActivatingBackgroundView* visualEffect() const;
     WindowFrameAutosave* frameAutosave() const { return m_autosave; }
 
@@ -53,7 +58,10 @@ public:
 private:
     QPoint pointerPosition() const;
 
+    void restoreFrameOrCentre();
+
     AppState* m_state;
+    Content m_makeContent;
     std::unique_ptr<ActionPanelWindow> m_window;
     WindowFrameAutosave* m_autosave = nullptr;
     PointerSource m_pointer;

@@ -4,11 +4,20 @@
 
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
 
 QIcon workspaceIcon(const QString& path)
 {
-    QIcon icon = themeIconForPath(path);
-    if (icon.isNull())
-        icon = QFileIconProvider().icon(QFileInfo(path));
-    return icon;
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
+    if (QIcon icon = themeIconForContentType(mime); !icon.isNull())
+        return icon;
+    // The style's generic icons differ only between folders and files: one shared icon of each is decoded once.
+    static QHash<bool, QIcon> fallback;
+    const bool folder = mime.inherits(QStringLiteral("inode/directory"));
+    auto found = fallback.find(folder);
+    if (found == fallback.end())
+        found = fallback.insert(folder, QFileIconProvider().icon(folder ? QFileIconProvider::Folder
+                                                                        : QFileIconProvider::File));
+    return *found;
 }

@@ -38,6 +38,28 @@ protected:
 
 } // namespace
 
+TEST_F(PanelWindowsTest, TheActionPanelMakesItsContentOnceOnFirstNeed)
+{
+    int made = 0;
+    ActionPanelWindowController controller(
+        [&made] {
+            ++made;
+            return plainContent();
+        },
+        520, 360, state.get());
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(controller.hasContent());
+    fakes.globalInput->pointer = QPoint(400, 300);
+    controller.show(QRectF(), std::nullopt);
+    ASSERT_TRUE(controller.hasContent());
+    // Placed by the content's size, though the content came only now.
+    EXPECT_EQ(controller.window()->geometry(), QRect(300, 250, 200, 100));
+    controller.ensureContent();
+    controller.hide();
+    controller.show(QRectF(), std::nullopt);
+    EXPECT_EQ(made, 1);
+}
+
 TEST(ActionPanelPlacement, CentresOnThePointerOrHangsBesideATab)
 {
     struct Case {
@@ -132,6 +154,7 @@ TEST_F(PanelWindowsTest, OpacityShowsInTheAlphaOfTheWindow)
 {
     auto controlPanel = makeControlPanel();
     auto actionPanel = makeActionPanel();
+    actionPanel->ensureContent();
     for (ActivatingBackgroundView* background : {controlPanel->visualEffect(), actionPanel->visualEffect()}) {
         background->setCompositing(true);
         QWidget* window = background->window();
