@@ -10,31 +10,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList logMessages()
-{
-    QStringList out;
-    for (const auto& e : LogStore::shared().entries())
-        out << e.message;
-    return out;
-}
-
-bool logHas(const QString& text)
-{
-    for (const QString& m : logMessages())
-        if (m.contains(text))
-            return true;
-    return false;
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 const QString shell = QStringLiteral("/bin/sh");
 

@@ -2,21 +2,15 @@
 #include "Platform/QtSoundPlayer.h"
 
 #include <QFile>
+#include "support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-int linesStartingWith(const QString& start)
-{
-    int n = 0;
-    for (const auto& entry : LogStore::shared().entries())
-        n += entry.message.startsWith(start);
-    return n;
-}
-
 int noOutputLines()
 {
-    return linesStartingWith(QStringLiteral("No audio output: sounds are not played"));
+    return logLinesStartingWith(QStringLiteral("No audio output: sounds are not played"));
 }
 
 const QString kModule = QStringLiteral(QUILL_SOUND_MODULE);
@@ -60,16 +54,16 @@ TEST(QtSoundPlayer, LoadsTheBackEndModuleOnFirstUseAndWithoutItPlaysNothing)
 {
     // The module answers whatever this machine has; what matters is that it loads and nothing is logged missing.
     const QString missingLine = QStringLiteral("Sound back end not loaded");
-    const int before = linesStartingWith(missingLine);
+    const int before = logLinesStartingWith(missingLine);
     QtSoundPlayer shipped(kModule);
     shipped.hasAudioOutput();
-    EXPECT_EQ(linesStartingWith(missingLine), before);
+    EXPECT_EQ(logLinesStartingWith(missingLine), before);
 
     QtSoundPlayer stray(QStringLiteral("/nonexistent/libquillmarsh-sound.so"));
     const int silentBefore = noOutputLines();
     stray.play(QStringLiteral("Chime.mp3"));
     stray.play(QStringLiteral("Chime.mp3"));
-    EXPECT_EQ(linesStartingWith(missingLine), before + 1);
+    EXPECT_EQ(logLinesStartingWith(missingLine), before + 1);
     EXPECT_EQ(noOutputLines(), silentBefore + 1);
     EXPECT_TRUE(stray.effectSource(QStringLiteral("Chime.mp3")).isEmpty());
 }

@@ -18,6 +18,8 @@
 #include "Services/WindowRouter.h"
 #include "fakes/FakePlatform.h"
 
+#include "support/LogLines.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,14 +45,6 @@ struct LaunchFixture : ::testing::Test {
         app->initialise();
         app->applicationDidFinishLaunching(arguments);
         return app;
-    }
-
-    static int logLines(const QString& text)
-    {
-        int n = 0;
-        for (const LogStore::Entry& e : LogStore::shared().entries())
-            n += e.message.startsWith(text) ? 1 : 0;
-        return n;
     }
 };
 } // namespace
@@ -146,8 +140,8 @@ TEST_F(LaunchFixture, TheTestArgumentIsLoggedOnceAndTheLaunchRunsOnce)
     auto app = launch({QStringLiteral("quillmarsh"), QStringLiteral("--uitest"), QStringLiteral("--uitest"),
                        QStringLiteral("--other")});
     app->applicationDidFinishLaunching({QStringLiteral("--uitest")});
-    EXPECT_EQ(logLines(QStringLiteral("Running in UI test mode")), 1);
-    EXPECT_EQ(logLines(QStringLiteral("applicationDidFinishLaunching")), 1);
+    EXPECT_EQ(logLinesStartingWith(QStringLiteral("Running in UI test mode")), 1);
+    EXPECT_EQ(logLinesStartingWith(QStringLiteral("applicationDidFinishLaunching")), 1);
     EXPECT_EQ(fakes.analytics->events.size(), 1);
 }
 

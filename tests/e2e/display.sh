@@ -26,29 +26,8 @@ stop_all() {
   true
 }
 
-wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; return 1; }
-# The "ready X Y W H" line of a helper's log, as the centre "X Y" of the frame it names.
-centre_of() { awk '/^ready/ { printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; exit }' "$1"; }
-pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
-# Moves the pointer to X Y in small relative XTest steps, several per call while it is far away (pointer acceleration
-# may stretch a step, so the pointer is measured again after each call).
-glide_to() {
-  local tx=$1 ty=$2 x y dx dy ax ay n i
-  local -a steps
-  for _ in $(seq 200); do
-    read -r x y < <(pointer)
-    dx=$((tx - x)); dy=$((ty - y))
-    [ "$dx" -eq 0 ] && [ "$dy" -eq 0 ] && return 0
-    ax=${dx#-}; ay=${dy#-}
-    n=$(( (ax > ay ? ax : ay) / 24 )); [ "$n" -lt 1 ] && n=1; [ "$n" -gt 6 ] && n=6
-    [ "$dx" -gt 12 ] && dx=12; [ "$dx" -lt -12 ] && dx=-12
-    [ "$dy" -gt 12 ] && dy=12; [ "$dy" -lt -12 ] && dy=-12
-    steps=()
-    for ((i = 0; i < n; i++)); do steps+=(mousemove_relative -- "$dx" "$dy" sleep 0.01); done
-    xdotool "${steps[@]}"
-  done
-  return 1
-}
+# Waiting, "ready" lines and the XTest pointer, shared with the other display tests and the test desktop.
+source "$(dirname "${BASH_SOURCE[0]}")/pointer_helpers.sh"
 # Presses at the centre "X Y" of a frame, glides to another, wiggles there so the target answers, and releases.
 drag_between() {
   glide_to "$1" "$2" || { echo "FAIL: the pointer did not reach the drag's start"; return 1; }

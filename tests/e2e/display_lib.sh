@@ -26,15 +26,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The pointer, window and waiting helpers the test desktop's scripts use too.
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/desktop/pointer.sh"
+
 fail() { echo "FAIL: $*"; [ -s "$work/app.log" ] && cat "$work/app.log"; exit 1; }
-wait_for() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done; return 1; }
 # The id of the visible window whose title is exactly $1, or nothing.
 visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 # "x y width height" of window $1.
-window_frame() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF}
-                           /Height:/ {h=$NF} END {print x, y, w, h}'
-}
+window_frame() { window_box "$1"; }
 
 # Writes the settings file: arguments are JSON members of "values", e.g. '"showActionPanelUsing": {"int": 1}'.
 write_settings() {
@@ -48,24 +47,3 @@ start_program() {
   wait_for '[ -n "$(visible_window Quillmarsh)" ]' || fail "the program did not come up"
 }
 
-# The pointer's position as "X Y".
-pointer() { xdotool getmouselocation --shell | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}'; }
-
-# Moves the pointer by small relative steps (absolute moves give no raw motion).
-nudge() { for _ in $(seq "${1:-4}"); do xdotool mousemove_relative -- 3 2; sleep 0.03; done; }
-
-# Moves the pointer to X Y in small relative steps (pointer acceleration may stretch a step, so each step is measured
-# again).
-glide_to() {
-  local tx=$1 ty=$2 x y dx dy
-  for _ in $(seq 400); do
-    read -r x y < <(pointer)
-    dx=$((tx - x)); dy=$((ty - y))
-    [ "$dx" -eq 0 ] && [ "$dy" -eq 0 ] && return 0
-    [ "$dx" -gt 12 ] && dx=12; [ "$dx" -lt -12 ] && dx=-12
-    [ "$dy" -gt 12 ] && dy=12; [ "$dy" -lt -12 ] && dy=-12
-    xdotool mousemove_relative -- "$dx" "$dy"
-    sleep 0.01
-  done
-  return 1
-}

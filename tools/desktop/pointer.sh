@@ -4,7 +4,8 @@
 pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
 
 # Moves the pointer to X Y in small relative steps, as a hand on a mouse does: drag sources and targets see every
-# step, and pointer acceleration stretching a step does no harm because each step is measured again.
+# step, and pointer acceleration stretching a step does no harm because each step is measured again (so the pointer
+# never overshoots onto a neighbour: a menu row, another level).
 glide_to() {
   local tx=$1 ty=$2 x y dx dy
   for _ in $(seq 600); do
@@ -18,6 +19,9 @@ glide_to() {
   done
   return 1
 }
+
+# Small relative moves down and to the right, N of them (default 4): raw motion where the pointer is.
+nudge() { for _ in $(seq "${1:-4}"); do xdotool mousemove_relative -- 3 2; sleep 0.03; done; }
 
 # Small moves on the spot, so a drop target under the pointer answers with its operation.
 wiggle() { for step in 3 -3 2 -2; do xdotool mousemove_relative -- "$step" 0; sleep 0.05; done; }
@@ -39,7 +43,7 @@ drag_from_to() {
 }
 
 # Waits up to 10 s for a shell condition.
-wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+wait_for() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done; return 1; }
 
 # "X Y W H" of a window id: its absolute position on the screen (a window manager's frame not counted) and size.
 window_box() {

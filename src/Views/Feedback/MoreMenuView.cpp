@@ -16,6 +16,10 @@ MoreMenuView::MoreMenuView(Environment environment, QWidget* parent)
     setText(tr("More"));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::InstantPopup);
+    // The pull-down arrow stands beside the label, not on top of its last letter.
+    setStyleSheet(QStringLiteral("QToolButton { padding-right: 14px; }"
+                                 "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                 " subcontrol-position: center right; right: 3px; }"));
     setMaximumWidth(maximumWidthPx);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_env.openUrl = linksOnly(m_env.openUrl);

@@ -3,16 +3,13 @@
 #include "Features/Tiles/FolderTile/FolderTileService.h"
 #include "Features/Tiles/FolderTile/FolderTileView.h"
 #include "Features/Tiles/TileRendererRegistry.h"
+#include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileTemplateView.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
 
 QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent)
 {
-    DataModel* model = appState ? appState->dataModel() : nullptr;
-    if (!model)
-        return nullptr;
-    const FolderTilePtr record = recordForTile(model->folderTiles(), tile.id);
+    const FolderTilePtr record = modelRecordForTile(appState, &DataModel::folderTiles, tile.id);
     if (!record)
         return nullptr;
     TileFrameOptions options;

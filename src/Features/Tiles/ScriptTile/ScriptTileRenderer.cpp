@@ -2,21 +2,15 @@
 
 #include "Features/Tiles/ScriptTile/ScriptTileService.h"
 #include "Features/Tiles/ScriptTile/ScriptTileView.h"
+#include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileTemplateView.h"
-#include "Model/AppState.h"
 
 QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent)
 {
-    DataModel* model = appState ? appState->dataModel() : nullptr;
-    if (!model)
-        return nullptr;
-    const ScriptTilePtr record = recordForTile(model->scriptTiles(), tile.id);
+    const ScriptTilePtr record = modelRecordForTile(appState, &DataModel::scriptTiles, tile.id);
     if (!record)
         return nullptr;
-    TileFrameOptions options;
-    options.allowDrop = true;
-    options.allowHoverExpand = [] { return false; };
-    options.allowTap = false;
+    const TileFrameOptions options; // takes drops; no menu on hover, no tap
     auto* content = new ScriptTileView(tile, record);
     auto* frame = new TileTemplateView(tile, appState, context, std::make_shared<ScriptTileService>(record), options,
                                        content, parent);

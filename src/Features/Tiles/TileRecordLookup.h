@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Model/AppState.h"
+#include "Model/DataModel.h"
+#include "Model/TileRecord.h"
+
+// The record that `tile` has in one of the current set's lists (`&DataModel::folderTiles`, ...), or null when there
+// is no data model or no such record: what every renderer looks up before it builds a tile.
+template <typename RecordPtr>
+RecordPtr modelRecordForTile(AppState* appState, const QList<RecordPtr>& (DataModel::*list)() const,
+                             const QUuid& tileId)
+{
+    const DataModel* model = appState ? appState->dataModel() : nullptr;
+    return model ? recordForTile((model->*list)(), tileId) : nullptr;
+}
