@@ -12,6 +12,7 @@
 #include "Views/Settings/SettingBinding.h"
 #include "Views/Settings/SettingsRows.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
@@ -148,7 +149,6 @@ QWidget* SettingsGeneralView::shortcutRecorder()
     m_recorder = new QKeySequenceEdit(box);
     m_recorder->setObjectName(QStringLiteral("shortcutRecorder"));
     m_recorder->setClearButtonEnabled(true);
-    m_recorder->installEventFilter(this);
     v->addWidget(m_recorder);
     m_shortcutProblem = SettingsRows::helpText(QString(), box);
     m_shortcutProblem->setObjectName(QStringLiteral("shortcutProblem"));
@@ -157,19 +157,15 @@ QWidget* SettingsGeneralView::shortcutRecorder()
     v->addWidget(m_shortcutProblem);
 
     SettingBinding::follow(m_store, kShowPanelShortcutKey, m_recorder, [this] {
-        const QSignalBlocker block(m_recorder);
-        m_recorder->setKeySequence(
-            QKeySequence::fromString(m_store.stringValue(kShowPanelShortcutKey).value_or(QString()),
-                                     QKeySequence::PortableText));
+        showStoredShortcut();
         m_shortcutProblem->hide();
     });
+    // Keys only record. A recording empties the field while it runs, and one that caught no key leaves the
+    // recorded combination as it was: the combination tried out here goes to the grab that holds it, so only its
+    // modifiers arrive. Only the clear button forgets the combination.
     connect(m_recorder, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& recorded) {
-        const bool recordingStarts = std::exchange(m_recordingStarts, false);
-        if (recorded.isEmpty()) {
-            if (!recordingStarts)
-                m_store.remove(kShowPanelShortcutKey);
+        if (recorded.isEmpty())
             return;
-        }
         // One chord only: of a recorded sequence the first chord is the combination.
         const QKeySequence chord(recorded[0]);
         m_store.setValue(kShowPanelShortcutKey, chord.toString(QKeySequence::PortableText));
@@ -178,6 +174,13 @@ QWidget* SettingsGeneralView::shortcutRecorder()
             m_recorder->setKeySequence(chord);
         }
     });
+    connect(m_recorder, &QKeySequenceEdit::editingFinished, this, [this] {
+        if (m_recorder->keySequence().isEmpty())
+            showStoredShortcut();
+    });
+    // The clear button is the line edit's own clear action.
+    if (auto* clear = m_recorder->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        connect(clear, &QAction::triggered, this, [this] { m_store.remove(kShowPanelShortcutKey); });
     if (m_env.shortcut) {
         connect(m_env.shortcut, &GlobalShortcut::registrationFailed, this,
                 [this](const QKeySequence& sequence, const QString& reason) {
@@ -352,11 +355,11 @@ QWidget* SettingsGeneralView::supportActions()
     return box;
 }
 
-bool SettingsGeneralView::eventFilter(QObject* watched, QEvent* event)
+void SettingsGeneralView::showStoredShortcut()
 {
-    if (watched == m_recorder && event->type() == QEvent::KeyPress)
-        m_recordingStarts = true;
-    return QWidget::eventFilter(watched, event);
+    const QSignalBlocker block(m_recorder);
+    m_recorder->setKeySequence(QKeySequence::fromString(
+        m_store.stringValue(kShowPanelShortcutKey).value_or(QString()), QKeySequence::PortableText));
 }
 
 void SettingsGeneralView::showEvent(QShowEvent* event)

@@ -37,7 +37,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* tabPositions();
@@ -48,12 +47,11 @@ private:
     QWidget* updateCheck();
     QWidget* supportActions();
     void refreshLoginItem();
+    void showStoredShortcut();
 
     DefaultsStore& m_store;
     Environment m_env;
     QCheckBox* m_loginSwitch = nullptr;
     QKeySequenceEdit* m_recorder = nullptr;
     QLabel* m_shortcutProblem = nullptr;
-    // A key press on the recorder starts a new recording, which first empties it: that is no clearing.
-    bool m_recordingStarts = false;
 };

@@ -298,9 +298,28 @@ TEST_F(SettingsFixture, TheRecorderStoresOneChordAndShowsACombinationInUse)
     EXPECT_FALSE(problem->isHidden());
     EXPECT_EQ(problem->text(), QStringLiteral("in use"));
 
-    recorder->clear();
+    recorder->findChild<QToolButton*>()->click();  // the clear button
     EXPECT_FALSE(store->contains(kShowPanelShortcutKey));
+    EXPECT_TRUE(recorder->keySequence().isEmpty());
     EXPECT_TRUE(problem->isHidden());
+}
+
+TEST_F(SettingsFixture, ARecordingThatCatchesNoKeyKeepsTheRecordedCombination)
+{
+    store->setValue(kShowPanelShortcutKey, QStringLiteral("Ctrl+Alt+K"));
+    open();
+    auto* recorder = find<QKeySequenceEdit>("shortcutRecorder");
+    recorder->setFocus();
+    // The recorded combination tried out in the recorder: its key goes to the grab that now holds it, so only
+    // Control and Alt reach the recorder.
+    QTest::keyPress(recorder, Qt::Key_Control);
+    QTest::keyPress(recorder, Qt::Key_Alt, Qt::ControlModifier);
+    QTest::keyRelease(recorder, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyRelease(recorder, Qt::Key_Control, Qt::ControlModifier);
+    QSignalSpy finished(recorder, &QKeySequenceEdit::editingFinished);
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(store->stringValue(kShowPanelShortcutKey), QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(recorder->keySequence(), QKeySequence(QStringLiteral("Ctrl+Alt+K")));
 }
 
 TEST_F(SettingsFixture, LaunchAtLoginFollowsTheLoginItemAndShowsItsStateAgainOnFailure)

@@ -1,42 +1,64 @@
 #!/usr/bin/env bash
-# The action panel on a drag from the file manager: with "control" as argument Control is pressed during the drag
-# and the panel opens under the pointer; with "tab" the drag reaches the edge tab at the top of the screen and the
-# panel opens beside it. A drop on the panel's folder tile copies the file, and the panel hides after the drop.
+# The action panel on a drag from the file manager. With "control" as argument the user has chosen Control for the
+# action panel and holds it during the drag: the panel opens under the pointer. With "tab" the drag reaches the edge
+# tab on the left screen edge: the panel opens beside it. A drop on the panel's folder tile copies the file, the
+# file manager's file stays, and the panel hides after the drop.
 #   journey_action_panel.sh PROGRAM control|tab
-source "$(dirname "$0")/journey_lib.sh"
 how=${2:-control}
+export DESKTOP_SETTINGS='"defaultAction": {"int": 0}, "showActionPanelUsing": {"int": 1}'
+source "$(dirname "$0")/journey_lib.sh"
+journey_name=$journey_name-$how
 desktop_start || fail "the desktop did not start"
 make_folder_tile 1 "$FILES/Outbox"
-# The control panel out of the way, so the action panel is the one under the pointer.
-xdotool windowunmap "$(panel_window)" 2>/dev/null || true
-wait_for '! panel_window >/dev/null'
 
-read -r sx sy < <(fm_row 2)
+# The control panel put away with its close button, so the only tile on screen is the action panel's.
+read -r px py pw ph < <(window_box "$(panel_window)")
+glide_to $((px + 16)) $((py + 12)) && xdotool click 1
+wait_for '! panel_window >/dev/null' || fail "the control panel's close button did not hide it"
+
+before_sum=$(sha256sum <"$FILES/a.txt")
 # The row selected first: a press beside a row's name that is not selected starts a rubber band instead.
-select_rows 2 2; sleep 0.6
+select_rows 2 2
+read -r sx sy < <(fm_row 2)
 glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-xdotool mousedown 1; sleep 0.3
 before=$(program_windows)
+xdotool mousedown 1; sleep 0.3
 xdotool mousemove_relative -- 8 8; sleep 0.2
 if [ "$how" = tab ]; then
-  # The edge tab is the program's window along the top edge.
+  # The left tab in its top place: the program's narrow window along the left screen edge.
   tab=""
-  for w in $before; do read -r x y ww wh < <(window_box "$w"); [ "$y" -eq 0 ] && [ "$ww" -gt "$wh" ] && tab=$w; done
-  [ -n "$tab" ] || fail "no edge tab at the top of the screen"
-  read -r x y ww wh < <(window_box "$tab")
-  glide_to $((x + ww / 2)) $((y + wh / 2)) || fail "the pointer did not get to the tab"
+  for w in $before; do
+    read -r x y ww wh < <(window_box "$w")
+    [ "$x" -eq 0 ] && [ "$ww" -lt "$wh" ] && tab=$w
+  done
+  [ -n "$tab" ] || fail "no edge tab on the left screen edge"
+  read -r tx ty tw th < <(window_box "$tab")
+  glide_to $((tx + tw / 2)) $((ty + th / 2)) || fail "the pointer did not get to the tab"
 else
-  glide_to 800 300 || fail "the pointer did not move"
-  xdotool keydown ctrl; sleep 0.3; wiggle
+  # Over the empty desktop beside the file manager, Control pressed on the way.
+  glide_to 400 420 || fail "the pointer did not move"
+  xdotool keydown ctrl; wiggle
 fi
 panel=$(await_new_window "$before" 0) || fail "the action panel did not open"
 read -r ax ay aw ah < <(window_box "$panel")
-[ "$how" = tab ] || xdotool keyup ctrl
-desktop_shot "$journey_name-$how-open"
+read -r x y < <(pointer)
+if [ "$how" = tab ]; then
+  [ "$ax" -le $((tx + tw)) ] && [ "$ay" -le "$ty" ] && [ $((ay + ah)) -ge $((ty + th)) ] ||
+    fail "the action panel at $ax,$ay ($aw x $ah) is not beside the tab at $tx,$ty"
+else
+  [ "$x" -ge "$ax" ] && [ "$x" -lt $((ax + aw)) ] && [ "$y" -ge "$ay" ] && [ "$y" -lt $((ay + ah)) ] ||
+    fail "the action panel at $ax,$ay ($aw x $ah) is not under the pointer at $x,$y"
+fi
+desktop_shot "$journey_name-open"
+
+# On to the folder tile in the panel's first cell, and the drop there (Control still held: it keeps the panel).
 glide_to $((ax + 4 + 44)) $((ay + 4 + 44)) || fail "the pointer did not get to the tile"
 wiggle; sleep 0.2
+desktop_shot "$journey_name-over-tile"
 xdotool mouseup 1
+[ "$how" = tab ] || xdotool keyup ctrl
 
 wait_for 'cmp -s "$FILES/a.txt" "$FILES/Outbox/a.txt"' || fail "the file was not copied into the tile's folder"
+[ "$(sha256sum <"$FILES/a.txt")" = "$before_sum" ] || fail "the file manager's own file changed"
 wait_for '! program_windows | grep -qx "$panel"' || fail "the action panel stayed after the drop"
 journey_end
