@@ -1,5 +1,7 @@
 #include "Views/Shared/QtDragLauncher.h"
 
+#include "Platform/X11/XdndRequestGuard.h"
+
 #include <QCoreApplication>
 #include <QDrag>
 #include <QTimer>
@@ -7,6 +9,10 @@
 namespace {
 constexpr int dropDataLifetimeMs = 60 * 1000;
 } // namespace
+
+QtDragLauncher::QtDragLauncher() = default;
+
+QtDragLauncher::~QtDragLauncher() = default;
 
 void QtDragLauncher::start(DragRequest request, std::function<void(Qt::DropAction)> finished)
 {
@@ -19,6 +25,9 @@ void QtDragLauncher::start(DragRequest request, std::function<void(Qt::DropActio
         drag->setHotSpot(request.hotSpot);
     }
     m_running = mime;
+    m_newest = mime;
+    if (!m_requestGuard)
+        m_requestGuard = XdndRequestGuard::install([this] { return m_newest.data(); });
     const Qt::DropAction result = drag->exec(request.supportedActions, request.defaultAction);
     m_running = nullptr;
     // After a drop on another program the drag returns before that program has fetched the data, which the window

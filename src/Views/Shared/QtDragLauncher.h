@@ -2,13 +2,26 @@
 
 #include "Core/Interaction/DragLauncher.h"
 
+#include <QPointer>
+
+#include <memory>
+
+class XdndRequestGuard;
+
 // Runs drags through QDrag. start() returns only when the drag is over (QDrag::exec spins its own event loop).
 class QtDragLauncher : public DragLauncher {
 public:
+    QtDragLauncher();
+    ~QtDragLauncher() override;
+
     void start(DragRequest request, std::function<void(Qt::DropAction)> finished) override;
     bool isDragging() const override { return m_running != nullptr; }
     const QMimeData* runningDragData() const override { return m_running; }
 
 private:
     const QMimeData* m_running = nullptr;
+    // The data of the newest drag while it lives (running, or dropped and kept for the target to read).
+    QPointer<QMimeData> m_newest;
+    // Answers the target's misdated requests for that data on X11 (see XdndRequestGuard).
+    std::unique_ptr<XdndRequestGuard> m_requestGuard;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMimeData;
+struct xcb_connection_t;
+struct xcb_selection_request_event_t;
+
+// Whether a request stamped `requestTime` bears a time the X server cannot have given out yet: more than a minute
+// after `newestServerTime`, the newest time of an event from the server (0: none seen, nothing is judged). No
+// requests stamped "now" (0) are judged either. Times wrap around at 2^32 milliseconds.
+bool stampedAfterServerClock(quint32 requestTime, quint32 newestServerTime);
+
+// What a drag offers for one requested type: the bytes of that exact type, or nothing.
+std::optional<QByteArray> dragDataForTarget(const QMimeData* data, const QString& target);
+
+// Answers the requests for this program's drag data that are stamped later than the server's clock, from the drag's
+// own data, before Qt sees them. A file manager stamps its requests with the wall clock; Qt would refuse them, and
+// would take the stamp as its own current time and keep it. Every later request Qt stamps (the next drag taking the
+// drag selection, focus, grabs) is then in the future for the server, which ignores it: the next drag out of the
+// program reaches no target. Requests with sound stamps stay Qt's.
+class XdndRequestGuard : public QAbstractNativeEventFilter {
+public:
+    // The data of the drag being served: running, or dropped and not yet read (null when there is none).
+    using DataSource = std::function<const QMimeData*()>;
+
+    // Installs a guard on the application when it runs on X11; null elsewhere.
+    static std::unique_ptr<XdndRequestGuard> install(DataSource data);
+    ~XdndRequestGuard() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    XdndRequestGuard(xcb_connection_t* connection, DataSource data);
+    void noteServerTime(quint32 time);
+    void answer(const xcb_selection_request_event_t& request);
+    QString atomName(quint32 atom);
+
+    xcb_connection_t* m_connection;
+    DataSource m_data;
+    quint32 m_xdndSelection = 0;
+    quint8 m_xinputOpcode = 0;
+    quint32 m_newestServerTime = 0;
+    QHash<quint32, QString> m_atomNames;
+};
