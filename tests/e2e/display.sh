@@ -28,14 +28,19 @@ stop_all() {
 
 # Waiting, "ready" lines and the XTest pointer, shared with the other display tests and the test desktop.
 source "$(dirname "${BASH_SOURCE[0]}")/pointer_helpers.sh"
-# Presses at the centre "X Y" of a frame, glides to another, wiggles there so the target answers, and releases.
-drag_between() {
+# Presses at the centre "X Y" of a frame, glides to another and wiggles there so the target answers; the button
+# stays down.
+press_and_glide() {
   glide_to "$1" "$2" || { echo "FAIL: the pointer did not reach the drag's start"; return 1; }
   xdotool mousedown 1
   sleep 0.3
   glide_to "$3" "$4" || { echo "FAIL: the pointer did not reach the drag's target"; return 1; }
-  for step in 3 -3 2 -2; do xdotool mousemove_relative -- "$step" 0; sleep 0.05; done
+  wiggle
   sleep 0.2
+}
+# Drags from one frame's centre to another's and releases there.
+drag_between() {
+  press_and_glide "$@" || return 1
   xdotool mouseup 1
 }
 # Gives the keyboard to the window titled TITLE (there is no window manager to do it on a click).
@@ -44,14 +49,9 @@ focus_window() {
   id=$(xdotool search --name "^$1\$" | head -n 1)
   [ -n "$id" ] && xdotool windowfocus --sync "$id"
 }
-# Presses at the centre "X Y" of a frame, glides to another, and there presses Escape before releasing.
+# Drags from one frame's centre to another's and there presses Escape before releasing.
 drag_and_escape() {
-  glide_to "$1" "$2" || { echo "FAIL: the pointer did not reach the drag's start"; return 1; }
-  xdotool mousedown 1
-  sleep 0.3
-  glide_to "$3" "$4" || { echo "FAIL: the pointer did not reach the drag's target"; return 1; }
-  for step in 3 -3 2 -2; do xdotool mousemove_relative -- "$step" 0; sleep 0.05; done
-  sleep 0.2
+  press_and_glide "$@" || return 1
   xdotool key Escape
   sleep 0.3
   xdotool mouseup 1
