@@ -3,17 +3,16 @@
 #include "Platform/GlobalShortcut.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/WindowRouter.h"
+#include "Views/Shared/Symbols.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QMenu>
 
 namespace {
 QIcon gearIcon()
 {
-    const QString bundled = QStringLiteral(":/symbols/gear.svg");
-    if (QFile::exists(bundled))
-        return QIcon(bundled);
+    if (QIcon gear = Symbols::icon(QStringLiteral("gear")); !gear.isNull())
+        return gear;
     return QIcon::fromTheme(QStringLiteral("preferences-system"));
 }
 } // namespace

@@ -2,9 +2,6 @@
 
 #include "Model/FileIcon.h"
 
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QHash>
 #include <QMimeDatabase>
 
 QIcon workspaceIcon(const QString& path)
@@ -12,12 +9,10 @@ QIcon workspaceIcon(const QString& path)
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
     if (QIcon icon = themeIconForContentType(mime); !icon.isNull())
         return icon;
-    // The style's generic icons differ only between folders and files: one shared icon of each is decoded once.
-    static QHash<bool, QIcon> fallback;
-    const bool folder = mime.inherits(QStringLiteral("inode/directory"));
-    auto found = fallback.find(folder);
-    if (found == fallback.end())
-        found = fallback.insert(folder, QFileIconProvider().icon(folder ? QFileIconProvider::Folder
-                                                                        : QFileIconProvider::File));
-    return *found;
+    // Without an icon theme a folder or a file gets the program's own drawing. The style's generic icons are PNGs
+    // whose format Qt probes by loading every image plugin there is, which costs a panel's launch tens of
+    // milliseconds; the SVGs go through the one SVG icon engine the window icon loads anyway.
+    static const QIcon folder(QStringLiteral(":/icons/folder.svg"));
+    static const QIcon file(QStringLiteral(":/icons/file.svg"));
+    return mime.inherits(QStringLiteral("inode/directory")) ? folder : file;
 }

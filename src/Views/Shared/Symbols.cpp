@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
@@ -56,18 +57,64 @@ QPixmap pixmap(const QString& name, int side, const QColor& color, qreal deviceP
     return result;
 }
 
+namespace {
+// Draws a symbol when a menu or button asks for it, at the size asked, in the palette's colour of that moment. A
+// menu of symbols costs nothing until it opens, and each size is rendered once (Symbols::pixmap keeps it).
+class SymbolIconEngine final : public QIconEngine {
+public:
+    explicit SymbolIconEngine(QString name) : m_name(std::move(name)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QSize side = actualSize(rect.size(), mode, state);
+        const QRect target(QPoint(rect.x() + (rect.width() - side.width()) / 2,
+                                  rect.y() + (rect.height() - side.height()) / 2),
+                           side);
+        painter->drawPixmap(target, scaledPixmap(side, mode, state, scale));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMax(0, qMin(size.width(), size.height()));
+        return {side, side};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        const int side = actualSize(size, mode, state).width();
+        if (side <= 0)
+            return {};
+        const QPalette palette = QGuiApplication::palette();
+        const QColor color = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                           QPalette::WindowText);
+        return Symbols::pixmap(m_name, side, color, scale);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)};
+    }
+
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("QuillmarshSymbol"); }
+    QIconEngine* clone() const override { return new SymbolIconEngine(m_name); }
+
+private:
+    QString m_name;
+};
+} // namespace
+
 QIcon icon(const QString& name)
 {
     if (!exists(name))
         return {};
-    const QPalette palette = QGuiApplication::palette();
-    QIcon result;
-    for (const int side : {16, 24, 32, 48}) {
-        result.addPixmap(pixmap(name, side, palette.color(QPalette::Active, QPalette::WindowText)), QIcon::Normal);
-        result.addPixmap(pixmap(name, side, palette.color(QPalette::Disabled, QPalette::WindowText)),
-                         QIcon::Disabled);
-    }
-    return result;
+    return QIcon(new SymbolIconEngine(name));
 }
 
 } // namespace Symbols

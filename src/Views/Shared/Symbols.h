@@ -17,7 +17,7 @@ bool exists(const QString& name);
 QPixmap pixmap(const QString& name, int side, const QColor& color, qreal devicePixelRatio = 1.0);
 
 // An icon of the symbol in the palette's text colour (normal) and its disabled colour (disabled), for menus and
-// buttons. A name that is not bundled gives a null icon.
+// buttons, drawn at the size asked when it is first shown. A name that is not bundled gives a null icon.
 QIcon icon(const QString& name);
 
 } // namespace Symbols

@@ -1,9 +1,13 @@
 #include "Views/Shared/ActivatingBackgroundView.h"
+#include "Views/Shared/FileIcons.h"
 #include "Views/Shared/RoundedCornersShape.h"
 #include "Views/Shared/SymbolButton.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPalette>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,4 +86,49 @@ TEST(Symbols, EveryNameThePanelsDrawIsBundled)
                 inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
         EXPECT_GT(inked, 20) << name.toStdString();
     }
+}
+
+TEST(Symbols, AnIconIsDrawnAtTheAskedSizeInThePalettesColourOfItsMode)
+{
+    EXPECT_TRUE(Symbols::icon(QStringLiteral("no.such.symbol")).isNull());
+    const QIcon gear = Symbols::icon(QStringLiteral("gear"));
+    ASSERT_FALSE(gear.isNull());
+    const QPalette palette = QGuiApplication::palette();
+    const struct {
+        QIcon::Mode mode;
+        QPalette::ColorGroup group;
+    } cases[] = {{QIcon::Normal, QPalette::Active}, {QIcon::Active, QPalette::Active},
+                 {QIcon::Disabled, QPalette::Disabled}};
+    for (const auto& c : cases) {
+        for (const int side : {16, 20, 48}) {
+            const QImage image = gear.pixmap(QSize(side, side), 1.0, c.mode).toImage();
+            ASSERT_EQ(image.size(), QSize(side, side));
+            const QColor expected = palette.color(c.group, QPalette::WindowText);
+            int inked = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() < 255)
+                        continue;
+                    ++inked;
+                    EXPECT_EQ(pixel.rgb(), expected.rgb()) << side << " mode " << c.mode;
+                }
+            EXPECT_GT(inked, side / 2) << side;
+        }
+    }
+}
+
+TEST(FileIcons, AFolderAndAFileAlwaysHaveAnIconAndNotTheSameOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("notes.quillmarsh-unknown")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    const QImage folder = workspaceIcon(dir.path()).pixmap(32, 32).toImage();
+    const QImage plain = workspaceIcon(file.fileName()).pixmap(32, 32).toImage();
+    EXPECT_FALSE(folder.isNull());
+    EXPECT_FALSE(plain.isNull());
+    EXPECT_NE(folder, plain);
 }
