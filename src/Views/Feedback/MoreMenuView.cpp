@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QMenu>
+#include <QResizeEvent>
 
 MoreMenuView::MoreMenuView(Environment environment, QWidget* parent)
     : QToolButton(parent), m_env(std::move(environment))
@@ -16,10 +17,7 @@ MoreMenuView::MoreMenuView(Environment environment, QWidget* parent)
     setText(tr("More"));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::InstantPopup);
-    // The pull-down arrow stands beside the label, not on top of its last letter.
-    setStyleSheet(QStringLiteral("QToolButton { padding-right: 14px; }"
-                                 "QToolButton::menu-indicator { subcontrol-origin: padding;"
-                                 " subcontrol-position: center right; right: 3px; }"));
+    applyLook(false);
     setMaximumWidth(maximumWidthPx);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_env.openUrl = linksOnly(m_env.openUrl);
@@ -109,6 +107,29 @@ void MoreMenuView::buildMenu()
             m_env.openWindow(WindowIds::settings);
     });
     setMenu(m_menu);
+}
+
+void MoreMenuView::applyLook(bool narrow)
+{
+    m_narrow = narrow;
+    // The pull-down arrow stands beside the label, not on top of its last letter. Where the bar has no room for both
+    // (a panel one cell wide), the label alone stays readable.
+    setStyleSheet(narrow ? QStringLiteral("QToolButton { padding-left: 1px; padding-right: 1px; }"
+                                          "QToolButton::menu-indicator { image: none; width: 0px; }")
+                         : QStringLiteral("QToolButton { padding-right: 14px; }"
+                                          "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                          " subcontrol-position: center right; right: 3px; }"));
+}
+
+void MoreMenuView::resizeEvent(QResizeEvent* event)
+{
+    QToolButton::resizeEvent(event);
+    // The width with the arrow is learnt while the arrow is shown; the narrow look is left only once that fits again.
+    if (!m_narrow)
+        m_widthWithArrow = sizeHint().width();
+    const bool narrow = width() < m_widthWithArrow;
+    if (narrow != m_narrow)
+        applyLook(narrow);
 }
 
 void MoreMenuView::followFlag()

@@ -40,11 +40,15 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenu();
+    void applyLook(bool narrow);
     void followFlag();
 
     Environment m_env;
     QMenu* m_menu = nullptr;
+    bool m_narrow = false;
+    int m_widthWithArrow = 0;
 };

@@ -127,6 +127,20 @@ TEST_F(MoreMenuFixture, ItemsInOrderWithTheirKeys)
     EXPECT_EQ(layoutModeCalls, 1);
 }
 
+TEST_F(MoreMenuFixture, ANarrowBarKeepsTheLabelWholeAndAWideOneShowsTheArrowAgain)
+{
+    auto more = make();
+    toolbar.show();
+    more->resize(80, 24);
+    const int withArrow = more->sizeHint().width();
+    // Squeezed below what label and arrow need (the bar of a panel one cell wide): the label alone must still fit.
+    more->resize(withArrow - 10, 24);
+    EXPECT_LE(more->sizeHint().width(), more->width());
+    // Room again: the arrow is back, and with it the wider hint.
+    more->resize(withArrow, 24);
+    EXPECT_EQ(more->sizeHint().width(), withArrow);
+}
+
 TEST_F(MoreMenuFixture, LinksOpenTheirExactAddresses)
 {
     auto more = make();
