@@ -4,20 +4,12 @@
 #include "Features/Tiles/TileStandardView.h"
 #include "Views/Shared/FileIcons.h"
 
-namespace {
-// Without an icon theme the program's own folder icon stands in, so a tile never shows an empty face.
-QIcon faceIcon(const FolderTile& folder)
-{
-    if (QIcon themed = folder.icon(); !themed.isNull())
-        return themed;
-    return workspaceIcon(folder.url().toLocalFile());
-}
-} // namespace
-
 FolderTileView::FolderTileView(const Tile& tile, FolderTilePtr folderTile, QWidget* parent)
     : QWidget(parent), m_folderTile(std::move(folderTile)), m_success(new FlashSuccessBackgroundView(this)),
       m_fail(new FlashFailBackgroundView(this)),
-      m_standard(new TileStandardView(tile, faceIcon(*m_folderTile), m_folderTile->displayName(), this))
+      // The theme's folder icon, or without one the program's own, so a tile never shows an empty face.
+      m_standard(new TileStandardView(tile, workspaceIcon(m_folderTile->url().toLocalFile()),
+                                      m_folderTile->displayName(), this))
 {
     setObjectName(QStringLiteral("FolderTileView"));
     m_success->setObjectName(QStringLiteral("FolderTileFlashSuccess"));
