@@ -55,8 +55,7 @@ TileClusterMenu::TileClusterMenu(AppState* state, QWidget* parent) : QMenu(paren
             if (guarded)
                 guarded->loadSet(set);
         });
-        // The entries show their symbol only; the text serves screen readers.
-        action->setIconText(symbol);
+        // The entries show their symbol only (an icon text would stand in as the label); the tip names the set.
         action->setToolTip(tr("Set %1").arg(set));
         m_sets.append(action);
     }

@@ -182,6 +182,11 @@ TEST_F(TileMenusTest, CollectionLoadsTheChosenSetAgainFromStorage)
 {
     TileClusterMenu menu(state.get());
     ASSERT_EQ(menu.setActions().size(), 4);
+    // Symbols only: no label, not even the symbol's name.
+    for (const QAction* action : menu.setActions()) {
+        EXPECT_TRUE(action->text().isEmpty()) << action->text().toStdString();
+        EXPECT_FALSE(action->icon().isNull());
+    }
     state->dataModel()->stashTiles().first()->setStashedFiles({QUrl::fromLocalFile(dir.path())});
     menu.setActions()[2]->trigger();
     EXPECT_EQ(state->dataModel()->set(), 3);
