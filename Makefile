@@ -1,14 +1,16 @@
 # Set-up, build, run and test on Debian 12. `make run` and `make test` install whatever is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# WERROR=ON turns compiler warnings into errors (CI builds so).
+WERROR ?= OFF
 
-.PHONY: run test build deps configure clean bench
+.PHONY: run test build deps configure clean bench format-check
 
 deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -18,6 +20,9 @@ run: build
 
 test: build
 	@scripts/run-tests.sh $(BUILD_DIR)
+
+format-check: deps
+	@scripts/check-format.sh
 
 bench: build
 	@scripts/install-deps.sh --bench

@@ -21,9 +21,9 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -48,8 +48,7 @@ public:
         options.allowTap = true;
         options.modifiers = [] { return Qt::KeyboardModifiers(); };
         auto* content = new TileStandardView(tile, m_icon, QStringLiteral("Documents"));
-        return new TileTemplateView(tile, appState, context, std::make_shared<NullService>(), options, content,
-                                    parent);
+        return new TileTemplateView(tile, appState, context, std::make_shared<NullService>(), options, content, parent);
     }
     QIcon m_icon = QIcon(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), 24, Qt::darkGray));
 };

@@ -217,10 +217,9 @@ int main(int argc, char** argv)
     copyClock.start();
     tick.start();
     timer.start();
-    StartedTransfer started =
-        state.startTransfer({QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")},
-                            folder->url(), folder->id(), DragOperation::copy, TransferWorkerValidationType::Size,
-                            TransferPlacement::front);
+    StartedTransfer started = state.startTransfer(
+        {QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")}, folder->url(), folder->id(),
+        DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
     TransferWorkerResult result = TransferWorkerResult::None;
     started.result.then(&app, [&](TransferWorkerResult r) {
         result = r;

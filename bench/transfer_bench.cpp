@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     auto* job = new TransferWorker(&app);
     TransferWorkerResult result = TransferWorkerResult::None;
     job->transfer(sources, QUrl::fromLocalFile(destination + QLatin1Char('/')), operation,
-                   TransferWorkerValidationType::Size)
+                  TransferWorkerValidationType::Size)
         .then(&app, [&](TransferWorkerResult r) {
             result = r;
             app.quit();

@@ -27,7 +27,8 @@ GlintrowResult<AppInfo> AppInfo::fromJson(const QJsonValue& value, const Path& p
     GLINTROW_TRY(name, text(QStringLiteral("name")));
     info.name = name;
     if (hasMember(o, QStringLiteral("bundleId"))) {
-        GLINTROW_TRY(bundleId, readString(o.value(QStringLiteral("bundleId")), appended(path, QStringLiteral("bundleId"))));
+        GLINTROW_TRY(bundleId,
+                     readString(o.value(QStringLiteral("bundleId")), appended(path, QStringLiteral("bundleId"))));
         info.bundleId = bundleId;
     }
     GLINTROW_TRY(version, text(QStringLiteral("version")));

@@ -62,7 +62,7 @@ size_t hashFrame(const QRectF& frame, size_t seed)
 bool AppWindow::operator==(const AppWindow& other) const
 {
     return schemaVersion == other.schemaVersion && windowNumber == other.windowNumber && title == other.title
-        && sameFrame(frame, other.frame);
+           && sameFrame(frame, other.frame);
 }
 
 GlintrowResult<QJsonObject> AppWindow::toJson(const Path& path) const

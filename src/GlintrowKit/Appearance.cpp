@@ -26,7 +26,8 @@ GlintrowResult<Appearance> decodeAppearance(const QJsonValue& value, const Path&
     GLINTROW_TRY(text, readString(value, path));
     const auto appearance = appearanceFromText(text);
     if (!appearance)
-        return dataCorrupted(path, QStringLiteral("Cannot initialize Appearance from invalid String value %1").arg(text));
+        return dataCorrupted(path,
+                             QStringLiteral("Cannot initialize Appearance from invalid String value %1").arg(text));
     return *appearance;
 }
 

@@ -14,13 +14,20 @@ namespace {
 QString foundText(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("a dictionary");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("a dictionary");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("nothing");
 }
@@ -74,8 +81,9 @@ GlintrowCodingError dataCorrupted(const Path& path, const QString& description)
 
 GlintrowCodingError invalidValue(const Path& path, double value)
 {
-    const QString text = std::isnan(value) ? QStringLiteral("nan") : value > 0 ? QStringLiteral("inf")
-                                                                               : QStringLiteral("-inf");
+    const QString text = std::isnan(value) ? QStringLiteral("nan")
+                         : value > 0       ? QStringLiteral("inf")
+                                           : QStringLiteral("-inf");
     return {GlintrowCodingError::Kind::InvalidValue, path,
             QStringLiteral("Unable to encode Double.%1 directly in JSON.").arg(text)};
 }
@@ -136,7 +144,8 @@ GlintrowResult<qint64> readInt64(const QJsonValue& value, const Path& path)
         return typeMismatch(path, QStringLiteral("Int64"), value);
     const auto whole = json::wholeNumber(value);
     if (!whole)
-        return dataCorrupted(path, QStringLiteral("Parsed JSON number <%1> does not fit in Int64.").arg(numberText(value)));
+        return dataCorrupted(path,
+                             QStringLiteral("Parsed JSON number <%1> does not fit in Int64.").arg(numberText(value)));
     return *whole;
 }
 
@@ -161,8 +170,7 @@ GlintrowResult<QJsonValue> member(const QJsonObject& object, const QString& key,
     return value;
 }
 
-GlintrowResult<QJsonValue> element(const QJsonArray& array, qsizetype index, const Path& path,
-                                   const QString& expected)
+GlintrowResult<QJsonValue> element(const QJsonArray& array, qsizetype index, const Path& path, const QString& expected)
 {
     if (index >= array.size())
         return {GlintrowCodingError{GlintrowCodingError::Kind::ValueNotFound, appendedIndex(path, index),

@@ -55,10 +55,10 @@ private:
 
 // Evaluates a result expression; on failure returns its error from the enclosing function, otherwise declares
 // `var` with the value.
-#define GLINTROW_TRY(var, expr)                                                                                      \
-    auto var##Result_ = (expr);                                                                                      \
-    if (!var##Result_.ok())                                                                                          \
-        return var##Result_.error();                                                                                 \
+#define GLINTROW_TRY(var, expr)                                                                                        \
+    auto var##Result_ = (expr);                                                                                        \
+    if (!var##Result_.ok())                                                                                            \
+        return var##Result_.error();                                                                                   \
     auto var = std::move(var##Result_).value()
 
 namespace glintrow::coding {
@@ -108,8 +108,7 @@ inline bool hasMember(const QJsonObject& object, const QString& key)
 }
 
 // The element at `index` of an array read as a fixed sequence; an array that ends before it gives ValueNotFound.
-GlintrowResult<QJsonValue> element(const QJsonArray& array, qsizetype index, const Path& path,
-                                   const QString& expected);
+GlintrowResult<QJsonValue> element(const QJsonArray& array, qsizetype index, const Path& path, const QString& expected);
 
 // A finite number for encoding; otherwise the encoder's InvalidValue error.
 GlintrowResult<QJsonValue> finiteNumber(double value, const Path& path);

@@ -7,8 +7,8 @@ namespace {
 const QStringList& caseNames()
 {
     // Indexes follow GlintrowClientMessage::Case.
-    static const QStringList names{QStringLiteral("ack"),  QStringLiteral("error"),   QStringLiteral("log"),
-                                   QStringLiteral("environment"), QStringLiteral("info"), QStringLiteral("windows"),
+    static const QStringList names{QStringLiteral("ack"),         QStringLiteral("error"), QStringLiteral("log"),
+                                   QStringLiteral("environment"), QStringLiteral("info"),  QStringLiteral("windows"),
                                    QStringLiteral("defaults")};
     return names;
 }
@@ -33,14 +33,26 @@ GlintrowResult<GlintrowEvent> decodeEvent(const QJsonValue& value, const Path& p
 
 } // namespace
 
-GlintrowClientMessage GlintrowClientMessage::ack(QString text) { return {Case::ack, std::move(text)}; }
-GlintrowClientMessage GlintrowClientMessage::error(QString text) { return {Case::error, std::move(text)}; }
-GlintrowClientMessage GlintrowClientMessage::log(GlintrowEvent event) { return {Case::log, std::move(event)}; }
+GlintrowClientMessage GlintrowClientMessage::ack(QString text)
+{
+    return {Case::ack, std::move(text)};
+}
+GlintrowClientMessage GlintrowClientMessage::error(QString text)
+{
+    return {Case::error, std::move(text)};
+}
+GlintrowClientMessage GlintrowClientMessage::log(GlintrowEvent event)
+{
+    return {Case::log, std::move(event)};
+}
 GlintrowClientMessage GlintrowClientMessage::environment(AppEnvironment environment)
 {
     return {Case::environment, std::move(environment)};
 }
-GlintrowClientMessage GlintrowClientMessage::info(AppInfo info) { return {Case::info, std::move(info)}; }
+GlintrowClientMessage GlintrowClientMessage::info(AppInfo info)
+{
+    return {Case::info, std::move(info)};
+}
 GlintrowClientMessage GlintrowClientMessage::windows(QList<AppWindow> windows)
 {
     return {Case::windows, std::move(windows)};
@@ -61,7 +73,8 @@ GlintrowResult<QJsonObject> GlintrowClientMessage::toJson() const
     const Path path{name, QStringLiteral("_0")};
     switch (m_case) {
     case Case::ack:
-    case Case::error: return envelope(name, *text());
+    case Case::error:
+        return envelope(name, *text());
     case Case::log: {
         GLINTROW_TRY(json, encodeEvent(*event(), path));
         return envelope(name, json);
@@ -101,9 +114,9 @@ GlintrowResult<GlintrowClientMessage> GlintrowClientMessage::fromJson(const QJso
 {
     GLINTROW_TRY(found, readEnvelope(value, caseNames(), {}));
     const auto kind = static_cast<Case>(found.index);
-    static const QStringList expected{QStringLiteral("String"),         QStringLiteral("String"),
-                                      QStringLiteral("GlintrowEvent"),  QStringLiteral("AppEnvironment"),
-                                      QStringLiteral("AppInfo"),        QStringLiteral("Array<AppWindow>"),
+    static const QStringList expected{QStringLiteral("String"),          QStringLiteral("String"),
+                                      QStringLiteral("GlintrowEvent"),   QStringLiteral("AppEnvironment"),
+                                      QStringLiteral("AppInfo"),         QStringLiteral("Array<AppWindow>"),
                                       QStringLiteral("Array<PrefPatch>")};
     GLINTROW_TRY(body, payload(found, expected.at(found.index)));
     const Path path = appended(found.path, QStringLiteral("_0"));

@@ -43,8 +43,7 @@ public:
     static GlintrowResult<GlintrowClientMessage> decode(QByteArrayView text);
 
 private:
-    using Payload =
-        std::variant<QString, GlintrowEvent, AppEnvironment, AppInfo, QList<AppWindow>, QList<PrefPatch>>;
+    using Payload = std::variant<QString, GlintrowEvent, AppEnvironment, AppInfo, QList<AppWindow>, QList<PrefPatch>>;
     GlintrowClientMessage(Case kind, Payload payload) : m_case(kind), m_payload(std::move(payload)) {}
 
     Case m_case;

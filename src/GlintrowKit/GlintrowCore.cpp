@@ -35,8 +35,8 @@ void GlintrowLogger2::setEventTap(GlintrowEventTap tap)
 }
 
 void GlintrowLogger2::log(GlintrowLogLevel level, const QString& category, const QString& message,
-                          const std::optional<GlintrowContext>& context, const QString& file,
-                          const QString& function, qint64 line, const QVector<GlintrowExtras>& extras) const
+                          const std::optional<GlintrowContext>& context, const QString& file, const QString& function,
+                          qint64 line, const QVector<GlintrowExtras>& extras) const
 {
     // The event is complete (and timestamped) before it is handed on; putting it on the bus never waits on I/O.
     GlintrowEvent event(QUuid::createUuid(), glintrowNow(), GlintrowEventType::Log, level, category, message, context,
@@ -47,8 +47,8 @@ void GlintrowLogger2::log(GlintrowLogLevel level, const QString& category, const
 }
 
 void GlintrowLogger2::log(GlintrowLogLevel level, const QString& category, bool message,
-                          const std::optional<GlintrowContext>& context, const QString& file,
-                          const QString& function, qint64 line, const QVector<GlintrowExtras>& extras) const
+                          const std::optional<GlintrowContext>& context, const QString& file, const QString& function,
+                          qint64 line, const QVector<GlintrowExtras>& extras) const
 {
     log(level, category, message ? QStringLiteral("true") : QStringLiteral("false"), context, file, function, line,
         extras);

@@ -17,20 +17,38 @@ std::optional<E> enumFromRaw(qint64 raw, int last)
 
 } // namespace
 
-std::optional<GlintrowEventType> glintrowEventTypeFromRaw(qint64 raw) { return enumFromRaw<GlintrowEventType>(raw, 2); }
-std::optional<GlintrowLogLevel> glintrowLogLevelFromRaw(qint64 raw) { return enumFromRaw<GlintrowLogLevel>(raw, 5); }
-std::optional<GlintrowExtras> glintrowExtrasFromRaw(qint64 raw) { return enumFromRaw<GlintrowExtras>(raw, 2); }
-std::optional<GlintrowLogSource> glintrowLogSourceFromRaw(qint64 raw) { return enumFromRaw<GlintrowLogSource>(raw, 3); }
+std::optional<GlintrowEventType> glintrowEventTypeFromRaw(qint64 raw)
+{
+    return enumFromRaw<GlintrowEventType>(raw, 2);
+}
+std::optional<GlintrowLogLevel> glintrowLogLevelFromRaw(qint64 raw)
+{
+    return enumFromRaw<GlintrowLogLevel>(raw, 5);
+}
+std::optional<GlintrowExtras> glintrowExtrasFromRaw(qint64 raw)
+{
+    return enumFromRaw<GlintrowExtras>(raw, 2);
+}
+std::optional<GlintrowLogSource> glintrowLogSourceFromRaw(qint64 raw)
+{
+    return enumFromRaw<GlintrowLogSource>(raw, 3);
+}
 
 QString glintrowLogLevelName(GlintrowLogLevel level)
 {
     switch (level) {
-    case GlintrowLogLevel::Trace: return QStringLiteral("Trace");
-    case GlintrowLogLevel::Debug: return QStringLiteral("Debug");
-    case GlintrowLogLevel::Info: return QStringLiteral("Info");
-    case GlintrowLogLevel::Warning: return QStringLiteral("Warning");
-    case GlintrowLogLevel::Error: return QStringLiteral("Error");
-    case GlintrowLogLevel::Fatal: return QStringLiteral("Fatal");
+    case GlintrowLogLevel::Trace:
+        return QStringLiteral("Trace");
+    case GlintrowLogLevel::Debug:
+        return QStringLiteral("Debug");
+    case GlintrowLogLevel::Info:
+        return QStringLiteral("Info");
+    case GlintrowLogLevel::Warning:
+        return QStringLiteral("Warning");
+    case GlintrowLogLevel::Error:
+        return QStringLiteral("Error");
+    case GlintrowLogLevel::Fatal:
+        return QStringLiteral("Fatal");
     }
     return QString();
 }
@@ -207,7 +225,7 @@ std::optional<GlintrowEvent> GlintrowEvent::fromJson(const QJsonObject& o, QStri
 bool GlintrowEvent::sameContent(const GlintrowEvent& other) const
 {
     return m_timestamp == other.m_timestamp && m_type == other.m_type && m_level == other.m_level
-        && m_category == other.m_category && m_message == other.m_message && m_context == other.m_context
-        && m_file == other.m_file && m_function == other.m_function && m_line == other.m_line
-        && m_extras == other.m_extras && m_source == other.m_source;
+           && m_category == other.m_category && m_message == other.m_message && m_context == other.m_context
+           && m_file == other.m_file && m_function == other.m_function && m_line == other.m_line
+           && m_extras == other.m_extras && m_source == other.m_source;
 }

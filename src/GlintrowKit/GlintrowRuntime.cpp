@@ -22,7 +22,10 @@ GlintrowUI& GlintrowUI::shared()
     return *ui;
 }
 
-QString glintrowBundleName(const QVariantMap* info) { return bundleInfoValue(info, QStringLiteral("CFBundleName")); }
+QString glintrowBundleName(const QVariantMap* info)
+{
+    return bundleInfoValue(info, QStringLiteral("CFBundleName"));
+}
 QString glintrowBundleDisplayName(const QVariantMap* info)
 {
     return bundleInfoValue(info, QStringLiteral("CFBundleDisplayName"));
@@ -35,8 +38,14 @@ QString glintrowBundleIdentifier(const QVariantMap* info)
 {
     return bundleInfoValue(info, QStringLiteral("CFBundleIdentifier"));
 }
-QString glintrowBundleCopyright(const QVariantMap* info) { return bundleCopyrightText(info); }
-QString glintrowBundleVersion(const QVariantMap* info) { return bundleInfoValue(info, QStringLiteral("CFBundleVersion")); }
+QString glintrowBundleCopyright(const QVariantMap* info)
+{
+    return bundleCopyrightText(info);
+}
+QString glintrowBundleVersion(const QVariantMap* info)
+{
+    return bundleInfoValue(info, QStringLiteral("CFBundleVersion"));
+}
 QString glintrowBundleShortVersion(const QVariantMap* info)
 {
     return bundleInfoValue(info, QStringLiteral("CFBundleShortVersionString"));

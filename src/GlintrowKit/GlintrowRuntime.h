@@ -117,7 +117,8 @@ private:
     GlintrowUI() = default;
 };
 
-namespace Glintrow {}
+namespace Glintrow {
+}
 
 // Readers of a bundle's information dictionary: the text under the key, or "⚠️" when the bundle has no dictionary,
 // the key is missing or its value is not text.

@@ -20,8 +20,14 @@ const QStringList& caseNames()
 
 } // namespace
 
-GlintrowServerMessage GlintrowServerMessage::ack(QString text) { return {Case::ack, std::move(text)}; }
-GlintrowServerMessage GlintrowServerMessage::error(QString text) { return {Case::error, std::move(text)}; }
+GlintrowServerMessage GlintrowServerMessage::ack(QString text)
+{
+    return {Case::ack, std::move(text)};
+}
+GlintrowServerMessage GlintrowServerMessage::error(QString text)
+{
+    return {Case::error, std::move(text)};
+}
 GlintrowServerMessage GlintrowServerMessage::windowAsKeyRequest(qint64 windowNumber)
 {
     return {Case::windowAsKeyRequest, windowNumber};
@@ -42,7 +48,10 @@ GlintrowServerMessage GlintrowServerMessage::languageChangeRequest(QString langu
 {
     return {Case::languageChangeRequest, std::move(language)};
 }
-GlintrowServerMessage GlintrowServerMessage::requestDefaults() { return {Case::requestDefaults, std::monostate()}; }
+GlintrowServerMessage GlintrowServerMessage::requestDefaults()
+{
+    return {Case::requestDefaults, std::monostate()};
+}
 
 QString GlintrowServerMessage::caseName(Case kind)
 {
@@ -56,18 +65,22 @@ GlintrowResult<QJsonObject> GlintrowServerMessage::toJson() const
     switch (m_case) {
     case Case::ack:
     case Case::error:
-    case Case::languageChangeRequest: return envelope(name, *text());
-    case Case::windowAsKeyRequest: return envelope(name, QJsonValue(*windowNumber()));
+    case Case::languageChangeRequest:
+        return envelope(name, *text());
+    case Case::windowAsKeyRequest:
+        return envelope(name, QJsonValue(*windowNumber()));
     case Case::windowResizeRequest: {
         GLINTROW_TRY(json, resizeRequest()->toJson(path));
         return envelope(name, json);
     }
-    case Case::appearanceChangeRequest: return envelope(name, encodeAppearance(*appearance()));
+    case Case::appearanceChangeRequest:
+        return envelope(name, encodeAppearance(*appearance()));
     case Case::userDefaultsPatch: {
         GLINTROW_TRY(json, PrefPatch::listToJson(*patches(), path));
         return envelope(name, json);
     }
-    case Case::requestDefaults: return emptyEnvelope(name);
+    case Case::requestDefaults:
+        return emptyEnvelope(name);
     }
     return QJsonObject();
 }
@@ -84,9 +97,9 @@ GlintrowResult<GlintrowServerMessage> GlintrowServerMessage::fromJson(const QJso
     const auto kind = static_cast<Case>(found.index);
     if (kind == Case::requestDefaults)
         return requestDefaults(); // the body's contents are not read
-    static const QStringList expected{QStringLiteral("String"),           QStringLiteral("String"),
-                                      QStringLiteral("Int64"),            QStringLiteral("WindowResizeRequest"),
-                                      QStringLiteral("Appearance"),       QStringLiteral("Array<PrefPatch>"),
+    static const QStringList expected{QStringLiteral("String"),     QStringLiteral("String"),
+                                      QStringLiteral("Int64"),      QStringLiteral("WindowResizeRequest"),
+                                      QStringLiteral("Appearance"), QStringLiteral("Array<PrefPatch>"),
                                       QStringLiteral("String")};
     GLINTROW_TRY(body, payload(found, expected.at(found.index)));
     const Path path = appended(found.path, QStringLiteral("_0"));
@@ -113,7 +126,8 @@ GlintrowResult<GlintrowServerMessage> GlintrowServerMessage::fromJson(const QJso
         GLINTROW_TRY(list, PrefPatch::listFromJson(body, path));
         return userDefaultsPatch(std::move(list));
     }
-    case Case::requestDefaults: break;
+    case Case::requestDefaults:
+        break;
     }
     return requestDefaults();
 }

@@ -19,8 +19,8 @@ namespace {
 const QStringList& kindNames()
 {
     // Indexes follow PrefPatch::Value::Kind.
-    static const QStringList names{QStringLiteral("string"), QStringLiteral("int"),   QStringLiteral("bool"),
-                                   QStringLiteral("double"), QStringLiteral("data"),  QStringLiteral("date"),
+    static const QStringList names{QStringLiteral("string"), QStringLiteral("int"),        QStringLiteral("bool"),
+                                   QStringLiteral("double"), QStringLiteral("data"),       QStringLiteral("date"),
                                    QStringLiteral("array"),  QStringLiteral("dictionary"), QStringLiteral("null")};
     return names;
 }
@@ -49,8 +49,8 @@ GlintrowResult<QByteArray> strictBase64(const QString& text, const Path& path)
         if (c.unicode() > 0x7f)
             return bad();
     }
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding
-                                                                       | QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                  QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         return bad();
     return std::move(decoded.decoded);
@@ -60,12 +60,30 @@ GlintrowResult<QByteArray> strictBase64(const QString& text, const Path& path)
 
 // --- Value ---------------------------------------------------------------------------------------------------------
 
-PrefPatch::Value PrefPatch::Value::string(QString text) { return Value(Payload(std::in_place_index<0>, std::move(text))); }
-PrefPatch::Value PrefPatch::Value::integer(qint64 number) { return Value(Payload(std::in_place_index<1>, number)); }
-PrefPatch::Value PrefPatch::Value::boolean(bool flag) { return Value(Payload(std::in_place_index<2>, flag)); }
-PrefPatch::Value PrefPatch::Value::number(double number) { return Value(Payload(std::in_place_index<3>, number)); }
-PrefPatch::Value PrefPatch::Value::data(QByteArray bytes) { return Value(Payload(std::in_place_index<4>, std::move(bytes))); }
-PrefPatch::Value PrefPatch::Value::date(double seconds) { return Value(Payload(std::in_place_index<5>, DateStamp{seconds})); }
+PrefPatch::Value PrefPatch::Value::string(QString text)
+{
+    return Value(Payload(std::in_place_index<0>, std::move(text)));
+}
+PrefPatch::Value PrefPatch::Value::integer(qint64 number)
+{
+    return Value(Payload(std::in_place_index<1>, number));
+}
+PrefPatch::Value PrefPatch::Value::boolean(bool flag)
+{
+    return Value(Payload(std::in_place_index<2>, flag));
+}
+PrefPatch::Value PrefPatch::Value::number(double number)
+{
+    return Value(Payload(std::in_place_index<3>, number));
+}
+PrefPatch::Value PrefPatch::Value::data(QByteArray bytes)
+{
+    return Value(Payload(std::in_place_index<4>, std::move(bytes)));
+}
+PrefPatch::Value PrefPatch::Value::date(double seconds)
+{
+    return Value(Payload(std::in_place_index<5>, DateStamp{seconds}));
+}
 PrefPatch::Value PrefPatch::Value::array(Array elements)
 {
     return Value(Payload(std::in_place_index<6>, std::make_shared<const Array>(std::move(elements))));
@@ -74,7 +92,10 @@ PrefPatch::Value PrefPatch::Value::dictionary(Dictionary entries)
 {
     return Value(Payload(std::in_place_index<7>, std::make_shared<const Dictionary>(std::move(entries))));
 }
-PrefPatch::Value PrefPatch::Value::null() { return Value(Payload(std::in_place_index<8>)); }
+PrefPatch::Value PrefPatch::Value::null()
+{
+    return Value(Payload(std::in_place_index<8>));
+}
 
 QString PrefPatch::Value::toString() const
 {
@@ -122,21 +143,30 @@ bool PrefPatch::Value::operator==(const Value& other) const
     if (m_payload.index() != other.m_payload.index())
         return false;
     switch (kind()) {
-    case Kind::Array: return *std::get<6>(m_payload) == *std::get<6>(other.m_payload);
-    case Kind::Dictionary: return *std::get<7>(m_payload) == *std::get<7>(other.m_payload);
-    default: return m_payload == other.m_payload;
+    case Kind::Array:
+        return *std::get<6>(m_payload) == *std::get<6>(other.m_payload);
+    case Kind::Dictionary:
+        return *std::get<7>(m_payload) == *std::get<7>(other.m_payload);
+    default:
+        return m_payload == other.m_payload;
     }
 }
 
 QString PrefPatch::Value::preview() const
 {
     switch (kind()) {
-    case Kind::String: return std::get<0>(m_payload);
-    case Kind::Int: return QString::number(std::get<1>(m_payload));
-    case Kind::Bool: return std::get<2>(m_payload) ? QStringLiteral("true") : QStringLiteral("false");
-    case Kind::Double: return QString::number(std::get<3>(m_payload), 'g', QLocale::FloatingPointShortest);
-    case Kind::Data: return QString::number(std::get<4>(m_payload).size()) + QStringLiteral(" bytes");
-    case Kind::Date: return dateText(std::get<5>(m_payload).seconds);
+    case Kind::String:
+        return std::get<0>(m_payload);
+    case Kind::Int:
+        return QString::number(std::get<1>(m_payload));
+    case Kind::Bool:
+        return std::get<2>(m_payload) ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::Double:
+        return QString::number(std::get<3>(m_payload), 'g', QLocale::FloatingPointShortest);
+    case Kind::Data:
+        return QString::number(std::get<4>(m_payload).size()) + QStringLiteral(" bytes");
+    case Kind::Date:
+        return dateText(std::get<5>(m_payload).seconds);
     case Kind::Array: {
         const Array& elements = *std::get<6>(m_payload);
         QStringList parts;
@@ -154,7 +184,8 @@ QString PrefPatch::Value::preview() const
         const QString more = entries.size() > kPreviewLimit ? QStringLiteral(", \u2026") : QString();
         return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + more + QLatin1Char('}');
     }
-    case Kind::Null: return QStringLiteral("\u2205");
+    case Kind::Null:
+        return QStringLiteral("\u2205");
     }
     return QString();
 }
@@ -165,21 +196,30 @@ std::optional<PrefPatch::Value> PrefPatch::Value::fromPropertyList(const QVarian
     if (value.metaType() == QMetaType::fromType<qfloat16>())
         return number(static_cast<double>(value.value<qfloat16>()));
     switch (value.typeId()) {
-    case QMetaType::QString: return string(value.toString());
-    case QMetaType::Bool: return boolean(value.toBool());
+    case QMetaType::QString:
+        return string(value.toString());
+    case QMetaType::Bool:
+        return boolean(value.toBool());
     case QMetaType::Int:
     case QMetaType::Long:
-    case QMetaType::LongLong: return integer(value.toLongLong());
-    case QMetaType::Double: return number(value.toDouble());
-    case QMetaType::Float: return number(static_cast<double>(value.toFloat()));
-    case QMetaType::QByteArray: return data(value.toByteArray());
+    case QMetaType::LongLong:
+        return integer(value.toLongLong());
+    case QMetaType::Double:
+        return number(value.toDouble());
+    case QMetaType::Float:
+        return number(static_cast<double>(value.toFloat()));
+    case QMetaType::QByteArray:
+        return data(value.toByteArray());
     // Numbers of the other widths. A single byte is how Booleans are stored as numbers.
-    case QMetaType::Char: return boolean(value.value<char>() != 0);
-    case QMetaType::SChar: return boolean(value.value<signed char>() != 0);
+    case QMetaType::Char:
+        return boolean(value.value<char>() != 0);
+    case QMetaType::SChar:
+        return boolean(value.value<signed char>() != 0);
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:
-    case QMetaType::UInt: return integer(value.toLongLong());
+    case QMetaType::UInt:
+        return integer(value.toLongLong());
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         // Above the signed range there is no whole number to give; it is never wrapped round.
@@ -207,8 +247,10 @@ std::optional<PrefPatch::Value> PrefPatch::Value::fromPropertyList(const QVarian
         }
         return dictionary(std::move(entries));
     }
-    case QMetaType::QUrl: return string(value.toUrl().toString(QUrl::FullyEncoded));
-    default: return std::nullopt;
+    case QMetaType::QUrl:
+        return string(value.toUrl().toString(QUrl::FullyEncoded));
+    default:
+        return std::nullopt;
     }
 }
 
@@ -217,14 +259,18 @@ GlintrowResult<QJsonObject> PrefPatch::Value::toJson(const Path& path) const
     const QString& name = kindNames().at(static_cast<qsizetype>(m_payload.index()));
     const Path payloadPath = appended(appended(path, name), QStringLiteral("_0"));
     switch (kind()) {
-    case Kind::String: return envelope(name, std::get<0>(m_payload));
-    case Kind::Int: return envelope(name, QJsonValue(std::get<1>(m_payload)));
-    case Kind::Bool: return envelope(name, std::get<2>(m_payload));
+    case Kind::String:
+        return envelope(name, std::get<0>(m_payload));
+    case Kind::Int:
+        return envelope(name, QJsonValue(std::get<1>(m_payload)));
+    case Kind::Bool:
+        return envelope(name, std::get<2>(m_payload));
     case Kind::Double: {
         GLINTROW_TRY(number, finiteNumber(std::get<3>(m_payload), payloadPath));
         return envelope(name, number);
     }
-    case Kind::Data: return envelope(name, QString::fromLatin1(std::get<4>(m_payload).toBase64()));
+    case Kind::Data:
+        return envelope(name, QString::fromLatin1(std::get<4>(m_payload).toBase64()));
     case Kind::Date: {
         GLINTROW_TRY(seconds, finiteNumber(std::get<5>(m_payload).seconds, payloadPath));
         return envelope(name, seconds);
@@ -247,7 +293,8 @@ GlintrowResult<QJsonObject> PrefPatch::Value::toJson(const Path& path) const
         }
         return envelope(name, out);
     }
-    case Kind::Null: return emptyEnvelope(name);
+    case Kind::Null:
+        return emptyEnvelope(name);
     }
     return QJsonObject();
 }
@@ -260,14 +307,15 @@ GlintrowResult<PrefPatch::Value> PrefPatch::Value::fromJson(const QJsonValue& va
 GlintrowResult<PrefPatch::Value> PrefPatch::Value::fromJson(const QJsonValue& value, const Path& path, int depth)
 {
     if (depth >= kMaxValueNesting)
-        return dataCorrupted(path, QStringLiteral("Preference values are nested more than %1 levels deep.")
-                                       .arg(kMaxValueNesting));
+        return dataCorrupted(
+            path, QStringLiteral("Preference values are nested more than %1 levels deep.").arg(kMaxValueNesting));
     GLINTROW_TRY(found, readEnvelope(value, kindNames(), path));
     const auto kind = static_cast<Kind>(found.index);
     if (kind == Kind::Null)
         return null(); // the body's contents are not read
-    static const QStringList expected{QStringLiteral("String"), QStringLiteral("Int64"), QStringLiteral("Bool"),
-                                      QStringLiteral("Double"), QStringLiteral("Data"), QStringLiteral("Date"),
+    static const QStringList expected{QStringLiteral("String"),       QStringLiteral("Int64"),
+                                      QStringLiteral("Bool"),         QStringLiteral("Double"),
+                                      QStringLiteral("Data"),         QStringLiteral("Date"),
                                       QStringLiteral("Array<Value>"), QStringLiteral("Dictionary<String, Value>")};
     GLINTROW_TRY(body, payload(found, expected.at(found.index)));
     const Path payloadPath = appended(found.path, QStringLiteral("_0"));
@@ -316,7 +364,8 @@ GlintrowResult<PrefPatch::Value> PrefPatch::Value::fromJson(const QJsonValue& va
         }
         return dictionary(std::move(entries));
     }
-    case Kind::Null: break;
+    case Kind::Null:
+        break;
     }
     return null();
 }
@@ -360,7 +409,8 @@ GlintrowResult<PrefPatch> PrefPatch::fromJson(const QJsonValue& json, const Path
     PrefPatch patch(key);
     patch.id = *id;
     if (hasMember(o, QStringLiteral("value"))) {
-        GLINTROW_TRY(value, Value::fromJson(o.value(QStringLiteral("value")), appended(path, QStringLiteral("value")), 0));
+        GLINTROW_TRY(value,
+                     Value::fromJson(o.value(QStringLiteral("value")), appended(path, QStringLiteral("value")), 0));
         patch.value = std::move(value);
     }
     return patch;

@@ -50,7 +50,8 @@ void DirectoryPanel::setUpRows()
     for (const SubfolderEntry& entry : std::as_const(m_folders)) {
         const QString name = entry.url.adjusted(QUrl::StripTrailingSlash).fileName();
         auto* row = new DirectoryPanelListItemFull(m_folderTile, entry.url, name, entry.hasSubfolders, m_env, list);
-        connect(row->controller(), &DirectoryPanelRowController::openNext, this, [this, row] { openSubPanelFrom(row); });
+        connect(row->controller(), &DirectoryPanelRowController::openNext, this,
+                [this, row] { openSubPanelFrom(row); });
         layout->addWidget(row);
         m_rows.append(row);
     }
@@ -102,7 +103,8 @@ bool DirectoryPanel::isHovering() const
     const QPointF pointer = m_env.pointer ? m_env.pointer() : QPointF(QCursor::pos());
     const QString name = m_url.adjusted(QUrl::StripTrailingSlash).fileName();
     const bool hovering = chainContains(pointer);
-    Logger::log(QStringLiteral("hovering %1? -> %2").arg(name, hovering ? QStringLiteral("true") : QStringLiteral("false")));
+    Logger::log(
+        QStringLiteral("hovering %1? -> %2").arg(name, hovering ? QStringLiteral("true") : QStringLiteral("false")));
     return hovering;
 }
 

@@ -41,8 +41,7 @@ PanelActionWindowController::~PanelActionWindowController()
 
 PanelWindow* PanelActionWindowController::makePanelWindow(const QString& frameName)
 {
-    auto* window =
-        new PanelWindow(m_env, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    auto* window = new PanelWindow(m_env, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setObjectName(frameName.isEmpty() ? QStringLiteral("PanelActionWindow") : frameName);
     window->resize(windowSide, windowSide);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -14,6 +14,7 @@ void SFSymbolView::paintEvent(QPaintEvent*)
 {
     constexpr int side = 12;
     QPainter painter(this);
-    const QPixmap symbol = Symbols::pixmap(m_symbolName, side, palette().color(QPalette::WindowText), devicePixelRatioF());
+    const QPixmap symbol =
+        Symbols::pixmap(m_symbolName, side, palette().color(QPalette::WindowText), devicePixelRatioF());
     painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), symbol);
 }

@@ -62,8 +62,8 @@ DragOperation SubDirectoryIndicatorController::dragUpdated()
 {
     if (m_dragClock.passed(dragOpenDelay) && !m_mouseDraggingWindowShown && Settings::showSubdirectories.read()) {
         bool hasSubfolders = false;
-        Sandbox::shared().access(m_drop.url(),
-                                 [&](const SandboxAccessResult&) { hasSubfolders = folderHasSubfolders(m_drop.url()); });
+        Sandbox::shared().access(
+            m_drop.url(), [&](const SandboxAccessResult&) { hasSubfolders = folderHasSubfolders(m_drop.url()); });
         if (hasSubfolders) {
             m_mouseDraggingWindowShown = true;
             setSubDirWindowShown(true);

@@ -30,9 +30,8 @@ AppState::AppState(QObject* parent) : QObject(parent)
     m_controlPanelState = new ControlPanelState(this);
     m_actionPanelState = new ActionPanelState(this);
     m_refresher = new FolderTileRefresher(this);
-    m_refresher->setRecordSource([this]() -> QList<FolderTilePtr> {
-        return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>();
-    });
+    m_refresher->setRecordSource(
+        [this]() -> QList<FolderTilePtr> { return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>(); });
     m_dragWatcher = new DragWatcher(this);
     // Last: the panel's key handling, active from now on.
     m_keyObserver = new AppStateKeyObserver(*this, this);

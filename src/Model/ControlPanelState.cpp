@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-ControlPanelState::ControlPanelState(QObject* parent) : PanelWindowState(parent) {}
+ControlPanelState::ControlPanelState(QObject* parent) : PanelWindowState(parent)
+{
+}
 
 void ControlPanelState::setRequiredGridSize(TileGridSize size)
 {

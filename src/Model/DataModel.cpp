@@ -14,7 +14,9 @@
 
 #include <algorithm>
 
-DataModel::DataModel(QObject* parent) : QObject(parent) {}
+DataModel::DataModel(QObject* parent) : QObject(parent)
+{
+}
 
 void DataModel::setSet(int value)
 {
@@ -217,31 +219,31 @@ void DataModel::chooseFolder(int width, int height, std::function<void()> comple
     const FolderChoice choice{QString(), QDir(documents).exists() ? documents : QString(), QStringLiteral("Select")};
     const int set = m_set;
     QPointer<DataModel> self(this);
-    chooser->chooseFolder(choice, [set, self, width, height, completion = std::move(completion)](
-                                         std::optional<QUrl> answer) {
-        if (!answer || answer->isEmpty())
-            return;
-        // The folder goes into the set as it is now: the shown model when it holds this set (the user may have
-        // switched sets, or reloaded this one, while the chooser was open), else the stored set.
-        DataModel* target = nullptr;
-        if (DataModelHost* host = dataModelHost()) {
-            DataModel* current = host->currentDataModel();
-            if (current && current->set() == set)
-                target = current;
-        } else if (self) {
-            target = self;
-        }
-        if (target) {
-            target->addFolderTile(*answer, width, height, 0, 0, true);
-        } else {
-            DataModel stored;
-            stored.setSet(set);
-            if (auto config = TilesStorageService::loadTilesConfig(set))
-                stored.load(*config);
-            stored.appendFolderTile(*answer, width, height, TilePosition{0, stored.nextFreePosition().y});
-            stored.save();
-        }
-        if (completion)
-            completion();
-    });
+    chooser->chooseFolder(
+        choice, [set, self, width, height, completion = std::move(completion)](std::optional<QUrl> answer) {
+            if (!answer || answer->isEmpty())
+                return;
+            // The folder goes into the set as it is now: the shown model when it holds this set (the user may have
+            // switched sets, or reloaded this one, while the chooser was open), else the stored set.
+            DataModel* target = nullptr;
+            if (DataModelHost* host = dataModelHost()) {
+                DataModel* current = host->currentDataModel();
+                if (current && current->set() == set)
+                    target = current;
+            } else if (self) {
+                target = self;
+            }
+            if (target) {
+                target->addFolderTile(*answer, width, height, 0, 0, true);
+            } else {
+                DataModel stored;
+                stored.setSet(set);
+                if (auto config = TilesStorageService::loadTilesConfig(set))
+                    stored.load(*config);
+                stored.appendFolderTile(*answer, width, height, TilePosition{0, stored.nextFreePosition().y});
+                stored.save();
+            }
+            if (completion)
+                completion();
+        });
 }

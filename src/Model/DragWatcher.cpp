@@ -42,8 +42,8 @@ void DragWatcher::start()
             connect(m_input, &GlobalInputMonitor::leftMouseDragged, this, &DragWatcher::handleLeftMouseDragged);
         m_leftMouseUpMonitorGlobal =
             connect(m_input, &GlobalInputMonitor::leftMouseUp, this, &DragWatcher::handleLeftMouseUp);
-        m_fileUrlAnswers = connect(m_input, &GlobalInputMonitor::dragOffersFileUrlsAnswered, this,
-                                   &DragWatcher::dragFileUrlsAnswered);
+        m_fileUrlAnswers =
+            connect(m_input, &GlobalInputMonitor::dragOffersFileUrlsAnswered, this, &DragWatcher::dragFileUrlsAnswered);
         m_input->start();
     }
     // 4. The local monitor: left releases in this program's own windows.
@@ -52,8 +52,8 @@ void DragWatcher::start()
         m_leftMouseUpMonitorLocal = true;
     }
     // 5. The end of a drag of shelved files.
-    m_internalDragEndedMonitor = NotificationCenter::shared().observe(
-        Notifications::internalDragEnded, this, [this](const QVariant&) { internalDragEnded(); });
+    m_internalDragEndedMonitor = NotificationCenter::shared().observe(Notifications::internalDragEnded, this,
+                                                                      [this](const QVariant&) { internalDragEnded(); });
 }
 
 void DragWatcher::stop()

@@ -95,8 +95,8 @@ std::optional<VolumeInfo> VolumeInfo::fromJson(const QJsonObject& o)
     const auto model = storedjson::text(o.value(QStringLiteral("deviceModel")));
     const QJsonValue writable = o.value(QStringLiteral("isWritable"));
     const auto port = glintrow::json::wholeNumber(o.value(QStringLiteral("usbPortNumber")));
-    if (!uuid || !name || !path || !model || !writable.isBool() || !port
-        || *port < std::numeric_limits<qint32>::min() || *port > std::numeric_limits<qint32>::max())
+    if (!uuid || !name || !path || !model || !writable.isBool() || !port || *port < std::numeric_limits<qint32>::min()
+        || *port > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return VolumeInfo{*uuid, *name, *path, *model, writable.toBool(), static_cast<qint32>(*port)};
 }

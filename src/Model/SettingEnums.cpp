@@ -25,10 +25,14 @@ QString settingLabel(SettingUpdateCheck value)
 QString settingLabel(SettingPosition value)
 {
     switch (value) {
-    case SettingPosition::none: return QStringLiteral("None");
-    case SettingPosition::top: return QStringLiteral("Top");
-    case SettingPosition::center: return QStringLiteral("Center");
-    case SettingPosition::bottom: return QStringLiteral("Bottom");
+    case SettingPosition::none:
+        return QStringLiteral("None");
+    case SettingPosition::top:
+        return QStringLiteral("Top");
+    case SettingPosition::center:
+        return QStringLiteral("Center");
+    case SettingPosition::bottom:
+        return QStringLiteral("Bottom");
     }
     return QString();
 }
@@ -36,9 +40,12 @@ QString settingLabel(SettingPosition value)
 QString settingLabel(SettingPanelOpacity value)
 {
     switch (value) {
-    case SettingPanelOpacity::solid: return QStringLiteral("Solid");
-    case SettingPanelOpacity::translucent: return QStringLiteral("Translucent");
-    case SettingPanelOpacity::slightlyTranslucent: return QStringLiteral("Slightly translucent");
+    case SettingPanelOpacity::solid:
+        return QStringLiteral("Solid");
+    case SettingPanelOpacity::translucent:
+        return QStringLiteral("Translucent");
+    case SettingPanelOpacity::slightlyTranslucent:
+        return QStringLiteral("Slightly translucent");
     }
     return QString();
 }
@@ -46,9 +53,12 @@ QString settingLabel(SettingPanelOpacity value)
 QString settingLabel(SettingTabSize value)
 {
     switch (value) {
-    case SettingTabSize::small: return QStringLiteral("Small");
-    case SettingTabSize::medium: return QStringLiteral("Medium");
-    case SettingTabSize::large: return QStringLiteral("Large");
+    case SettingTabSize::small:
+        return QStringLiteral("Small");
+    case SettingTabSize::medium:
+        return QStringLiteral("Medium");
+    case SettingTabSize::large:
+        return QStringLiteral("Large");
     }
     return QString();
 }
@@ -56,9 +66,12 @@ QString settingLabel(SettingTabSize value)
 QString settingLabel(SettingCustomColorScheme value)
 {
     switch (value) {
-    case SettingCustomColorScheme::system: return QStringLiteral("System");
-    case SettingCustomColorScheme::light: return QStringLiteral("Light");
-    case SettingCustomColorScheme::dark: return QStringLiteral("Dark");
+    case SettingCustomColorScheme::system:
+        return QStringLiteral("System");
+    case SettingCustomColorScheme::light:
+        return QStringLiteral("Light");
+    case SettingCustomColorScheme::dark:
+        return QStringLiteral("Dark");
     }
     return QString();
 }
@@ -66,16 +79,26 @@ QString settingLabel(SettingCustomColorScheme value)
 QString displayName(SettingWindowHighlightColor value)
 {
     switch (value) {
-    case SettingWindowHighlightColor::none: return QStringLiteral("Translucent");
-    case SettingWindowHighlightColor::white: return QStringLiteral("White");
-    case SettingWindowHighlightColor::blue: return QStringLiteral("Blue");
-    case SettingWindowHighlightColor::purple: return QStringLiteral("Purple");
-    case SettingWindowHighlightColor::pink: return QStringLiteral("Pink");
-    case SettingWindowHighlightColor::red: return QStringLiteral("Red");
-    case SettingWindowHighlightColor::orange: return QStringLiteral("Orange");
-    case SettingWindowHighlightColor::yellow: return QStringLiteral("Yellow");
-    case SettingWindowHighlightColor::green: return QStringLiteral("Green");
-    case SettingWindowHighlightColor::graphite: return QStringLiteral("Graphite");
+    case SettingWindowHighlightColor::none:
+        return QStringLiteral("Translucent");
+    case SettingWindowHighlightColor::white:
+        return QStringLiteral("White");
+    case SettingWindowHighlightColor::blue:
+        return QStringLiteral("Blue");
+    case SettingWindowHighlightColor::purple:
+        return QStringLiteral("Purple");
+    case SettingWindowHighlightColor::pink:
+        return QStringLiteral("Pink");
+    case SettingWindowHighlightColor::red:
+        return QStringLiteral("Red");
+    case SettingWindowHighlightColor::orange:
+        return QStringLiteral("Orange");
+    case SettingWindowHighlightColor::yellow:
+        return QStringLiteral("Yellow");
+    case SettingWindowHighlightColor::green:
+        return QStringLiteral("Green");
+    case SettingWindowHighlightColor::graphite:
+        return QStringLiteral("Graphite");
     }
     return QString();
 }
@@ -85,16 +108,35 @@ QColor color(SettingWindowHighlightColor value)
     // The desktop's named system colours (light appearance).
     QColor base;
     switch (value) {
-    case SettingWindowHighlightColor::none: return QColor(0, 0, 0, 0);
-    case SettingWindowHighlightColor::white: base = QColor(255, 255, 255); break;
-    case SettingWindowHighlightColor::blue: base = QColor(0, 122, 255); break;
-    case SettingWindowHighlightColor::purple: base = QColor(175, 82, 222); break;
-    case SettingWindowHighlightColor::pink: base = QColor(255, 45, 85); break;
-    case SettingWindowHighlightColor::red: base = QColor(255, 59, 48); break;
-    case SettingWindowHighlightColor::orange: base = QColor(255, 149, 0); break;
-    case SettingWindowHighlightColor::yellow: base = QColor(255, 204, 0); break;
-    case SettingWindowHighlightColor::green: base = QColor(52, 199, 89); break;
-    case SettingWindowHighlightColor::graphite: base = QColor(142, 142, 147); break;
+    case SettingWindowHighlightColor::none:
+        return QColor(0, 0, 0, 0);
+    case SettingWindowHighlightColor::white:
+        base = QColor(255, 255, 255);
+        break;
+    case SettingWindowHighlightColor::blue:
+        base = QColor(0, 122, 255);
+        break;
+    case SettingWindowHighlightColor::purple:
+        base = QColor(175, 82, 222);
+        break;
+    case SettingWindowHighlightColor::pink:
+        base = QColor(255, 45, 85);
+        break;
+    case SettingWindowHighlightColor::red:
+        base = QColor(255, 59, 48);
+        break;
+    case SettingWindowHighlightColor::orange:
+        base = QColor(255, 149, 0);
+        break;
+    case SettingWindowHighlightColor::yellow:
+        base = QColor(255, 204, 0);
+        break;
+    case SettingWindowHighlightColor::green:
+        base = QColor(52, 199, 89);
+        break;
+    case SettingWindowHighlightColor::graphite:
+        base = QColor(142, 142, 147);
+        break;
     }
     base.setAlphaF(0.75f);
     return base;

@@ -8,6 +8,7 @@
 
 // The setting enums: stored by whole-number raw value, counted from 0 in declaration order.
 
+// clang-format off
 enum class SettingDefaultAction : int { copy = 0, move = 1 };
 enum class SettingShowActionPanelUsing : int { off = 0, control = 1 };
 enum class SettingUpdateCheck : int { automatically = 0, manually = 1 };
@@ -34,9 +35,13 @@ template <> struct SettingEnumInfo<SettingTabSize> { static constexpr int count 
 template <> struct SettingEnumInfo<SettingTabWidth> { static constexpr int count = 14; };
 template <> struct SettingEnumInfo<SettingCustomColorScheme> { static constexpr int count = 3; };
 template <> struct SettingEnumInfo<SettingWindowHighlightColor> { static constexpr int count = 10; };
+// clang-format on
 
 template <typename E>
-concept SettingEnum = requires { SettingEnumInfo<E>::count; };
+concept SettingEnum = requires
+{
+    SettingEnumInfo<E>::count;
+};
 
 template <SettingEnum E>
 constexpr int rawValue(E value)

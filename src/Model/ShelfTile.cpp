@@ -2,8 +2,7 @@
 
 #include "Model/Observable.h"
 
-ShelfTile::ShelfTile(const QUuid& tileId, const QUuid& id, QObject* parent)
-    : TileRecord(storedForm, tileId, id, parent)
+ShelfTile::ShelfTile(const QUuid& tileId, const QUuid& id, QObject* parent) : TileRecord(storedForm, tileId, id, parent)
 {
 }
 
@@ -31,8 +30,7 @@ void ShelfTile::setUrlsAddedTwice(bool value)
         Q_EMIT urlsAddedTwiceChanged(value);
 }
 
-StashTile::StashTile(const QUuid& tileId, const QUuid& id, QObject* parent)
-    : TileRecord(storedForm, tileId, id, parent)
+StashTile::StashTile(const QUuid& tileId, const QUuid& id, QObject* parent) : TileRecord(storedForm, tileId, id, parent)
 {
 }
 

@@ -91,7 +91,8 @@ QJsonObject Tile::toJson() const
     return QJsonObject{
         {QStringLiteral("type"), rawValue(type)},
         {QStringLiteral("id"), uuidText(id)},
-        {QStringLiteral("size"), QJsonObject{{QStringLiteral("width"), size.width}, {QStringLiteral("height"), size.height}}},
+        {QStringLiteral("size"),
+         QJsonObject{{QStringLiteral("width"), size.width}, {QStringLiteral("height"), size.height}}},
         {QStringLiteral("position"), QJsonObject{{QStringLiteral("x"), position.x}, {QStringLiteral("y"), position.y}}},
         {QStringLiteral("tint"), rawValue(tint)},
     };

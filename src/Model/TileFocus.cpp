@@ -58,8 +58,7 @@ std::optional<QUuid> firstTile(const QList<Tile>& tiles)
     return best->id;
 }
 
-std::optional<QUuid> moveFocus(const QList<Tile>& tiles, const std::optional<QUuid>& focused,
-                               FocusDirection direction)
+std::optional<QUuid> moveFocus(const QList<Tile>& tiles, const std::optional<QUuid>& focused, FocusDirection direction)
 {
     const Tile* current = nullptr;
     if (focused) {

@@ -16,7 +16,6 @@ std::optional<QUuid> firstTile(const QList<Tile>& tiles);
 
 // The tile to focus after a move from `focused` in `direction`. A focus that is not in the list moves to the first
 // tile of the list (by order, not position); with no tile in that direction the focus stays.
-std::optional<QUuid> moveFocus(const QList<Tile>& tiles, const std::optional<QUuid>& focused,
-                               FocusDirection direction);
+std::optional<QUuid> moveFocus(const QList<Tile>& tiles, const std::optional<QUuid>& focused, FocusDirection direction);
 
 } // namespace TileFocus

@@ -9,8 +9,5 @@ struct TileGridSize {
     int height = 0;
 
     // The value's text form as log lines show it: "TileGridSize(width: 4, height: 4)".
-    QString description() const
-    {
-        return QStringLiteral("TileGridSize(width: %1, height: %2)").arg(width).arg(height);
-    }
+    QString description() const { return QStringLiteral("TileGridSize(width: %1, height: %2)").arg(width).arg(height); }
 };

@@ -21,8 +21,9 @@ std::optional<StoredRecord> StoredRecord::read(const QJsonValue& value, const Re
     if (value.isObject() && tileId && id && url)
         return StoredRecord{*tileId, *id, *url};
     if (error) {
-        const QString keys = form.urlKey ? QStringLiteral("\"tileId\", \"id\" or \"%1\"").arg(QLatin1String(form.urlKey))
-                                         : QStringLiteral("\"tileId\" or \"id\"");
+        const QString keys = form.urlKey
+                                 ? QStringLiteral("\"tileId\", \"id\" or \"%1\"").arg(QLatin1String(form.urlKey))
+                                 : QStringLiteral("\"tileId\" or \"id\"");
         *error = QStringLiteral("a %1 record lacks a valid %2").arg(QLatin1String(form.kind), keys);
     }
     return std::nullopt;

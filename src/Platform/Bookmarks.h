@@ -9,10 +9,10 @@
 // Bookmarks: a durable, opaque record of a folder the user chose, that later resolves back to the folder and grants
 // access to it.
 struct BookmarkResolution {
-    bool ok = false;        // false: the data is unreadable or the folder is gone
-    QUrl url;               // the folder, when resolved
-    bool stale = false;     // the folder resolved, but the record should be made anew
-    QString error;          // why resolving failed
+    bool ok = false;    // false: the data is unreadable or the folder is gone
+    QUrl url;           // the folder, when resolved
+    bool stale = false; // the folder resolved, but the record should be made anew
+    QString error;      // why resolving failed
 };
 
 class BookmarkProvider {

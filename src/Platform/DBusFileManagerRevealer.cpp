@@ -55,16 +55,16 @@ void DBusFileManagerRevealer::call(const QString& method, const QList<QUrl>& url
         openWithDesktop(fallbackFolder);
         return;
     }
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                       QStringLiteral("org.freedesktop.FileManager1"), method);
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                          QStringLiteral("/org/freedesktop/FileManager1"),
+                                                          QStringLiteral("org.freedesktop.FileManager1"), method);
     message << encodedUris(urls) << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [fallbackFolder](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<> reply = *w;
-        if (reply.isError())
-            openWithDesktop(fallbackFolder);
-        w->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [fallbackFolder](QDBusPendingCallWatcher* w) {
+                         const QDBusPendingReply<> reply = *w;
+                         if (reply.isError())
+                             openWithDesktop(fallbackFolder);
+                         w->deleteLater();
+                     });
 }

@@ -111,8 +111,8 @@ std::optional<QVariant> decodeValue(const QJsonValue& json, int depth)
     if (tag == QLatin1String("string") && p.isString())
         return QVariant(p.toString());
     if (tag == QLatin1String("data") && p.isString()) {
-        const auto decoded = QByteArray::fromBase64Encoding(p.toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(p.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         return QVariant(*decoded);

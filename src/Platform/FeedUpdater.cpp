@@ -82,8 +82,8 @@ void FeedUpdater::checkForUpdates()
             note(QStringLiteral("The update feed could not be read: ") + reply->errorString());
             return;
         }
-        const Evaluation result = evaluate(reply->read(maximumFeedSize + 1), m_config.publicKey, m_running,
-                                           allowedChannels());
+        const Evaluation result =
+            evaluate(reply->read(maximumFeedSize + 1), m_config.publicKey, m_running, allowedChannels());
         if (!result.verified) {
             note(QStringLiteral("The update feed was refused: ") + result.error);
             return;
@@ -108,10 +108,7 @@ struct Ed25519Verifier {
     decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
     decltype(&EVP_DigestVerify) verify = nullptr;
 
-    bool loaded() const
-    {
-        return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify;
-    }
+    bool loaded() const { return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify; }
 };
 
 const Ed25519Verifier& ed25519()
@@ -119,16 +116,17 @@ const Ed25519Verifier& ed25519()
     static const Ed25519Verifier verifier = [] {
         Ed25519Verifier v;
         QLibrary crypto(QStringLiteral("crypto"), 3);
-        v.newRawPublicKey = reinterpret_cast<decltype(v.newRawPublicKey)>(crypto.resolve("EVP_PKEY_new_raw_public_key"));
+        v.newRawPublicKey =
+            reinterpret_cast<decltype(v.newRawPublicKey)>(crypto.resolve("EVP_PKEY_new_raw_public_key"));
         v.freeKey = reinterpret_cast<decltype(v.freeKey)>(crypto.resolve("EVP_PKEY_free"));
         v.newContext = reinterpret_cast<decltype(v.newContext)>(crypto.resolve("EVP_MD_CTX_new"));
         v.freeContext = reinterpret_cast<decltype(v.freeContext)>(crypto.resolve("EVP_MD_CTX_free"));
         v.verifyInit = reinterpret_cast<decltype(v.verifyInit)>(crypto.resolve("EVP_DigestVerifyInit"));
         v.verify = reinterpret_cast<decltype(v.verify)>(crypto.resolve("EVP_DigestVerify"));
         if (!v.loaded())
-            LogStore::shared().append(QStringLiteral("Updates"),
-                                      QStringLiteral("libcrypto not loaded, feeds cannot be verified: %1")
-                                          .arg(crypto.errorString()));
+            LogStore::shared().append(
+                QStringLiteral("Updates"),
+                QStringLiteral("libcrypto not loaded, feeds cannot be verified: %1").arg(crypto.errorString()));
         return v;
     }();
     return verifier;
@@ -154,8 +152,8 @@ bool FeedUpdater::verifySignature(const QByteArray& message, const QByteArray& s
     if (!ctx || api.verifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     return api.verify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                      static_cast<size_t>(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
-                      static_cast<size_t>(message.size()))
+                      static_cast<size_t>(signature.size()),
+                      reinterpret_cast<const unsigned char*>(message.constData()), static_cast<size_t>(message.size()))
            == 1;
 }
 

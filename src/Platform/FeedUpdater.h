@@ -23,7 +23,7 @@ class FeedUpdater : public Updater {
 public:
     struct Configuration {
         QUrl feed;
-        QByteArray publicKey;  // 32 raw bytes
+        QByteArray publicKey; // 32 raw bytes
         bool isValid() const { return feed.isValid() && !feed.isEmpty() && publicKey.size() == 32; }
     };
     // From QUILLMARSH_UPDATE_FEED_URL and QUILLMARSH_UPDATE_FEED_KEY (base64); empty when either is missing.
@@ -40,8 +40,8 @@ public:
 
     struct Evaluation {
         bool verified = false;
-        QString error;                  // why the feed was refused
-        std::optional<QString> newest;  // the newest allowed version above the running one
+        QString error;                 // why the feed was refused
+        std::optional<QString> newest; // the newest allowed version above the running one
     };
     // Checks the feed's signature and picks the newest allowed release above `running`.
     static Evaluation evaluate(const QByteArray& feed, const QByteArray& publicKey, const QVersionNumber& running,

@@ -67,8 +67,8 @@ std::optional<LinuxBookmarks::Record> LinuxBookmarks::Record::read(const QByteAr
     const auto device = number(record.value(QStringLiteral("device")));
     const auto inode = number(record.value(QStringLiteral("inode")));
     if (record.value(QStringLiteral("kind")).toString() != kKind
-        || record.value(QStringLiteral("version")).toInt() != kVersion || !path.startsWith(QLatin1Char('/'))
-        || !device || !inode)
+        || record.value(QStringLiteral("version")).toInt() != kVersion || !path.startsWith(QLatin1Char('/')) || !device
+        || !inode)
         return std::nullopt;
     return Record{path, QUrl::fromLocalFile(path), *device, *inode};
 }

@@ -5,6 +5,7 @@
 #include "Platform/FeedUpdater.h"
 #include "Platform/HttpAnalyticsClient.h"
 #include "Platform/LinuxBookmarks.h"
+#include "Platform/LogStore.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/QProcessScriptLauncher.h"
@@ -14,7 +15,6 @@
 #include "Platform/X11/X11GlobalInputMonitor.h"
 #include "Platform/X11/X11GlobalShortcut.h"
 #include "Platform/X11/X11WindowHints.h"
-#include "Platform/LogStore.h"
 #include "Platform/XdgAutostart.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,8 @@ void installLinuxPlatform()
     if (!p.scriptLauncher)
         p.scriptLauncher = std::make_shared<QProcessScriptLauncher>();
     if (!p.analytics)
-        p.analytics = std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
+        p.analytics =
+            std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
     if (!p.loginItem)
         p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
     installX11Layers(p);

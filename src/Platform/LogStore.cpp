@@ -8,7 +8,9 @@ LogStore& LogStore::shared()
     return *store;
 }
 
-LogStore::LogStore(std::size_t capacity) : m_capacity(capacity) {}
+LogStore::LogStore(std::size_t capacity) : m_capacity(capacity)
+{
+}
 
 void LogStore::append(const QString& category, const QString& message, const QString& level)
 {

@@ -12,9 +12,9 @@
 class LogStore {
 public:
     struct Entry {
-        QDateTime time;    // UTC
-        QString category;  // the area that wrote the line ("Log", "Logger", "Qt", "Defaults", ...)
-        QString level;     // "Debug", "Info", "Warning", ... (empty when the writer gives none)
+        QDateTime time;   // UTC
+        QString category; // the area that wrote the line ("Log", "Logger", "Qt", "Defaults", ...)
+        QString level;    // "Debug", "Info", "Warning", ... (empty when the writer gives none)
         QString message;
     };
 

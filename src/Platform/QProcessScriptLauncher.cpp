@@ -41,19 +41,20 @@ bool QProcessScriptLauncher::launch(const QString& program, const QStringList& a
     process->setProcessChannelMode(QProcess::SeparateChannels);
 
     auto budget = std::make_shared<qint64>(m_outputLimit);
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process,
-                     [process, budget] { drain(process, QProcess::StandardOutput, QStringLiteral("output"), budget.get()); });
-    QObject::connect(process, &QProcess::readyReadStandardError, process,
-                     [process, budget] { drain(process, QProcess::StandardError, QStringLiteral("error output"), budget.get()); });
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, budget](int exitCode, QProcess::ExitStatus status) {
-                         drain(process, QProcess::StandardOutput, QStringLiteral("output"), budget.get());
-                         drain(process, QProcess::StandardError, QStringLiteral("error output"), budget.get());
-                         logLine(status == QProcess::NormalExit
-                                     ? QStringLiteral("Script ended with exit code %1").arg(exitCode)
-                                     : QStringLiteral("Script ended by a signal"));
-                         process->deleteLater();
-                     });
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, budget] {
+        drain(process, QProcess::StandardOutput, QStringLiteral("output"), budget.get());
+    });
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, budget] {
+        drain(process, QProcess::StandardError, QStringLiteral("error output"), budget.get());
+    });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, budget](int exitCode, QProcess::ExitStatus status) {
+            drain(process, QProcess::StandardOutput, QStringLiteral("output"), budget.get());
+            drain(process, QProcess::StandardError, QStringLiteral("error output"), budget.get());
+            logLine(status == QProcess::NormalExit ? QStringLiteral("Script ended with exit code %1").arg(exitCode)
+                                                   : QStringLiteral("Script ended by a signal"));
+            process->deleteLater();
+        });
 
     process->start(QIODevice::ReadOnly);
     // Unix reports a failed exec at once through the start pipe: this does not wait for the script itself.

@@ -44,7 +44,8 @@ void QtSoundPlayer::play(const QString& name)
     if (!hasAudioOutput()) {
         if (!m_toldNoOutput) {
             m_toldNoOutput = true;
-            LogStore::shared().append(QStringLiteral("Sound"), QStringLiteral("No audio output: sounds are not played"));
+            LogStore::shared().append(QStringLiteral("Sound"),
+                                      QStringLiteral("No audio output: sounds are not played"));
         }
         return;
     }

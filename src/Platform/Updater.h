@@ -17,7 +17,10 @@ public:
     virtual bool automaticallyChecksForUpdates() const = 0;
     virtual void checkForUpdates() = 0;
     // Asked at each check for the channels the user allows besides the default one.
-    void setAllowedChannelsProvider(std::function<QSet<QString>()> provider) { m_allowedChannels = std::move(provider); }
+    void setAllowedChannelsProvider(std::function<QSet<QString>()> provider)
+    {
+        m_allowedChannels = std::move(provider);
+    }
     QSet<QString> allowedChannels() const { return m_allowedChannels ? m_allowedChannels() : QSet<QString>{}; }
 
 Q_SIGNALS:

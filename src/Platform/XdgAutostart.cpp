@@ -13,10 +13,9 @@ XdgAutostart::XdgAutostart(QString program, QString autostartDir)
 
 QString XdgAutostart::entryPath() const
 {
-    const QString dir = m_dir.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                  QStringLiteral("/autostart")
-                            : m_dir;
+    const QString dir = m_dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                              + QStringLiteral("/autostart")
+                                        : m_dir;
     return dir + QLatin1Char('/') + fileName;
 }
 

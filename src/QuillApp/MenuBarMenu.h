@@ -10,8 +10,8 @@ class QWidget;
 
 // What the tray menu's entries do.
 struct MenuBarActions {
-    std::function<void()> showPanel;                     // brings the control panel to the front, if it exists
-    std::function<void(const QString& id)> openWindow;   // "about" and the settings window
+    std::function<void()> showPanel;                   // brings the control panel to the front, if it exists
+    std::function<void(const QString& id)> openWindow; // "about" and the settings window
     std::function<void()> quit;
 };
 

@@ -20,10 +20,10 @@ class SceneWindows;
 
 // Launch steps of the event monitors, panels and edge tabs; each runs when set.
 struct LaunchHooks {
-    std::function<void()> startObserver;          // the global and local event monitors (on a later turn)
-    std::function<void()> updateTabs;             // shows or closes and places the two edge tabs
-    std::function<void()> registerTileRenderers;  // fills the tile-renderer registry
-    std::function<bool()> trayAvailable;          // whether a tray host runs (default: asks the desktop)
+    std::function<void()> startObserver;         // the global and local event monitors (on a later turn)
+    std::function<void()> updateTabs;            // shows or closes and places the two edge tabs
+    std::function<void()> registerTileRenderers; // fills the tile-renderer registry
+    std::function<bool()> trayAvailable;         // whether a tray host runs (default: asks the desktop)
 };
 
 // The running program: the application state made at start, the launch sequence once the event loop runs, the

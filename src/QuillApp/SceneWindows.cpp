@@ -18,7 +18,7 @@ namespace {
 struct WindowSpec {
     QString id;
     QString title;
-    QSize size;     // empty: sized by the content
+    QSize size; // empty: sized by the content
     bool centered;
 };
 
@@ -87,7 +87,7 @@ QWidget* SceneWindows::create(const QString& id)
     if (spec->size.isValid())
         window->setFixedSize(spec->size);
     else
-        layout->setSizeConstraint(QLayout::SetFixedSize);  // follows its content, never resized by hand
+        layout->setSizeConstraint(QLayout::SetFixedSize); // follows its content, never resized by hand
     if (spec->centered) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = window->frameGeometry();

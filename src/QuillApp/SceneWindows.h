@@ -14,7 +14,7 @@ class WindowRouter;
 
 // What the windows' contents need from the running program.
 struct SceneEnvironment {
-    UrlOpener openUrl;                                   // default: the desktop, https and mailto only
+    UrlOpener openUrl; // default: the desktop, https and mailto only
     std::function<void(bool opaque)> setControlPanelOpaque;
     std::function<void(bool opaque)> setActionPanelOpaque;
     std::function<void(const QString& text)> sendFeedback; // default: the chat-bot sender, if configured

@@ -32,7 +32,7 @@ void writeValue(QXmlStreamWriter& xml, const QVariant& value);
 void writeDictionary(QXmlStreamWriter& xml, const QVariantMap& values)
 {
     xml.writeStartElement(QStringLiteral("dict"));
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {  // QVariantMap keeps its keys sorted
+    for (auto it = values.cbegin(); it != values.cend(); ++it) { // QVariantMap keeps its keys sorted
         xml.writeTextElement(QStringLiteral("key"), it.key());
         writeValue(xml, it.value());
     }
@@ -91,7 +91,9 @@ DiagnosticsExport::Environment DiagnosticsExport::defaultEnvironment()
     return env;
 }
 
-DiagnosticsExport::DiagnosticsExport(Environment environment) : m_env(std::move(environment)) {}
+DiagnosticsExport::DiagnosticsExport(Environment environment) : m_env(std::move(environment))
+{
+}
 
 QString DiagnosticsExport::fileName(const QString& prefix, const QDateTime& moment, const QString& extension) const
 {
@@ -103,7 +105,7 @@ QByteArray DiagnosticsExport::propertyList(const QVariantMap& values)
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(-1);  // one tab per level
+    xml.setAutoFormattingIndent(-1); // one tab per level
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("plist"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
@@ -146,7 +148,7 @@ QByteArray DiagnosticsExport::logText(const std::vector<LogStore::Entry>& entrie
     };
     const LocaleInfo locale = currentLocaleInfo();
     const OperatingSystemInfo os = operatingSystemInfo();
-    const QStringList facts{orPlaceholder(deviceModel()), orPlaceholder(os.name),     orPlaceholder(os.version),
+    const QStringList facts{orPlaceholder(deviceModel()),  orPlaceholder(os.name),       orPlaceholder(os.version),
                             orPlaceholder(locale.country), orPlaceholder(locale.region), orPlaceholder(locale.language),
                             orPlaceholder(locale.currency)};
     QStringList lines;

@@ -27,10 +27,10 @@ public:
     struct Environment {
         std::shared_ptr<FileChooser> chooser;
         std::function<QDateTime()> now;
-        QTimeZone timeZone;         // names and log lines are written in this zone
+        QTimeZone timeZone; // names and log lines are written in this zone
         LogStore* logs = nullptr;
         DefaultsStore* settings = nullptr;
-        QString subsystem;          // the program's identifier, shown in every log line
+        QString subsystem; // the program's identifier, shown in every log line
     };
     // The platform's chooser, the system clock and zone, the process's log store and the standard defaults.
     static Environment defaultEnvironment();

@@ -114,7 +114,8 @@ void refreshFolderTile(const FolderTilePtr& record)
 }
 
 FolderTileRefresher::FolderTileRefresher(QObject* parent)
-    : QObject(parent), m_inCheck(std::make_shared<FoldersInCheck>()), m_clock([] { return std::chrono::steady_clock::now(); })
+    : QObject(parent), m_inCheck(std::make_shared<FoldersInCheck>()),
+      m_clock([] { return std::chrono::steady_clock::now(); })
 {
 }
 
@@ -167,8 +168,7 @@ void FolderTileRefresher::start(const QList<FolderTilePtr>& records)
     }
 
     const QPointer<FolderTileRefresher> self(this);
-    refreshPool().start([probes = std::move(probes), self, generation, abandoned = m_abandoned,
-                         inCheck = m_inCheck]() {
+    refreshPool().start([probes = std::move(probes), self, generation, abandoned = m_abandoned, inCheck = m_inCheck]() {
         for (const Probe& probe : probes) {
             if (abandoned->load())
                 return;

@@ -32,8 +32,8 @@ void installLogStoreTap();
 } // namespace quill::log
 
 // QLOG_AT(level, category, function, message): with an explicit function text, as in "loadTilesConfig(set:)".
-#define QLOG_AT(level, category, function, message)                                                              \
-    ::quill::log::write((level), (category), (message), ::quill::log::callSiteFile(__FILE__), (function),        \
+#define QLOG_AT(level, category, function, message)                                                                    \
+    ::quill::log::write((level), (category), (message), ::quill::log::callSiteFile(__FILE__), (function),              \
                         static_cast<qint64>(__LINE__))
 
 // QLOG(message): the routine form: level Debug, empty category, the enclosing function's name.

@@ -95,7 +95,8 @@ void MigrationService::setCurrentVersion(const QString& version)
 
 void MigrationService::migrate()
 {
-    Logger::log(QStringLiteral("Data version is ") + currentVersion() + QStringLiteral(". Running migration process..."));
+    Logger::log(QStringLiteral("Data version is ") + currentVersion()
+                + QStringLiteral(". Running migration process..."));
     if (currentVersion().startsWith(QLatin1String("1")))
         importUserPaths();
     if (currentVersion().startsWith(QLatin1String("2.0")))

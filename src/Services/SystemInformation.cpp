@@ -121,8 +121,7 @@ OperatingSystemInfo operatingSystemInfo()
 
 QString deviceType()
 {
-    return qEnvironmentVariableIsSet("SIMULATOR_DEVICE_NAME") ? QStringLiteral("simulator")
-                                                               : QStringLiteral("desktop");
+    return qEnvironmentVariableIsSet("SIMULATOR_DEVICE_NAME") ? QStringLiteral("simulator") : QStringLiteral("desktop");
 }
 
 ZqDataInstallation::ZqDataInstallation()

@@ -33,7 +33,7 @@ std::optional<QString> deviceModelFrom(const QStringList& paths);
 
 struct OperatingSystemInfo {
     QString name;
-    QString version;  // major.minor.patch
+    QString version; // major.minor.patch
 };
 // The distribution's name and version, from /etc/os-release (or /usr/lib/os-release).
 OperatingSystemInfo operatingSystemInfo();

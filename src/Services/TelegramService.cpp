@@ -27,8 +27,8 @@ bool acceptableApi(const QUrl& url)
         return true;
     // Plain http only to this machine (a local relay, or a test server).
     const QHostAddress address(url.host());
-    return url.scheme() == QLatin1String("http") &&
-           (url.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback()));
+    return url.scheme() == QLatin1String("http")
+           && (url.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback()));
 }
 
 // The file's values, when only its owner can read or write it.
@@ -60,8 +60,8 @@ QHash<QString, QString> readPrivateFile(const QString& path)
 
 QString TelegramConfiguration::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/quillmarsh/telegram.conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/quillmarsh/telegram.conf");
 }
 
 std::optional<TelegramConfiguration> TelegramConfiguration::load(const QString& filePath)
@@ -121,9 +121,9 @@ void TelegramService::sendMessage(const QString& text)
         const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
         if (reply->error() != QNetworkReply::NoError && !answered) {
             const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-            Logger::log(QStringLiteral("Error sending message to Telegram: ") +
-                        QString::fromLatin1(name ? name : "UnknownNetworkError") + QStringLiteral(" (") + host +
-                        QStringLiteral(")"));
+            Logger::log(QStringLiteral("Error sending message to Telegram: ")
+                        + QString::fromLatin1(name ? name : "UnknownNetworkError") + QStringLiteral(" (") + host
+                        + QStringLiteral(")"));
         }
         reply->deleteLater();
     });

@@ -10,7 +10,7 @@ class QNetworkAccessManager;
 // Where the feedback notes go: the chat-bot API's address, the bot token and the chat. Read at run time only, never
 // built in and never kept in the settings store; the token never reaches a log line.
 struct TelegramConfiguration {
-    QUrl apiBase;      // "https://api.telegram.org" unless configured
+    QUrl apiBase; // "https://api.telegram.org" unless configured
     QString botToken;
     QString chatId;
 

@@ -32,8 +32,8 @@ void append(const QUrl& source, const QString& path, const char* encoded, const 
             size = target.st_size;
     }
     totalSize += size;
-    items.append(GatheredItem{count, source, relativeTo(path, basePrefix), size, path, own.st_mode, own.st_dev,
-                              own.st_ino});
+    items.append(
+        GatheredItem{count, source, relativeTo(path, basePrefix), size, path, own.st_mode, own.st_dev, own.st_ino});
     ++count;
 }
 
@@ -64,8 +64,9 @@ bool FileGatherer::isTemporaryName(QByteArrayView name)
     if (at < 0)
         return false;
     const QByteArrayView hex = name.sliced(at + tag.size(), name.size() - at - tag.size() - suffix.size());
-    return !hex.isEmpty()
-        && std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return !hex.isEmpty() && std::all_of(hex.begin(), hex.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
 }
 
 void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,

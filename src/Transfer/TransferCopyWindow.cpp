@@ -22,7 +22,8 @@ constexpr std::size_t kWindowSize = 128;
 bool TransferRun::joinsWindow(const Pending& p)
 {
     // The system's own calls are safe from any thread; a digest's messages go straight to the log.
-    const bool helpers = m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
+    const bool helpers =
+        m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
     return helpers && S_ISREG(p.ownMode) && p.item->size <= kSmallFileSize && isKnownFolder(parentPath(p.destPath));
 }
 
@@ -47,8 +48,8 @@ void TransferRun::copyWindow(std::vector<Pending>& window)
 {
     const bool durable = m_state.move;
     QtConcurrent::blockingMap(TransferPool::helpers(), window, [&](Pending& p) {
-        p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode,
-                                      &p.record, &p.deferred);
+        p.entry.copyResult =
+            copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode, &p.record, &p.deferred);
     });
     for (Pending& p : window) {
         for (const QString& message : std::as_const(p.deferred.messages))

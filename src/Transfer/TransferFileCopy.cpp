@@ -71,7 +71,7 @@ struct TransferRun::CopyState {
 
     int source = -1;
     int target = -1;
-    QByteArray tempPath; // the file this copy created: removed again unless the copy completes
+    QByteArray tempPath;       // the file this copy created: removed again unless the copy completes
     struct stat sourceInfo {}; // as the copy began
     qint64 copied = 0;         // bytes handed to the job as written
     bool sourceChanged = false;
@@ -168,8 +168,8 @@ std::optional<CopyResult> TransferRun::openSource(CopyState& c, unsigned ownMode
         return c.fail(errnoText(errno));
     if (!S_ISREG(c.sourceInfo.st_mode))
         return c.fail(QStringLiteral("Not a regular file"));
-    const SysResult opened = retrying(
-        [&] { return m_ops->open(sourcePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0); });
+    const SysResult opened =
+        retrying([&] { return m_ops->open(sourcePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0); });
     if (!opened.ok())
         return c.fail(errnoText(opened.error));
     c.source = static_cast<int>(opened.value);
@@ -244,9 +244,8 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
                 return c.fail(errnoText(r.error));
             n = r.value;
             for (qint64 written = 0; written < n;) {
-                const SysResult w = retrying([&] {
-                    return m_ops->write(c.target, buffer.data() + written, static_cast<size_t>(n - written));
-                });
+                const SysResult w = retrying(
+                    [&] { return m_ops->write(c.target, buffer.data() + written, static_cast<size_t>(n - written)); });
                 if (!w.ok())
                     return c.fail(errnoText(w.error));
                 if (w.value == 0)
@@ -345,13 +344,13 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
 // The job's check of the written temporary file against its source, on the sizes the copy read from its open files.
 bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 {
-    const QString tempPath = c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target)
-                                                  : QFile::decodeName(c.tempPath);
+    const QString tempPath =
+        c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target) : QFile::decodeName(c.tempPath);
     const QString& destPath = c.paths.destination;
     const GatheredItem& item = c.item;
-    return validatePaths(c.paths.source, tempPath, [&item] { return item.url(); },
-                         [&destPath] { return QUrl::fromLocalFile(destPath); }, m_state.validation,
-                         {sourceSize, copySize}, [&c](const QString& text) { c.log(text); });
+    return validatePaths(
+        c.paths.source, tempPath, [&item] { return item.url(); }, [&destPath] { return QUrl::fromLocalFile(destPath); },
+        m_state.validation, {sourceSize, copySize}, [&c](const QString& text) { c.log(text); });
 }
 
 // Gives the checked copy its name. A name that already holds the source itself or a file this run put in place is
@@ -438,8 +437,8 @@ QByteArray TransferRun::temporaryName(const QString& destPath)
     const QByteArray encodedFolder = QFile::encodeName(parentPath(destPath));
     const QByteArray encodedName = QFile::encodeName(lastComponent(destPath));
     const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
-    const QByteArray leaf = encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part"
-                                                     : "." + encodedName + ".quillmarsh-" + tag + ".part";
+    const QByteArray leaf =
+        encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part" : "." + encodedName + ".quillmarsh-" + tag + ".part";
     return encodedFolder + '/' + leaf;
 }
 
@@ -451,8 +450,8 @@ TransferRun::FileStamp TransferRun::FileStamp::of(const struct stat& info)
 bool TransferRun::FileStamp::operator==(const FileStamp& other) const
 {
     return id == other.id && size == other.size && modified.tv_sec == other.modified.tv_sec
-        && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
-        && changed.tv_nsec == other.changed.tv_nsec;
+           && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
+           && changed.tv_nsec == other.changed.tv_nsec;
 }
 
 // A file without a name in the destination's folder where the file system can make one (it never shows unfinished

@@ -31,7 +31,8 @@ public:
         m_pending.push_back(std::move(fn));
         if (urgent || !m_draining) {
             m_draining = true;
-            QMetaObject::invokeMethod(m_target, [this] { drain(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_target, [this] { drain(); }, Qt::QueuedConnection);
         }
     }
 

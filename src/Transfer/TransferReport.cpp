@@ -68,8 +68,8 @@ QString caseName(TransferReportEntryType type)
 QString TransferReportSource::description() const
 {
     return padded(name, 40) + QLatin1Char(' ') + padded(shortened(path), 50) + QLatin1Char(' ')
-        + (valid ? QStringLiteral("true ") : QStringLiteral("false")) + QLatin1Char(' ')
-        + padded(shortened(error), 50);
+           + (valid ? QStringLiteral("true ") : QStringLiteral("false")) + QLatin1Char(' ')
+           + padded(shortened(error), 50);
 }
 
 namespace {

@@ -29,11 +29,8 @@ QUrl appendingPath(const QUrl& folder, const QString& relativePath)
 
 TransferRun::TransferRun(TransferSink* job, std::shared_ptr<TransferPublisher> publisher,
                          std::shared_ptr<TransferReport> report, std::shared_ptr<FileDescriptorOps> ops, bool debug)
-    : m_job(job),
-      m_publisher(std::move(publisher)),
-      m_report(std::move(report)),
-      m_ops(ops ? std::move(ops) : posixFileDescriptorOps()),
-      m_debug(debug)
+    : m_job(job), m_publisher(std::move(publisher)), m_report(std::move(report)),
+      m_ops(ops ? std::move(ops) : posixFileDescriptorOps()), m_debug(debug)
 {
 }
 
@@ -67,9 +64,8 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         return finishJob(TransferWorkerResult::Empty, false);
     }
     m_report->totalSize = gathered.totalSize;
-    post([job = m_job, n = qint64(gathered.items.size()), total = gathered.totalSize] {
-        job->applyGathered(n, total);
-    });
+    post(
+        [job = m_job, n = qint64(gathered.items.size()), total = gathered.totalSize] { job->applyGathered(n, total); });
     if (const auto stopped = checkFreeSpace(gathered.totalSize, destination))
         return *stopped;
 
@@ -109,8 +105,8 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
         QString basePath = parentPath(standardizedPath(source));
         if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
             basePath.chop(1);
-        FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items,
-                             out.totalSize, count, &out.errors);
+        FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items, out.totalSize,
+                             count, &out.errors);
         if (holdsDestination(source, out.items, first, destination)) {
             out.items.resize(first);
             out.totalSize = sizeBefore;
@@ -251,9 +247,10 @@ void TransferRun::makeFolder(Pending& p)
     Sandbox::shared().accessLocalPath(p.destPath,
                                       [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath); });
     const bool made = state == FolderState::Ready;
-    p.entry.copyResult = made                              ? CopyResult::done()
-        : state == FolderState::IsSource ? CopyResult::error(QStringLiteral("Destination is the source"))
-                                         : CopyResult::error(QStringLiteral("Could not create dir"));
+    p.entry.copyResult = made ? CopyResult::done()
+                         : state == FolderState::IsSource
+                             ? CopyResult::error(QStringLiteral("Destination is the source"))
+                             : CopyResult::error(QStringLiteral("Could not create dir"));
     m_state.allFoldersMade = m_state.allFoldersMade && made;
     m_report->entries.append(std::move(p.entry));
 }
@@ -276,9 +273,10 @@ void TransferRun::finishItem(Pending& p)
     const QString& destPath = p.destPath;
     // A copy that ended Done was checked before it took its name; a failed one is checked as it stands.
     entry.validationResult = entry.copyResult.isDone()
-        ? p.record.checked
-        : validatePaths(p.sourcePath, destPath, [&item] { return item.url(); },
-                        [&destPath] { return QUrl::fromLocalFile(destPath); }, m_state.validation, {});
+                                 ? p.record.checked
+                                 : validatePaths(
+                                     p.sourcePath, destPath, [&item] { return item.url(); },
+                                     [&destPath] { return QUrl::fromLocalFile(destPath); }, m_state.validation, {});
     if (!entry.validationResult)
         m_state.allVerified = false;
     // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.

@@ -31,8 +31,8 @@ class TransferSink;
 class TransferRun {
 public:
     // `job` is only the target of the posts (never called from the run's thread); it may be null in tests.
-    TransferRun(TransferSink* job, std::shared_ptr<TransferPublisher> publisher,
-                std::shared_ptr<TransferReport> report, std::shared_ptr<FileDescriptorOps> ops, bool debug);
+    TransferRun(TransferSink* job, std::shared_ptr<TransferPublisher> publisher, std::shared_ptr<TransferReport> report,
+                std::shared_ptr<FileDescriptorOps> ops, bool debug);
 
     TransferWorkerResult run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
                              TransferWorkerValidationType validation);
@@ -75,8 +75,8 @@ private:
     struct FileStamp {
         TransferPaths::Identity id;
         qint64 size = -1;
-        timespec modified {};
-        timespec changed {};
+        timespec modified{};
+        timespec changed{};
         static FileStamp of(const struct stat& info);
         bool operator==(const FileStamp& other) const;
     };
@@ -93,9 +93,9 @@ private:
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
-        QString source;         // local path
-        QString destination;    // local path, clean
-        QString name;           // the source's last component
+        QString source;      // local path
+        QString destination; // local path, clean
+        QString name;        // the source's last component
     };
 
     // What a copy made on a helper thread hands to the GUI thread and the log: kept, and given over in item order.
@@ -119,9 +119,9 @@ private:
     struct JobState {
         bool move = false;
         TransferWorkerValidationType validation = TransferWorkerValidationType::Off;
-        QString destinationFolder;       // the destination's local path, ending in "/"
+        QString destinationFolder;        // the destination's local path, ending in "/"
         bool destinationsCanMeet = false; // see sourcesCanShareDestinations()
-        QSet<QString> targets;           // file destinations taken so far (only when they can meet)
+        QSet<QString> targets;            // file destinations taken so far (only when they can meet)
         bool allCopied = true;
         bool allVerified = true;
         bool allFoldersMade = true;
@@ -223,13 +223,13 @@ private:
     std::shared_ptr<TransferReport> m_report;
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
-    JobState m_state;             // set up by run()
-    QMutex m_foldersMutex;        // copies of a window ask from several threads; guards the four below
-    QSet<QString> m_knownFolders; // folders this run created or found, so each is made once
-    QString m_lastFolder;         // the one most recently asked for: files of one folder come one after another
-    QSet<QString> m_refusedFolders;                   // destination folders that are folders of the sources
-    QSet<TransferPaths::Identity> m_written;          // the files this run put in place
-    QSet<TransferPaths::Identity> m_sourceFolders;    // the folders of the sources (set before any copy)
+    JobState m_state;               // set up by run()
+    QMutex m_foldersMutex;          // copies of a window ask from several threads; guards the four below
+    QSet<QString> m_knownFolders;   // folders this run created or found, so each is made once
+    QString m_lastFolder;           // the one most recently asked for: files of one folder come one after another
+    QSet<QString> m_refusedFolders; // destination folders that are folders of the sources
+    QSet<TransferPaths::Identity> m_written;       // the files this run put in place
+    QSet<TransferPaths::Identity> m_sourceFolders; // the folders of the sources (set before any copy)
 };
 
 // The destination URL of an item: `folder` with `relativePath` appended as path components.

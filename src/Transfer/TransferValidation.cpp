@@ -11,14 +11,14 @@
 
 bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
 {
-    return validatePaths(source.toLocalFile(), destination.toLocalFile(), [&] { return source; },
-                         [&] { return destination; }, type, CopiedSizes{});
+    return validatePaths(
+        source.toLocalFile(), destination.toLocalFile(), [&] { return source; }, [&] { return destination; }, type,
+        CopiedSizes{});
 }
 
-bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath,
-                                const std::function<QUrl()>& source, const std::function<QUrl()>& destination,
-                                TransferWorkerValidationType type, const CopiedSizes& sizes,
-                                const std::function<void(const QString&)>& log) const
+bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
+                                const std::function<QUrl()>& destination, TransferWorkerValidationType type,
+                                const CopiedSizes& sizes, const std::function<void(const QString&)>& log) const
 {
     const auto say = [&log](const QString& text) { log ? log(text) : Logger::log(text); };
     bool ok = false;
@@ -63,8 +63,7 @@ bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& dest
     return sizesEqual(sourceInfo.st_size, destInfo.st_size, [](const QString& text) { Logger::log(text); });
 }
 
-bool TransferRun::sizesEqual(qint64 source, qint64 destination,
-                             const std::function<void(const QString&)>& log) const
+bool TransferRun::sizesEqual(qint64 source, qint64 destination, const std::function<void(const QString&)>& log) const
 {
     if (m_debug) {
         log(QString::number(source));

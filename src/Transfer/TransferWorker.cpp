@@ -17,11 +17,8 @@ constexpr double kBytesPerMB = 1048576.0;
 } // namespace
 
 TransferWorker::TransferWorker(QObject* parent)
-    : QObject(parent),
-      m_id(QUuid::createUuid()),
-      m_playSounds(Settings::playSounds.read()),
-      m_report(std::make_shared<TransferReport>(QDateTime::currentDateTime())),
-      m_ops(posixFileDescriptorOps()),
+    : QObject(parent), m_id(QUuid::createUuid()), m_playSounds(Settings::playSounds.read()),
+      m_report(std::make_shared<TransferReport>(QDateTime::currentDateTime())), m_ops(posixFileDescriptorOps()),
       m_publisher(std::make_shared<TransferPublisher>(this))
 {
 }
@@ -53,7 +50,9 @@ void TransferWorker::setStatus(TransferWorkerStatus status)
         // After the current GUI-thread work, so observers find the job already finished.
         QMetaObject::invokeMethod(
             this,
-            [this] { NotificationCenter::shared().post(Notifications::transferWorkerFinished, QVariant::fromValue(this)); },
+            [this] {
+                NotificationCenter::shared().post(Notifications::transferWorkerFinished, QVariant::fromValue(this));
+            },
             Qt::QueuedConnection);
     }
 }
@@ -87,8 +86,7 @@ void TransferWorker::playSound()
 }
 
 QFuture<TransferWorkerResult> TransferWorker::transfer(const QList<QUrl>& sources, const QUrl& destination,
-                                                       DragOperation operation,
-                                                       TransferWorkerValidationType validation)
+                                                       DragOperation operation, TransferWorkerValidationType validation)
 {
     if (m_started) {
         Logger::log(QStringLiteral("A transfer job runs only once: ") + uuidText());

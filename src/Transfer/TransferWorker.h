@@ -71,8 +71,8 @@ public:
     // `destination` and verifies it with `validation`. Call once, on the GUI thread. The future gives Done, Error,
     // NotEnoughDiskSpace or Empty; continuations attached with a context on the GUI thread run after the job's
     // final values are published.
-    QFuture<TransferWorkerResult> transfer(const QList<QUrl>& sources, const QUrl& destination,
-                                           DragOperation operation, TransferWorkerValidationType validation);
+    QFuture<TransferWorkerResult> transfer(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
+                                           TransferWorkerValidationType validation);
 
     // The file calls the run makes (the real ones unless a test puts a double in).
     void setFileOps(std::shared_ptr<FileDescriptorOps> ops);

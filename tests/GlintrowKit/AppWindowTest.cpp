@@ -1,5 +1,5 @@
-#include "GlintrowKit/AppEnvironment.h"
 #include "GlintrowKit/AppWindow.h"
+#include "GlintrowKit/AppEnvironment.h"
 #include "GlintrowKit/Appearance.h"
 
 #include <QSet>

@@ -14,10 +14,12 @@ const DecodeCase kClientCases[] = {
      "Invalid number of keys found, expected one."},
     {"server-only case", R"({"requestDefaults":{}})", nullptr, Kind::TypeMismatch, ""},
     {"ack", R"({"ack":{"_0":""},"x":{}})", R"({"ack":{"_0":""}})"},
-    {"log", R"({"log":{"_0":{"timestamp":1.5,"type":0,"level":3,"category":"","message":"m","extras":[2],"source":3,"unknown":1}}})",
+    {"log",
+     R"({"log":{"_0":{"timestamp":1.5,"type":0,"level":3,"category":"","message":"m","extras":[2],"source":3,"unknown":1}}})",
      R"({"log":{"_0":{"timestamp":1.5,"type":0,"level":3,"category":"","message":"m","extras":[2],"source":3}}})"},
-    {"log with a bad level", R"({"log":{"_0":{"timestamp":1,"type":0,"level":6,"category":"","message":"m","extras":[],"source":3}}})",
-     nullptr, Kind::DataCorrupted, "log._0"},
+    {"log with a bad level",
+     R"({"log":{"_0":{"timestamp":1,"type":0,"level":6,"category":"","message":"m","extras":[],"source":3}}})", nullptr,
+     Kind::DataCorrupted, "log._0"},
     {"log not an object", R"({"log":{"_0":[]}})", nullptr, Kind::TypeMismatch, "log._0"},
     // Environment: "schema" is not read, language and appearance may be missing or null.
     {"environment", R"({"environment":{"_0":{"schema":5}}})", R"({"environment":{"_0":{"schema":1}}})"},
@@ -26,9 +28,11 @@ const DecodeCase kClientCases[] = {
     {"environment language number", R"({"environment":{"_0":{"language":5}}})", nullptr, Kind::TypeMismatch,
      "environment._0.language"},
     // Info: "schemaVersion" is not read, bundleId optional, the rest required.
-    {"info", R"({"info":{"_0":{"schemaVersion":7,"name":"Q","version":"2.4","build":"1","localizations":["en","de"]}}})",
+    {"info",
+     R"({"info":{"_0":{"schemaVersion":7,"name":"Q","version":"2.4","build":"1","localizations":["en","de"]}}})",
      R"({"info":{"_0":{"schemaVersion":1,"name":"Q","version":"2.4","build":"1","localizations":["en","de"]}}})"},
-    {"info with bundleId", R"({"info":{"_0":{"name":"Q","bundleId":"com.x","version":"2","build":"1","localizations":[]}}})",
+    {"info with bundleId",
+     R"({"info":{"_0":{"name":"Q","bundleId":"com.x","version":"2","build":"1","localizations":[]}}})",
      R"({"info":{"_0":{"schemaVersion":1,"name":"Q","bundleId":"com.x","version":"2","build":"1","localizations":[]}}})"},
     {"info without build", R"({"info":{"_0":{"name":"Q","version":"2","localizations":[]}}})", nullptr,
      Kind::KeyNotFound, "info._0", "No value associated with key \"build\"."},
@@ -49,8 +53,8 @@ GlintrowEvent sampleEvent()
                          QStringLiteral("Storage"), QStringLiteral("saved \u2713"),
                          GlintrowContext{{QStringLiteral("set"), QStringLiteral("1")}},
                          QStringLiteral("Core/Storage/TilesStorageService"), QStringLiteral("saveTilesConfig"),
-                         std::numeric_limits<qint64>::max(),
-                         {GlintrowExtras::Highlight, GlintrowExtras::StackTrace}, GlintrowLogSource::Stderr);
+                         std::numeric_limits<qint64>::max(), {GlintrowExtras::Highlight, GlintrowExtras::StackTrace},
+                         GlintrowLogSource::Stderr);
 }
 
 } // namespace

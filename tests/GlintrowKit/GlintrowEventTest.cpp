@@ -77,10 +77,10 @@ TEST(GlintrowEventJson, DecodingTable)
     }
     const char* refused[] = {
         R"({"timestamp":1.5,"type":0,"level":3,"category":"","message":"m","source":3})",              // no extras
-        R"({"timestamp":1.5,"type":0,"level":3,"category":"","message":"m","extras":[]})",              // no source
-        R"({"type":0,"level":3,"category":"","message":"m","extras":[],"source":3})",                   // no timestamp
-        R"({"timestamp":1.5,"type":0,"level":6,"category":"","message":"m","extras":[],"source":3})",   // level 6
-        R"({"timestamp":1.5,"type":0,"level":-1,"category":"","message":"m","extras":[],"source":3})",  // level -1
+        R"({"timestamp":1.5,"type":0,"level":3,"category":"","message":"m","extras":[]})",             // no source
+        R"({"type":0,"level":3,"category":"","message":"m","extras":[],"source":3})",                  // no timestamp
+        R"({"timestamp":1.5,"type":0,"level":6,"category":"","message":"m","extras":[],"source":3})",  // level 6
+        R"({"timestamp":1.5,"type":0,"level":-1,"category":"","message":"m","extras":[],"source":3})", // level -1
         R"({"timestamp":1.5,"type":0,"level":true,"category":"","message":"m","extras":[],"source":3})",
         R"({"timestamp":1.5,"type":3,"level":1,"category":"","message":"m","extras":[],"source":3})",
         R"({"timestamp":1.5,"type":0,"level":1,"category":null,"message":"m","extras":[],"source":3})",
@@ -91,8 +91,8 @@ TEST(GlintrowEventJson, DecodingTable)
     for (const char* text : refused)
         EXPECT_FALSE(GlintrowEvent::fromJson(parse(text))) << text;
 
-    const auto warning = GlintrowEvent::fromJson(parse(
-        R"({"timestamp":1.5,"type":0,"level":3,"category":"App","message":"m","extras":[0,1],"source":2})"));
+    const auto warning = GlintrowEvent::fromJson(
+        parse(R"({"timestamp":1.5,"type":0,"level":3,"category":"App","message":"m","extras":[0,1],"source":2})"));
     ASSERT_TRUE(warning);
     EXPECT_EQ(warning->level(), GlintrowLogLevel::Warning);
     EXPECT_EQ(warning->source(), GlintrowLogSource::OSLog);

@@ -34,9 +34,10 @@ const DecodeCase kServerCases[] = {
     // Appearance.
     {"dark", R"({"appearanceChangeRequest":{"_0":"dark"}})", R"({"appearanceChangeRequest":{"_0":"dark"}})"},
     {"light", R"({"appearanceChangeRequest":{"_0":"light"}})", R"({"appearanceChangeRequest":{"_0":"light"}})"},
-    {"grey", R"({"appearanceChangeRequest":{"_0":"grey"}})", nullptr, Kind::DataCorrupted,
-     "appearanceChangeRequest._0", "Cannot initialize Appearance from invalid String value grey"},
-    {"Dark", R"({"appearanceChangeRequest":{"_0":"Dark"}})", nullptr, Kind::DataCorrupted, "appearanceChangeRequest._0"},
+    {"grey", R"({"appearanceChangeRequest":{"_0":"grey"}})", nullptr, Kind::DataCorrupted, "appearanceChangeRequest._0",
+     "Cannot initialize Appearance from invalid String value grey"},
+    {"Dark", R"({"appearanceChangeRequest":{"_0":"Dark"}})", nullptr, Kind::DataCorrupted,
+     "appearanceChangeRequest._0"},
     // Window numbers are 64-bit: kept exactly at the limits, refused (never converted) beyond them.
     {"int64 max", R"({"windowAsKeyRequest":{"_0":9223372036854775807}})",
      R"({"windowAsKeyRequest":{"_0":9223372036854775807}})"},
@@ -62,20 +63,25 @@ const DecodeCase kServerCases[] = {
      Kind::TypeMismatch, "windowResizeRequest._0.frame.Index 0.Index 1"},
     {"frame as object", R"({"windowResizeRequest":{"_0":{"windowNumber":3,"frame":{"x":1}}}})", nullptr,
      Kind::TypeMismatch, "windowResizeRequest._0.frame"},
-    {"resize without number", R"({"windowResizeRequest":{"_0":{"frame":[[1,2],[3,4]]}}})", nullptr,
-     Kind::KeyNotFound, "windowResizeRequest._0"},
+    {"resize without number", R"({"windowResizeRequest":{"_0":{"frame":[[1,2],[3,4]]}}})", nullptr, Kind::KeyNotFound,
+     "windowResizeRequest._0"},
     // Preference patches.
-    {"patch", R"({"userDefaultsPatch":{"_0":[{"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","key":"k","value":{"int":{"_0":3}}}]}})",
+    {"patch",
+     R"({"userDefaultsPatch":{"_0":[{"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","key":"k","value":{"int":{"_0":3}}}]}})",
      R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k","value":{"int":{"_0":3}}}]}})"},
-    {"patch with null value", R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k","value":null}]}})",
+    {"patch with null value",
+     R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k","value":null}]}})",
      R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k"}]}})"},
-    {"patch id in braces", R"({"userDefaultsPatch":{"_0":[{"id":"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}","key":"k"}]}})",
-     nullptr, Kind::DataCorrupted, "userDefaultsPatch._0.Index 0.id", "Attempted to decode UUID from invalid UUID string."},
+    {"patch id in braces",
+     R"({"userDefaultsPatch":{"_0":[{"id":"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}","key":"k"}]}})", nullptr,
+     Kind::DataCorrupted, "userDefaultsPatch._0.Index 0.id", "Attempted to decode UUID from invalid UUID string."},
     {"patch without key", R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"}]}})", nullptr,
      Kind::KeyNotFound, "userDefaultsPatch._0.Index 0"},
-    {"patch value without _0", R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k","value":{"int":{}}}]}})",
+    {"patch value without _0",
+     R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k","value":{"int":{}}}]}})",
      nullptr, Kind::KeyNotFound, "userDefaultsPatch._0.Index 0.value.int"},
-    {"second patch bad", R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k"},{"id":"x","key":"k"}]}})",
+    {"second patch bad",
+     R"({"userDefaultsPatch":{"_0":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k"},{"id":"x","key":"k"}]}})",
      nullptr, Kind::DataCorrupted, "userDefaultsPatch._0.Index 1.id"},
     {"language", R"({"languageChangeRequest":{"_0":"de"}})", R"({"languageChangeRequest":{"_0":"de"}})"},
 };
@@ -132,7 +138,8 @@ TEST(GlintrowServerMessage, EncodesRequestDefaultsAsAnEmptyObject)
 TEST(GlintrowServerMessage, RefusesAFrameJsonCannotHold)
 {
     const auto nan = std::numeric_limits<double>::quiet_NaN();
-    const auto encoded = GlintrowServerMessage::windowResizeRequest(WindowResizeRequest(1, QRectF(0, 0, nan, 1))).encode();
+    const auto encoded =
+        GlintrowServerMessage::windowResizeRequest(WindowResizeRequest(1, QRectF(0, 0, nan, 1))).encode();
     ASSERT_FALSE(encoded.ok());
     EXPECT_EQ(encoded.error().kind, Kind::InvalidValue);
     EXPECT_EQ(encoded.error().pathText(), QStringLiteral("windowResizeRequest._0.frame.Index 1.Index 0"));

@@ -35,8 +35,8 @@ TEST(LogCall, EventCarriesEveryFieldOfTheCall)
     GlintrowCore::shared().logBus().drain();
     const double before = glintrowNow();
     GlintrowLogger2::shared().log(GlintrowLogLevel::Warning, QStringLiteral("App"), QStringLiteral("w"), std::nullopt,
-                                  QStringLiteral("QuillApp/AppDelegate"), QStringLiteral("applicationDidFinishLaunching"),
-                                  99, {});
+                                  QStringLiteral("QuillApp/AppDelegate"),
+                                  QStringLiteral("applicationDidFinishLaunching"), 99, {});
     GlintrowLogger2::shared().log(GlintrowLogLevel::Info, QString(), true, GlintrowContext{{"k", "v"}},
                                   QStringLiteral("f"), QStringLiteral("g"), -1, {GlintrowExtras::Highlight});
     GlintrowLogger2::shared().log(GlintrowLogLevel::Info, QString(), false, std::nullopt, QString(), QString(), 0, {});

@@ -29,7 +29,8 @@ const DecodeCase kValueCases[] = {
     {"null not an object", R"({"null":[]})", nullptr, Kind::TypeMismatch, "null"},
     {"two kinds", R"({"int":{"_0":1},"bool":{"_0":true}})", nullptr, Kind::TypeMismatch, "",
      "Invalid number of keys found, expected one."},
-    {"no kind", R"({"float":{"_0":1}})", nullptr, Kind::TypeMismatch, "", "Invalid number of keys found, expected one."},
+    {"no kind", R"({"float":{"_0":1}})", nullptr, Kind::TypeMismatch, "",
+     "Invalid number of keys found, expected one."},
     {"unknown key ignored", R"({"string":{"_0":"s"},"float":1})", R"({"string":{"_0":"s"}})"},
     {"missing _0", R"({"int":{}})", nullptr, Kind::KeyNotFound, "int"},
     {"int", R"({"int":{"_0":-9223372036854775808}})", R"({"int":{"_0":-9223372036854775808}})"},
@@ -50,7 +51,8 @@ const DecodeCase kValueCases[] = {
     {"data non-ASCII", R"({"data":{"_0":"QQ\u00e9="}})", nullptr, Kind::DataCorrupted, "data._0"},
     {"date", R"({"date":{"_0":-12.25}})", R"({"date":{"_0":-12.25}})"},
     {"date as text", R"({"date":{"_0":"2001-01-01"}})", nullptr, Kind::TypeMismatch, "date._0"},
-    {"array", R"({"array":{"_0":[{"int":{"_0":1}},{"null":{}}]}})", R"({"array":{"_0":[{"int":{"_0":1}},{"null":{}}]}})"},
+    {"array", R"({"array":{"_0":[{"int":{"_0":1}},{"null":{}}]}})",
+     R"({"array":{"_0":[{"int":{"_0":1}},{"null":{}}]}})"},
     {"array element bad", R"({"array":{"_0":[{"int":{"_0":1}},{"int":{"_0":"x"}}]}})", nullptr, Kind::TypeMismatch,
      "array._0.Index 1.int._0"},
     {"dictionary", R"({"dictionary":{"_0":{"b":{"bool":{"_0":true}},"a":{"string":{"_0":""}}}}})",
@@ -237,16 +239,11 @@ TEST(PrefPatch, UuidTextIsReadStrictly)
         const char* text;
         bool valid;
     } rows[] = {
-        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true},
-        {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", true},
-        {"00000000-0000-0000-0000-000000000000", true},
-        {"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", false},
-        {"E621E1F8C36C495A93FC0C247A3E6E5F", false},
-        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5", false},
-        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5G", false},
-        {"E621E1F8-C36C-495A-93FC0-C247A3E6E5F", false},
-        {" E621E1F8-C36C-495A-93FC-0C247A3E6E5", false},
-        {"", false},
+        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true},  {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", true},
+        {"00000000-0000-0000-0000-000000000000", true},  {"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", false},
+        {"E621E1F8C36C495A93FC0C247A3E6E5F", false},     {"E621E1F8-C36C-495A-93FC-0C247A3E6E5", false},
+        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5G", false}, {"E621E1F8-C36C-495A-93FC0-C247A3E6E5F", false},
+        {" E621E1F8-C36C-495A-93FC-0C247A3E6E5", false}, {"", false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(uuidFromText(QString::fromLatin1(row.text)).has_value(), row.valid) << row.text;

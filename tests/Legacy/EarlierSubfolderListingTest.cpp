@@ -24,8 +24,7 @@ protected:
 
 TEST_F(EarlierSubfolderListingTest, ListsVisibleFoldersByNameWithTheirFlag)
 {
-    mkdirs({"root/b/x", "root/A", "root/C/.git", "root/a", "root/.hidden/inner", "root/B/y", "root/d",
-            "elsewhere/z"});
+    mkdirs({"root/b/x", "root/A", "root/C/.git", "root/a", "root/.hidden/inner", "root/B/y", "root/d", "elsewhere/z"});
     file("root/file.txt");
     file("root/d/not-a-folder");
     // A link to a folder is no subfolder of the listing, but counts for the flag of the folder that holds it.
@@ -63,9 +62,8 @@ TEST_F(EarlierSubfolderListingTest, FailuresAreLoggedAndSwallowed)
     // An unreadable folder lists nothing, with two lines.
     const QUrl vanished = QUrl::fromLocalFile(path("vanished/"));
     EXPECT_TRUE(listSubfolders(vanished).isEmpty());
-    EXPECT_EQ(CapturingSink::shared().take(),
-              (QStringList{"could not load sub folders for " + path("vanished") + "/",
-                           QString::fromLocal8Bit(strerror(ENOENT))}));
+    EXPECT_EQ(CapturingSink::shared().take(), (QStringList{"could not load sub folders for " + path("vanished") + "/",
+                                                           QString::fromLocal8Bit(strerror(ENOENT))}));
     EXPECT_FALSE(folderHasSubfolders(vanished));
     EXPECT_EQ(CapturingSink::shared().take().size(), 1);
 }

@@ -1,8 +1,8 @@
 // The earlier action panel: shown under the pointer during a file drag with Control held, closed by Control's
 // release, by the release check and by the mouse-up.
+#include "Legacy/PanelActionWindowController.h"
 #include "Legacy/DirectoryPanel.h"
 #include "Legacy/LegacyFixture.h"
-#include "Legacy/PanelActionWindowController.h"
 #include "Legacy/PanelWindow.h"
 #include "Model/ActionPanelState.h"
 
@@ -80,10 +80,8 @@ TEST_F(PanelActionWindowControllerTest, TheReleaseCheckClosesOnlyAwayFromThePane
         bool staysOpen;
     };
     const QList<Case> cases = {
-        {"inside the panel", {600, 450}, true},
-        {"on the panel's left edge", {200, 450}, true},
-        {"on its right edge", {1000, 450}, false},
-        {"over the cascade", cascadeFrame.center(), true},
+        {"inside the panel", {600, 450}, true},    {"on the panel's left edge", {200, 450}, true},
+        {"on its right edge", {1000, 450}, false}, {"over the cascade", cascadeFrame.center(), true},
         {"elsewhere", {1500, 950}, false},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The earlier panel window and the cascade it owns.
+#include "Legacy/PanelWindow.h"
 #include "Legacy/DirectoryPanel.h"
 #include "Legacy/LegacyFixture.h"
-#include "Legacy/PanelWindow.h"
 
 #include <QApplication>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 // The earlier shelf drop target.
-#include "Legacy/LegacyFixture.h"
 #include "Legacy/StashDropTarget.h"
+#include "Legacy/LegacyFixture.h"
 #include "Model/DataModel.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // The earlier folder-tile overlay: the hover and press rules that open the directory panels, the click, the drop.
+#include "Legacy/SubDirectoryIndicator.h"
 #include "Legacy/DirectoryPanel.h"
 #include "Legacy/LegacyFixture.h"
 #include "Legacy/PanelWindow.h"
-#include "Legacy/SubDirectoryIndicator.h"
 
 namespace {
 
@@ -38,9 +38,15 @@ TEST_F(SubDirectoryIndicatorTest, ADragRestingMoreThanOneSecondOpensOncePerEntry
     const QList<Case> cases = {
         {"0.9 s and leave", true, {{Step::enter, 0, 0}, {Step::update, 0.9, 0}, {Step::exit, 0.9, 0}}},
         {"exactly 1.0 s is not more", true, {{Step::enter, 0, 0}, {Step::update, 1.0, 0}, {Step::update, 1.01, 1}}},
-        {"once per entry", true,
-         {{Step::enter, 0, 0}, {Step::update, 1.1, 1}, {Step::update, 3, 1}, {Step::exit, 3, 1},
-          {Step::enter, 3, 1}, {Step::update, 3.9, 1}, {Step::update, 4.2, 2}}},
+        {"once per entry",
+         true,
+         {{Step::enter, 0, 0},
+          {Step::update, 1.1, 1},
+          {Step::update, 3, 1},
+          {Step::exit, 3, 1},
+          {Step::enter, 3, 1},
+          {Step::update, 3.9, 1},
+          {Step::update, 4.2, 2}}},
         {"setting off", false, {{Step::enter, 0, 0}, {Step::update, 5, 0}}},
     };
     for (const Case& c : cases) {

@@ -3,18 +3,18 @@
 // Shared set-up of the application-state tests: fake platform layers, an empty store, one AppState made the
 // shared one, and builders for stored tile sets.
 
-#include "support/CapturingSink.h"
 #include "fakes/FakePlatform.h"
+#include "support/CapturingSink.h"
 #include "support/TestEnvironment.h"
 
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/AppState.h"
 #include "Model/Urls.h"
-#include "Services/FolderTileRefresher.h"
-#include "Services/Sandbox.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
+#include "Services/FolderTileRefresher.h"
 #include "Services/Logger.h"
+#include "Services/Sandbox.h"
 
 #include <QCoreApplication>
 #include <QMutex>

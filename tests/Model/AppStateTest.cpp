@@ -172,10 +172,16 @@ TEST_F(AppStateTest, PanelSizesFollowTheTilesInBothModes)
     const Case cases[] = {
         {"one 1x1 tile", {{0, 0, 1, 1}}, false, "2x1", "2x1", "96x78", "96x78", "2x1", "96x24"},
         {"extent 5x3", {{0, 0, 1, 1}, {3, 1, 2, 2}}, false, "5x3", "5x3", "228x166", "228x166", "5x3", "228x112"},
-        {"extent 5x3, layout mode", {{0, 0, 1, 1}, {3, 1, 2, 2}}, true, "5x4", "5x4", "228x210", "228x210", "5x3",
+        {"extent 5x3, layout mode",
+         {{0, 0, 1, 1}, {3, 1, 2, 2}},
+         true,
+         "5x4",
+         "5x4",
+         "228x210",
+         "228x210",
+         "5x3",
          "228x112"},
-        {"empty columns on the left count", {{3, 0, 1, 1}}, false, "4x1", "4x1", "184x78", "184x78", "4x1",
-         "184x24"},
+        {"empty columns on the left count", {{3, 0, 1, 1}}, false, "4x1", "4x1", "184x78", "184x78", "4x1", "184x24"},
         {"layout mode minimum", {{0, 0, 1, 1}}, true, "4x4", "4x4", "184x210", "184x210", "2x1", "96x24"},
     };
     for (const Case& c : cases) {
@@ -210,8 +216,7 @@ TEST_F(AppStateTest, ExtremeStoredPlacementsGiveClampedPositiveSizes)
     };
     const Case cases[] = {
         {"largest size", {0, 0, max, max}, "381299x381299", "16777164x16777190", "16777164x16777136"},
-        {"largest position and size", {max, max, max, max}, "381299x381299", "16777164x16777190",
-         "16777164x16777136"},
+        {"largest position and size", {max, max, max, max}, "381299x381299", "16777164x16777190", "16777164x16777136"},
         {"smallest position", {min, min, 1, 1}, "2x1", "96x78", "96x24"},
         {"smallest position, largest size", {min, 0, max, 1}, "2x1", "96x78", "96x24"},
         {"negative size", {0, 0, min, -5}, "2x1", "96x78", "96x24"},

@@ -1,12 +1,12 @@
 // The data model's operations: what each changes, saves and asks the application state to recompute.
-#include "support/CapturingSink.h"
-#include "Core/Storage/TilesStorageService.h"
 #include "Model/DataModel.h"
+#include "Core/Storage/TilesStorageService.h"
 #include "Model/DataModelHost.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
 #include "fakes/FakePlatform.h"
+#include "support/CapturingSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +95,8 @@ TEST_F(DataModelTest, AddFilesToShelfComparesWithTheFilesBeforeTheCall)
         QList<QUrl> before, add, after;
         bool answer;
     };
-    for (const Case& c : {Case{{b}, {a, b}, {b, a}, false}, Case{{}, {a, a}, {a, a}, true}, Case{{a}, {a}, {a}, false}}) {
+    for (const Case& c :
+         {Case{{b}, {a, b}, {b, a}, false}, Case{{}, {a, a}, {a, a}, true}, Case{{a}, {a}, {a}, false}}) {
         auto shelf = ShelfTilePtr::create(newUuid(), newUuid());
         shelf->setStashedFiles(c.before);
         model.setStashTiles({ShelfTilePtr::create(newUuid(), newUuid()), shelf});
@@ -123,10 +124,12 @@ TEST_F(DataModelTest, EditsSaveAndRecomputeAsEachOperationSays)
     };
     const Step steps[] = {
         {"colour", [&] { model.updateTile(id, false, [](Tile& t) { t.tint = TileColor::orange; }); }, 1, 0, true},
-        {"size", [&] { model.updateTile(id, true, [](Tile& t) { t.size = {1, 3}; }); }, 1, 1, true},
+        {"size", [&] { model.updateTile(id, true, [](Tile& t) {
+                           t.size = {1, 3};
+                       }); }, 1, 1, true},
         {"move", [&] { model.moveTile(id, 3, 4); }, 1, 1, false},
-        {"unknown id update", [&] { model.updateTile(uuidText(newUuid()), true, [](Tile& t) { t.tint = TileColor::red; }); },
-         0, 0, false},
+        {"unknown id update",
+         [&] { model.updateTile(uuidText(newUuid()), true, [](Tile& t) { t.tint = TileColor::red; }); }, 0, 0, false},
         {"unknown id move", [&] { model.moveTile(id.toLower(), 0, 0); }, 0, 0, false},
         {"add shelf", [&] { model.addShelfTile(2, 2); }, 1, 1, false},
     };

@@ -76,10 +76,18 @@ TEST_F(DragWatcherTest, TheSettingControlAndFileDragDecideWhatADragDoes)
         bool files;
     };
     const Case cases[] = {
-        {std::nullopt, false, false}, {std::nullopt, true, false}, {std::nullopt, false, true},
-        {std::nullopt, true, true},   {0, false, false},           {0, true, false},
-        {0, false, true},             {0, true, true},             {1, false, false},
-        {1, true, false},             {1, false, true},            {1, true, true},
+        {std::nullopt, false, false},
+        {std::nullopt, true, false},
+        {std::nullopt, false, true},
+        {std::nullopt, true, true},
+        {0, false, false},
+        {0, true, false},
+        {0, false, true},
+        {0, true, true},
+        {1, false, false},
+        {1, true, false},
+        {1, false, true},
+        {1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << (c.showUsing ? std::to_string(*c.showUsing) : "nothing")

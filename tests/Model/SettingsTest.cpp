@@ -87,8 +87,10 @@ TEST(SettingEnumsTest, RawValuesCasesAndHelpers)
     EXPECT_FALSE(settingFromRaw<SettingDefaultAction>(2));
     EXPECT_FALSE(settingFromRaw<SettingWindowHighlightColor>(-1));
 
-    const std::pair<qint64, SettingTabWidth> widths[] = {{0, SettingTabWidth::width0},  {1, SettingTabWidth::width1},
-                                                         {13, SettingTabWidth::width13}, {14, SettingTabWidth::width0},
+    const std::pair<qint64, SettingTabWidth> widths[] = {{0, SettingTabWidth::width0},
+                                                         {1, SettingTabWidth::width1},
+                                                         {13, SettingTabWidth::width13},
+                                                         {14, SettingTabWidth::width0},
                                                          {-3, SettingTabWidth::width0}};
     for (const auto& [in, out] : widths)
         EXPECT_EQ(settingTabWidthFrom(in), out) << in;

@@ -1,8 +1,8 @@
 // The tile value types and the kind records: their stored JSON form and their change notifications.
+#include "Model/Tile.h"
 #include "Model/FolderTile.h"
 #include "Model/ScriptTile.h"
 #include "Model/ShelfTile.h"
-#include "Model/Tile.h"
 #include "Model/Uuid.h"
 
 #include <QJsonDocument>
@@ -59,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TileDecode,
     ::testing::Values(
         DecodeCase{"minimal", "{\"type\":\"folder\"," ID "," SIZE "}", true},
-        DecodeCase{"full", "{\"type\":\"stash\"," ID "," SIZE ",\"position\":{\"x\":3,\"y\":4},\"tint\":\"red\"}", true,
-                   {3, 4}, TileColor::red},
+        DecodeCase{"full",
+                   "{\"type\":\"stash\"," ID "," SIZE ",\"position\":{\"x\":3,\"y\":4},\"tint\":\"red\"}",
+                   true,
+                   {3, 4},
+                   TileColor::red},
         DecodeCase{"nulls", "{\"type\":\"script\"," ID "," SIZE ",\"position\":null,\"tint\":null}", true},
         DecodeCase{"lowerCaseId", "{\"type\":\"welcome\",\"id\":\"6a1f0c3e-93b4-4d6b-9e5a-2c7d8b1a0f44\"," SIZE "}",
                    true},
@@ -130,8 +133,7 @@ TEST(KindRecords, DecodeTheirRequiredKeysAndWriteNoRunTimeField)
     EXPECT_EQ(record->url().toLocalFile(), "/home/u/My Docs/");
     EXPECT_FALSE(record->isReachable());
     record->setIsReachable(true);
-    EXPECT_EQ(record->toJson(),
-              (QJsonObject{{"tileId", kId}, {"id", kId}, {"url", "file:///home/u/My%20Docs/"}}));
+    EXPECT_EQ(record->toJson(), (QJsonObject{{"tileId", kId}, {"id", kId}, {"url", "file:///home/u/My%20Docs/"}}));
 
     EXPECT_FALSE(readTileRecord<FolderTile>(QJsonObject{{"tileId", kId}, {"id", kId}}));
     EXPECT_FALSE(readTileRecord<FolderTile>(QJsonObject{{"tileId", kId}, {"id", kId}, {"url", ""}}));

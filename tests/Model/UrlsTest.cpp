@@ -15,5 +15,6 @@ TEST(Urls, FileUrlTextIsTheUrlsOwnAbsoluteString)
         QString("/ctl") + QChar(0x01) + QChar(0x7f) + "/tab\tnew\nline",
     };
     for (const QString& path : paths)
-        EXPECT_EQ(fileUrlText(path).toStdString(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toStdString());
+        EXPECT_EQ(fileUrlText(path).toStdString(),
+                  QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toStdString());
 }

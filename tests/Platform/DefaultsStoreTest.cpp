@@ -101,10 +101,10 @@ TEST_F(DefaultsStoreTest, ChangeSignalFiresOncePerRealChange)
 TEST_F(DefaultsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty)
 {
     const QList<QByteArray> damaged = {
-        QByteArray("{\"format\":1,\"values\":{\"a\":{\"int\":1}"),       // truncated
-        QByteArray("[1,2,3]"),                                           // not an object
-        QByteArray("{\"format\":1,\"values\":{\"a\":{\"int\":\"x\"}}}"), // wrong payload type
-        QByteArray(4096, '\xff'),                                        // garbage
+        QByteArray("{\"format\":1,\"values\":{\"a\":{\"int\":1}"),               // truncated
+        QByteArray("[1,2,3]"),                                                   // not an object
+        QByteArray("{\"format\":1,\"values\":{\"a\":{\"int\":\"x\"}}}"),         // wrong payload type
+        QByteArray(4096, '\xff'),                                                // garbage
         QByteArray("{\"format\":1,\"values\":{\"a\":") + QByteArray(100000, '[') // deep nesting
     };
     for (const QByteArray& bytes : damaged) {

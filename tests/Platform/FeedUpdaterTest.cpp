@@ -37,7 +37,8 @@ struct FeedSigner {
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key);
         EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char*>(message.constData()), static_cast<size_t>(message.size()));
+                       reinterpret_cast<const unsigned char*>(message.constData()),
+                       static_cast<size_t>(message.size()));
         EVP_MD_CTX_free(ctx);
         return signature;
     }
@@ -70,8 +71,8 @@ TEST(FeedUpdater, PicksTheNewestAllowedReleaseOfASignedFeed)
         {"3.0", {QStringLiteral("beta")}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto result = FeedUpdater::evaluate(feed, signer.publicKey(),
-                                                  QVersionNumber::fromString(QString::fromLatin1(c.running)), c.channels);
+        const auto result = FeedUpdater::evaluate(
+            feed, signer.publicKey(), QVersionNumber::fromString(QString::fromLatin1(c.running)), c.channels);
         EXPECT_TRUE(result.verified) << c.running;
         EXPECT_EQ(result.newest, c.newest) << c.running;
     }

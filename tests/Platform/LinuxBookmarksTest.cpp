@@ -1,6 +1,6 @@
 // The Linux bookmark layer on real folders: path and identity recorded, gone and replaced folders told apart.
-#include "Platform/DefaultsStore.h"
 #include "Platform/LinuxBookmarks.h"
+#include "Platform/DefaultsStore.h"
 #include "Services/Sandbox.h"
 #include "fakes/FakePlatform.h"
 

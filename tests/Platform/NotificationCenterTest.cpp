@@ -1,5 +1,5 @@
-#include "Platform/MainThread.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/MainThread.h"
 #include "support/TestEnvironment.h"
 
 #include <QObject>

@@ -1,5 +1,5 @@
-#include "Platform/LogStore.h"
 #include "Platform/QProcessScriptLauncher.h"
+#include "Platform/LogStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

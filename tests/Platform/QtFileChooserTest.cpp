@@ -35,7 +35,7 @@ TEST(QtFileChooser, SaveReturnsAtOnceAndAnswersWhenTheDialogCloses)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Logs"));
     dialog->setDirectory(dir.path());
     dialog->selectFile(dir.filePath(QStringLiteral("chosen.txt")));
-    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, dir.filePath(QStringLiteral("chosen.txt")));
 
@@ -61,7 +61,7 @@ TEST(QtFileChooser, FoldersStartWhereAskedUnderTheGivenButtonAndEndWithASlash)
     EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select"));
     dialog->selectFile(dir.path());
-    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(answer->has_value());
     EXPECT_EQ(**answer, QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));

@@ -1,8 +1,8 @@
-#include "Platform/LogStore.h"
 #include "Platform/QtSoundPlayer.h"
+#include "Platform/LogStore.h"
 
-#include <QFile>
 #include "support/LogLines.h"
+#include <QFile>
 
 #include <gtest/gtest.h>
 

@@ -83,5 +83,6 @@ TEST(SingleInstance, OnlyTheShowRequestIsAnswered)
 
 TEST(SingleInstance, TheDefaultSocketLivesInTheRuntimeFolder)
 {
-    EXPECT_TRUE(SingleInstance::defaultSocketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
+    EXPECT_TRUE(
+        SingleInstance::defaultSocketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
 }

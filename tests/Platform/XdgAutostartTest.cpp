@@ -55,7 +55,7 @@ TEST(XdgAutostart, OnWritesOurEntryAndOffRemovesOnlyIt)
     EXPECT_FALSE(login.isEnabled());
     EXPECT_FALSE(QFile::exists(login.entryPath()));
     EXPECT_TRUE(QFile::exists(neighbour));
-    EXPECT_TRUE(login.setEnabled(false, &error));  // already off: nothing to do
+    EXPECT_TRUE(login.setEnabled(false, &error)); // already off: nothing to do
 }
 
 TEST(XdgAutostart, FollowsXdgConfigHomeAndMakesTheFolder)

@@ -25,10 +25,10 @@ QAction* entry(const QMenu& menu, const char* name)
 TEST(MenuBarMenu, HasTheEntriesInOrder)
 {
     std::unique_ptr<QMenu> menu(createMenuBarMenu({}, nullptr));
-    EXPECT_EQ(entryTexts(*menu), (QStringList{QStringLiteral("Show"), QStringLiteral("---"),
-                                              QStringLiteral("About Quillmarsh"), QStringLiteral("Check for updates..."),
-                                              QStringLiteral("---"), QStringLiteral("Settings..."),
-                                              QStringLiteral("---"), QStringLiteral("Quit Quillmarsh")}));
+    EXPECT_EQ(entryTexts(*menu),
+              (QStringList{QStringLiteral("Show"), QStringLiteral("---"), QStringLiteral("About Quillmarsh"),
+                           QStringLiteral("Check for updates..."), QStringLiteral("---"), QStringLiteral("Settings..."),
+                           QStringLiteral("---"), QStringLiteral("Quit Quillmarsh")}));
 }
 
 TEST(MenuBarMenu, EntriesDoWhatTheySay)
@@ -67,5 +67,5 @@ TEST(MenuBarMenu, ShowCarriesTheRecordedCombination)
     EXPECT_TRUE(show->shortcut().isEmpty());
     ASSERT_TRUE(shortcut.setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Q")), nullptr));
     EXPECT_EQ(show->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Q")));
-    show->trigger();  // no action given: nothing happens
+    show->trigger(); // no action given: nothing happens
 }

@@ -152,7 +152,6 @@ TEST_F(LaunchFixture, ShowDoesNothingBeforeTheLaunchMadeThePanel)
     EXPECT_EQ(app.controlPanel(), nullptr);
 }
 
-
 TEST_F(LaunchFixture, TheDragWatcherAndTheShortcutReachThePanelsTheLaunchMade)
 {
     auto app = launch();
@@ -255,5 +254,5 @@ TEST_F(LaunchFixture, WindowsOpenByIdentifierOnceAndNotAfterTheProgramIsGone)
     EXPECT_EQ(app->windows().window(WindowIds::about), nullptr);
 
     app.reset();
-    WindowRouter::shared().open(WindowIds::about);  // the windows went with the program: nothing happens
+    WindowRouter::shared().open(WindowIds::about); // the windows went with the program: nothing happens
 }

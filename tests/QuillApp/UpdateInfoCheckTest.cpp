@@ -10,7 +10,7 @@ TEST(UpdateInfoCheck, DecidesByVersionNumbersNotByText)
         const char* stored;
         const char* running;
         bool opens;
-        const char* stores;  // null: nothing stored
+        const char* stores; // null: nothing stored
     } cases[] = {
         {"0.0", "2.4", false, "2.4"},   // first run
         {"2.5", "2.6", true, "2.6"},    // older
@@ -19,14 +19,12 @@ TEST(UpdateInfoCheck, DecidesByVersionNumbersNotByText)
         {"2.9", "2.10", true, "2.10"},  // 2.9 is older than 2.10
         {"2.10", "2.9", false, nullptr},
         {"2.6", "2.6.0", false, nullptr},
-        {"2.6", "\u26A0\uFE0F", false, nullptr},  // no running version known
+        {"2.6", "\u26A0\uFE0F", false, nullptr}, // no running version known
     };
     for (const auto& c : cases) {
-        const UpdateInfoOutcome outcome =
-            updateInfoOutcome(QString::fromUtf8(c.stored), QString::fromUtf8(c.running));
+        const UpdateInfoOutcome outcome = updateInfoOutcome(QString::fromUtf8(c.stored), QString::fromUtf8(c.running));
         EXPECT_EQ(outcome.openWindow, c.opens) << c.stored << " -> " << c.running;
-        EXPECT_EQ(outcome.versionToStore,
-                  c.stores ? std::optional<QString>(QString::fromUtf8(c.stores)) : std::nullopt)
+        EXPECT_EQ(outcome.versionToStore, c.stores ? std::optional<QString>(QString::fromUtf8(c.stores)) : std::nullopt)
             << c.stored << " -> " << c.running;
     }
 }

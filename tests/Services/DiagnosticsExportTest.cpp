@@ -61,7 +61,7 @@ struct ExportFixture : ::testing::Test {
         const OperatingSystemInfo os = operatingSystemInfo();
         return bundleInfoValue(QStringLiteral("CFBundleShortVersionString")) + QStringLiteral(" build ")
                + bundleInfoValue(QStringLiteral("CFBundleVersion")) + QStringLiteral("\n")
-               + QStringList{fact(deviceModel()), fact(os.name), fact(os.version), fact(locale.country),
+               + QStringList{fact(deviceModel()), fact(os.name),         fact(os.version),     fact(locale.country),
                              fact(locale.region), fact(locale.language), fact(locale.currency)}
                      .join(QLatin1Char('\n'));
     }
@@ -80,7 +80,7 @@ TEST_F(ExportFixture, LogsExportTheLastFiveMinutesOfTheProgramsOwnLines)
     exporter().exportLogs();
     EXPECT_EQ(chooser->lastSuggestedName, QStringLiteral("quillmarsh_logs_20260314_093005.txt"));
 
-    now = kNow.addSecs(20);  // the window is counted back from the confirmation
+    now = kNow.addSecs(20); // the window is counted back from the confirmation
     chooser->answerSave(dir.filePath(QStringLiteral("out.txt")));
     const QByteArray expected = (header() + QStringLiteral("\n\n---------\n\n")
                                  + QStringLiteral("[2026-03-14 09:25:26.000] [com.hollowreed.Quillmarsh] [Logger] "
@@ -89,7 +89,8 @@ TEST_F(ExportFixture, LogsExportTheLastFiveMinutesOfTheProgramsOwnLines)
                                                   "applicationDidFinishLaunching"))
                                     .toUtf8();
     EXPECT_EQ(read(QStringLiteral("out.txt")).toStdString(), expected.toStdString());
-    EXPECT_EQ(facadeLines(), QStringList{QStringLiteral("Logs saved successfully to ") + dir.filePath(QStringLiteral("out.txt"))});
+    EXPECT_EQ(facadeLines(),
+              QStringList{QStringLiteral("Logs saved successfully to ") + dir.filePath(QStringLiteral("out.txt"))});
 }
 
 TEST_F(ExportFixture, AnEmptyLogEndsWithTheSeparator)
@@ -122,37 +123,37 @@ TEST_F(ExportFixture, ConfigurationIsWrittenAsAPropertyListReadBeforeTheChooserO
 
     exporter().exportConfig();
     EXPECT_EQ(chooser->lastSuggestedName, QStringLiteral("quillmarsh_config_20260314_093005.plist"));
-    settings->setValue(QStringLiteral("playSounds"), true);  // after the chooser opened: not exported
+    settings->setValue(QStringLiteral("playSounds"), true); // after the chooser opened: not exported
     chooser->answerSave(dir.filePath(QStringLiteral("config.plist")));
 
-    EXPECT_EQ(read(QStringLiteral("config.plist")).toStdString(), std::string(
-              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<plist version=\"1.0\">\n"
-                         "\t<dict>\n"
-                         "\t\t<key>bd_file:///home/u/A&amp;B/</key>\n"
-                         "\t\t<data>Ym0=</data>\n"
-                         "\t\t<key>defaultAction</key>\n"
-                         "\t\t<integer>0</integer>\n"
-                         "\t\t<key>list</key>\n"
-                         "\t\t<array>\n"
-                         "\t\t\t<string>a</string>\n"
-                         "\t\t\t<true/>\n"
-                         "\t\t</array>\n"
-                         "\t\t<key>nested</key>\n"
-                         "\t\t<dict>\n"
-                         "\t\t\t<key>k</key>\n"
-                         "\t\t\t<integer>2</integer>\n"
-                         "\t\t</dict>\n"
-                         "\t\t<key>playSounds</key>\n"
-                         "\t\t<false/>\n"
-                         "\t\t<key>showSubdirectoriesMenuTimeout</key>\n"
-                         "\t\t<real>1.5</real>\n"
-                         "\t\t<key>tc</key>\n"
-                         "\t\t<string>{&quot;tiles&quot;:[]}</string>\n"
-                         "\t</dict>\n"
-                         "</plist>\n")));
-    EXPECT_EQ(facadeLines(),
-              QStringList{QStringLiteral("Logs saved successfully to ") + dir.filePath(QStringLiteral("config.plist"))});
+    EXPECT_EQ(read(QStringLiteral("config.plist")).toStdString(),
+              std::string(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<plist version=\"1.0\">\n"
+                                     "\t<dict>\n"
+                                     "\t\t<key>bd_file:///home/u/A&amp;B/</key>\n"
+                                     "\t\t<data>Ym0=</data>\n"
+                                     "\t\t<key>defaultAction</key>\n"
+                                     "\t\t<integer>0</integer>\n"
+                                     "\t\t<key>list</key>\n"
+                                     "\t\t<array>\n"
+                                     "\t\t\t<string>a</string>\n"
+                                     "\t\t\t<true/>\n"
+                                     "\t\t</array>\n"
+                                     "\t\t<key>nested</key>\n"
+                                     "\t\t<dict>\n"
+                                     "\t\t\t<key>k</key>\n"
+                                     "\t\t\t<integer>2</integer>\n"
+                                     "\t\t</dict>\n"
+                                     "\t\t<key>playSounds</key>\n"
+                                     "\t\t<false/>\n"
+                                     "\t\t<key>showSubdirectoriesMenuTimeout</key>\n"
+                                     "\t\t<real>1.5</real>\n"
+                                     "\t\t<key>tc</key>\n"
+                                     "\t\t<string>{&quot;tiles&quot;:[]}</string>\n"
+                                     "\t</dict>\n"
+                                     "</plist>\n")));
+    EXPECT_EQ(facadeLines(), QStringList{QStringLiteral("Logs saved successfully to ")
+                                         + dir.filePath(QStringLiteral("config.plist"))});
 }
 
 TEST_F(ExportFixture, AMissingSettingsFileIsReportedAndOpensNoChooser)

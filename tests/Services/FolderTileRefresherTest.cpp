@@ -91,8 +91,11 @@ TEST_F(FolderRefreshTest, ReachabilityIsTestedInsideTheNearestBookmarksScope)
          {},
          true},
         {"no bookmark at all", own, [] {}, {}, true},
-        {"missing folder below a bookmark", missing, [&] { Sandbox::shared().storeBookmark(own); },
-         {own.toString()}, false},
+        {"missing folder below a bookmark",
+         missing,
+         [&] { Sandbox::shared().storeBookmark(own); },
+         {own.toString()},
+         false},
     };
     for (const Case& c : cases) {
         sharedDefaults().clear();

@@ -1,11 +1,11 @@
 // The launch's integrity check: orphaned tiles leave the store at once, orphaned records leave memory only.
+#include "Services/IntegrityService.h"
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/DataModel.h"
 #include "Model/DataModelHost.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
-#include "Services/IntegrityService.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ protected:
     {
         QStringList out;
         for (const auto& e : LogStore::shared().entries())
-            if (e.category == QLatin1String("Logger") && (e.message.startsWith("Found ") || e.message.endsWith(" left.")))
+            if (e.category == QLatin1String("Logger")
+                && (e.message.startsWith("Found ") || e.message.endsWith(" left.")))
                 out << e.message;
         return out;
     }
@@ -62,9 +63,10 @@ TEST_F(Integrity, ASoundSetIsLeftAsItIs)
     IntegrityService(&model).checkIntegrity();
     EXPECT_EQ(model.tiles().size(), 3);
     EXPECT_EQ(saves(), 0);
-    EXPECT_EQ(loggerLines(), (QStringList{"Found 0 orphaned tiles...", "3 tiles left.", "Found 0 orphaned folder tiles...",
-                                          "1 folder tiles left.", "Found 0 orphaned stash tiles...", "1 stash tiles left.",
-                                          "Found 0 orphaned script tiles...", "1 script tiles left."}));
+    EXPECT_EQ(loggerLines(),
+              (QStringList{"Found 0 orphaned tiles...", "3 tiles left.", "Found 0 orphaned folder tiles...",
+                           "1 folder tiles left.", "Found 0 orphaned stash tiles...", "1 stash tiles left.",
+                           "Found 0 orphaned script tiles...", "1 script tiles left."}));
 }
 
 TEST_F(Integrity, OrphanedTilesAreRemovedAndSavedAtOnce)

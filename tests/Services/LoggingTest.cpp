@@ -73,10 +73,12 @@ TEST(LogCallSite, FileIsThePathBelowSrcWithoutExtension)
     GlintrowCore::shared().logBus().drain();
     const int line = __LINE__ + 1;
     QLOG(QStringLiteral("routine line"));
-    QLOG_AT(GlintrowLogLevel::Info, QString(), QStringLiteral("dropFiles(sender:)"), QStringLiteral("Transfer started"));
+    QLOG_AT(GlintrowLogLevel::Info, QString(), QStringLiteral("dropFiles(sender:)"),
+            QStringLiteral("Transfer started"));
     const auto events = GlintrowCore::shared().logBus().drain();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_TRUE(events[0].file()->endsWith(QStringLiteral("tests/Services/LoggingTest"))) << events[0].file()->toStdString();
+    EXPECT_TRUE(events[0].file()->endsWith(QStringLiteral("tests/Services/LoggingTest")))
+        << events[0].file()->toStdString();
     EXPECT_EQ(events[0].function(), QStringLiteral("TestBody"));
     EXPECT_EQ(events[0].line(), line);
     EXPECT_EQ(events[0].level(), GlintrowLogLevel::Debug);
@@ -98,8 +100,9 @@ TEST(Logging, NothingReachesTheConsole)
     EXPECT_TRUE(output.isEmpty()) << output.constData();
     bool qtLineKept = false;
     for (const auto& entry : LogStore::shared().entries())
-        qtLineKept = qtLineKept || (entry.category == QStringLiteral("Qt")
-                                    && entry.message == QStringLiteral("a warning of the toolkit"));
+        qtLineKept =
+            qtLineKept
+            || (entry.category == QStringLiteral("Qt") && entry.message == QStringLiteral("a warning of the toolkit"));
     EXPECT_TRUE(qtLineKept);
 }
 

@@ -1,11 +1,11 @@
 // The stored-data migration: which steps each version runs, the imports, the re-pack and the opacity rewrite.
-#include "support/CapturingSink.h"
+#include "Services/MigrationService.h"
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/Settings.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
-#include "Services/MigrationService.h"
+#include "support/CapturingSink.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,8 +26,8 @@ protected:
     }
     static QJsonObject legacyTile(const QString& id, int width, const QString& url)
     {
-        return QJsonObject{{"tile", QJsonObject{{"id", id}, {"size", QJsonObject{{"width", width}, {"height", 2}}},
-                                                {"url", url}}}};
+        return QJsonObject{
+            {"tile", QJsonObject{{"id", id}, {"size", QJsonObject{{"width", width}, {"height", 2}}}, {"url", url}}}};
     }
     // A stored set of tiles with the given widths, tinted, with one shelf and one script record.
     static TilesConfig storeSet(int set, const QList<int>& widths)
@@ -60,9 +60,9 @@ TEST_F(Migration, EachVersionRunsItsStepsAndEndsAtTwoFour)
         QString end;
     };
     const Case cases[] = {
-        {std::nullopt, "R", "2.4"}, {"1", "U2TR", "2.4"},   {"10", "U2TR", "2.4"}, {"2.0", "T2TR", "2.4"},
-        {"2.0.5", "T2TR", "2.4"},   {"2.1", "2TR", "2.4"},   {"2.2", "TR", "2.4"},  {"2.3", "R", "2.4"},
-        {"2.4", "", "2.4"},         {"x", "", "x"},          {"", "", ""},
+        {std::nullopt, "R", "2.4"}, {"1", "U2TR", "2.4"},  {"10", "U2TR", "2.4"}, {"2.0", "T2TR", "2.4"},
+        {"2.0.5", "T2TR", "2.4"},   {"2.1", "2TR", "2.4"}, {"2.2", "TR", "2.4"},  {"2.3", "R", "2.4"},
+        {"2.4", "", "2.4"},         {"x", "", "x"},        {"", "", ""},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -88,7 +88,8 @@ TEST_F(Migration, EachVersionRunsItsStepsAndEndsAtTwoFour)
         const QString label = c.version.value_or("absent");
         EXPECT_EQ(steps, c.steps) << label.toStdString();
         EXPECT_EQ(Settings::currentVersion.read(), c.end) << label.toStdString();
-        EXPECT_EQ(lines.first(), "Data version is " + (c.version ? *c.version : "2.3") + ". Running migration process...");
+        EXPECT_EQ(lines.first(),
+                  "Data version is " + (c.version ? *c.version : "2.3") + ". Running migration process...");
         EXPECT_EQ(lines.last(), "Migrated data version to " + c.end);
     }
 }

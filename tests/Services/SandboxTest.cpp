@@ -1,7 +1,7 @@
 // The bookmark store: the lookup walk, the access results and the balance of start and stop.
+#include "Services/Sandbox.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
-#include "Services/Sandbox.h"
 #include "fakes/FakePlatform.h"
 
 #include <QtConcurrent>
@@ -101,7 +101,8 @@ TEST_F(SandboxTest, TheWalkFindsFoldersWhoseNamesAreEncodedInTheirKeys)
     Sandbox::shared().storeBookmark(kProjects);
     EXPECT_FALSE(Sandbox::shared().lookup(QUrl("file:///home/u/Projects/a/b.txt?x=1")));
     sharedDefaults().setValue("bd_file:///home/u/Projects/a/?x=1", QByteArray("bm:file:///home/u/Projects/a/"));
-    EXPECT_EQ(Sandbox::shared().lookup(QUrl("file:///home/u/Projects/a/b.txt?x=1")), QUrl("file:///home/u/Projects/a/"));
+    EXPECT_EQ(Sandbox::shared().lookup(QUrl("file:///home/u/Projects/a/b.txt?x=1")),
+              QUrl("file:///home/u/Projects/a/"));
 }
 
 TEST_F(SandboxTest, AStaleBookmarkStillGrantsAccessAndIsKept)
@@ -155,7 +156,10 @@ TEST_F(SandboxTest, StoringReplacesAnEntryAndReportsAFailureToTheLogger)
 class CountingProvider : public BookmarkProvider {
 public:
     std::optional<QByteArray> create(const QUrl& folder, QString*) override { return folder.toString().toUtf8(); }
-    BookmarkResolution resolve(const QByteArray& data) override { return {true, QUrl(QString::fromUtf8(data)), false, {}}; }
+    BookmarkResolution resolve(const QByteArray& data) override
+    {
+        return {true, QUrl(QString::fromUtf8(data)), false, {}};
+    }
     bool startAccess(const QUrl&) override
     {
         const int now = ++open;

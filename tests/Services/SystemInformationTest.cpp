@@ -13,12 +13,8 @@ TEST(SystemInformation, RegionIsTheLastNonEmptyPartOfTheLocaleIdentifier)
         const char* identifier;
         std::optional<QString> region;
     } cases[] = {
-        {"en_US", QStringLiteral("US")},
-        {"de", QStringLiteral("de")},
-        {"zh_Hant_TW", QStringLiteral("TW")},
-        {"de__", QStringLiteral("de")},
-        {"___", std::nullopt},
-        {"", std::nullopt},
+        {"en_US", QStringLiteral("US")}, {"de", QStringLiteral("de")}, {"zh_Hant_TW", QStringLiteral("TW")},
+        {"de__", QStringLiteral("de")},  {"___", std::nullopt},        {"", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(localeRegion(QString::fromLatin1(c.identifier)), c.region) << c.identifier;
@@ -137,8 +133,8 @@ TEST(SystemInformation, StartUpLinesAreInOrderWithPlaceholders)
     QLocale::setDefault(QLocale::system());
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[0], QStringLiteral("version.number: %1 (%2)")
-                         .arg(bundleInfoValue(QStringLiteral("CFBundleShortVersionString")),
-                              bundleInfoValue(QStringLiteral("CFBundleVersion"))));
+                            .arg(bundleInfoValue(QStringLiteral("CFBundleShortVersionString")),
+                                 bundleInfoValue(QStringLiteral("CFBundleVersion"))));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("device.name: ")));
     EXPECT_EQ(lines[2], QStringLiteral("device.type: desktop"));
     EXPECT_EQ(lines[8], QStringLiteral("locale.currency: _"));

@@ -2,9 +2,9 @@
 
 #include "Platform/LogStore.h"
 #include "QuillApp/SceneWindows.h"
+#include "Services/NetworkAccess.h"
 #include "Services/WindowRouter.h"
 #include "Views/Feedback/SendSmileView.h"
-#include "Services/NetworkAccess.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -13,10 +13,10 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTcpServer>
-#include <QTextEdit>
 #include <QTcpSocket>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,8 +65,10 @@ private:
         requests.append({head, buffer.mid(end + 4, length)});
         buffer.clear();
         const QByteArray reply = "{\"ok\":false}";
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
-                      "Content-Length: " + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status)
+                      + " X\r\nContent-Type: application/json\r\n"
+                        "Content-Length: "
+                      + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
     }
 
@@ -114,9 +116,8 @@ TEST_F(TelegramFixture, ARefusedConnectionLogsOneLineWithoutTheToken)
     closed.close();
     TelegramConfiguration config{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), kToken, kChat};
     TelegramService(config, sharedNetworkAccess()).sendMessage(QStringLiteral("🥳 hi"));
-    ASSERT_TRUE(waitUntil([] {
-        return logLines().filter(QStringLiteral("Error sending message to Telegram: ")).size() == 1;
-    }));
+    ASSERT_TRUE(
+        waitUntil([] { return logLines().filter(QStringLiteral("Error sending message to Telegram: ")).size() == 1; }));
     const QStringList errors = logLines().filter(QStringLiteral("Error sending message to Telegram: "));
     EXPECT_EQ(errors.first(), QStringLiteral("Error sending message to Telegram: ConnectionRefusedError (127.0.0.1)"));
     for (const QString& line : logLines()) {
@@ -197,8 +198,10 @@ TEST(TelegramConfiguration, ComesFromTheEnvironmentOrAPrivateFileOnly)
     const struct {
         const char* api;
         bool accepted;
-    } apis[] = {{"https://relay.example.org", true}, {"http://127.0.0.1:8080", true},
-                {"http://relay.example.org", false}, {"ftp://relay.example.org", false}};
+    } apis[] = {{"https://relay.example.org", true},
+                {"http://127.0.0.1:8080", true},
+                {"http://relay.example.org", false},
+                {"ftp://relay.example.org", false}};
     for (const auto& a : apis) {
         qputenv("QUILLMARSH_TELEGRAM_API", a.api);
         EXPECT_EQ(TelegramConfiguration::load(path).has_value(), a.accepted) << a.api;

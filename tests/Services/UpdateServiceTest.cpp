@@ -15,8 +15,9 @@ TEST(UpdateService, AutomaticCheckingFollowsTheSettingOnceAtCreation)
         EXPECT_EQ(updater->automaticallyChecksForUpdates(), setting == SettingUpdateCheck::automatically);
 
         // A later change waits for the next launch.
-        Settings::checkForUpdates.write(setting == SettingUpdateCheck::automatically ? SettingUpdateCheck::manually
-                                                                                       : SettingUpdateCheck::automatically);
+        Settings::checkForUpdates.write(setting == SettingUpdateCheck::automatically
+                                            ? SettingUpdateCheck::manually
+                                            : SettingUpdateCheck::automatically);
         EXPECT_EQ(updater->automaticWrites, 1);
         EXPECT_EQ(updater->automaticallyChecksForUpdates(), setting == SettingUpdateCheck::automatically);
     }
@@ -29,7 +30,7 @@ TEST(UpdateService, EveryCheckRequestStartsOneCheckWhateverItsObject)
     auto updater = std::make_shared<FakeUpdater>();
     {
         UpdateService service(updater);
-        service.registerObserver();  // registering again adds no second observation
+        service.registerObserver(); // registering again adds no second observation
         NotificationCenter::shared().post(Notifications::appCheckForUpdates);
         NotificationCenter::shared().post(Notifications::appCheckForUpdates, QStringLiteral("settings"));
         EXPECT_EQ(updater->checks, 2);

@@ -28,15 +28,12 @@ TEST(WindowRouter, InProcessLinksNameTheirWindowWhateverTheCase)
 {
     const struct {
         const char* link;
-        const char* opens;  // null: refused
+        const char* opens; // null: refused
     } cases[] = {
-        {"myApp://updateInfo", "updateInfo"},
-        {"MYAPP://UPDATEINFO", "updateInfo"},
-        {"myapp://welcomeinfo", "welcomeInfo"},
-        {"myApp://about", nullptr},        // takes no links
-        {"myApp://settings", nullptr},
-        {"https://updateInfo", nullptr},   // another scheme
-        {"myApp:updateInfo", nullptr},     // no host
+        {"myApp://updateInfo", "updateInfo"},   {"MYAPP://UPDATEINFO", "updateInfo"},
+        {"myapp://welcomeinfo", "welcomeInfo"}, {"myApp://about", nullptr},      // takes no links
+        {"myApp://settings", nullptr},          {"https://updateInfo", nullptr}, // another scheme
+        {"myApp:updateInfo", nullptr},                                           // no host
     };
     for (const auto& c : cases) {
         RecordingRouter r;

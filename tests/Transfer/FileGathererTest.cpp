@@ -38,7 +38,7 @@ TEST_F(FileGathererTest, AFolderGivesEveryItemBelowItWithItsOwnName)
     // Pre-order: a folder comes before what it holds.
     const auto indexOf = [&](const QString& rel) {
         return std::find_if(items.begin(), items.end(), [&](const GatheredItem& i) { return i.relativePath == rel; })
-            - items.begin();
+               - items.begin();
     };
     EXPECT_LT(indexOf("F/B"), indexOf("F/B/b.txt"));
 }

@@ -19,7 +19,8 @@ protected:
     static QSet<QByteArray> contents(const QString& path)
     {
         QSet<QByteArray> out;
-        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             out.insert(readFile(it.next()));
         return out;
@@ -86,9 +87,9 @@ TEST_F(TransferDataSafetyTest, ADestinationThatIsTheSourceBelowTheTopIsRefused)
         writeFile(src("Projects/a.txt"), "project a");
         writeFile(src("Projects/sub/c.txt"), "project c");
         QDir().mkpath(dest());
-        ASSERT_EQ(::symlink(QFile::encodeName(src("Projects")).constData(),
-                            QFile::encodeName(dest("Projects")).constData()),
-                  0);
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(src("Projects")).constData(), QFile::encodeName(dest("Projects")).constData()),
+            0);
         const QSet<QByteArray> before = contents(src());
         const ino_t inode = inodeOf(src("Projects/a.txt"));
         TransferWorker job;
@@ -96,7 +97,8 @@ TEST_F(TransferDataSafetyTest, ADestinationThatIsTheSourceBelowTheTopIsRefused)
         expectEveryByteKept(before);
         EXPECT_EQ(inodeOf(src("Projects/a.txt")), inode); // never rewritten
         EXPECT_EQ(listing(src("Projects")), QStringList({"a.txt", "sub/", "sub/c.txt"}));
-        EXPECT_TRUE(entryErrors(job).contains("a.txt: Destination is the source")) << entryErrors(job).join(", ").toStdString();
+        EXPECT_TRUE(entryErrors(job).contains("a.txt: Destination is the source"))
+            << entryErrors(job).join(", ").toStdString();
     }
 }
 
@@ -197,8 +199,7 @@ TEST_F(TransferDataSafetyTest, ASourceRewrittenWhileReadIsCopiedAgain)
     };
     TransferWorker job;
     job.setFileOps(fake);
-    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest()), DragOperation::move),
-              TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
     EXPECT_EQ(readFile(dest("f.bin")), fresh);
     EXPECT_FALSE(QFileInfo::exists(src("f.bin")));
     EXPECT_EQ(job.totalProgressBytes(), fresh.size()); // the abandoned attempt is not counted
@@ -319,10 +320,9 @@ TEST_F(TransferDataSafetyTest, WhatCannotBeGatheredEndsTheJobInError)
     TransferWorker job;
     bool errorRaised = false;
     QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
-    const auto result = runJob(job,
-                               {fileUrl(src("good.txt")), fileUrl(src("missing.txt")), fileUrl(src("dangling")),
-                                fileUrl(src("Deep"))},
-                               folderUrl(dest()), DragOperation::move);
+    const auto result = runJob(
+        job, {fileUrl(src("good.txt")), fileUrl(src("missing.txt")), fileUrl(src("dangling")), fileUrl(src("Deep"))},
+        folderUrl(dest()), DragOperation::move);
     QProcess::execute("rm", {"-rf", src("Deep"), dest("Deep")});
     EXPECT_EQ(result, TransferWorkerResult::Error);
     EXPECT_TRUE(errorRaised);
@@ -383,8 +383,9 @@ TEST_F(TransferDataSafetyTest, ALinkToAFileIsCheckedAndCountedByItsTarget)
 {
     const QByteArray content = pattern(100000);
     writeFile(root() + "/target.bin", content);
-    ASSERT_EQ(::symlink(QFile::encodeName(root() + "/target.bin").constData(), QFile::encodeName(src("link")).constData()),
-              0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(root() + "/target.bin").constData(), QFile::encodeName(src("link")).constData()),
+        0);
     struct Case {
         DragOperation operation;
         qint64 available; // 0: the real volume

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "support/CapturingSink.h"
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 #include "Transfer/TransferWorker.h"
 #include "fakes/FakeFileDescriptorOps.h"
 #include "fakes/FakePlatform.h"
+#include "support/CapturingSink.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

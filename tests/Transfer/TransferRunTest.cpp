@@ -241,9 +241,9 @@ TEST_F(TransferRunTest, AFailedCheckKeepsTheSourceAndEndsTheJobInError)
     bool errorRaised = false;
     QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
     // MD5 answers false for every copy.
-    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move,
-                     TransferWorkerValidationType::MD5),
-              TransferWorkerResult::Error);
+    EXPECT_EQ(
+        runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move, TransferWorkerValidationType::MD5),
+        TransferWorkerResult::Error);
     EXPECT_TRUE(errorRaised);
     EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav"}));
     EXPECT_EQ(listing(src()), QStringList({"A/", "A/B/", "A/B/b.txt", "A/a.txt"}));
@@ -265,9 +265,9 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     writeFile(src("one/x.txt"), "first");
     writeFile(src("two/x.txt"), "second");
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("one/x.txt")), fileUrl(src("two/x.txt"))}, folderUrl(dest()),
-                     DragOperation::move),
-              TransferWorkerResult::Error);
+    EXPECT_EQ(
+        runJob(job, {fileUrl(src("one/x.txt")), fileUrl(src("two/x.txt"))}, folderUrl(dest()), DragOperation::move),
+        TransferWorkerResult::Error);
     EXPECT_EQ(readFile(dest("x.txt")), "first");
     EXPECT_FALSE(QFileInfo::exists(src("one/x.txt")));
     EXPECT_EQ(readFile(src("two/x.txt")), "second");
@@ -344,7 +344,12 @@ TEST_F(TransferRunTest, OverwriteReplacesTheOldFileWithMode0600)
     EXPECT_EQ(readFile(dest("x.sh")), "short");
     struct stat info {};
     ASSERT_EQ(::stat(dest("x.sh").toUtf8().constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+    EXPECT_EQ(
+        info.st_mode & 0777, 0600 & ~[] {
+            const mode_t m = ::umask(0);
+            ::umask(m);
+            return m;
+        }());
     EXPECT_EQ(listing(dest()), QStringList({"x.sh"})); // no temporary file left
 }
 
@@ -529,8 +534,8 @@ TEST_F(TransferRunTest, AJobDeletedWhileRunningLetsTheRunFinish)
 {
     writeFile(src("f.bin"), pattern(12 * 1024 * 1024));
     auto* job = new TransferWorker();
-    QFuture<TransferWorkerResult> future =
-        job->transfer({fileUrl(src("f.bin"))}, folderUrl(dest()), DragOperation::copy, TransferWorkerValidationType::Size);
+    QFuture<TransferWorkerResult> future = job->transfer({fileUrl(src("f.bin"))}, folderUrl(dest()),
+                                                         DragOperation::copy, TransferWorkerValidationType::Size);
     delete job;
     EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }));
     QCoreApplication::processEvents();

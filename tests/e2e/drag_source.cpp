@@ -85,7 +85,7 @@ int main(int argc, char** argv)
                 at = QPoint(xy[0].toInt(), xy[1].toInt());
         } else if (args[i] == QLatin1String("--offer") && i + 1 < args.size()) {
             offered = args[++i] == QLatin1String("copy") ? Qt::DropActions(Qt::CopyAction)
-                                                        : (Qt::CopyAction | Qt::MoveAction);
+                                                         : (Qt::CopyAction | Qt::MoveAction);
         } else {
             urls.append(QUrl::fromLocalFile(QFileInfo(args[i]).absoluteFilePath()));
         }

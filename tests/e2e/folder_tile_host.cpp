@@ -30,7 +30,7 @@ int main(int argc, char** argv)
                 at = QPoint(xy[0].toInt(), xy[1].toInt());
         } else if (args[i] == QLatin1String("--default-action") && i + 1 < args.size()) {
             Settings::defaultAction.write(args[++i] == QLatin1String("copy") ? SettingDefaultAction::copy
-                                                                               : SettingDefaultAction::move);
+                                                                             : SettingDefaultAction::move);
         } else {
             folder = QDir(args[i]).absolutePath();
         }

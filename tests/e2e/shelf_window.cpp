@@ -12,10 +12,10 @@
 #include "Features/Tiles/TileView.h"
 #include "Model/AppState.h"
 #include "Model/Uuid.h"
-#include "Resources.h"
 #include "Platform/NotificationCenter.h"
-#include "Views/Shared/ColorScheme.h"
+#include "Resources.h"
 #include "Views/Grid/TileGrid.h"
+#include "Views/Shared/ColorScheme.h"
 #include "Views/Shared/QtDragLauncher.h"
 
 #include <QApplication>

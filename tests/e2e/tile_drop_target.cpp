@@ -25,9 +25,9 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QStyle>
-#include <QVariantAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cstdio>
 

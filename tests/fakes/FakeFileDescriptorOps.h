@@ -125,7 +125,7 @@ public:
     std::optional<qint64> available;
     QHash<QByteArray, int> openErrors;
     std::function<void(const QByteArray&)> onOpen; // called before each open
-    std::function<void(qint64)> afterRead;           // called after each read that succeeded, with its count
+    std::function<void(qint64)> afterRead;         // called after each read that succeeded, with its count
     // Called after each rename or link that gave a file a name, with that name.
     std::function<void(const QByteArray&)> afterRename;
     int closeWrittenErrno = 0; // a close of a file opened for writing fails with this (the descriptor is closed)

@@ -12,12 +12,12 @@
 // must be looked up), a lookup that fails, a folder whose reading breaks off after some entries.
 class InjectingListingFileSystem final : public ListingFileSystem {
 public:
-    QByteArrayList unknownType;  // entries reported as DT_UNKNOWN
-    QByteArrayList failingStat;  // entries whose lookup fails with statError
+    QByteArrayList unknownType; // entries reported as DT_UNKNOWN
+    QByteArrayList failingStat; // entries whose lookup fails with statError
     int statError = EACCES;
-    int failReadAfter = -1;      // visible entries read before the folder's reading fails with EIO (-1: never)
-    QByteArrayList failingOpen;  // folders (by name) that cannot be opened: EACCES
-    QList<QThread*> openedOn;    // the thread of every folder opened
+    int failReadAfter = -1;     // visible entries read before the folder's reading fails with EIO (-1: never)
+    QByteArrayList failingOpen; // folders (by name) that cannot be opened: EACCES
+    QList<QThread*> openedOn;   // the thread of every folder opened
 
     DIR* openDirectory(const char* path) override
     {

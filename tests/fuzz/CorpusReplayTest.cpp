@@ -24,6 +24,15 @@ void replay(const char* target, bool (*entry)(const uint8_t*, size_t))
 
 } // namespace
 
-TEST(FuzzCorpus, ServerMessages) { replay("server_message", fuzzServerMessage); }
-TEST(FuzzCorpus, ClientMessages) { replay("client_message", fuzzClientMessage); }
-TEST(FuzzCorpus, PrefValues) { replay("pref_value", fuzzPrefValue); }
+TEST(FuzzCorpus, ServerMessages)
+{
+    replay("server_message", fuzzServerMessage);
+}
+TEST(FuzzCorpus, ClientMessages)
+{
+    replay("client_message", fuzzClientMessage);
+}
+TEST(FuzzCorpus, PrefValues)
+{
+    replay("pref_value", fuzzPrefValue);
+}

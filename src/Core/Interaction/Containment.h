@@ -8,6 +8,5 @@
 // top edge does not. Unlike QRectF::contains, which counts every edge as inside.
 inline bool platformContains(const QRectF& rect, const QPointF& point)
 {
-    return rect.left() <= point.x() && point.x() < rect.right() && rect.top() < point.y() &&
-           point.y() <= rect.bottom();
+    return rect.left() <= point.x() && point.x() < rect.right() && rect.top() < point.y() && point.y() <= rect.bottom();
 }

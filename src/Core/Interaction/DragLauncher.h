@@ -11,10 +11,10 @@
 
 // One drag to start from inside this program.
 struct DragRequest {
-    QPointer<QObject> source;          // the object the drag starts from (a widget in the real launcher)
-    std::unique_ptr<QMimeData> mime;   // what the drag carries
-    QPixmap pixmap;                    // the image that follows the pointer; may be null
-    QPoint hotSpot;                    // the pointer's place in the image
+    QPointer<QObject> source;        // the object the drag starts from (a widget in the real launcher)
+    std::unique_ptr<QMimeData> mime; // what the drag carries
+    QPixmap pixmap;                  // the image that follows the pointer; may be null
+    QPoint hotSpot;                  // the pointer's place in the image
     Qt::DropActions supportedActions = Qt::CopyAction;
     Qt::DropAction defaultAction = Qt::IgnoreAction;
 };

@@ -20,4 +20,3 @@ DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction)
     const bool settingMoves = defaultAction == SettingDefaultAction::move;
     return settingMoves != altHeld ? DragOperation::move : DragOperation::copy;
 }
-

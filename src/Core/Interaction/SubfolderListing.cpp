@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QLocale>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 DIR* ListingFileSystem::openDirectory(const char* path)
@@ -163,8 +163,9 @@ void sortByName(QList<ChildDir>& dirs)
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QCollator collator(locale);
-    std::stable_sort(dirs.begin(), dirs.end(),
-                     [&collator](const ChildDir& a, const ChildDir& b) { return collator.compare(a.name, b.name) < 0; });
+    std::stable_sort(dirs.begin(), dirs.end(), [&collator](const ChildDir& a, const ChildDir& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
 }
 
 QString listingErrorText(int error)

@@ -42,7 +42,7 @@ struct SkippedEntry {
 };
 
 struct ChildDirListing {
-    int error = 0; // the errno of a folder that could not be read; 0 when it was read
+    int error = 0;        // the errno of a folder that could not be read; 0 when it was read
     QList<ChildDir> dirs; // in the order the folder gives its entries
     QList<SkippedEntry> skipped;
     bool ok() const { return error == 0; }

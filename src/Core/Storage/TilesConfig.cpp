@@ -86,8 +86,8 @@ std::optional<TilesConfig> TilesConfig::decode(const QByteArray& json, QString* 
     }
     const QJsonObject object = document.object();
     TilesConfig config;
-    const bool ok = readList(object, QStringLiteral("folderTiles"), &config.folderTiles, error,
-                             recordDecoder<FolderTile>())
+    const bool ok =
+        readList(object, QStringLiteral("folderTiles"), &config.folderTiles, error, recordDecoder<FolderTile>())
         && readList(object, QStringLiteral("stashTiles"), &config.stashTiles, error, recordDecoder<ShelfTile>())
         && readList(object, QStringLiteral("scriptTiles"), &config.scriptTiles, error, recordDecoder<ScriptTile>())
         && readList(object, QStringLiteral("tiles"), &config.tiles, error,

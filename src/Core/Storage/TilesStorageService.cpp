@@ -112,7 +112,8 @@ void TilesStorageService::saveTilesConfig(int set, const TilesConfig& config)
         STORAGE_LOG(kSave, QStringLiteral("Could not encode the config data"));
         return;
     }
-    STORAGE_LOG(kSave, QStringLiteral("Config encoded using ") + QString::number(data.size()) + QStringLiteral(" bytes"));
+    STORAGE_LOG(kSave,
+                QStringLiteral("Config encoded using ") + QString::number(data.size()) + QStringLiteral(" bytes"));
 
     DefaultsStore& store = sharedDefaults();
     const QVariant previous = store.value(k);

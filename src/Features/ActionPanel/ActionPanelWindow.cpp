@@ -5,8 +5,7 @@
 #include <QVBoxLayout>
 
 ActionPanelWindow::ActionPanelWindow(const QSize& size, QWidget* content)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_background(new ActivatingBackgroundView(this))
 {
     setObjectName(QStringLiteral("ActionPanelWindow"));

@@ -18,14 +18,13 @@ namespace {
 constexpr qreal kAboveTab = 10;
 } // namespace
 
-ActionPanelWindowController::ActionPanelWindowController(const Content& content, int width, int height,
-                                                         AppState* state)
+ActionPanelWindowController::ActionPanelWindowController(const Content& content, int width, int height, AppState* state)
     : ActionPanelWindowController(content, width, height, state, sharedDefaults())
 {
 }
 
-ActionPanelWindowController::ActionPanelWindowController(const Content& content, int width, int height,
-                                                         AppState* state, DefaultsStore& store)
+ActionPanelWindowController::ActionPanelWindowController(const Content& content, int width, int height, AppState* state,
+                                                         DefaultsStore& store)
     : m_state(state), m_makeContent(content)
 {
     m_window = std::make_unique<ActionPanelWindow>(QSize(width, height), nullptr);

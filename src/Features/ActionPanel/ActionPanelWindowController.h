@@ -25,8 +25,7 @@ public:
     using Content = std::function<QWidget*()>;
     using PointerSource = std::function<QPoint()>;
 
-    ActionPanelWindowController(const Content& content, int width, int height, AppState* state,
-                                DefaultsStore& store);
+    ActionPanelWindowController(const Content& content, int width, int height, AppState* state, DefaultsStore& store);
     ActionPanelWindowController(const Content& content, int width, int height, AppState* state);
     ~ActionPanelWindowController() override;
 
@@ -52,8 +51,7 @@ public:
 
     // The panel's top-left corner (screen coordinates, y down) for a panel of `size`: beside the left or right tab
     // with its top 10 above the tab's top, or centred on `pointer`.
-    static QPointF topLeft(const QRectF& anchor, std::optional<Area> area, const QPointF& pointer,
-                           const QSizeF& size);
+    static QPointF topLeft(const QRectF& anchor, std::optional<Area> area, const QPointF& pointer, const QSizeF& size);
 
 private:
     QPoint pointerPosition() const;

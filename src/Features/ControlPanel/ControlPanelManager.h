@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 
-
 // The one holder of the control panel's window controller, reachable from anywhere on the GUI thread. The launch
 // fills it once; the controller's owner empties it when the controller goes.
 class ControlPanelManager : public QObject {

@@ -68,7 +68,8 @@ void ControlPanelWindowController::centreOnScreen()
         return;
     const QRect visible = screen->availableGeometry();
     const QSize size = m_window->size();
-    m_window->move(visible.x() + (visible.width() - size.width()) / 2, visible.y() + (visible.height() - size.height()) / 2);
+    m_window->move(visible.x() + (visible.width() - size.width()) / 2,
+                   visible.y() + (visible.height() - size.height()) / 2);
 }
 
 void ControlPanelWindowController::show()

@@ -23,8 +23,7 @@ public:
     using Content = std::function<QWidget*()>;
 
     // `state` receives the window's activation and size (may be null); `store` keeps the frame.
-    ControlPanelWindowController(const Content& content, int width, int height, AppState* state,
-                                 DefaultsStore& store);
+    ControlPanelWindowController(const Content& content, int width, int height, AppState* state, DefaultsStore& store);
     ControlPanelWindowController(const Content& content, int width, int height, AppState* state);
     ~ControlPanelWindowController() override;
 

@@ -32,8 +32,8 @@ QString describeIndex(std::optional<int> index)
 DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, SelectHandler select, DropHandler drop,
                              const QRectF& anchorInScreen, DirectoryMenuEnvironment environment,
                              DirectoryMenu* parentLevel)
-    : QWidget(parentLevel, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                               | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+    : QWidget(parentLevel, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                               | Qt::NoDropShadowWindowHint),
       m_provider(std::move(provider)), m_select(std::move(select)), m_drop(std::move(drop)),
       m_env(std::move(environment)), m_anchorInScreen(anchorInScreen), m_hoverTimer(m_env.makeTimer()),
       m_pointerTimer(m_env.makeTimer())
@@ -69,8 +69,7 @@ DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, Selec
     m_rows->onScrollStateChange = [this](bool up, bool down) { updateScrollArrows(up, down); };
 
     m_scrollUp = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::up, m_env.makeTimer(), this);
-    m_scrollDown =
-        new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::down, m_env.makeTimer(), this);
+    m_scrollDown = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::down, m_env.makeTimer(), this);
     for (DirectoryMenuScrollerView* arrow : {m_scrollUp, m_scrollDown}) {
         arrow->onHover = [this](bool on) { setHoverSuppressed(on); };
         arrow->hide();
@@ -263,8 +262,7 @@ void DirectoryMenu::openChildMenu(int row)
         }
         switch (outcome) {
         case LoadOutcome::accessDenied:
-            Logger::log(QStringLiteral("failed to access %1: Failed to access the resource")
-                            .arg(item.url.toString()));
+            Logger::log(QStringLiteral("failed to access %1: Failed to access the resource").arg(item.url.toString()));
             discardChild(child);
             return;
         case LoadOutcome::nothingToShow:

@@ -14,8 +14,8 @@ using DirectoryMenuScrolling::rowHeight;
 
 namespace {
 
-constexpr int rowInset = 5;    // the highlight inside the row
-constexpr int textInset = 9;   // the name and the chevron inside the highlight
+constexpr int rowInset = 5;  // the highlight inside the row
+constexpr int textInset = 9; // the name and the chevron inside the highlight
 constexpr int chevronWidth = 10;
 
 } // namespace
@@ -66,8 +66,8 @@ void DirectoryMenuModel::reloadRows(const QList<int>& rows)
 void DirectoryMenuRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
-    const bool active = index.data(DirectoryMenuModel::HoveredRole).toBool()
-                        || index.data(DirectoryMenuModel::SelectedRole).toBool();
+    const bool active =
+        index.data(DirectoryMenuModel::HoveredRole).toBool() || index.data(DirectoryMenuModel::SelectedRole).toBool();
     const QPalette& palette = option.palette;
     const QRect bg = option.rect.adjusted(rowInset, 0, -rowInset, 0);
     painter->save();

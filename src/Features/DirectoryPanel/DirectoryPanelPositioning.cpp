@@ -13,8 +13,8 @@ QRectF DirectoryPanelPositioning::frame(const QRectF& v) const
     const qreal vBottom = v.y() + v.height();
 
     const qreal width = std::min(v.width() - 2 * g, m_input.desiredContentSize.width());
-    const qreal height = std::max<qreal>(1.0, std::min(std::max<qreal>(v.height() - 2 * g, 0.0),
-                                                       m_input.desiredContentSize.height()));
+    const qreal height =
+        std::max<qreal>(1.0, std::min(std::max<qreal>(v.height() - 2 * g, 0.0), m_input.desiredContentSize.height()));
 
     qreal x = a.x() + a.width() - g;
     if (x + width > vRight) {

@@ -5,8 +5,7 @@
 #include <QDragEnterEvent>
 #include <QMouseEvent>
 
-TileDropView::TileDropView(TileDropController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller)
+TileDropView::TileDropView(TileDropController* controller, QWidget* parent) : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("TileDropView"));
     setAcceptDrops(true);

@@ -1,8 +1,8 @@
 #include "Features/Tiles/TileTemplateView.h"
 
 #include "Features/Tiles/TileDropController.h"
-#include "Features/Tiles/TilePainting.h"
 #include "Features/Tiles/TileDropView.h"
+#include "Features/Tiles/TilePainting.h"
 #include "Model/AppState.h"
 #include "Model/Settings.h"
 
@@ -37,9 +37,8 @@ private:
     TileTemplateView* m_frame;
 };
 
-TileTemplateView::TileTemplateView(const Tile& tile, AppState* appState, ViewContext context,
-                                   TileServicePtr service, TileFrameOptions options, QWidget* content,
-                                   QWidget* parent)
+TileTemplateView::TileTemplateView(const Tile& tile, AppState* appState, ViewContext context, TileServicePtr service,
+                                   TileFrameOptions options, QWidget* content, QWidget* parent)
     : QWidget(parent), m_tile(tile), m_appState(appState), m_context(context), m_service(std::move(service)),
       m_options(std::move(options)), m_content(content)
 {
@@ -115,8 +114,7 @@ double TileTemplateView::hoverLineWidth() const
 
 bool TileTemplateView::showsFocusRing() const
 {
-    return m_context == ViewContext::control && !layoutMode() && m_appState &&
-           m_appState->focusedTileId() == m_tile.id;
+    return m_context == ViewContext::control && !layoutMode() && m_appState && m_appState->focusedTileId() == m_tile.id;
 }
 
 void TileTemplateView::applyLayoutMode()

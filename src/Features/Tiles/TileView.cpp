@@ -24,8 +24,8 @@ TileView::TileView(const Tile& tile, const TileRendererRegistry* registry, AppSt
 
 void TileView::setTile(const Tile& tile)
 {
-    const bool changed = tile.type != m_tile.type || tile.size != m_tile.size || tile.tint != m_tile.tint ||
-                         tile.id != m_tile.id;
+    const bool changed =
+        tile.type != m_tile.type || tile.size != m_tile.size || tile.tint != m_tile.tint || tile.id != m_tile.id;
     m_tile = tile;
     if (changed)
         scheduleRebuild();

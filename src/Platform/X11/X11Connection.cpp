@@ -94,9 +94,8 @@ unsigned long X11Connection::atom(const char* name) const
 void X11Connection::addEventHandler(QObject* owner, EventHandler handler)
 {
     m_handlers.append({owner, std::move(handler)});
-    connect(owner, &QObject::destroyed, this, [this] {
-        m_handlers.removeIf([](const Handler& h) { return h.owner.isNull(); });
-    });
+    connect(owner, &QObject::destroyed, this,
+            [this] { m_handlers.removeIf([](const Handler& h) { return h.owner.isNull(); }); });
 }
 
 unsigned long X11Connection::nextRequestSerial() const

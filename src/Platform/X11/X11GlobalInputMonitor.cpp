@@ -65,8 +65,7 @@ std::shared_ptr<X11GlobalInputMonitor> X11GlobalInputMonitor::create(std::shared
             *problem = QStringLiteral("the X server has no XFixes extension");
         return nullptr;
     }
-    return std::shared_ptr<X11GlobalInputMonitor>(
-        new X11GlobalInputMonitor(std::move(connection), opcode, fixesEvent));
+    return std::shared_ptr<X11GlobalInputMonitor>(new X11GlobalInputMonitor(std::move(connection), opcode, fixesEvent));
 }
 
 X11GlobalInputMonitor::X11GlobalInputMonitor(std::shared_ptr<X11Connection> connection, int xiOpcode,
@@ -104,8 +103,7 @@ bool X11GlobalInputMonitor::start()
     XISetMask(bits, XI_RawButtonRelease);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(display, m_connection->rootWindow(), &mask, 1);
-    XFixesSelectSelectionInput(display, m_connection->rootWindow(), m_xdndSelection,
-                               XFixesSetSelectionOwnerNotifyMask);
+    XFixesSelectSelectionInput(display, m_connection->rootWindow(), m_xdndSelection, XFixesSetSelectionOwnerNotifyMask);
     m_running = true;
     queryPointer();
     m_connection->flush();
@@ -164,8 +162,7 @@ void X11GlobalInputMonitor::handleEvent(XEvent& event)
         return;
     if (event.type == m_xfixesEventBase + XFixesSelectionNotify) {
         const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-        if (notify.selection == m_xdndSelection && notify.subtype == XFixesSetSelectionOwnerNotify
-            && notify.owner != 0)
+        if (notify.selection == m_xdndSelection && notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != 0)
             ++m_changeCount;
         return;
     }

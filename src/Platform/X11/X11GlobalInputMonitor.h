@@ -21,8 +21,7 @@ public:
     static constexpr int targetsTimeoutMs = 1000;
 
     // Null with the reason in `problem` when the server lacks XInput 2 or XFixes.
-    static std::shared_ptr<X11GlobalInputMonitor> create(std::shared_ptr<X11Connection> connection,
-                                                         QString* problem);
+    static std::shared_ptr<X11GlobalInputMonitor> create(std::shared_ptr<X11Connection> connection, QString* problem);
     ~X11GlobalInputMonitor() override;
 
     bool start() override;

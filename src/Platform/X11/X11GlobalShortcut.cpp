@@ -1,8 +1,8 @@
 #include "Platform/X11/X11GlobalShortcut.h"
 
 #include "Platform/DefaultsStore.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/LogStore.h"
+#include "Platform/X11/X11Connection.h"
 
 // Xlib last: its macros (None, Bool, KeyPress) collide with Qt's names.
 #include <X11/XKBlib.h>
@@ -25,24 +25,42 @@ std::optional<unsigned long> keysymFor(Qt::Key key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
         return XK_F1 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Escape: return XK_Escape;
-    case Qt::Key_Tab: return XK_Tab;
-    case Qt::Key_Backspace: return XK_BackSpace;
-    case Qt::Key_Return: return XK_Return;
-    case Qt::Key_Enter: return XK_KP_Enter;
-    case Qt::Key_Insert: return XK_Insert;
-    case Qt::Key_Delete: return XK_Delete;
-    case Qt::Key_Pause: return XK_Pause;
-    case Qt::Key_Print: return XK_Print;
-    case Qt::Key_Home: return XK_Home;
-    case Qt::Key_End: return XK_End;
-    case Qt::Key_Left: return XK_Left;
-    case Qt::Key_Up: return XK_Up;
-    case Qt::Key_Right: return XK_Right;
-    case Qt::Key_Down: return XK_Down;
-    case Qt::Key_PageUp: return XK_Page_Up;
-    case Qt::Key_PageDown: return XK_Page_Down;
-    default: return std::nullopt;
+    case Qt::Key_Escape:
+        return XK_Escape;
+    case Qt::Key_Tab:
+        return XK_Tab;
+    case Qt::Key_Backspace:
+        return XK_BackSpace;
+    case Qt::Key_Return:
+        return XK_Return;
+    case Qt::Key_Enter:
+        return XK_KP_Enter;
+    case Qt::Key_Insert:
+        return XK_Insert;
+    case Qt::Key_Delete:
+        return XK_Delete;
+    case Qt::Key_Pause:
+        return XK_Pause;
+    case Qt::Key_Print:
+        return XK_Print;
+    case Qt::Key_Home:
+        return XK_Home;
+    case Qt::Key_End:
+        return XK_End;
+    case Qt::Key_Left:
+        return XK_Left;
+    case Qt::Key_Up:
+        return XK_Up;
+    case Qt::Key_Right:
+        return XK_Right;
+    case Qt::Key_Down:
+        return XK_Down;
+    case Qt::Key_PageUp:
+        return XK_Page_Up;
+    case Qt::Key_PageDown:
+        return XK_Page_Down;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -76,12 +94,13 @@ X11GlobalShortcut::X11GlobalShortcut(std::shared_ptr<X11Connection> connection, 
     XkbSetDetectableAutoRepeat(m_connection->display(), True, &supported);
     m_connection->addEventHandler(this, [this](XEvent& event) { handleEvent(event); });
     // The store may be written from any thread: the grab follows on the GUI thread.
-    connect(&m_store, &DefaultsStore::changed, this,
-            [this](const QString& key) {
-                if (key == kShowPanelShortcutKey)
-                    storedShortcutChanged();
-            },
-            Qt::QueuedConnection);
+    connect(
+        &m_store, &DefaultsStore::changed, this,
+        [this](const QString& key) {
+            if (key == kShowPanelShortcutKey)
+                storedShortcutChanged();
+        },
+        Qt::QueuedConnection);
     storedShortcutChanged();
 }
 
@@ -93,8 +112,8 @@ X11GlobalShortcut::~X11GlobalShortcut()
 
 void X11GlobalShortcut::storedShortcutChanged()
 {
-    const QKeySequence stored =
-        QKeySequence::fromString(m_store.stringValue(kShowPanelShortcutKey).value_or(QString()), QKeySequence::PortableText);
+    const QKeySequence stored = QKeySequence::fromString(m_store.stringValue(kShowPanelShortcutKey).value_or(QString()),
+                                                         QKeySequence::PortableText);
     if (stored == m_sequence && (m_grab || stored.isEmpty()))
         return;
     ungrab();
@@ -112,8 +131,9 @@ void X11GlobalShortcut::storedShortcutChanged()
         }
     }
     if (!problem.isEmpty())
-        LogStore::shared().append(QStringLiteral("Shortcut"), QStringLiteral("The shortcut %1 for showing the panel is %2.")
-                 .arg(stored.toString(QKeySequence::NativeText), problem));
+        LogStore::shared().append(QStringLiteral("Shortcut"),
+                                  QStringLiteral("The shortcut %1 for showing the panel is %2.")
+                                      .arg(stored.toString(QKeySequence::NativeText), problem));
     setProblem(problem);
     Q_EMIT shortcutChanged(m_sequence);
 }

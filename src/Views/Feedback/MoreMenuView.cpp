@@ -92,8 +92,8 @@ void MoreMenuView::buildMenu()
     moreApps->setObjectName(QStringLiteral("moreAppsMenu"));
     moreApps->setIcon(Symbols::icon(QStringLiteral("plus.square.dashed")));
     m_menu->addMenu(moreApps)->setObjectName(QStringLiteral("moreApps"));
-    QAction* other = moreApps->addAction(QIcon(ProductData::assetPath(QStringLiteral("Crateleaf"))),
-                                         product.otherAppName);
+    QAction* other =
+        moreApps->addAction(QIcon(ProductData::assetPath(QStringLiteral("Crateleaf"))), product.otherAppName);
     other->setObjectName(QStringLiteral("otherApp"));
     const QUrl otherUrl = product.otherAppMenuUrl();
     connect(other, &QAction::triggered, this, [this, otherUrl] { m_env.openUrl(otherUrl); });

@@ -18,7 +18,7 @@ class MoreMenuView : public QToolButton {
 public:
     struct Environment {
         ControlPanelState* state = nullptr;
-        std::function<void()> enterLayoutMode;                  // AppState::enterLayoutMode()
+        std::function<void()> enterLayoutMode; // AppState::enterLayoutMode()
         std::function<void(const QString& windowId)> openWindow;
         UrlOpener openUrl;
         // The Add and Collection sub-menus of the panels; an item without its maker stays disabled.

@@ -59,8 +59,7 @@ const QStringList& SendSmileView::rewards()
     return lines;
 }
 
-SendSmileView::SendSmileView(Environment environment, QWidget* parent)
-    : QWidget(parent), m_env(std::move(environment))
+SendSmileView::SendSmileView(Environment environment, QWidget* parent) : QWidget(parent), m_env(std::move(environment))
 {
     setObjectName(QStringLiteral("SendSmileView"));
     if (!m_env.pick)
@@ -118,7 +117,7 @@ QWidget* SendSmileView::form()
     m_send = new QPushButton(Symbols::icon(QStringLiteral("paperplane.fill")), tr("Send"), page);
     m_send->setObjectName(QStringLiteral("send"));
     m_send->setAutoDefault(false);
-    m_send->setDefault(true);  // drawn as the prominent button; Return is handled by the view
+    m_send->setDefault(true); // drawn as the prominent button; Return is handled by the view
     connect(m_send, &QPushButton::clicked, this, &SendSmileView::send);
     buttons->addWidget(cancel);
     buttons->addWidget(m_send);
@@ -190,7 +189,8 @@ void SendSmileView::send()
     if (m_env.send)
         m_env.send(text);
     const QStringList& lines = rewards();
-    m_rewardText = lines.isEmpty() ? QString() : lines.at(std::clamp(m_env.pick(lines.size()), 0, int(lines.size()) - 1));
+    m_rewardText =
+        lines.isEmpty() ? QString() : lines.at(std::clamp(m_env.pick(lines.size()), 0, int(lines.size()) - 1));
     m_reward->setText(m_rewardText);
     m_reward->setVisible(!m_rewardText.isEmpty());
     m_isSending = false;

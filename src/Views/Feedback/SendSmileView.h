@@ -16,9 +16,9 @@ class SendSmileView : public QWidget {
     Q_OBJECT
 public:
     struct Environment {
-        std::function<void(const QString& text)> send;   // hands the text to the sender; returns at once
-        std::function<int(int count)> pick;              // a reward index below `count`; default: uniform random
-        std::function<void()> dismiss;                   // closes the window; default: close() on the window
+        std::function<void(const QString& text)> send; // hands the text to the sender; returns at once
+        std::function<int(int count)> pick;            // a reward index below `count`; default: uniform random
+        std::function<void()> dismiss;                 // closes the window; default: close() on the window
     };
 
     explicit SendSmileView(Environment environment, QWidget* parent = nullptr);

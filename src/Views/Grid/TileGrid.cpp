@@ -17,8 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TileGrid::TileGrid(AppState* appState, const TileRendererRegistry* registry, DragLauncher* launcher,
-                   Options options, QWidget* parent)
+TileGrid::TileGrid(AppState* appState, const TileRendererRegistry* registry, DragLauncher* launcher, Options options,
+                   QWidget* parent)
     : QWidget(parent), m_appState(appState), m_registry(registry), m_launcher(launcher), m_options(options),
       m_cells(new TileGridDropCells(appState, this))
 {
@@ -145,8 +145,8 @@ void TileGrid::paintEvent(QPaintEvent*)
     for (int y = 0; y < field.height; ++y)
         for (int x = 0; x < field.width; ++x) {
             p.setBrush(m_cells->isLit(x, y) ? lit : unlit);
-            p.drawRoundedRect(QRectF(x * tileCellSide, y * tileCellSide, tileCellSide, tileCellSide).adjusted(1, 1, -1, -1),
-                              2, 2);
+            p.drawRoundedRect(
+                QRectF(x * tileCellSide, y * tileCellSide, tileCellSide, tileCellSide).adjusted(1, 1, -1, -1), 2, 2);
         }
 }
 
@@ -271,7 +271,7 @@ void TileGrid::dropEvent(QDropEvent* event)
     m_cells->drop(*cell, content);
     if (handled) {
         event->setDropAction(ownDrag || !event->possibleActions().testFlag(Qt::CopyAction) ? Qt::MoveAction
-                                                                                             : Qt::CopyAction);
+                                                                                           : Qt::CopyAction);
         event->accept();
     } else {
         event->ignore();

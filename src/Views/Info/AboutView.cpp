@@ -69,8 +69,8 @@ AboutView::AboutView(UrlOpener opener, QWidget* parent) : QWidget(parent)
     links->addStretch(1);
     QLabel* mail = InfoWidgets::link(product.supportEmail, product.supportMailUrl(), opener, this);
     mail->setObjectName(QStringLiteral("mailLink"));
-    QLabel* social = InfoWidgets::link(QStringLiteral("@") + product.socialHandle, QUrl(product.socialProfile),
-                                       opener, this);
+    QLabel* social =
+        InfoWidgets::link(QStringLiteral("@") + product.socialHandle, QUrl(product.socialProfile), opener, this);
     social->setObjectName(QStringLiteral("socialLink"));
     QLabel* site = InfoWidgets::link(product.productSiteLabel(), product.productSiteUrl(), opener, this);
     site->setObjectName(QStringLiteral("siteLink"));

@@ -18,8 +18,8 @@ QLabel* caption(const QString& text, QWidget* parent)
 }
 } // namespace
 
-AcknowledgementsEntryView::AcknowledgementsEntryView(const ProductData::Acknowledgement& entry,
-                                                     const UrlOpener& opener, QWidget* parent)
+AcknowledgementsEntryView::AcknowledgementsEntryView(const ProductData::Acknowledgement& entry, const UrlOpener& opener,
+                                                     QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("acknowledgement"));

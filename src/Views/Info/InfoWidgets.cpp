@@ -9,8 +9,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace InfoWidgets {
 

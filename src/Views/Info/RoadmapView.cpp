@@ -32,13 +32,19 @@ QColor green(double opacity)
 
 QList<RoadmapEntry> plannedEntries()
 {
-    return {{QUuid::createUuid(), QStringLiteral("Native Online Storage support"), QStringLiteral("v2.8"), std::nullopt,
+    return {{QUuid::createUuid(),
+             QStringLiteral("Native Online Storage support"),
+             QStringLiteral("v2.8"),
+             std::nullopt,
              {QStringLiteral("OneDrive"), QStringLiteral("Google Drive"), QStringLiteral("iCloud drive")}}};
 }
 
 QList<RoadmapEntry> inProgressEntries()
 {
-    return {{QUuid::createUuid(), QStringLiteral("Custom actions"), QStringLiteral("v3.0"), yellow(0.5),
+    return {{QUuid::createUuid(),
+             QStringLiteral("Custom actions"),
+             QStringLiteral("v3.0"),
+             yellow(0.5),
              {QStringLiteral("bulk change file names"), QStringLiteral("run script for every file"),
               QStringLiteral("run analytics on files")}}};
 }
@@ -46,15 +52,30 @@ QList<RoadmapEntry> inProgressEntries()
 QList<RoadmapEntry> doneEntries()
 {
     return {
-        {QUuid::createUuid(), QStringLiteral("Full Keyboard support"), QStringLiteral("v2.6"), green(0.5),
+        {QUuid::createUuid(),
+         QStringLiteral("Full Keyboard support"),
+         QStringLiteral("v2.6"),
+         green(0.5),
          {QStringLiteral("open / close"), QStringLiteral("paste files from clipboard to favorite")}},
-        {QUuid::createUuid(), QStringLiteral("Favorite management #2"), QStringLiteral("v2.5"), green(0.5),
+        {QUuid::createUuid(),
+         QStringLiteral("Favorite management #2"),
+         QStringLiteral("v2.5"),
+         green(0.5),
          {QStringLiteral("switch beteen sets of favorites")}},
-        {QUuid::createUuid(), QStringLiteral("Favorite management #1"), QStringLiteral("v2.2"), green(0.5),
+        {QUuid::createUuid(),
+         QStringLiteral("Favorite management #1"),
+         QStringLiteral("v2.2"),
+         green(0.5),
          {QStringLiteral("quick add/change favorites")}},
-        {QUuid::createUuid(), QStringLiteral("Support for network drives"), QStringLiteral("v2.1"), green(0.7),
+        {QUuid::createUuid(),
+         QStringLiteral("Support for network drives"),
+         QStringLiteral("v2.1"),
+         green(0.7),
          {QStringLiteral("show disconnected external drives"), QStringLiteral("reconnect after disconnect")}},
-        {QUuid::createUuid(), QStringLiteral("Show progress for file transfer"), QStringLiteral("v2.1"), green(0.7),
+        {QUuid::createUuid(),
+         QStringLiteral("Show progress for file transfer"),
+         QStringLiteral("v2.1"),
+         green(0.7),
          {}},
     };
 }
@@ -184,7 +205,8 @@ RoadmapView::RoadmapView(QWidget* parent) : QWidget(parent)
         QList<RoadmapEntry> entries;
     } columns[] = {
         {"circle", QStringLiteral("Planned"), QColor(0xff, 0x95, 0x00), Roadmap::plannedEntries()},
-        {"circle.righthalf.filled", QStringLiteral("In Progress"), QColor(0xaf, 0x52, 0xde), Roadmap::inProgressEntries()},
+        {"circle.righthalf.filled", QStringLiteral("In Progress"), QColor(0xaf, 0x52, 0xde),
+         Roadmap::inProgressEntries()},
         {"checkmark.circle", QStringLiteral("Done"), QColor(0x34, 0xc7, 0x59), Roadmap::doneEntries()},
     };
     int c = 0;

@@ -8,8 +8,7 @@
 QStringList UpdateInfoWhatsNewView::notes()
 {
     return {tr("• feat: Use shortcut to bring hidden panel to front"),
-            tr("• feat: Updated app icon for macOS 26 Tahoe"),
-            tr("• fix: Incorrect naming of iCloud Drive folders")};
+            tr("• feat: Updated app icon for macOS 26 Tahoe"), tr("• fix: Incorrect naming of iCloud Drive folders")};
 }
 
 UpdateInfoWhatsNewView::UpdateInfoWhatsNewView(QWidget* parent) : QWidget(parent)

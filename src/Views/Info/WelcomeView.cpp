@@ -6,7 +6,6 @@
 WelcomeView::WelcomeView(UrlOpener opener, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WelcomeView"));
-    m_tabs = InfoWidgets::headedScreen(
-        this, InfoWidgets::title(tr("Welcome to "), QStringLiteral("Quillmarsh"), true));
+    m_tabs = InfoWidgets::headedScreen(this, InfoWidgets::title(tr("Welcome to "), QStringLiteral("Quillmarsh"), true));
     m_tabs->addTaggedTab(new UpdateInfoOtherProjects(std::move(opener)), tr("More apps"), 0);
 }

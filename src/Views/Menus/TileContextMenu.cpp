@@ -184,8 +184,9 @@ void fillFolderMenu(QMenu* menu, AppState* state, const Tile& tile, const QUrl& 
 
 void fillShelfMenu(QMenu* menu, AppState* state, const Tile& tile, const QUuid& shelfRecordId)
 {
-    fillMenu(menu, state, tile,
-             [menu, state, shelfRecordId] { menu->addAction(TileMenuEntries::clearShelf(state, shelfRecordId, menu)); });
+    fillMenu(menu, state, tile, [menu, state, shelfRecordId] {
+        menu->addAction(TileMenuEntries::clearShelf(state, shelfRecordId, menu));
+    });
 }
 
 void fillScriptMenu(QMenu* menu, AppState* state, const Tile& tile)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Model/DataModel.h"
-#include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Panel/PanelToolbarView.h"
+#include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Panel/TileGridHost.h"
 
 #include <QPointer>

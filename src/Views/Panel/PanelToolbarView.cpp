@@ -55,9 +55,10 @@ PanelToolbarView::PanelToolbarView(AppState* state, Actions actions, QWidget* pa
     connect(m_done, &QPushButton::clicked, this, &PanelToolbarView::done);
 
     ControlPanelState* panel = m_state->controlPanelState();
-    for (auto signal : {&ControlPanelState::showToolbarProgressCircleChanged, &ControlPanelState::showToolbarPinChanged,
-                        &ControlPanelState::showToolbarAddMenuChanged, &ControlPanelState::showToolbarReorderDoneChanged,
-                        &ControlPanelState::showToolbarMenuChanged, &ControlPanelState::pinnedChanged})
+    for (auto signal :
+         {&ControlPanelState::showToolbarProgressCircleChanged, &ControlPanelState::showToolbarPinChanged,
+          &ControlPanelState::showToolbarAddMenuChanged, &ControlPanelState::showToolbarReorderDoneChanged,
+          &ControlPanelState::showToolbarMenuChanged, &ControlPanelState::pinnedChanged})
         connect(panel, signal, this, &PanelToolbarView::refreshItems);
     connect(panel, &ControlPanelState::gridSizeChanged, this, &PanelToolbarView::refreshSpacing);
     connect(m_state, &AppState::transferWorkersChanged, this, &PanelToolbarView::refreshTransferSymbol);

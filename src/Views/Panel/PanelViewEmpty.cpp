@@ -116,8 +116,7 @@ PanelViewEmpty::PanelViewEmpty(AppState* state, QWidget* parent)
     : QWidget(parent), m_state(state),
       m_drop(new DragHandlerView([this] { setHovered(true); }, [this] { setHovered(false); },
                                  [this](const QList<QUrl>& folders) { addFolders(folders); }, this)),
-      m_message(new QLabel(tr("Looks empty. Drag your favorite folders here or click 'Add' to include them."),
-                           m_drop)),
+      m_message(new QLabel(tr("Looks empty. Drag your favorite folders here or click 'Add' to include them."), m_drop)),
       m_add(new QPushButton(tr("Add ..."), m_drop))
 {
     setObjectName(QStringLiteral("PanelViewEmpty"));

@@ -18,8 +18,8 @@ constexpr int kMaxListHeight = 360;
 } // namespace
 
 TransferPopover::TransferPopover(AppState* state, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_state(state),
-      m_message(new QLabel(emptyMessage(), this)), m_scroll(new QScrollArea(this)), m_list(new QWidget), m_rows(new QVBoxLayout(m_list))
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_state(state), m_message(new QLabel(emptyMessage(), this)),
+      m_scroll(new QScrollArea(this)), m_list(new QWidget), m_rows(new QVBoxLayout(m_list))
 {
     setObjectName(QStringLiteral("TransferPopover"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -56,10 +56,9 @@ AppearanceView::AppearanceView(DefaultsStore& store, Environment environment, QW
 
     SettingsRows::addRow(layout, tr("Appearance:"),
                          picker(store, Settings::appearance,
-                                PickerItems<SettingCustomColorScheme>{
-                                    {tr("Dark"), SettingCustomColorScheme::dark},
-                                    {tr("Light"), SettingCustomColorScheme::light},
-                                    {tr("System"), SettingCustomColorScheme::system}},
+                                PickerItems<SettingCustomColorScheme>{{tr("Dark"), SettingCustomColorScheme::dark},
+                                                                      {tr("Light"), SettingCustomColorScheme::light},
+                                                                      {tr("System"), SettingCustomColorScheme::system}},
                                 QStringLiteral("appearance")),
                          QStringLiteral("appearanceRow"));
     SettingsRows::addRow(layout, tr("Tab size:"),
@@ -82,7 +81,8 @@ AppearanceView::AppearanceView(DefaultsStore& store, Environment environment, QW
     // Pushed to the running windows on each stored change, whatever made it; showing the tab pushes nothing.
     onChange(store, Settings::appearance.name(), this, [this] { applyAppearance(); });
     onChange(store, Settings::tabSize.name(), this, [this] {
-        NotificationCenter::shared().post(Notifications::tabResize, QVariant::fromValue(Settings::tabSize.read(m_store)));
+        NotificationCenter::shared().post(Notifications::tabResize,
+                                          QVariant::fromValue(Settings::tabSize.read(m_store)));
     });
     onChange(store, Settings::tabWidth.name(), this, [this] {
         NotificationCenter::shared().post(Notifications::tabResize,
@@ -134,7 +134,8 @@ QWidget* AppearanceView::swatches()
     h->setSpacing(8);
     for (const SettingWindowHighlightColor c : allCases<SettingWindowHighlightColor>()) {
         auto* swatch = new HighlightSwatch(c, row);
-        connect(swatch, &QAbstractButton::clicked, this, [this, c] { Settings::windowHighlightColor.write(c, m_store); });
+        connect(swatch, &QAbstractButton::clicked, this,
+                [this, c] { Settings::windowHighlightColor.write(c, m_store); });
         h->addWidget(swatch);
     }
     h->addStretch(1);
@@ -144,8 +145,9 @@ QWidget* AppearanceView::swatches()
     caption->setTextFormat(Qt::PlainText);
     caption->setForegroundRole(QPalette::PlaceholderText);
     v->addWidget(caption);
-    SettingBinding::follow(m_store, Settings::windowHighlightColor.name(), caption,
-                           [this, caption] { caption->setText(displayName(Settings::windowHighlightColor.read(m_store))); });
+    SettingBinding::follow(m_store, Settings::windowHighlightColor.name(), caption, [this, caption] {
+        caption->setText(displayName(Settings::windowHighlightColor.read(m_store)));
+    });
     return box;
 }
 

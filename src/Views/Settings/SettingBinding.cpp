@@ -27,8 +27,7 @@ QCheckBox* toggle(DefaultsStore& store, const Setting<bool>& setting, const QStr
         const QSignalBlocker block(box);
         box->setChecked(setting.read(store));
     });
-    QObject::connect(box, &QCheckBox::toggled, box,
-                     [&store, setting](bool on) { setting.write(on, store); });
+    QObject::connect(box, &QCheckBox::toggled, box, [&store, setting](bool on) { setting.write(on, store); });
     return box;
 }
 

@@ -54,10 +54,10 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
 
     SettingsRows::addRow(layout, tr("Tab Positions:"), tabPositions(), QStringLiteral("tabPositions"));
     SettingsRows::addRow(layout, tr("Panel Shortcut:"), shortcutRecorder(), QStringLiteral("panelShortcut"));
-    SettingsRows::addRow(layout, tr("Show at Screen Center:"),
-                         SettingsRows::indented(toggle(store, Settings::showAtScreenCenter,
-                                                       QStringLiteral("showAtScreenCenter"))),
-                         QStringLiteral("showAtScreenCenterRow"));
+    SettingsRows::addRow(
+        layout, tr("Show at Screen Center:"),
+        SettingsRows::indented(toggle(store, Settings::showAtScreenCenter, QStringLiteral("showAtScreenCenter"))),
+        QStringLiteral("showAtScreenCenterRow"));
     SettingsRows::addDivider(layout);
 
     auto* action = new QWidget;
@@ -66,18 +66,18 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
                                    PickerItems<SettingDefaultAction>{{tr("Move"), SettingDefaultAction::move},
                                                                      {tr("Copy"), SettingDefaultAction::copy}},
                                    QStringLiteral("defaultAction")));
-    actionColumn->addWidget(SettingsRows::indented(SettingsRows::helpText(
-        tr("Use the option key to shift to the other action"), nullptr,
-        SettingsRows::controlWidth - SettingsRows::indent)));
+    actionColumn->addWidget(
+        SettingsRows::indented(SettingsRows::helpText(tr("Use the option key to shift to the other action"), nullptr,
+                                                      SettingsRows::controlWidth - SettingsRows::indent)));
     SettingsRows::addRow(layout, tr("Default Action:"), action, QStringLiteral("defaultActionRow"));
 
     auto* panelKey = new QWidget;
     auto* panelKeyColumn = column(panelKey, 4);
-    panelKeyColumn->addWidget(picker(
-        store, Settings::showActionPanelUsing,
-        PickerItems<SettingShowActionPanelUsing>{{tr("Off"), SettingShowActionPanelUsing::off},
-                                                 {tr("Control key"), SettingShowActionPanelUsing::control}},
-        QStringLiteral("showActionPanelUsing")));
+    panelKeyColumn->addWidget(
+        picker(store, Settings::showActionPanelUsing,
+               PickerItems<SettingShowActionPanelUsing>{{tr("Off"), SettingShowActionPanelUsing::off},
+                                                        {tr("Control key"), SettingShowActionPanelUsing::control}},
+               QStringLiteral("showActionPanelUsing")));
     panelKeyColumn->addWidget(SettingsRows::indented(SettingsRows::helpText(
         tr("When dragging a file/folder, press this key to open the action panel where the cursor is"), nullptr,
         SettingsRows::controlWidth - SettingsRows::indent)));
@@ -88,10 +88,10 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
                          QStringLiteral("playSoundsRow"));
     SettingsRows::addDivider(layout);
 
-    SettingsRows::addRow(layout, tr("Show Subfolders:"),
-                         SettingsRows::indented(
-                             toggle(store, Settings::showSubdirectories, QStringLiteral("showSubdirectories"))),
-                         QStringLiteral("showSubdirectoriesRow"));
+    SettingsRows::addRow(
+        layout, tr("Show Subfolders:"),
+        SettingsRows::indented(toggle(store, Settings::showSubdirectories, QStringLiteral("showSubdirectories"))),
+        QStringLiteral("showSubdirectoriesRow"));
     SettingsRows::addRow(layout, tr("Subfolder menu delay:"), delayStepper(), QStringLiteral("subfolderDelay"));
     SettingsRows::addDivider(layout);
 
@@ -100,10 +100,10 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
     SettingsRows::addDivider(layout);
 
     SettingsRows::addRow(layout, tr("Check for Updates:"), updateCheck(), QStringLiteral("checkForUpdatesRow"));
-    SettingsRows::addRow(layout, tr("Include Beta Updates:"),
-                         SettingsRows::indented(
-                             toggle(store, Settings::updateBetaChannelOn, QStringLiteral("updateBetaChannelOn"))),
-                         QStringLiteral("betaRow"));
+    SettingsRows::addRow(
+        layout, tr("Include Beta Updates:"),
+        SettingsRows::indented(toggle(store, Settings::updateBetaChannelOn, QStringLiteral("updateBetaChannelOn"))),
+        QStringLiteral("betaRow"));
     SettingsRows::addDivider(layout);
 
     SettingsRows::addRow(layout, tr("Debug (Support):"), supportActions(), QStringLiteral("support"));
@@ -283,12 +283,11 @@ QWidget* SettingsGeneralView::panelAtLaunch()
     v->addWidget(SettingsRows::helpText(tr("Show always on top"), pinColumn));
     h->addWidget(pinColumn, 1, Qt::AlignTop);
 
-    follow(m_store, Settings::showPanelAtLaunch.name(), pin,
-           [this, pin, pinLabel] {
-               const bool on = Settings::showPanelAtLaunch.read(m_store);
-               pin->setEnabled(on);
-               pinLabel->setEnabled(on);
-           });
+    follow(m_store, Settings::showPanelAtLaunch.name(), pin, [this, pin, pinLabel] {
+        const bool on = Settings::showPanelAtLaunch.read(m_store);
+        pin->setEnabled(on);
+        pinLabel->setEnabled(on);
+    });
     return box;
 }
 
@@ -358,8 +357,8 @@ QWidget* SettingsGeneralView::supportActions()
 void SettingsGeneralView::showStoredShortcut()
 {
     const QSignalBlocker block(m_recorder);
-    m_recorder->setKeySequence(QKeySequence::fromString(
-        m_store.stringValue(kShowPanelShortcutKey).value_or(QString()), QKeySequence::PortableText));
+    m_recorder->setKeySequence(QKeySequence::fromString(m_store.stringValue(kShowPanelShortcutKey).value_or(QString()),
+                                                        QKeySequence::PortableText));
 }
 
 void SettingsGeneralView::showEvent(QShowEvent* event)

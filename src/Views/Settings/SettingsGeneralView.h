@@ -18,8 +18,8 @@ class SettingsGeneralView : public QWidget {
     Q_OBJECT
 public:
     struct Environment {
-        std::shared_ptr<LoginItem> loginItem;   // null: the switch is disabled
-        GlobalShortcut* shortcut = nullptr;     // reports a combination it cannot grab
+        std::shared_ptr<LoginItem> loginItem; // null: the switch is disabled
+        GlobalShortcut* shortcut = nullptr;   // reports a combination it cannot grab
         std::function<void()> exportLogs;
         std::function<void()> exportConfig;
     };

@@ -38,6 +38,7 @@ QPalette paletteOf(Roles roles, QRgb disabledText)
 
 QPalette darkPalette()
 {
+    // clang-format off
     return paletteOf({{QPalette::Window, 0x2b2b2d},      {QPalette::WindowText, 0xececee},
                       {QPalette::Base, 0x1e1e20},        {QPalette::AlternateBase, 0x333336},
                       {QPalette::ToolTipBase, 0x2b2b2d}, {QPalette::ToolTipText, 0xececee},
@@ -49,10 +50,12 @@ QPalette darkPalette()
                       {QPalette::Highlight, 0x2f7cf6},   {QPalette::HighlightedText, 0xffffff},
                       {QPalette::Link, 0x5aa5ff},        {QPalette::LinkVisited, 0xa88bf0}},
                      0x7a7a80);
+    // clang-format on
 }
 
 QPalette lightPalette()
 {
+    // clang-format off
     return paletteOf({{QPalette::Window, 0xececec},      {QPalette::WindowText, 0x1d1d1f},
                       {QPalette::Base, 0xffffff},        {QPalette::AlternateBase, 0xf5f5f5},
                       {QPalette::ToolTipBase, 0xffffff}, {QPalette::ToolTipText, 0x1d1d1f},
@@ -64,6 +67,7 @@ QPalette lightPalette()
                       {QPalette::Highlight, 0x2f7cf6},   {QPalette::HighlightedText, 0xffffff},
                       {QPalette::Link, 0x0a64d8},        {QPalette::LinkVisited, 0x6e3fc8}},
                      0x9a9a9e);
+    // clang-format on
 }
 } // namespace
 

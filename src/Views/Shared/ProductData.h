@@ -17,10 +17,10 @@ struct ProductData {
         QString link;
     };
 
-    QString feedbackHost;      // "https://code.example.org"
-    QString feedbackPath;      // "/hollowreed/Quillmarsh-Feedback/issues/new"
+    QString feedbackHost; // "https://code.example.org"
+    QString feedbackPath; // "/hollowreed/Quillmarsh-Feedback/issues/new"
     QString supportEmail;
-    QString socialHandle;      // without the leading "@"
+    QString socialHandle; // without the leading "@"
     QString socialProfile;
     QString productSite;
     QList<Credit> credits;

@@ -68,9 +68,8 @@ public:
     {
         const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
         const QSize side = actualSize(rect.size(), mode, state);
-        const QRect target(QPoint(rect.x() + (rect.width() - side.width()) / 2,
-                                  rect.y() + (rect.height() - side.height()) / 2),
-                           side);
+        const QRect target(
+            QPoint(rect.x() + (rect.width() - side.width()) / 2, rect.y() + (rect.height() - side.height()) / 2), side);
         painter->drawPixmap(target, scaledPixmap(side, mode, state, scale));
     }
 
@@ -91,8 +90,8 @@ public:
         if (side <= 0)
             return {};
         const QPalette palette = QGuiApplication::palette();
-        const QColor color = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
-                                           QPalette::WindowText);
+        const QColor color =
+            palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
         return Symbols::pixmap(m_name, side, color, scale);
     }
 

@@ -54,9 +54,14 @@ void DropTabView::paintEvent(QPaintEvent*)
     } else {
         fill = palette().color(QPalette::Window);
         switch (Settings::panelOpacity.read()) {
-        case SettingPanelOpacity::solid: break;
-        case SettingPanelOpacity::translucent: fill.setAlphaF(0.8f); break;
-        case SettingPanelOpacity::slightlyTranslucent: fill.setAlphaF(0.92f); break;
+        case SettingPanelOpacity::solid:
+            break;
+        case SettingPanelOpacity::translucent:
+            fill.setAlphaF(0.8f);
+            break;
+        case SettingPanelOpacity::slightlyTranslucent:
+            fill.setAlphaF(0.92f);
+            break;
         }
     }
     if (m_opaque)

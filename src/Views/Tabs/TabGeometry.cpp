@@ -7,9 +7,12 @@ namespace TabGeometry {
 int height(SettingTabSize size)
 {
     switch (size) {
-    case SettingTabSize::small: return 40;
-    case SettingTabSize::medium: return 120;
-    case SettingTabSize::large: return 300;
+    case SettingTabSize::small:
+        return 40;
+    case SettingTabSize::medium:
+        return 120;
+    case SettingTabSize::large:
+        return 300;
     }
     return 40;
 }

@@ -8,13 +8,12 @@
 
 TabWindowController& TabWindowController::shared()
 {
-    static TabWindowController* controller = new TabWindowController(
-        [] { return ScreenService::shared().screenFrame(); }, platform().globalInput.get());
+    static TabWindowController* controller =
+        new TabWindowController([] { return ScreenService::shared().screenFrame(); }, platform().globalInput.get());
     return *controller;
 }
 
-TabWindowController::TabWindowController(TabWindow::ScreenFrame screenFrame, GlobalInputMonitor* input,
-                                         QObject* parent)
+TabWindowController::TabWindowController(TabWindow::ScreenFrame screenFrame, GlobalInputMonitor* input, QObject* parent)
     : QObject(parent)
 {
     applyStoredAppearance();
@@ -37,8 +36,8 @@ TabWindowController::~TabWindowController()
 
 void TabWindowController::registerObservers()
 {
-    m_windowReloadObserver =
-        NotificationCenter::shared().observe(Notifications::windowReload, this, [this](const QVariant&) { updateTabs(); });
+    m_windowReloadObserver = NotificationCenter::shared().observe(Notifications::windowReload, this,
+                                                                  [this](const QVariant&) { updateTabs(); });
     if (const auto& hints = platform().windowHints)
         m_activeSpaceDidChangeObserver =
             connect(hints.get(), &WindowHints::currentDesktopChanged, this, &TabWindowController::desktopChanged);

@@ -64,8 +64,8 @@ TEST(CascadeLevelTest, ChainHitTestCoversEveryOpenLevelWithoutTheFarEdges)
     };
     // y down: the top edge lies outside, the bottom edge inside (the rule of y-up screens, turned over).
     for (const Case& c : {Case{{0, 0}, false}, Case{{0, 0.5}, true}, Case{{99.5, 50}, true}, Case{{100, 5}, false},
-                          Case{{50, 50.5}, false}, Case{{150, 20}, true}, Case{{196, 20}, false},
-                          Case{{150, 40}, true}, Case{{150, 40.5}, false}})
+                          Case{{50, 50.5}, false}, Case{{150, 20}, true}, Case{{196, 20}, false}, Case{{150, 40}, true},
+                          Case{{150, 40.5}, false}})
         EXPECT_EQ(root.chainContains(c.p), c.inside) << c.p.x() << "," << c.p.y();
     EXPECT_FALSE(child.chainContains({10, 20})); // the chain runs downwards only
 }

@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,8 @@ TEST_F(DropPayloadTest, KeepsOnlyLocalAbsoluteExistingUrlsInOrder)
         QUrl(QStringLiteral("file://otherhost") + dir.filePath(QStringLiteral("a file.txt"))),
         local(QStringLiteral("a file.txt")),
     });
-    EXPECT_EQ(localFileUrls(&mime), (QList<QUrl>{local(QStringLiteral("Folder")), local(QStringLiteral("a file.txt"))}));
+    EXPECT_EQ(localFileUrls(&mime),
+              (QList<QUrl>{local(QStringLiteral("Folder")), local(QStringLiteral("a file.txt"))}));
     EXPECT_EQ(localDirectoryUrls(&mime), (QList<QUrl>{local(QStringLiteral("Folder/"))}));
     EXPECT_TRUE(offersLocalFiles(&mime));
 }
@@ -168,9 +169,7 @@ TEST(Containment, LeftAndBottomEdgesBelongToTheRectangle)
         {{110, 40}, false}, // right edge
         {{50, 20}, false},  // top edge
         {{50, 70}, true},   // bottom edge
-        {{109.5, 69.5}, true},
-        {{9.9, 40}, false},
-        {{50, 70.1}, false},
+        {{109.5, 69.5}, true}, {{9.9, 40}, false}, {{50, 70.1}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platformContains(rect, c.point), c.inside) << c.point.x() << "," << c.point.y();

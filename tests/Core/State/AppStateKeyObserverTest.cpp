@@ -63,9 +63,9 @@ TEST_F(KeyObserverTest, KeysActOnlyWhileThePanelIsActiveAndByLayoutMode)
         Qt::KeyboardModifiers modifiers;
         bool panelActive, layoutMode;
         bool passedOn;
-        int set;               // the set on screen afterwards
+        int set; // the set on screen afterwards
         bool layoutModeAfter;
-        bool focusOnRight;     // the focus moved from the left tile to the right one
+        bool focusOnRight; // the focus moved from the left tile to the right one
         int hides;
         int settingsPosts;
     };
@@ -200,7 +200,8 @@ TEST_F(PasteTest, IntoAFolderEachFileBecomesACopyJobOfItsOwn)
     const FolderTilePtr record = state->dataModel()->folderTiles().value(0);
     ASSERT_EQ(state->transferWorkers().size(), 3);
     for (TransferWorker* worker : state->transferWorkers()) {
-        EXPECT_EQ(state->transferWorkerSources().value(worker->id()), record->id()) << "the record's id, not the tile's";
+        EXPECT_EQ(state->transferWorkerSources().value(worker->id()), record->id())
+            << "the record's id, not the tile's";
     }
     ASSERT_TRUE(waitUntil([&] {
         for (TransferWorker* worker : state->transferWorkers())
@@ -253,8 +254,8 @@ TEST_F(PasteTest, WhatIsNoExistingLocalFileIsSkipped)
 
 TEST_F(PasteTest, NothingHappensWithoutAFolderOrShelfInFocus)
 {
-    for (const std::optional<QUuid>& id : {std::optional<QUuid>(scriptTile.id), std::optional<QUuid>(),
-                                           std::optional<QUuid>(newUuid())}) {
+    for (const std::optional<QUuid>& id :
+         {std::optional<QUuid>(scriptTile.id), std::optional<QUuid>(), std::optional<QUuid>(newUuid())}) {
         focused = id;
         pasteUrls(sources);
     }

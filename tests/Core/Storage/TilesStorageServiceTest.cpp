@@ -96,8 +96,10 @@ TEST_F(TilesStorage, RoundTripsASetInOrderAndWritesAllFourKeys)
 
 TEST_F(TilesStorage, DecodesOptionalKeysAndRefusesTheWholeSetForOneBadElement)
 {
-    const QByteArray goodTile = QByteArray("{\"type\":\"folder\",\"id\":\"") + kId1 + "\",\"size\":{\"width\":2,\"height\":2}}";
-    const QByteArray goodRecord = QByteArray("{\"tileId\":\"") + kId1 + "\",\"id\":\"" + kId2 + "\",\"url\":\"file:///a/\"}";
+    const QByteArray goodTile =
+        QByteArray("{\"type\":\"folder\",\"id\":\"") + kId1 + "\",\"size\":{\"width\":2,\"height\":2}}";
+    const QByteArray goodRecord =
+        QByteArray("{\"tileId\":\"") + kId1 + "\",\"id\":\"" + kId2 + "\",\"url\":\"file:///a/\"}";
     struct Case {
         const char* name;
         QByteArray json;
@@ -108,8 +110,9 @@ TEST_F(TilesStorage, DecodesOptionalKeysAndRefusesTheWholeSetForOneBadElement)
         {"null tiles", "{\"tiles\":null,\"folderTiles\":null}", 0},
         {"unknown key", "{\"tiles\":[" + goodTile + "],\"theme\":\"x\"}", 1},
         {"record and tile", "{\"tiles\":[" + goodTile + "],\"folderTiles\":[" + goodRecord + "]}", 1},
-        {"one unknown type", "{\"tiles\":[" + goodTile + ",{\"type\":\"widget\",\"id\":\"" + kId2
-                                 + "\",\"size\":{\"width\":1,\"height\":1}}]}",
+        {"one unknown type",
+         "{\"tiles\":[" + goodTile + ",{\"type\":\"widget\",\"id\":\"" + kId2
+             + "\",\"size\":{\"width\":1,\"height\":1}}]}",
          -1},
         {"record without url", QByteArray("{\"folderTiles\":[{\"tileId\":\"") + kId1 + "\",\"id\":\"" + kId2 + "\"}]}",
          -1},
@@ -164,7 +167,7 @@ TEST_F(TilesStorage, HostileDocumentsNeverCrashAndAreKept)
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char((quint64(i) * 7919u) % 251u);
     const QByteArray huge = QByteArray("{\"tiles\":[{\"type\":\"folder\",\"id\":\"") + kId1
-        + "\",\"size\":{\"width\":1e400,\"height\":99999999999999999999}}]}";
+                            + "\",\"size\":{\"width\":1e400,\"height\":99999999999999999999}}]}";
     int set = 1;
     for (const QByteArray& hostile : {deep, garbage, huge}) {
         store(TilesStorageService::key(set), hostile);
@@ -185,10 +188,18 @@ TEST_F(TilesStorage, MangledDocumentsDecodeToNothingOrToASetThatRoundTrips)
         for (int e = 0; e < edits && !mangled.isEmpty(); ++e) {
             const int at = int(random.bounded(mangled.size()));
             switch (random.bounded(4)) {
-            case 0: mangled[at] = char(random.bounded(256)); break;
-            case 1: mangled.truncate(at); break;
-            case 2: mangled.remove(at, 1 + int(random.bounded(8))); break;
-            default: mangled.insert(at, mangled.mid(int(random.bounded(mangled.size())), 12)); break;
+            case 0:
+                mangled[at] = char(random.bounded(256));
+                break;
+            case 1:
+                mangled.truncate(at);
+                break;
+            case 2:
+                mangled.remove(at, 1 + int(random.bounded(8)));
+                break;
+            default:
+                mangled.insert(at, mangled.mid(int(random.bounded(mangled.size())), 12));
+                break;
             }
         }
         const auto decoded = TilesConfig::decode(mangled);
@@ -215,7 +226,8 @@ TEST_F(TilesStorage, LogsLoadAndSaveLinesWithTheirCallSite)
     EXPECT_TRUE(lines[5].startsWith(" ft- " + tileId + ", file:///home/u/My%20Docs/"));
     EXPECT_TRUE(lines[6].startsWith(" st- "));
     EXPECT_TRUE(lines[7].startsWith(" ct- "));
-    EXPECT_TRUE(lines[8].startsWith("About to save 4 tiles, and 1 folder tiles, and 1 stash tiles, and 1 script tiles"));
+    EXPECT_TRUE(
+        lines[8].startsWith("About to save 4 tiles, and 1 folder tiles, and 1 stash tiles, and 1 script tiles"));
     EXPECT_TRUE(lines[9].startsWith("Saving config in user defaults with key tc2"));
     EXPECT_TRUE(lines[10].startsWith("Config encoded using "));
     EXPECT_TRUE(lines[11].startsWith("Loading tiles from user config for set 2"));

@@ -17,9 +17,9 @@ TEST(DirectoryMenuScrollingTest, MoveHoverStartsAtRowZeroAndStopsAtTheEnds)
     const QList<Case> cases = {
         {0, std::nullopt, 1, std::nullopt, std::nullopt}, // no rows: nothing changes
         {0, 2, -1, 2, 2},
-        {5, std::nullopt, 2, 0, 2},                        // no highlight: from row 0 plus the rows scrolled
+        {5, std::nullopt, 2, 0, 2}, // no highlight: from row 0 plus the rows scrolled
         {5, 3, 1, 3, 4},
-        {5, 4, 3, 4, 4},                                   // stops at the last row, no wrap
+        {5, 4, 3, 4, 4}, // stops at the last row, no wrap
         {5, 1, -4, 1, 0},
     };
     for (const Case& c : cases) {
@@ -66,7 +66,7 @@ TEST(DirectoryMenuScrollingTest, OffsetsHeldToTheEndsAndRowsBroughtIntoView)
     EXPECT_EQ(steppedOffset(0, -1, 100, 220), 0);
     EXPECT_EQ(steppedOffset(0, 2, 100, 220), 44);
     EXPECT_EQ(steppedOffset(110, 3, 100, 220), 120);
-    EXPECT_EQ(offsetShowingRow(2, 0, 100, 220), std::nullopt);      // rows 0 to 4 are in view
+    EXPECT_EQ(offsetShowingRow(2, 0, 100, 220), std::nullopt);             // rows 0 to 4 are in view
     EXPECT_EQ(offsetShowingRow(5, 0, 100, 220), std::optional<qreal>(32)); // its bottom at the view's bottom
     EXPECT_EQ(offsetShowingRow(9, 0, 100, 220), std::optional<qreal>(120));
     EXPECT_EQ(offsetShowingRow(1, 60, 100, 220), std::optional<qreal>(22)); // its top at the view's top

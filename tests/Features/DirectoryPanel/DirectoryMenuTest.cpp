@@ -76,8 +76,10 @@ TEST_F(DirectoryMenuTest, LoadOutcomes)
     const QList<Case> cases = {
         {"rows", FakeMenuWorld::listed(threeRows), DirectoryMenu::LoadOutcome::rows, {}},
         {"empty", FakeMenuWorld::listed({}), DirectoryMenu::LoadOutcome::nothingToShow, {}},
-        {"failed", {DirectoryFetchResult::Status::failed, {}, "No such file or directory"},
-         DirectoryMenu::LoadOutcome::nothingToShow, "Failed to fetch directory items: No such file or directory"},
+        {"failed",
+         {DirectoryFetchResult::Status::failed, {}, "No such file or directory"},
+         DirectoryMenu::LoadOutcome::nothingToShow,
+         "Failed to fetch directory items: No such file or directory"},
         {"denied", {DirectoryFetchResult::Status::accessDenied, {}, {}}, DirectoryMenu::LoadOutcome::accessDenied, {}},
     };
     for (const Case& c : cases) {

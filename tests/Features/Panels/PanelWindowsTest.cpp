@@ -206,8 +206,7 @@ TEST_F(PanelWindowsTest, AResizeInLayoutModeSetsTheGridFromTheWindow)
     state->loadSet(1);
     state->enterLayoutMode();
     // Content that lets the window grow, as the panel's does in layout mode.
-    auto controller = std::make_unique<ControlPanelWindowController>([] { return new QWidget; }, 520, 360,
-                                                                     state.get());
+    auto controller = std::make_unique<ControlPanelWindowController>([] { return new QWidget; }, 520, 360, state.get());
     controller->show();
     // 404 by 298 in the panel sizes' terms; the window adds its toolbar rows.
     controller->window()->resize(404, 298 + 26);

@@ -107,8 +107,7 @@ TEST_F(TileFrameTest, AsksTheServiceWithAltAsHeldNowAndTellsTheSourceCopy)
         const auto [accepted, action] = move(files);
         EXPECT_TRUE(accepted);
         EXPECT_EQ(action, Qt::CopyAction); // whatever the tile does, the source never hears "move"
-        EXPECT_EQ(frame->dropController()->updated(), c.operation)
-            << static_cast<int>(c.setting) << " " << c.held;
+        EXPECT_EQ(frame->dropController()->updated(), c.operation) << static_cast<int>(c.setting) << " " << c.held;
         leave();
     }
 
@@ -314,7 +313,7 @@ TEST(TileStandardView, IconSideAndTitleBySize)
         bool title;
     };
     const Case cases[] = {
-        {{4, 2}, 36, true}, {{4, 4}, 64, true}, {{4, 1}, 32, true}, {{2, 1}, 24, true}, {{2, 2}, 36, true},
+        {{4, 2}, 36, true}, {{4, 4}, 64, true},  {{4, 1}, 32, true}, {{2, 1}, 24, true}, {{2, 2}, 36, true},
         {{2, 3}, 32, true}, {{1, 1}, 24, false}, {{1, 2}, 32, true}, {{3, 3}, 32, true},
     };
     for (const Case& c : cases) {

@@ -32,7 +32,8 @@ TEST(XdndRequestGuard, JudgesOnlyStampsLaterThanTheServerCanHaveGiven)
 TEST(XdndRequestGuard, AnswersTheExactTypeTheDragCarriesAndRefusesTheRest)
 {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b one.bin")), QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    data.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/b one.bin")), QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
     EXPECT_EQ(dragDataForTarget(&data, QStringLiteral("text/uri-list")),
               QByteArray("file:///tmp/b%20one.bin\r\nfile:///tmp/a.txt\r\n"));
     EXPECT_EQ(dragDataForTarget(&data, QStringLiteral("image/png")), std::nullopt);

@@ -18,8 +18,8 @@ TEST_F(TransferQuitTest, QuittingWhileAJobRunsNeitherHangsNorLosesAFile)
     slow->maxWrite = 4096; // a slow copy: many small writes
     TransferWorker job;
     job.setFileOps(slow);
-    QFuture<TransferWorkerResult> future =
-        job.transfer({fileUrl(src("big.bin"))}, folderUrl(dest()), DragOperation::move, TransferWorkerValidationType::Size);
+    QFuture<TransferWorkerResult> future = job.transfer({fileUrl(src("big.bin"))}, folderUrl(dest()),
+                                                        DragOperation::move, TransferWorkerValidationType::Size);
     ASSERT_TRUE(waitUntil([&] { return job.totalProgressBytes() > 0; }, 20000));
     ASSERT_FALSE(future.isFinished());
 

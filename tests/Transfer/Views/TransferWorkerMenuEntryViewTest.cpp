@@ -1,5 +1,5 @@
-#include "Transfer/ByteCountFormat.h"
 #include "Transfer/Views/TransferWorkerMenuEntryView.h"
+#include "Transfer/ByteCountFormat.h"
 #include "Transfer/TransferWorker.h"
 #include "fakes/FakePlatform.h"
 
@@ -36,11 +36,21 @@ using TransferRow = EnglishLocale;
 TEST_F(FormatByteCount, Table)
 {
     const QList<std::pair<qint64, const char*>> cases = {
-        {0, "0 bytes"},          {-5, "0 bytes"},          {1, "1 bytes"},
-        {999, "999 bytes"},      {1000, "1 KB"},           {1500, "2 KB"},
-        {2500, "2 KB"},          {999999, "1,000 KB"},     {1000000, "1 MB"},
-        {1234567890, "1.2 GB"},  {5000000000, "5 GB"},     {1250000000, "1.2 GB"},
-        {1350000000000, "1.4 TB"}, {1000000000000000000, "1 EB"}, {std::numeric_limits<qint64>::max(), "9.2 EB"},
+        {0, "0 bytes"},
+        {-5, "0 bytes"},
+        {1, "1 bytes"},
+        {999, "999 bytes"},
+        {1000, "1 KB"},
+        {1500, "2 KB"},
+        {2500, "2 KB"},
+        {999999, "1,000 KB"},
+        {1000000, "1 MB"},
+        {1234567890, "1.2 GB"},
+        {5000000000, "5 GB"},
+        {1250000000, "1.2 GB"},
+        {1350000000000, "1.4 TB"},
+        {1000000000000000000, "1 EB"},
+        {std::numeric_limits<qint64>::max(), "9.2 EB"},
     };
     for (const auto& [count, text] : cases)
         EXPECT_EQ(formatByteCount(count), QString::fromLatin1(text)) << count;

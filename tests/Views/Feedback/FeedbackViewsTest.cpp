@@ -48,7 +48,7 @@ TEST_F(SmileFixture, SendPrefixesThePartyEmojiAndShowsThanksAtOnce)
     EXPECT_TRUE(view->message().isEmpty());
     view->editor()->setFocus();
     QTest::keyClicks(view->editor(), QStringLiteral("line one"));
-    QTest::keyClick(view->editor(), Qt::Key_Return);  // a line break, not Send
+    QTest::keyClick(view->editor(), Qt::Key_Return); // a line break, not Send
     QTest::keyClicks(view->editor(), QStringLiteral("  two  "));
     EXPECT_EQ(sent.size(), 1);
     next = 9;
@@ -75,7 +75,8 @@ TEST(SmileRewards, TheTenLinesAreShownVerbatim)
     ASSERT_EQ(SendSmileView::rewards().size(), 10);
     EXPECT_EQ(SendSmileView::rewards().first(), QStringLiteral("You just made my day. 🧡"));
     EXPECT_EQ(SendSmileView::rewards().at(1), QStringLiteral("You unlocked the “Feedback Hero” badge. 🏅"));
-    EXPECT_EQ(SendSmileView::rewards().last(), QStringLiteral("You just powered up the developer by +10 energy. ⚡️😄"));
+    EXPECT_EQ(SendSmileView::rewards().last(),
+              QStringLiteral("You just powered up the developer by +10 energy. ⚡️😄"));
 }
 
 struct MoreMenuFixture : ::testing::Test {
@@ -173,7 +174,7 @@ TEST_F(MoreMenuFixture, AbsentWhileTheToolbarFlagIsOff)
     state.applyLayoutModePreset(true);
     MoreMenuView::Environment env;
     env.state = &state;
-    MoreMenuView loose(env);  // made before it is placed: never a window of its own
+    MoreMenuView loose(env); // made before it is placed: never a window of its own
     EXPECT_FALSE(loose.isVisible());
     loose.setParent(&toolbar);
     EXPECT_TRUE(loose.isHidden());

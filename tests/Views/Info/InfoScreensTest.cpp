@@ -30,8 +30,7 @@ QString labelText(const QWidget* view, const char* name)
 TEST(InfoScreens, TabsOpenOnTheirFirstTagAndSwitchByTag)
 {
     AboutView about({});
-    EXPECT_EQ(tabLabels(about.tabs()),
-              (QStringList{"What's new", "Roadmap", "More apps", "Acknowledgements"}));
+    EXPECT_EQ(tabLabels(about.tabs()), (QStringList{"What's new", "Roadmap", "More apps", "Acknowledgements"}));
     EXPECT_EQ(about.tabs()->tags(), (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(about.tabs()->currentTag(), 1);
     EXPECT_TRUE(about.tabs()->selectTag(4));
@@ -52,7 +51,8 @@ TEST(InfoScreens, TitlesAndVersionLines)
 {
     const QString version = QStringLiteral("Version v") + bundleInfoValue(QStringLiteral("CFBundleShortVersionString"));
     UpdateInfoView update({});
-    EXPECT_EQ(labelText(&update, "titleFirst") + labelText(&update, "titleSecond"), QStringLiteral("Quillmarsh updated"));
+    EXPECT_EQ(labelText(&update, "titleFirst") + labelText(&update, "titleSecond"),
+              QStringLiteral("Quillmarsh updated"));
     EXPECT_EQ(labelText(&update, "version"), version);
     WelcomeView welcome({});
     EXPECT_EQ(labelText(&welcome, "titleFirst") + labelText(&welcome, "titleSecond"),
@@ -97,8 +97,9 @@ TEST(Acknowledgements, ThirteenSortedEntriesWithOnlyTheAddressAsALink)
     EXPECT_EQ(entries.first()->captionText(),
               QStringLiteral("Copyright @ ") + first.author + QStringLiteral(" (") + first.link + QStringLiteral(")"));
     const QList<QLabel*> labels = entries.first()->findChildren<QLabel*>();
-    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const QLabel* l) { return l->textFormat() == Qt::RichText; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(labels.begin(), labels.end(), [](const QLabel* l) { return l->textFormat() == Qt::RichText; }),
+        1);
     Q_EMIT entries.first()->linkLabel()->linkActivated(first.link);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(first.link)});
 }

@@ -121,9 +121,12 @@ TEST(TransferButtonSymbol, CountsJobsUpToNineAndWarnsOnAFailure)
         qsizetype jobs;
         bool error;
         const char* symbol;
-    } cases[] = {{0, false, "circle"},       {1, false, "1.circle"},
-                 {9, false, "9.circle"},     {10, false, "plus.circle"},
-                 {3, true, "exclamationmark.triangle.fill"}, {0, true, "exclamationmark.triangle.fill"}};
+    } cases[] = {{0, false, "circle"},
+                 {1, false, "1.circle"},
+                 {9, false, "9.circle"},
+                 {10, false, "plus.circle"},
+                 {3, true, "exclamationmark.triangle.fill"},
+                 {0, true, "exclamationmark.triangle.fill"}};
     for (const auto& c : cases)
         EXPECT_EQ(PanelToolbarView::transferSymbol(c.jobs, c.error), QLatin1String(c.symbol)) << c.jobs;
 }
@@ -319,9 +322,9 @@ TEST_F(PanelViewsTest, DroppedFoldersBecomeTilesAndADropWithoutOneIsRefused)
     PanelViewEmpty view(state.get());
 
     const auto [refused, refusedAction] =
-        drop(view.dropTarget(), {QUrl::fromLocalFile(file), QUrl(QStringLiteral("https://example.com/folder/")),
-                                 QUrl::fromLocalFile(root.filePath(QStringLiteral("gone"))),
-                                 QUrl(QStringLiteral("file:relative/path"))});
+        drop(view.dropTarget(),
+             {QUrl::fromLocalFile(file), QUrl(QStringLiteral("https://example.com/folder/")),
+              QUrl::fromLocalFile(root.filePath(QStringLiteral("gone"))), QUrl(QStringLiteral("file:relative/path"))});
     EXPECT_FALSE(refused);
     EXPECT_FALSE(view.hovered());
     EXPECT_TRUE(state->dataModel()->tiles().isEmpty());

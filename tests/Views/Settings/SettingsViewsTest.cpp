@@ -40,7 +40,9 @@ struct SettingsFixture : ::testing::Test {
     {
         store = std::make_unique<DefaultsStore>(dir.filePath(QStringLiteral("settings.json")));
         QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted, &NotificationCenter::shared(),
-                         [this](const QString& name, const QVariant& object) { posts.append({name, object}); });
+                         [this](const QString& name, const QVariant& object) {
+                             posts.append({name, object});
+                         });
     }
     void TearDown() override
     {
@@ -132,7 +134,7 @@ TEST_F(SettingsFixture, AnEmptyStoreShowsEveryDefaultAndWritesNothing)
 TEST_F(SettingsFixture, TabPositionsPostOneReloadPerRealChangeWhateverMadeIt)
 {
     open();
-    choose("positionLeft", QStringLiteral("Top"));  // the default already shown
+    choose("positionLeft", QStringLiteral("Top")); // the default already shown
     EXPECT_EQ(postsNamed(Notifications::windowReload), 0);
     EXPECT_FALSE(store->contains(QStringLiteral("positionLeft")));
 
@@ -142,7 +144,7 @@ TEST_F(SettingsFixture, TabPositionsPostOneReloadPerRealChangeWhateverMadeIt)
     choose("positionLeft", QStringLiteral("Bottom"));
     EXPECT_EQ(postsNamed(Notifications::windowReload), 1);
 
-    Settings::positionRight.write(SettingPosition::center, *store);  // an outside write redraws and posts
+    Settings::positionRight.write(SettingPosition::center, *store); // an outside write redraws and posts
     EXPECT_EQ(comboText("positionRight"), QStringLiteral("Center"));
     EXPECT_EQ(postsNamed(Notifications::windowReload), 2);
     EXPECT_FALSE(posts.last().object.isValid());
@@ -153,7 +155,7 @@ TEST_F(SettingsFixture, TheDelayStepperKeepsTenthsWithinItsBounds)
     struct Case {
         std::optional<double> stored;
         const char* button;
-        std::optional<double> expected;  // nullopt: nothing written
+        std::optional<double> expected; // nullopt: nothing written
         QString label;
     };
     const Case cases[] = {
@@ -264,8 +266,8 @@ TEST(ResetUserDefaults, TheNextLaunchFindsTheSetsInMemoryUnchanged)
     Settings::currentVersion.write(MigrationService::currentDataVersion, shared);
 
     SettingsGeneralView::resetUserDefaults(shared);
-    TilesStorageService::saveTilesConfig(1, set);  // the set still on screen is saved at its next edit
-    MigrationService().migrate();                  // the next launch
+    TilesStorageService::saveTilesConfig(1, set); // the set still on screen is saved at its next edit
+    MigrationService().migrate();                 // the next launch
 
     const std::optional<TilesConfig> stored = TilesStorageService::loadTilesConfig(1);
     ASSERT_TRUE(stored);
@@ -298,7 +300,7 @@ TEST_F(SettingsFixture, TheRecorderStoresOneChordAndShowsACombinationInUse)
     EXPECT_FALSE(problem->isHidden());
     EXPECT_EQ(problem->text(), QStringLiteral("in use"));
 
-    recorder->findChild<QToolButton*>()->click();  // the clear button
+    recorder->findChild<QToolButton*>()->click(); // the clear button
     EXPECT_FALSE(store->contains(kShowPanelShortcutKey));
     EXPECT_TRUE(recorder->keySequence().isEmpty());
     EXPECT_TRUE(problem->isHidden());
@@ -336,7 +338,7 @@ TEST_F(SettingsFixture, LaunchAtLoginFollowsTheLoginItemAndShowsItsStateAgainOnF
     EXPECT_TRUE(login->isChecked());
 
     loginItem->failWith.clear();
-    loginItem->enabled = false;  // changed elsewhere: the tab reads it again when shown
+    loginItem->enabled = false; // changed elsewhere: the tab reads it again when shown
     view->hide();
     view->show();
     EXPECT_FALSE(login->isChecked());
@@ -376,7 +378,7 @@ TEST_F(SettingsFixture, PanelOpacityReachesBothPanelsAndAnUnofferedCaseSelectsNo
     EXPECT_EQ(controlOpaque, (QList<bool>{true, false}));
     EXPECT_EQ(actionOpaque, (QList<bool>{true, false}));
 
-    store->setValue(QStringLiteral("panelOpacity"), 2);  // not solid
+    store->setValue(QStringLiteral("panelOpacity"), 2); // not solid
     EXPECT_EQ(controlOpaque.last(), false);
 }
 

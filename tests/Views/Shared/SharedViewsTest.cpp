@@ -69,9 +69,20 @@ TEST(ActivatingBackgroundView, OnlyAResizableViewResizesFromItsEdges)
 
 TEST(Symbols, EveryNameThePanelsDrawIsBundled)
 {
-    QStringList names{"circle", "plus.circle", "exclamationmark.triangle.fill", "pin", "pin.fill",
-                      "xmark.circle.fill", "chevron.left", "chevron.right", "plus.app", "rectangle.3.group",
-                      "paintpalette", "inset.filled.circle", "circle.circle", "delete.left"};
+    QStringList names{"circle",
+                      "plus.circle",
+                      "exclamationmark.triangle.fill",
+                      "pin",
+                      "pin.fill",
+                      "xmark.circle.fill",
+                      "chevron.left",
+                      "chevron.right",
+                      "plus.app",
+                      "rectangle.3.group",
+                      "paintpalette",
+                      "inset.filled.circle",
+                      "circle.circle",
+                      "delete.left"};
     for (int n = 1; n <= 9; ++n)
         names.append(QStringLiteral("%1.circle").arg(n));
     for (int n = 1; n <= 4; ++n)
@@ -97,8 +108,8 @@ TEST(Symbols, AnIconIsDrawnAtTheAskedSizeInThePalettesColourOfItsMode)
     const struct {
         QIcon::Mode mode;
         QPalette::ColorGroup group;
-    } cases[] = {{QIcon::Normal, QPalette::Active}, {QIcon::Active, QPalette::Active},
-                 {QIcon::Disabled, QPalette::Disabled}};
+    } cases[] = {
+        {QIcon::Normal, QPalette::Active}, {QIcon::Active, QPalette::Active}, {QIcon::Disabled, QPalette::Disabled}};
     for (const auto& c : cases) {
         for (const int side : {16, 20, 48}) {
             const QImage image = gear.pixmap(QSize(side, side), 1.0, c.mode).toImage();

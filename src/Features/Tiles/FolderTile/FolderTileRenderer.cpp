@@ -2,8 +2,8 @@
 
 #include "Features/Tiles/FolderTile/FolderTileService.h"
 #include "Features/Tiles/FolderTile/FolderTileView.h"
-#include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileRecordLookup.h"
+#include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileTemplateView.h"
 #include "Model/Settings.h"
 

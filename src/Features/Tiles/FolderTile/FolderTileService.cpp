@@ -59,7 +59,8 @@ bool FolderTileService::dropFiles(const QUrl& destination, const DropPayload& pa
             else
                 record->setFlashFail(!record->flashFail());
         });
-        QLOG_AT(GlintrowLogLevel::Info, QString(), QStringLiteral("dropFiles(_:_:)"), QStringLiteral("Transfer started"));
+        QLOG_AT(GlintrowLogLevel::Info, QString(), QStringLiteral("dropFiles(_:_:)"),
+                QStringLiteral("Transfer started"));
         handedOver = true;
     }
     runOnMain([hide = m_hooks.hideActionPanel] {

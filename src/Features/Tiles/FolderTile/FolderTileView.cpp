@@ -21,7 +21,7 @@ FolderTileView::FolderTileView(const Tile& tile, FolderTilePtr folderTile, QWidg
 void FolderTileView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    for (QWidget* layer : {static_cast<QWidget*>(m_success), static_cast<QWidget*>(m_fail),
-                           static_cast<QWidget*>(m_standard)})
+    for (QWidget* layer :
+         {static_cast<QWidget*>(m_success), static_cast<QWidget*>(m_fail), static_cast<QWidget*>(m_standard)})
         layer->setGeometry(rect());
 }

@@ -80,7 +80,8 @@ bool ScriptTileService::dropFiles(const DropPayload& payload)
         QString error;
         launched = launcher->launch(scriptShell, arguments, &error);
         if (!launched)
-            QLOG_AT(GlintrowLogLevel::Debug, QString(), kDropFunction, QStringLiteral("Failed to run script: ") + error);
+            QLOG_AT(GlintrowLogLevel::Debug, QString(), kDropFunction,
+                    QStringLiteral("Failed to run script: ") + error);
     });
     return launched;
 }

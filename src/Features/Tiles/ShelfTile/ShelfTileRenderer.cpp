@@ -12,6 +12,6 @@ QWidget* ShelfTileRenderer::render(const Tile& tile, AppState* appState, ViewCon
         return nullptr;
     const TileFrameOptions options; // takes drops; no menu on hover, no tap
     auto* content = new ShelfTileView(tile, record, appState, m_launcher);
-    return new TileTemplateView(tile, appState, context, std::make_shared<ShelfTileService>(record, appState),
-                                options, content, parent);
+    return new TileTemplateView(tile, appState, context, std::make_shared<ShelfTileService>(record, appState), options,
+                                content, parent);
 }

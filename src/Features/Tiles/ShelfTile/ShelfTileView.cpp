@@ -53,8 +53,8 @@ const QString kWarningText = QStringLiteral("One or more items is already presen
 QRect warningTextRect(const QFont& font)
 {
     const QFontMetrics metrics(calloutFont(font));
-    const QRect text = metrics.boundingRect(QRect(0, 0, warningTextWidth, 1000), Qt::AlignLeft | Qt::TextWordWrap,
-                                            kWarningText);
+    const QRect text =
+        metrics.boundingRect(QRect(0, 0, warningTextWidth, 1000), Qt::AlignLeft | Qt::TextWordWrap, kWarningText);
     return {warningPadding + warningSymbolSide + warningSpacing, warningPadding, warningTextWidth,
             qMax(text.height(), warningSymbolSide)};
 }

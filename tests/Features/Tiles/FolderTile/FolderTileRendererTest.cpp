@@ -34,8 +34,9 @@ protected:
     TileTemplateView* render(const Tile& tile)
     {
         TileRenderer* renderer = registry.renderer(TileType::folder);
-        return renderer ? qobject_cast<TileTemplateView*>(renderer->render(tile, state.get(), ViewContext::control, &host))
-                        : nullptr;
+        return renderer
+                   ? qobject_cast<TileTemplateView*>(renderer->render(tile, state.get(), ViewContext::control, &host))
+                   : nullptr;
     }
     FolderTilePtr record() const { return state->dataModel()->folderTiles().constFirst(); }
 

@@ -1,6 +1,6 @@
+#include "Features/Tiles/FolderTile/FolderTileService.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/DirectoryPanel/DirectoryMenuRoot.h"
-#include "Features/Tiles/FolderTile/FolderTileService.h"
 #include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Services/Sandbox.h"

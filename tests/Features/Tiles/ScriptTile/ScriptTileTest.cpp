@@ -48,9 +48,13 @@ protected:
 TEST_F(ScriptTileTest, HandsTheScriptAndEveryDroppedPathOverAsSeparateArguments)
 {
     grantScriptsFolder();
-    const QStringList names = {QStringLiteral("with blanks.txt"), QStringLiteral("say \"hi\" and 'bye'.txt"),
-                               QStringLiteral("$HOME $(id).txt"), QStringLiteral("a; rm -rf ~.txt"),
-                               QStringLiteral("-n"), QStringLiteral("line\nbreak.txt"), QStringLiteral("back\\slash")};
+    const QStringList names = {QStringLiteral("with blanks.txt"),
+                               QStringLiteral("say \"hi\" and 'bye'.txt"),
+                               QStringLiteral("$HOME $(id).txt"),
+                               QStringLiteral("a; rm -rf ~.txt"),
+                               QStringLiteral("-n"),
+                               QStringLiteral("line\nbreak.txt"),
+                               QStringLiteral("back\\slash")};
     DropPayload payload;
     for (const QString& name : names)
         payload.urls.append(file(name));

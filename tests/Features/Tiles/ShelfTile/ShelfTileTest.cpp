@@ -66,8 +66,13 @@ protected:
     {
         window = std::make_unique<QWidget>();
         auto* view = new ShelfTileView(tile, shelf, state.get(), &launcher, window.get());
-        view->setGeometry(0, 0, tile.size.width == 1 ? 36 : tile.size.width == 4 ? 168 : 80,
-                          tile.size.height == 1 ? 36 : tile.size.height == 4 ? 168 : 80);
+        view->setGeometry(0, 0,
+                          tile.size.width == 1   ? 36
+                          : tile.size.width == 4 ? 168
+                                                 : 80,
+                          tile.size.height == 1   ? 36
+                          : tile.size.height == 4 ? 168
+                                                  : 80);
         window->resize(200, 200);
         window->show();
         return view;
@@ -264,8 +269,7 @@ TEST_F(ShelfTileTest, PressOnThePileOffersActionsByTheSettingAndNothingInLayoutM
 
     shelf->setStashedFiles(files({"a.txt"}));
     const std::pair<SettingDefaultAction, Qt::DropActions> settings[] = {
-        {SettingDefaultAction::copy, Qt::CopyAction},
-        {SettingDefaultAction::move, Qt::CopyAction | Qt::MoveAction}};
+        {SettingDefaultAction::copy, Qt::CopyAction}, {SettingDefaultAction::move, Qt::CopyAction | Qt::MoveAction}};
     for (const auto& [setting, offered] : settings) {
         Settings::defaultAction.write(setting);
         const int before = launcher.started;
