@@ -15,8 +15,14 @@ add_library(quill_qt INTERFACE)
 target_link_libraries(quill_qt INTERFACE
   quill_qt_domain Qt6::Widgets Qt6::Network Qt6::DBus Qt6::Svg Qt6::Xml)
 
+option(QUILL_WERROR "Treat compiler warnings as errors (CI turns this on)" OFF)
 function(quill_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wshadow -Wnon-virtual-dtor
+    -Woverloaded-virtual)
+  if(QUILL_WERROR)
+    # g++ reports maybe-uninitialized by what the optimiser inlines, with false positives: it stays a warning.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized)
+  endif()
 endfunction()
 
 # Precompiled headers: one for GlintrowKit (QtCore only), one for the layers below the widgets (no <QtWidgets>), one

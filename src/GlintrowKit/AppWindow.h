@@ -25,7 +25,7 @@ size_t qHash(const AppWindow& window, size_t seed = 0);
 
 // The viewer's request to give a window a new frame.
 struct WindowResizeRequest {
-    WindowResizeRequest(qint64 windowNumber, QRectF frame) : windowNumber(windowNumber), frame(frame) {}
+    WindowResizeRequest(qint64 number, QRectF newFrame) : windowNumber(number), frame(newFrame) {}
 
     // Version of the record's layout: always 1 (written, never read).
     qint64 schemaVersion = 1;

@@ -21,8 +21,8 @@
 struct AppWindow;
 
 struct GlintrowConfig {
-    GlintrowConfig(bool collectStdout, bool collectStderr, bool collectOSLogs)
-        : collectStdout(collectStdout), collectStderr(collectStderr), collectOSLogs(collectOSLogs)
+    GlintrowConfig(bool stdoutLines, bool stderrLines, bool systemLogLines)
+        : collectStdout(stdoutLines), collectStderr(stderrLines), collectOSLogs(systemLogLines)
     {
     }
     QString host = QStringLiteral("127.0.0.1");

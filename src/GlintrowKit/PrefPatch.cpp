@@ -378,8 +378,8 @@ GlintrowResult<PrefPatch::Value> PrefPatch::Value::decode(QByteArrayView text)
 
 // --- PrefPatch -----------------------------------------------------------------------------------------------------
 
-PrefPatch::PrefPatch(QString key, std::optional<Value> value)
-    : id(QUuid::createUuid()), key(std::move(key)), value(std::move(value))
+PrefPatch::PrefPatch(QString patchKey, std::optional<Value> patchValue)
+    : id(QUuid::createUuid()), key(std::move(patchKey)), value(std::move(patchValue))
 {
 }
 

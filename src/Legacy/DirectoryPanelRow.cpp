@@ -7,6 +7,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Services/Logger.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 

@@ -57,8 +57,9 @@ struct FileUpdate {
 } // namespace
 
 struct TransferRun::CopyState {
-    CopyState(TransferRun& run, const GatheredItem& item, const ItemPaths& paths, bool durable, Deferred* deferred)
-        : run(run), item(item), paths(paths), durable(durable), deferred(deferred)
+    CopyState(TransferRun& owner, const GatheredItem& gathered, const ItemPaths& itemPaths, bool syncToDisk,
+              Deferred* pending)
+        : run(owner), item(gathered), paths(itemPaths), durable(syncToDisk), deferred(pending)
     {
         update.beginName = paths.name;
     }
@@ -273,15 +274,15 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
         c.update.speedMBs = speedMBs;
 
         if (expected > 0 && c.copied >= expected) {
-            struct stat now {};
-            if (!m_ops->fstat(c.source, &now).ok()) {
+            struct stat current {};
+            if (!m_ops->fstat(c.source, &current).ok()) {
                 expected = 0; // read on until the end
-            } else if (now.st_size <= c.copied) {
-                c.sourceAtEnd = now;
+            } else if (current.st_size <= c.copied) {
+                c.sourceAtEnd = current;
                 c.endKnown = true;
                 break;
             } else {
-                expected = now.st_size;
+                expected = current.st_size;
             }
         }
     }

@@ -51,7 +51,7 @@ Q_DECLARE_TYPEINFO(TransferReportEntry, Q_RELOCATABLE_TYPE);
 // touches it.
 class TransferReport {
 public:
-    explicit TransferReport(QDateTime date = QDateTime::currentDateTime()) : date(std::move(date)) {}
+    explicit TransferReport(QDateTime started = QDateTime::currentDateTime()) : date(std::move(started)) {}
 
     QDateTime date;
     QList<TransferReportSource> sources;

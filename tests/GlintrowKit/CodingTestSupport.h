@@ -45,6 +45,7 @@ void checkDecodeCase(const DecodeCase& row)
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().kind, *row.kind) << decoded.error().description.toStdString();
     EXPECT_EQ(decoded.error().pathText(), QString::fromUtf8(row.path));
-    if (row.description)
+    if (row.description) {
         EXPECT_EQ(decoded.error().description, QString::fromUtf8(row.description));
+    }
 }

@@ -196,13 +196,15 @@ TEST_F(DirectoryPanelTest, TheRowTellsTheSourceCopyAndAcceptsOnlyWhatItHandedOve
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, c.data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(sub, &enter);
         EXPECT_EQ(enter.isAccepted(), c.enterAccepted) << c.what;
-        if (c.enterAccepted)
+        if (c.enterAccepted) {
             EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.what; // the move is carried out by the transfer
+        }
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, c.data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(sub, &drop);
         EXPECT_EQ(drop.isAccepted(), c.dropAccepted) << c.what;
-        if (c.dropAccepted)
+        if (c.dropAccepted) {
             EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << c.what;
+        }
     }
     ASSERT_TRUE(transfersFinished());
     EXPECT_TRUE(QFile::exists(path("fav/Sub/f.txt")));

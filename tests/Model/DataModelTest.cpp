@@ -264,8 +264,9 @@ TEST_F(DataModelTest, TheChooserOpensInDocumentsWhenItExistsAndSaysSelect)
     ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
 
     for (const bool exists : {false, true}) {
-        if (exists)
+        if (exists) {
             ASSERT_TRUE(QDir().mkpath(documents));
+        }
         model.chooseFolder(2, 2, [] {});
         EXPECT_EQ(fakes.fileChooser->lastFolderChoice.startDirectory, exists ? documents : QString()) << exists;
         EXPECT_EQ(fakes.fileChooser->lastFolderChoice.acceptLabel, QStringLiteral("Select")) << exists;

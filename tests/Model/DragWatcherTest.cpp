@@ -109,8 +109,9 @@ TEST_F(DragWatcherTest, TheSettingControlAndFileDragDecideWhatADragDoes)
         EXPECT_EQ(state->changeCount(), input().changeCount);
         const bool opens = c.showUsing == 1 && c.control;
         EXPECT_EQ(calls, opens ? QStringList{"show"} : QStringList{});
-        if (opens)
+        if (opens) {
             EXPECT_TRUE(anchors.last().isNull());
+        }
     }
 }
 

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"positionNotObject", "{\"type\":\"folder\"," ID "," SIZE ",\"position\":[0,0]}", false},
         DecodeCase{"positionXOnly", "{\"type\":\"folder\"," ID "," SIZE ",\"position\":{\"x\":1}}", false},
         DecodeCase{"tintNumber", "{\"type\":\"folder\"," ID "," SIZE ",\"tint\":3}", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TileCoding, EncodesAllFiveKeysAndReadsBackTheSameValue)
 {

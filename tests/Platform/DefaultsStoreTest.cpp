@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPointF>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>

@@ -238,8 +238,9 @@ TEST_F(TransferDataSafetyTest, ACopyTakesItsNameOnlyOnceCompleteAndChecked)
         EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move, c.validation),
                   TransferWorkerResult::Error);
         EXPECT_EQ(listing(dest()), c.oldTarget ? QStringList({"D/", "D/f.txt"}) : QStringList({"D/"}));
-        if (c.oldTarget)
+        if (c.oldTarget) {
             EXPECT_EQ(readFile(dest("D/f.txt")), "old");
+        }
         EXPECT_EQ(readFile(src("D/f.txt")), "the new content");
     }
 

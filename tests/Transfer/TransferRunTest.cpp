@@ -500,8 +500,9 @@ TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
             EXPECT_EQ(name, published.value(i)) << i;
             EXPECT_EQ(entries[i].copyResult.isDone(), !failing) << i;
             EXPECT_EQ(entries[i].removed, operation == DragOperation::move && !failing) << i;
-            if (!failing)
+            if (!failing) {
                 EXPECT_EQ(readFile(dest("D/" + name)), readFile(before + "/" + name)) << i;
+            }
         }
         EXPECT_EQ(listing(src("D")), operation == DragOperation::move ? QStringList({"f150"}) : listing(before));
         QDir(src("D")).removeRecursively();
@@ -571,8 +572,9 @@ TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
     EXPECT_EQ(readFile(src("D/c.bin")), pattern(800 * 1024));
     EXPECT_TRUE(QFileInfo::exists(src("D/b.bin")) || left.contains("D/b.bin"));
     for (const TransferReportEntry& entry : job.report()->entries) {
-        if (!entry.copyResult.isDone())
+        if (!entry.copyResult.isDone()) {
             EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
+        }
     }
 }
 

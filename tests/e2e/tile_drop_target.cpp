@@ -127,8 +127,8 @@ int main(int argc, char** argv)
     QList<Tile> tiles{tile};
     if (gallery) {
         renderer->titles.insert(tile.id, QStringLiteral("Documents"));
-        const auto add = [&](TileSize size, TilePosition at, TileColor tint, const QString& title) {
-            tiles.append(Tile{TileType::stash, newUuid(), size, at, tint});
+        const auto add = [&](TileSize size, TilePosition place, TileColor tint, const QString& title) {
+            tiles.append(Tile{TileType::stash, newUuid(), size, place, tint});
             renderer->titles.insert(tiles.last().id, title);
         };
         add({1, 1}, {2, 0}, TileColor::red, QString());

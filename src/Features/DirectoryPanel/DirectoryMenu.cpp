@@ -249,9 +249,9 @@ void DirectoryMenu::openChildMenu(int row)
         return;
     const quint64 request = childRequests().next();
     const QRectF anchor = rowInScreen(row);
-    auto* child = new DirectoryMenu(m_env.makeProvider(), m_select, m_drop, anchor, m_env, this);
-    QPointer<DirectoryMenu> guard(child);
-    child->load(item.url, [this, guard, request, row, item, anchor](LoadOutcome outcome) {
+    auto* pending = new DirectoryMenu(m_env.makeProvider(), m_select, m_drop, anchor, m_env, this);
+    QPointer<DirectoryMenu> guard(pending);
+    pending->load(item.url, [this, guard, request, row, item, anchor](LoadOutcome outcome) {
         DirectoryMenu* child = guard;
         if (!child)
             return;

@@ -28,11 +28,11 @@ void DirectoryMenuRoot::open(const QUrl& root, const QRectF& anchorInScreen, QSc
     if (m_menu)
         m_menu->close();
     Logger::log(QStringLiteral("Building menu for root directory: ") + root.toLocalFile());
-    auto* menu =
+    auto* pending =
         new DirectoryMenu(environment.makeProvider(), std::move(select), std::move(drop), anchorInScreen, environment);
-    QPointer<DirectoryMenu> guard(menu);
+    QPointer<DirectoryMenu> guard(pending);
     QPointer<QScreen> screen(sourceScreen);
-    menu->load(root, [this, guard, screen, request, root, anchorInScreen](DirectoryMenu::LoadOutcome outcome) {
+    pending->load(root, [this, guard, screen, request, root, anchorInScreen](DirectoryMenu::LoadOutcome outcome) {
         DirectoryMenu* menu = guard;
         if (!menu)
             return;

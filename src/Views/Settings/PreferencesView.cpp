@@ -2,6 +2,7 @@
 
 #include "Views/Shared/Symbols.h"
 
+#include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>

@@ -116,8 +116,9 @@ TEST_F(KeyObserverTest, KeysActOnlyWhileThePanelIsActiveAndByLayoutMode)
         EXPECT_EQ(press(c.key, c.modifiers), c.passedOn) << qPrintable(name);
         EXPECT_EQ(state->dataModel()->set(), c.set) << qPrintable(name);
         EXPECT_EQ(state->controlPanelState()->layoutMode(), c.layoutModeAfter) << qPrintable(name);
-        if (c.set == 1) // the other sets are empty
+        if (c.set == 1) { // the other sets are empty
             EXPECT_EQ(state->focusedTileId(), c.focusOnRight ? right.id : left.id) << qPrintable(name);
+        }
         EXPECT_EQ(hides, c.hides) << qPrintable(name);
         EXPECT_EQ(settingsPosts, c.settingsPosts) << qPrintable(name);
         EXPECT_TRUE(state->transferWorkers().isEmpty()) << qPrintable(name);

@@ -3,6 +3,7 @@
 #include "support/CapturingSink.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include <gtest/gtest.h>

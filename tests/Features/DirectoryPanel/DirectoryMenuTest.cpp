@@ -92,8 +92,9 @@ TEST_F(DirectoryMenuTest, LoadOutcomes)
         ASSERT_TRUE(waitUntil([&] { return got.has_value(); })) << c.what;
         EXPECT_EQ(*got, c.expected) << c.what;
         const QStringList lines = CapturingSink::shared().take();
-        if (!c.logLine.isEmpty())
+        if (!c.logLine.isEmpty()) {
             EXPECT_TRUE(lines.contains(c.logLine)) << c.what;
+        }
     }
 }
 
@@ -317,8 +318,9 @@ TEST_F(DirectoryMenuTest, ARowTakesADropOnlyWhenItWasHandedOver)
             EXPECT_EQ(enter.isAccepted(), c.what != QLatin1String("no local files")) << c.what;
             // A source that allows a copy hears "copy" during the drag too: a Qt source takes the last answer as
             // the drop's result.
-            if (enter.isAccepted())
+            if (enter.isAccepted()) {
                 EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << static_cast<int>(op);
+            }
         }
         QDropEvent drop(onBeta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(rows->viewport(), &drop);

@@ -11,6 +11,7 @@
 #include "Views/Panel/TransferPopover.h"
 #include "Views/Shared/SymbolButton.h"
 
+#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>

@@ -174,8 +174,9 @@ TEST_F(SettingsFixture, TheDelayStepperKeepsTenthsWithinItsBounds)
         QSignalSpy writes(store.get(), &DefaultsStore::changed);
         find<QToolButton>(c.button)->click();
         EXPECT_EQ(writes.count(), c.expected ? 1 : 0) << c.button;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(store->doubleValue(key), *c.expected);
+        }
         EXPECT_EQ(find<QLabel>("delayLabel")->text(), c.label);
     }
     // From 0.2 upwards in steps: exact tenths all the way, never 0.30000000000000004.

@@ -11,10 +11,10 @@ TEST(ShelfPile, NewestThreeNewestFirstWithTheirCount)
         QList<QUrl> newest;
     };
     const Case cases[] = {{{}, {}}, {{a}, {a}}, {{a, b, c}, {c, b, a}}, {{a, b, c, d}, {d, c, b}}};
-    for (const Case& c : cases) {
-        const ShelfPile pile = ShelfPile::of(c.parked);
-        EXPECT_EQ(pile.newest, c.newest);
-        EXPECT_EQ(pile.fileCount, c.parked.size());
+    for (const Case& row : cases) {
+        const ShelfPile pile = ShelfPile::of(row.parked);
+        EXPECT_EQ(pile.newest, row.newest);
+        EXPECT_EQ(pile.fileCount, row.parked.size());
     }
 }
 
