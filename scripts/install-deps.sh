@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   dbus-x11 libssl-dev trayer openbox pcmanfm clang-format
+  x11-xserver-utils
 )
 # Optional extras for benchmarks and fuzzing: `scripts/install-deps.sh --bench` / `--fuzz`.
 for arg in "$@"; do

@@ -5,8 +5,16 @@
 # Input:  QUILL_BIN (the program), DESKTOP_WORK (an empty folder for everything the desktop writes),
 #         DESKTOP_ARTIFACTS (where desktop_shot saves screenshots; default $DESKTOP_WORK/shots),
 #         QUILL_ARGS (extra program arguments), DESKTOP_SETTINGS (stored settings to start with, as the members of
-#         a JSON object in the store's form, e.g. '"defaultAction": {"int": 0}').
-# Output: DISPLAY, XDG_CONFIG_HOME, FILES (the folder the file manager shows), FM_WINDOW, the pids below.
+#         a JSON object in the store's form, e.g. '"defaultAction": {"int": 0}'),
+#         DESKTOP_SCREEN (the screen in device pixels, default 1280x800), DESKTOP_MONITORS=2 (that screen split into
+#         two monitors side by side, the left one the main one), DESKTOP_SCALING (how the desktop scales: "qt" sets
+#         QT_SCALE_FACTOR for the program, "xft" stores Xft.dpi in the X resources, as desktops do; empty: none)
+#         with DESKTOP_RATIO (device pixels per point, default 1), QUILL_ENV (extra environment of the program, as
+#         NAME=VALUE words), DESKTOP_SESSION=wayland (a Wayland session, weston with Xwayland, in place of openbox
+#         and the tray).
+# Output: DISPLAY, XDG_CONFIG_HOME, FILES (the folder the file manager shows), FM_WINDOW, SCREEN_W and SCREEN_H,
+#         MONITOR_W (the width of the left monitor), SEAT_DISPLAY and WAYLAND_DISPLAY in a Wayland session, the pids
+#         below.
 
 desktop_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$desktop_dir/pointer.sh"
@@ -16,7 +24,11 @@ QUILL_PID=""
 
 desktop_require() {
   local tool
-  for tool in Xvfb openbox trayer pcmanfm xdotool import; do
+  local tools=(Xvfb pcmanfm xdotool import)
+  if [ "${DESKTOP_SESSION:-x11}" = wayland ]; then tools+=(weston Xwayland); else tools+=(openbox trayer); fi
+  [ -n "${DESKTOP_SCALING:-}" ] && tools+=(xrdb)
+  [ "${DESKTOP_MONITORS:-1}" = 2 ] && tools+=(xrandr)
+  for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
   done
 }
@@ -34,19 +46,36 @@ desktop_start() {
   export XDG_DATA_HOME=$DESKTOP_WORK/data XDG_CACHE_HOME=$DESKTOP_WORK/cache
   unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
-  local n=180
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  desktop_spawn "$DESKTOP_WORK/logs/xvfb.log" Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp
-  export DISPLAY=":$n"
-  wait_for "[ -e /tmp/.X11-unix/X$n ]" || { echo "FAIL: Xvfb did not start"; return 1; }
+  local screen=${DESKTOP_SCREEN:-1280x800}
+  SCREEN_W=${screen%x*} SCREEN_H=${screen#*x} MONITOR_W=${screen%x*}
+  # The server takes the first free display itself and writes its number once it listens, so desktops started at the
+  # same time never share one. -noreset: the server would otherwise reset, forgetting the monitors and resources set
+  # up below, whenever its last client leaves.
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$DESKTOP_WORK/display" \
+    >"$DESKTOP_WORK/logs/xvfb.log" 2>&1 &
+  desktop_pids+=($!)
+  wait_for '[ -s "$DESKTOP_WORK/display" ]' || { echo "FAIL: Xvfb did not start"; return 1; }
+  export DISPLAY=":$(head -1 "$DESKTOP_WORK/display")"
   trap desktop_stop EXIT
+  if [ "${DESKTOP_MONITORS:-1}" = 2 ]; then
+    # Two monitors of 96 dpi side by side on the one screen, as RandR reports a desktop of two.
+    MONITOR_W=$((SCREEN_W / 2))
+    local mm_w=$((MONITOR_W * 254 / 960)) mm_h=$((SCREEN_H * 254 / 960))
+    xrandr --setmonitor left "$MONITOR_W/${mm_w}x$SCREEN_H/$mm_h+0+0" screen >/dev/null &&
+      xrandr --setmonitor right "$MONITOR_W/${mm_w}x$SCREEN_H/$mm_h+$MONITOR_W+0" none >/dev/null ||
+      { echo "FAIL: the two monitors were not set up"; return 1; }
+  fi
 
-  desktop_spawn "$DESKTOP_WORK/logs/openbox.log" openbox
-  wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-    { echo "FAIL: openbox did not start"; return 1; }
-  desktop_spawn "$DESKTOP_WORK/logs/trayer.log" trayer --edge bottom --align right --widthtype pixel --width 120 \
-    --height 24 --SetDockType true
-  wait_for 'xdotool search --class trayer >/dev/null 2>&1' || { echo "FAIL: trayer did not start"; return 1; }
+  if [ "${DESKTOP_SESSION:-x11}" = wayland ]; then
+    desktop_start_wayland || return 1
+  else
+    desktop_spawn "$DESKTOP_WORK/logs/openbox.log" openbox
+    wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+      { echo "FAIL: openbox did not start"; return 1; }
+    desktop_spawn "$DESKTOP_WORK/logs/trayer.log" trayer --edge bottom --align right --widthtype pixel --width 120 \
+      --height 24 --SetDockType true
+    wait_for 'xdotool search --class trayer >/dev/null 2>&1' || { echo "FAIL: trayer did not start"; return 1; }
+  fi
 
   desktop_make_files
   mkdir -p "$XDG_CONFIG_HOME/pcmanfm/default"
@@ -57,22 +86,72 @@ show_statusbar=1
 view_mode=list
 show_hidden=0
 sort=name;ascending;
+win_width=520
+win_height=520
 CONF
-  desktop_spawn "$DESKTOP_WORK/logs/pcmanfm.log" pcmanfm "$FILES"
+  GDK_BACKEND=x11 desktop_spawn "$DESKTOP_WORK/logs/pcmanfm.log" pcmanfm "$FILES"
   wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
     { echo "FAIL: the file manager did not show"; return 1; }
-  # The file manager on the right, the program's panel free in the middle: drags leave the file manager over its
-  # side pane, so its list never scrolls under them.
-  xdotool windowmove "$FM_WINDOW" 750 40 windowsize "$FM_WINDOW" 520 520
+  # The file manager on the right of the (left) monitor, the program's panel free in the middle: drags leave the
+  # file manager over its side pane, so its list never scrolls under them.
+  if [ -n "${SEAT_DISPLAY:-}" ]; then
+    # The compositor places windows itself: the file manager is moved by its title bar, as a user moves it. A press
+    # that comes while the compositor still sets the new window up moves nothing: the user tries again.
+    local x y w h moved=0
+    for _ in 1 2 3; do
+      sleep 0.5
+      read -r x y w h < <(window_box "$FM_WINDOW")
+      glide_to $((x + 100)) $((y - 12)) && seat mousedown 1 && sleep 0.2 && glide_to $((MONITOR_W - 430)) 68
+      seat mouseup 1
+      wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$x" -eq $((MONITOR_W - 530)) ] && [ "$y" -eq 80 ]' &&
+        { moved=1; break; }
+    done
+    [ "$moved" = 1 ] || { echo "FAIL: the file manager did not move: $(window_box "$FM_WINDOW")"; return 1; }
+  else
+    xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
+  fi
   sleep 0.5
 
   if [ -n "${DESKTOP_SETTINGS:-}" ]; then
     mkdir -p "$XDG_CONFIG_HOME/quillmarsh"
     printf '{"format": 1, "values": {%s}}\n' "$DESKTOP_SETTINGS" >"$XDG_CONFIG_HOME/quillmarsh/com.hollowreed.Quillmarsh.json"
   fi
-  "$QUILL_BIN" ${QUILL_ARGS:-} >"$DESKTOP_WORK/logs/quillmarsh.log" 2>&1 &
-  QUILL_PID=$!
+  # Programs read the resolution the user chose from the X resources when they start. It is set once the file manager
+  # runs, so that the file manager keeps the layout of 96 dpi that fm_row knows: the program is what is scaled.
+  if [ "${DESKTOP_SCALING:-}" = xft ]; then
+    echo "Xft.dpi: $((96 * ${DESKTOP_RATIO:-1}))" | xrdb -nocpp -merge || { echo "FAIL: xrdb did not take Xft.dpi"; return 1; }
+  fi
+  program_start
   wait_for 'panel_window >/dev/null' || { echo "FAIL: the control panel did not show"; desktop_logs; return 1; }
+}
+
+# A Wayland session drawn into the Xvfb display: weston (its X11 back end, so that the display's pointer and
+# keyboard are the session's seat) with Xwayland for X11 programs, which then sit on Xwayland's display.
+desktop_start_wayland() {
+  export SEAT_DISPLAY=$DISPLAY WAYLAND_DISPLAY=quillmarsh-${DISPLAY#:}
+  desktop_spawn "$DESKTOP_WORK/logs/weston.log" weston --backend=x11-backend.so --use-pixman --width="$SCREEN_W" \
+    --height="$SCREEN_H" --xwayland --socket="$WAYLAND_DISPLAY" --idle-time=0
+  local xwayland=""
+  wait_for 'xwayland=$(grep -o "xserver listening on display :[0-9]*" "$DESKTOP_WORK/logs/weston.log" | grep -o ":[0-9]*$")' ||
+    { echo "FAIL: weston did not start Xwayland"; return 1; }
+  export DISPLAY=$xwayland
+}
+
+# Starts the program on the desktop (its output appended to its log).
+program_start() {
+  local scale=()
+  [ "${DESKTOP_SCALING:-}" = qt ] && scale=("QT_SCALE_FACTOR=${DESKTOP_RATIO:-1}")
+  env "${scale[@]}" ${QUILL_ENV:-} "$QUILL_BIN" ${QUILL_ARGS:-} >>"$DESKTOP_WORK/logs/quillmarsh.log" 2>&1 &
+  QUILL_PID=$!
+}
+
+# Asks the program to quit as the desktop does at log-out and waits for it (killed after 5 s).
+program_quit() {
+  if [ -n "$QUILL_PID" ] && kill -0 "$QUILL_PID" 2>/dev/null; then
+    kill -TERM "$QUILL_PID"; for _ in $(seq 50); do kill -0 "$QUILL_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$QUILL_PID" 2>/dev/null || true
+  fi
+  QUILL_PID=""
 }
 
 # The folder the file manager shows: two folders (one with subfolders two levels deep) and a few files of known
@@ -86,10 +165,11 @@ desktop_make_files() {
 
 # The id of the program's visible control panel (the biggest visible window of the program), or nothing.
 panel_window() {
-  local w best="" area=0 x y width height
+  local w best="" area=0 x y width height least=$((60 * ${DESKTOP_RATIO:-1}))
   for w in $(xdotool search --onlyvisible --class quillmarsh 2>/dev/null); do
     read -r x y width height < <(window_box "$w")
-    [ "$height" -gt 60 ] && [ $((width * height)) -gt "$area" ] && { best=$w; area=$((width * height)); }
+    [ "$height" -gt "$least" ] && [ "$width" -gt "$least" ] && [ $((width * height)) -gt "$area" ] &&
+      { best=$w; area=$((width * height)); }
   done
   [ -n "$best" ] && echo "$best"
 }
@@ -102,7 +182,7 @@ fm_row() {
 }
 
 # Saves a screenshot of the whole desktop as NAME.png among the artefacts.
-desktop_shot() { import -window root "$DESKTOP_ARTIFACTS/$1.png" 2>/dev/null; }
+desktop_shot() { DISPLAY=${SEAT_DISPLAY:-$DISPLAY} import -window root "$DESKTOP_ARTIFACTS/$1.png" 2>/dev/null; }
 
 desktop_logs() {
   local f
@@ -114,16 +194,12 @@ desktop_logs() {
 # Asks the program to quit as the desktop does at log-out and waits for it, then stops the rest.
 desktop_stop() {
   set +e
-  xdotool mouseup 1 2>/dev/null
-  if [ -n "$QUILL_PID" ] && kill -0 "$QUILL_PID" 2>/dev/null; then
-    kill -TERM "$QUILL_PID"; for _ in $(seq 50); do kill -0 "$QUILL_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$QUILL_PID" 2>/dev/null
-  fi
+  seat mouseup 1 2>/dev/null
+  program_quit
   local i
   for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
     kill "${desktop_pids[$i]}" 2>/dev/null; wait "${desktop_pids[$i]}" 2>/dev/null
   done
   desktop_pids=()
-  QUILL_PID=""
   true
 }

@@ -13,7 +13,7 @@ make_folder_tile 1 "$FILES/Outbox"
 
 # The control panel put away with its close button, so the only tile on screen is the action panel's.
 read -r px py pw ph < <(window_box "$(panel_window)")
-glide_to $((px + 16)) $((py + 12)) && xdotool click 1
+glide_to $((px + $(pt 16))) $((py + $(pt 12))) && seat click 1
 wait_for '! panel_window >/dev/null' || fail "the control panel's close button did not hide it"
 
 before_sum=$(sha256sum <"$FILES/a.txt")
@@ -22,8 +22,8 @@ select_rows 2 2
 read -r sx sy < <(fm_row 2)
 glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
 before=$(program_windows)
-xdotool mousedown 1; sleep 0.3
-xdotool mousemove_relative -- 8 8; sleep 0.2
+seat mousedown 1; sleep 0.3
+seat mousemove_relative -- 8 8; sleep 0.2
 if [ "$how" = tab ]; then
   # The left tab in its top place: the program's narrow window along the left screen edge.
   tab=""
@@ -37,7 +37,7 @@ if [ "$how" = tab ]; then
 else
   # Over the empty desktop beside the file manager, Control pressed on the way.
   glide_to 400 420 || fail "the pointer did not move"
-  xdotool keydown ctrl; wiggle
+  seat keydown ctrl; wiggle
 fi
 panel=$(await_new_window "$before" 0) || fail "the action panel did not open"
 read -r ax ay aw ah < <(window_box "$panel")
@@ -52,11 +52,11 @@ fi
 desktop_shot "$journey_name-open"
 
 # On to the folder tile in the panel's first cell, and the drop there (Control still held: it keeps the panel).
-glide_to $((ax + 4 + 44)) $((ay + 4 + 44)) || fail "the pointer did not get to the tile"
+glide_to $((ax + $(pt 48))) $((ay + $(pt 48))) || fail "the pointer did not get to the tile"
 wiggle; sleep 0.2
 desktop_shot "$journey_name-over-tile"
-xdotool mouseup 1
-[ "$how" = tab ] || xdotool keyup ctrl
+seat mouseup 1
+[ "$how" = tab ] || seat keyup ctrl
 
 wait_for 'cmp -s "$FILES/a.txt" "$FILES/Outbox/a.txt"' || fail "the file was not copied into the tile's folder"
 [ "$(sha256sum <"$FILES/a.txt")" = "$before_sum" ] || fail "the file manager's own file changed"

@@ -29,7 +29,7 @@ fi
 # The progress symbol at the toolbar's leading end opens the transfer list.
 read -r px py pw ph < <(window_box "$(panel_window)")
 windows_before=$(xdotool search --onlyvisible --class quillmarsh | wc -l)
-glide_to $((px + 17)) $((py + ph - 16)) && xdotool click 1
+glide_to $((px + $(pt 17))) $((py + ph - $(pt 16))) && seat click 1
 wait_for '[ "$(xdotool search --onlyvisible --class quillmarsh | wc -l)" -gt "$windows_before" ]' ||
   fail "the transfer list did not open"
 sleep 0.5

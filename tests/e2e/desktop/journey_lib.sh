@@ -1,9 +1,12 @@
 # Shared start of every desktop journey: the test desktop with the program under test, and the checks they share.
 #   journey_*.sh PATH_TO_PROGRAM
+# The desktop can be a scaled one (DESKTOP_SCALING, DESKTOP_RATIO, DESKTOP_SCREEN), one of two monitors
+# (DESKTOP_MONITORS): see tools/desktop/desktop.sh. With JOURNEY_USER set the whole journey runs as that normal user.
 set -euo pipefail
 journey_name=$(basename "$0" .sh)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
 export QUILL_BIN=$1
+source "$root/tests/e2e/desktop/journey_user.sh"
 export DESKTOP_WORK=$(mktemp -d /tmp/quillmarsh-journey-XXXXXX)
 # Screenshots stay after the run, next to the test's build folder.
 export DESKTOP_ARTIFACTS=${JOURNEY_ARTIFACTS:-$PWD/journey-shots}
@@ -36,12 +39,16 @@ drag_row_to_panel() {
   drag_from_to "$sx" "$sy" $((px + dx)) $((py + dy)) "$key"
 }
 
+# Device pixels for a length in points, on the desktop's scale.
+ratio=${DESKTOP_RATIO:-1}
+pt() { echo $(($1 * ratio)); }
+
 # The centre of the control panel's tile at cell (CX, CY) of a 2 by 2 tile: below the compact toolbar, inside the
 # side margin, 44 points a cell.
 tile_centre() {
   local px py pw ph
   read -r px py pw ph < <(window_box "$(panel_window)")
-  echo "$((px + 4 + 44 * $1 + 44)) $((py + 28 + 44 * $2 + 44))"
+  echo "$((px + $(pt $((4 + 44 * $1 + 44))))) $((py + $(pt $((28 + 44 * $2 + 44)))))"
 }
 
 # Makes a folder tile of the file manager's row INDEX by dropping it on the empty panel, and waits for it.
@@ -56,8 +63,8 @@ make_folder_tile() {
 # Selects the file manager's rows FIRST..LAST (a click, then a Shift-click).
 select_rows() {
   local x y
-  read -r x y < <(fm_row "$1"); glide_to "$x" "$y"; xdotool click 1; sleep 0.3
-  read -r x y < <(fm_row "$2"); glide_to "$x" "$y"; xdotool keydown shift click 1 keyup shift; sleep 0.3
+  read -r x y < <(fm_row "$1"); glide_to "$x" "$y"; seat click 1; sleep 0.3
+  read -r x y < <(fm_row "$2"); glide_to "$x" "$y"; seat keydown shift click 1 keyup shift; sleep 0.3
 }
 
 # Drags the selected rows, held at row FROM, onto the tile at cell (CX, CY); KEY is held from just before the drop.
@@ -73,7 +80,7 @@ tray_icon() {
   local w x y width height
   for w in $(xdotool search --onlyvisible --class quillmarsh 2>/dev/null); do
     read -r x y width height < <(window_box "$w")
-    [ "$height" -le 32 ] && [ "$y" -ge 760 ] && { echo "$w"; return 0; }
+    [ "$height" -le 32 ] && [ "$y" -ge $((SCREEN_H - 40)) ] && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -84,12 +91,12 @@ tray_menu_choose() {
   local up=$1 x y w h before menu=""
   read -r x y w h < <(window_box "$(tray_icon)")
   before=$(xdotool search --onlyvisible --class quillmarsh | sort)
-  glide_to $((x + w / 2)) $((y + h / 2)) && xdotool click 3
+  glide_to $((x + w / 2)) $((y + h / 2)) && seat click 3
   wait_for 'menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class quillmarsh | sort) | head -1); [ -n "$menu" ]' ||
     fail "the tray menu did not open"
   sleep 0.3
   read -r x y w h < <(window_box "$menu")
-  glide_to $((x + w / 2)) $((y + h - up)) && sleep 0.2 && xdotool click 1
+  glide_to $((x + w / 2)) $((y + h - up)) && sleep 0.2 && seat click 1
 }
 
 # The program's visible windows, one id a line, sorted.
@@ -104,7 +111,7 @@ await_new_window() {
       read -r x y ww wh < <(window_box "$w")
       { [ "$width" -eq 0 ] || [ "$ww" -eq "$width" ]; } && { echo "$w"; return 0; }
     done
-    xdotool mousemove_relative -- 1 0; sleep 0.1; xdotool mousemove_relative -- -1 0; sleep 0.1
+    seat mousemove_relative -- 1 0; sleep 0.1; seat mousemove_relative -- -1 0; sleep 0.1
   done
   return 1
 }
@@ -117,4 +124,44 @@ window_at() {
     [ "$1" -ge "$x" ] && [ "$1" -lt $((x + ww)) ] && [ "$2" -ge "$y" ] && [ "$2" -lt $((y + wh)) ] && { echo "$w"; return 0; }
   done
   return 1
+}
+
+# A stored tile set of one shelf tile of 2 by 2 cells at the first cell, as the program writes it (base64 of its JSON).
+shelf_tile_set() {
+  local tile record
+  tile='{"type":"stash","id":"5E1F0000-0000-4000-8000-000000000001","size":{"width":2,"height":2},'
+  tile+='"position":{"x":0,"y":0},"tint":"blue"}'
+  record='{"tileId":"5E1F0000-0000-4000-8000-000000000001","id":"5E1F0000-0000-4000-8000-000000000002"}'
+  printf '{"folderTiles":[],"stashTiles":[%s],"scriptTiles":[],"tiles":[%s]}' "$record" "$tile" | base64 -w0
+}
+
+# The shelf's pile (where a drag out starts) sits above the tile's centre, over the count line.
+shelf_pile() { local x y; read -r x y < <(tile_centre 0 0); echo "$x $((y - $(pt 9)))"; }
+
+# The inside of the tile's face as a picture (its rounded edge, drawn over the panel's background, left out), for
+# comparing what the tile shows before and after.
+tile_face() {
+  local x y side
+  read -r x y < <(tile_centre 0 0)
+  side=$(pt 64)
+  import -window root -crop "${side}x$side+$((x - side / 2))+$((y - side / 2))" "$DESKTOP_WORK/$1.png" 2>/dev/null
+}
+same_face() { [ "$(compare -metric AE -fuzz 5% "$DESKTOP_WORK/$1.png" "$DESKTOP_WORK/$2.png" null: 2>&1)" = 0 ]; }
+
+# Parks the file manager's rows 2 and 3 (a.txt, b.bin) on the shelf.
+park_files() {
+  tile_face before-park
+  select_rows 2 3
+  drag_rows_to_tile 2 0 0 || fail "the pointer did not get to the shelf"
+  sleep 1
+  tile_face parked
+  ! same_face before-park parked || fail "the shelf shows no parked files"
+}
+
+# Drags the shelf's pile onto the file manager's row INDEX, a folder.
+drag_shelf_to_row() {
+  local sx sy tx ty
+  read -r sx sy < <(shelf_pile)
+  read -r tx ty < <(fm_row "$1")
+  drag_from_to "$sx" "$sy" "$tx" "$ty"
 }

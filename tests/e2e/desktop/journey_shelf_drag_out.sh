@@ -4,45 +4,10 @@
 # Escape loses nothing: the tile still shows what it showed, and a further drag out delivers every parked file.
 source "$(dirname "$0")/journey_lib.sh"
 
-# The user keeps one shelf tile of 2 by 2 cells (a stored tile set, as the program writes it) and copies by default.
-shelf_tile='{"type":"stash","id":"5E1F0000-0000-4000-8000-000000000001","size":{"width":2,"height":2},'
-shelf_tile+='"position":{"x":0,"y":0},"tint":"blue"}'
-shelf_record='{"tileId":"5E1F0000-0000-4000-8000-000000000001","id":"5E1F0000-0000-4000-8000-000000000002"}'
-tile_set=$(printf '{"folderTiles":[],"stashTiles":[%s],"scriptTiles":[],"tiles":[%s]}' "$shelf_record" "$shelf_tile" |
-  base64 -w0)
-export DESKTOP_SETTINGS='"defaultAction": {"int": 0}, "tc": {"data": "'"$tile_set"'"}'
+# The user keeps one shelf tile of 2 by 2 cells and copies by default.
+export DESKTOP_SETTINGS='"defaultAction": {"int": 0}, "tc": {"data": "'"$(shelf_tile_set)"'"}'
 desktop_start || fail "the desktop did not start"
 wait_for 'stored_settings | grep -q "\"tc\""' || fail "the tile set was not kept"
-
-# The shelf's pile (where a drag out starts) sits above the tile's centre, over the count line.
-shelf_pile() { local x y; read -r x y < <(tile_centre 0 0); echo "$x $((y - 9))"; }
-
-# The inside of the tile's face as a picture (its rounded edge, drawn over the panel's background, left out), for
-# comparing what the tile shows before and after.
-tile_face() {
-  local x y
-  read -r x y < <(tile_centre 0 0)
-  import -window root -crop 64x64+$((x - 32))+$((y - 32)) "$DESKTOP_WORK/$1.png" 2>/dev/null
-}
-same_face() { [ "$(compare -metric AE -fuzz 5% "$DESKTOP_WORK/$1.png" "$DESKTOP_WORK/$2.png" null: 2>&1)" = 0 ]; }
-
-# Parks the file manager's rows 2 and 3 (a.txt, b.bin) on the shelf.
-park_files() {
-  tile_face before-park
-  select_rows 2 3
-  drag_rows_to_tile 2 0 0 || fail "the pointer did not get to the shelf"
-  sleep 1
-  tile_face parked
-  ! same_face before-park parked || fail "the shelf shows no parked files"
-}
-
-# Drags the shelf's pile onto the file manager's row INDEX, a folder.
-drag_shelf_to_row() {
-  local sx sy tx ty
-  read -r sx sy < <(shelf_pile)
-  read -r tx ty < <(fm_row "$1")
-  drag_from_to "$sx" "$sy" "$tx" "$ty"
-}
 
 before=$(cd "$FILES" && sha256sum a.txt b.bin && stat -c '%n %s %Y' a.txt b.bin)
 tile_face empty
@@ -65,13 +30,13 @@ park_files
 read -r sx sy < <(shelf_pile)
 read -r tx ty < <(fm_row 0)
 glide_to "$sx" "$sy" || fail "the pointer did not get to the shelf"
-xdotool mousedown 1; sleep 0.3
-xdotool mousemove_relative -- 8 8; sleep 0.2
-glide_to "$tx" "$ty" || { xdotool mouseup 1; fail "the pointer did not get to the folder"; }
+seat mousedown 1; sleep 0.3
+seat mousemove_relative -- 8 8; sleep 0.2
+glide_to "$tx" "$ty" || { seat mouseup 1; fail "the pointer did not get to the folder"; }
 wiggle; sleep 0.3
 desktop_shot "$journey_name-before-escape"
-xdotool key Escape; sleep 0.3
-xdotool mouseup 1; sleep 1
+seat key Escape; sleep 0.3
+seat mouseup 1; sleep 1
 [ -z "$(ls -A "$FILES/Inbox" | grep -v -x -e Invoices -e Letters)" ] ||
   fail "a cancelled drag delivered files: $(ls "$FILES/Inbox")"
 tile_face after-escape
@@ -89,7 +54,7 @@ same_face empty emptied-again || fail "the shelf did not empty after its files w
 
 # The file manager shows them in Inbox.
 read -r x y < <(fm_row 0)
-glide_to "$x" "$y" && xdotool click --repeat 2 --delay 80 1
+glide_to "$x" "$y" && seat click --repeat 2 --delay 80 1
 wait_for 'xdotool getwindowname "$FM_WINDOW" | grep -q Inbox' || fail "the file manager did not open Inbox"
 sleep 1
 journey_end

@@ -11,7 +11,7 @@ panel_shown() { program_windows | grep -qx "$panel"; }
 
 # Presses the shortcut once and waits for the control panel to be shown (1) or hidden (0).
 press_shortcut() {
-  xdotool key ctrl+alt+k
+  seat key ctrl+alt+k
   if [ "$1" = 1 ]; then wait_for 'panel_shown'; else wait_for '! panel_shown'; fi
 }
 
@@ -21,9 +21,9 @@ wait_for 'settings=$(xdotool search --onlyvisible --name "^Settings$" | head -1)
 sleep 0.5
 # The "Panel Shortcut" recorder: a click, then the combination on the keyboard.
 read -r sx sy sw sh < <(window_box "$settings")
-glide_to $((sx + 411)) $((sy + 110)) && xdotool click 1
+glide_to $((sx + 411)) $((sy + 110)) && seat click 1
 sleep 0.3
-xdotool key ctrl+alt+k
+seat key ctrl+alt+k
 wait_for 'stored_settings | grep -q "\"Ctrl+Alt+K\""' || fail "the recorded shortcut was not stored"
 desktop_shot "$journey_name-recorded"
 
@@ -31,7 +31,7 @@ desktop_shot "$journey_name-recorded"
 press_shortcut 0 || fail "the shortcut did not hide the panel"
 press_shortcut 1 || fail "the shortcut did not show the panel again"
 # The settings window closed as the window manager does it (Alt+F4 on the active window).
-xdotool windowactivate --sync "$settings" && xdotool key alt+F4
+xdotool windowactivate --sync "$settings" && seat key alt+F4
 wait_for '! xdotool search --onlyvisible --name "^Settings$" >/dev/null' || fail "the settings window did not close"
 stored_settings | grep -q '"Ctrl+Alt+K"' || fail "trying the shortcut out in the settings window forgot it"
 press_shortcut 0 || fail "the shortcut did not hide the panel after the settings window closed"
@@ -50,7 +50,7 @@ stored_settings | grep -q '"Ctrl+Alt+K"' || fail "the shortcut was lost at quit"
 "$QUILL_BIN" >>"$DESKTOP_WORK/logs/quillmarsh.log" 2>&1 & QUILL_PID=$!
 wait_for 'tray_icon >/dev/null' || fail "the program did not start again"
 if ! panel_window >/dev/null; then
-  xdotool key ctrl+alt+k
+  seat key ctrl+alt+k
   wait_for 'panel_window >/dev/null' || fail "the shortcut did not show the panel after the next start"
 fi
 journey_end

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A drag resting on a folder tile opens the menu of its subfolders; resting on a row opens the next level, and a drop
-# on a second-level row copies the file there.
+# A drag resting on a folder tile opens the menu of its subfolders; resting on a row opens the next level, both stay
+# open while the pointer rests on the second level, and a drop on a second-level row copies the file there.
 source "$(dirname "$0")/journey_lib.sh"
 desktop_start || fail "the desktop did not start"
 make_folder_tile 0 "$FILES/Inbox"
@@ -10,24 +10,28 @@ read -r tx ty < <(tile_centre 0 0)
 # The row selected first: a press beside a row's name that is not selected starts a rubber band instead.
 select_rows 2 2; sleep 0.6
 glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-xdotool mousedown 1; sleep 0.3
-xdotool mousemove_relative -- 8 8; sleep 0.2
+seat mousedown 1; sleep 0.3
+seat mousemove_relative -- 8 8; sleep 0.2
 before=$(program_windows)
 glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
 wiggle
-level1=$(await_new_window "$before" 240) || fail "no subfolder menu opened on the tile"
+level1=$(await_new_window "$before" "$(pt 240)") || fail "no subfolder menu opened on the tile"
 read -r lx ly lw lh < <(window_box "$level1")
 # Rows are 22 points high; the first is "Invoices", the second "Letters".
 before=$(program_windows)
-glide_to $((lx + 60)) $((ly + 15)) || fail "the pointer did not get to the first row"
+glide_to $((lx + $(pt 60))) $((ly + $(pt 15))) || fail "the pointer did not get to the first row"
 wiggle
-level2=$(await_new_window "$before" 240) || fail "no second level opened on the row"
+level2=$(await_new_window "$before" "$(pt 240)") || fail "no second level opened on the row"
 read -r mx my mw mh < <(window_box "$level2")
-glide_to $((mx + 60)) $((my + 15)) || fail "the pointer did not get to the second level's row"
+glide_to $((mx + $(pt 60))) $((my + $(pt 15))) || fail "the pointer did not get to the second level's row"
 wiggle
+# A pointer resting on the menu keeps every level open.
+sleep 2
+program_windows | grep -qx "$level1" && program_windows | grep -qx "$level2" ||
+  fail "the menu closed while the pointer rested on it"
 desktop_shot "$journey_name-levels"
 sleep 0.2
-xdotool mouseup 1
+seat mouseup 1
 
 wait_for 'cmp -s "$FILES/a.txt" "$FILES/Inbox/Invoices/2026/a.txt"' ||
   fail "the file did not land in the second-level folder: $(find "$FILES/Inbox" -type f)"

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# What a normal user's permissions refuse, met as a normal user (the journey runs as one: see journey_user.sh).
+#   read-only-folder: files dropped with Alt (a move) on a folder tile whose folder is read-only: the tile flashes
+#     red, the toolbar's transfer list shows the job's error line, and every file stays where it was.
+#   unlistable-subfolder: the subfolder menu of a folder holding a subfolder that cannot be listed shows the other
+#     rows; that row opens no level, the others do, and a drop in one of their levels lands.
+#   unreadable-shelf-file: of the files parked on a shelf one can no longer be read: a drag out delivers the other
+#     and the shelf keeps that one; readable again, it goes out with the next drag.
+#   journey_normal_user.sh PROGRAM read-only-folder|unlistable-subfolder|unreadable-shelf-file
+export JOURNEY_USER=${JOURNEY_USER:-quillmarsh-journey}
+refusal=${2:?the refusal to meet}
+source "$(dirname "$0")/journey_lib.sh"
+journey_name=$journey_name-$refusal
+
+# The number of clearly red pixels in the picture FILE.
+red_pixels() { convert "$1" -fx '(r - g > 0.25 && r - b > 0.25) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:; }
+
+# Takes about 90 pictures of the W x H box at X Y in one go (some 3 s), frames of NAME.miff.
+watch_box() { import -silent -snaps 90 -window root -crop "${3}x$4+$1+$2" "$DESKTOP_WORK/$5.miff" 2>/dev/null; }
+
+case $refusal in
+read-only-folder)
+  desktop_start || fail "the desktop did not start"
+  make_folder_tile 1 "$FILES/Outbox"
+  chmod a-w "$FILES/Outbox"
+  before=$(cd "$FILES" && sha256sum a.txt b.bin)
+  select_rows 2 3
+  read -r sx sy < <(fm_row 2)
+  read -r tx ty < <(tile_centre 0 0)
+  glide_to "$sx" "$sy" || fail "the pointer did not get to the files"
+  seat mousedown 1; sleep 0.3
+  seat mousemove_relative -- 8 8; sleep 0.2
+  glide_to "$tx" "$ty" || { seat mouseup 1; fail "the pointer did not get to the tile"; }
+  wiggle; seat keydown alt; wiggle; sleep 0.2
+  # The tile is watched from the drop on: its flash lasts less than half a second.
+  side=$(pt 96)
+  watch_box $((tx - side / 2)) $((ty - side / 2)) "$side" "$side" flash &
+  watcher=$!
+  seat mouseup 1; seat keyup alt
+  wait "$watcher"
+  flashed=""
+  frames=$(identify "$DESKTOP_WORK/flash.miff" | wc -l)
+  for ((i = 0; i < frames; i++)); do
+    convert "$DESKTOP_WORK/flash.miff[$i]" "$DESKTOP_WORK/frame.png"
+    [ "$(red_pixels "$DESKTOP_WORK/frame.png")" -gt "$(pt 40)" ] && { flashed=$i; break; }
+  done
+  [ -n "$flashed" ] || fail "the tile did not flash red in any of $frames pictures"
+  cp "$DESKTOP_WORK/frame.png" "$DESKTOP_ARTIFACTS/$journey_name-flash.png"
+  [ -z "$(ls -A "$FILES/Outbox")" ] || fail "files arrived in the read-only folder: $(ls "$FILES/Outbox")"
+  [ "$(cd "$FILES" && sha256sum a.txt b.bin)" = "$before" ] || fail "the dropped files changed or are gone"
+
+  # The toolbar's progress symbol turned into a red warning; it opens the transfer list with the job's error line.
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  symbol_x=$((px + $(pt 17))) symbol_y=$((py + ph - $(pt 16)))
+  side=$(pt 24)
+  import -window root -crop "${side}x$side+$((symbol_x - side / 2))+$((symbol_y - side / 2))" "$DESKTOP_WORK/symbol.png"
+  [ "$(red_pixels "$DESKTOP_WORK/symbol.png")" -gt $(($(pt 10))) ] || fail "the toolbar shows no error"
+  before_windows=$(program_windows)
+  glide_to "$symbol_x" "$symbol_y" && seat click 1
+  list=$(await_new_window "$before_windows" 0) || fail "the transfer list did not open"
+  sleep 0.5
+  read -r lx ly lw lh < <(window_box "$list")
+  import -window root -crop "${lw}x$lh+$lx+$ly" "$DESKTOP_WORK/list.png"
+  [ "$(red_pixels "$DESKTOP_WORK/list.png")" -gt $(($(pt 10))) ] || fail "the transfer list shows no error line"
+  desktop_shot "$journey_name-transfers"
+  chmod u+w "$FILES/Outbox"
+  ;;
+
+unlistable-subfolder)
+  desktop_start || fail "the desktop did not start"
+  mkdir -p "$FILES/Inbox/Private/Drafts"
+  chmod 000 "$FILES/Inbox/Private"
+  make_folder_tile 0 "$FILES/Inbox"
+  # Rows come in the folder's own order; each is 22 points high, below a margin of 5.
+  row_y() { echo $(($(pt $((5 + 22 * $(ls -U "$FILES/Inbox" | grep -n -x "$1" | cut -d: -f1) - 11))))); }
+
+  select_rows 2 2; sleep 0.6
+  read -r sx sy < <(fm_row 2)
+  read -r tx ty < <(tile_centre 0 0)
+  glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
+  seat mousedown 1; sleep 0.3
+  seat mousemove_relative -- 8 8; sleep 0.2
+  before=$(program_windows)
+  glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
+  wiggle
+  level1=$(await_new_window "$before" "$(pt 240)") || fail "no subfolder menu opened on the tile"
+  read -r lx ly lw lh < <(window_box "$level1")
+  [ "$lh" -eq "$(pt $((3 * 22 + 10)))" ] || fail "the menu is $lh high, not three rows"
+
+  # Resting on the row that cannot be listed opens nothing.
+  before=$(program_windows)
+  glide_to $((lx + $(pt 60))) $((ly + $(row_y Private))) || fail "the pointer did not get to the row"
+  wiggle; sleep 1.5
+  [ "$(program_windows)" = "$before" ] || fail "a level opened for the subfolder that cannot be listed"
+  desktop_shot "$journey_name-menu"
+
+  # Another row opens its level, and the drop there lands.
+  glide_to $((lx + $(pt 60))) $((ly + $(row_y Invoices))) || fail "the pointer did not get to the row"
+  wiggle
+  level2=$(await_new_window "$before" "$(pt 240)") || fail "no level opened on a listable row"
+  read -r mx my mw mh < <(window_box "$level2")
+  glide_to $((mx + $(pt 60))) $((my + $(pt 16))) || fail "the pointer did not get to the second level's row"
+  wiggle; sleep 0.2
+  seat mouseup 1
+  wait_for 'cmp -s "$FILES/a.txt" "$FILES/Inbox/Invoices/2026/a.txt"' ||
+    fail "the file did not land in the second-level folder"
+  chmod 755 "$FILES/Inbox/Private"
+  ;;
+
+unreadable-shelf-file)
+  export DESKTOP_SETTINGS='"defaultAction": {"int": 0}, "tc": {"data": "'"$(shelf_tile_set)"'"}'
+  desktop_start || fail "the desktop did not start"
+  tile_face empty
+  park_files
+  chmod 000 "$FILES/a.txt"
+  fm_windows=$(xdotool search --onlyvisible --class pcmanfm | wc -l)
+
+  # Out into Outbox (row 1): the readable file arrives, the other stays parked and nothing complains.
+  drag_shelf_to_row 1 || fail "the pointer did not get to the folder"
+  wait_for 'cmp -s "$FILES/b.bin" "$FILES/Outbox/b.bin"' || fail "the readable file was not delivered"
+  sleep 1
+  [ ! -e "$FILES/Outbox/a.txt" ] || fail "the unreadable file was handed to the file manager"
+  [ "$(xdotool search --onlyvisible --class pcmanfm | wc -l)" = "$fm_windows" ] ||
+    fail "the file manager opened an error window"
+  tile_face kept
+  ! same_face empty kept || fail "the shelf let go of the file it could not deliver"
+  desktop_shot "$journey_name-kept"
+
+  # Readable again, it goes out with the next drag, into Inbox (row 0), and the shelf empties.
+  chmod 644 "$FILES/a.txt"
+  drag_shelf_to_row 0 || fail "the pointer did not get to the folder"
+  wait_for 'cmp -s "$FILES/a.txt" "$FILES/Inbox/a.txt"' || fail "the kept file was not delivered once readable"
+  [ ! -e "$FILES/Inbox/b.bin" ] || fail "the delivered file was dragged out again"
+  sleep 1
+  tile_face emptied
+  same_face empty emptied || fail "the shelf did not empty"
+  ;;
+
+*) fail "no such refusal: $refusal" ;;
+esac
+journey_end
