@@ -26,7 +26,8 @@ namespace {
 
 // The desktop-wide layers need the X server: on a pure Wayland session they stay empty (on a server without XInput 2
 // the input monitor does), so drag watching, the edge tabs and the "showPanel" shortcut are off and the rest works;
-// one line says why.
+// one line says why. On the XWayland of a Wayland session they see X11 programs only, and the compositor may put
+// the program's windows where it chooses: the edge tabs are off there, and one line says what else is limited.
 void installX11Layers(PlatformServices& p)
 {
     if (p.globalInput && p.globalShortcut && p.windowHints)
@@ -47,10 +48,14 @@ void installX11Layers(PlatformServices& p)
     if (!p.globalInput && !(p.globalInput = X11GlobalInputMonitor::create(connection, &problem)))
         LogStore::shared().append(QStringLiteral("Input"),
                                   QStringLiteral("Global drag watching and the edge tabs are off: %1.").arg(problem));
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        LogStore::shared().append(QStringLiteral("Input"),
-                                  QStringLiteral("Running on XWayland: drag watching sees X11 programs only, and the "
-                                                 "showPanel shortcut works while an X11 window has the focus."));
+    p.waylandSession = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (p.waylandSession)
+        LogStore::shared().append(
+            QStringLiteral("Input"),
+            QStringLiteral("Running on XWayland in a Wayland session: drags are seen in X11 programs only, the "
+                           "showPanel shortcut works only while an X11 window has the keyboard focus, the compositor "
+                           "may place the action panel and the subfolder menus where it chooses, and the edge tabs "
+                           "are off."));
     if (!p.globalShortcut)
         p.globalShortcut = std::make_shared<X11GlobalShortcut>(connection, sharedDefaults());
     if (!p.windowHints)

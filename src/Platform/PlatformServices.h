@@ -28,6 +28,9 @@ struct PlatformServices {
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<WindowHints> windowHints;
     std::shared_ptr<ScriptLauncher> scriptLauncher;
+    // A Wayland compositor runs the desktop and the program sits on its XWayland: drags and keys reach the program
+    // from X11 programs only, and the compositor may place the program's windows where it chooses.
+    bool waylandSession = false;
 };
 
 // The program-wide set of platform layers (set once at start, read from the GUI thread and the workers).

@@ -58,8 +58,9 @@ QuillApplication::QuillApplication(QObject* parent)
             m_appState->startObserver();
     };
     m_hooks.updateTabs = [] {
-        // Without global input (no X11) the tabs would never see a drag: they stay off, as the log says.
-        if (!platform().globalInput)
+        // Without global input (no X11) the tabs would never see a drag, and in a Wayland session they could not keep
+        // to the screen edge: they stay off, as the log says.
+        if (!TabWindowController::available())
             return;
         TabWindowController& tabs = TabWindowController::shared();
         tabs.setActionPanelOpener(

@@ -21,6 +21,11 @@ TabWindowController& TabWindowController::shared()
     return *controller;
 }
 
+bool TabWindowController::available()
+{
+    return platform().globalInput && !platform().waylandSession;
+}
+
 TabWindowController::TabWindowController(TabWindow::ScreenFrame screenFrame, GlobalInputMonitor* input, QObject* parent)
     : QObject(parent)
 {

@@ -14,6 +14,9 @@ public:
     // The program's one controller, made on first use with the frame of the pointer's screen and the platform's
     // global input. Its opener is set with setActionPanelOpener().
     static TabWindowController& shared();
+    // Whether the platform can serve the tabs: they need the desktop's drags (global input) and their place at the
+    // screen edge, which a Wayland compositor may not keep for an X11 window (weston does not).
+    static bool available();
 
     TabWindowController(TabWindow::ScreenFrame screenFrame, GlobalInputMonitor* input, QObject* parent = nullptr);
     ~TabWindowController() override;

@@ -188,6 +188,16 @@ TEST_F(TabWindowTest, OnTwoScreensTheTabsKeepToTheScreenOfTheDrag)
     EXPECT_EQ(opened[1].frame, QRectF(1436, 160, 4, 40));
 }
 
+TEST_F(TabWindowTest, TheTabsNeedGlobalInputAndADesktopThatKeepsThemAtTheEdge)
+{
+    EXPECT_TRUE(TabWindowController::available());
+    platform().waylandSession = true;
+    EXPECT_FALSE(TabWindowController::available());
+    platform().waylandSession = false;
+    platform().globalInput.reset();
+    EXPECT_FALSE(TabWindowController::available());
+}
+
 TEST_F(TabWindowTest, OnlyTheCornersFacingTheMiddleAreRounded)
 {
     const QRectF rect(0, 0, 20, 40);
