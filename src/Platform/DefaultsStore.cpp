@@ -152,7 +152,7 @@ QString asideName(const QString& path)
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString candidate = QStringLiteral("%1.unreadable-%2").arg(path, stamp);
     for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp).arg(n);
+        candidate = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp, QString::number(n));
     return candidate;
 }
 
@@ -268,7 +268,7 @@ void DefaultsStore::load()
                           : QStringLiteral("The settings file %1 %2 and could not be moved aside; the program starts "
                                            "with empty settings and leaves the file untouched until the next change.")
                                 .arg(m_filePath, problem);
-    LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem);
+    LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
 }
 
 QString DefaultsStore::loadProblem() const
@@ -414,7 +414,8 @@ void DefaultsStore::persistLocked()
     QString error;
     if (!writeFileLocked(&error))
         LogStore::shared().append(QStringLiteral("Defaults"),
-                                  QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+                                  QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error),
+                                  QStringLiteral("Warning"));
 }
 
 bool DefaultsStore::writeFileLocked(QString* error)

@@ -40,13 +40,15 @@ void installX11Layers(PlatformServices& p)
     if (!connection) {
         LogStore::shared().append(
             QStringLiteral("Input"),
-            QStringLiteral("Global drag watching, the edge tabs and the showPanel shortcut are off: %1.").arg(problem));
+            QStringLiteral("Global drag watching, the edge tabs and the showPanel shortcut are off: %1.").arg(problem),
+            QStringLiteral("Warning"));
         return;
     }
     // Without XInput 2 nothing sees drags in other programs; the shortcut still works.
     if (!p.globalInput && !(p.globalInput = X11GlobalInputMonitor::create(connection, &problem)))
         LogStore::shared().append(QStringLiteral("Input"),
-                                  QStringLiteral("Global drag watching and the edge tabs are off: %1.").arg(problem));
+                                  QStringLiteral("Global drag watching and the edge tabs are off: %1.").arg(problem),
+                                  QStringLiteral("Warning"));
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         LogStore::shared().append(QStringLiteral("Input"),
                                   QStringLiteral("Running on XWayland: drag watching sees X11 programs only, and the "

@@ -121,7 +121,7 @@ void DiagnosticsExport::exportConfig() const
         return;
     QFile file(m_env.settings->filePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        Logger::log(QStringLiteral("Error exporting UserDefaults plist: ") + file.errorString());
+        Logger::warning(QStringLiteral("Error exporting UserDefaults plist: ") + file.errorString());
         return;
     }
     file.close();
@@ -137,7 +137,7 @@ void DiagnosticsExport::exportConfig() const
             if (writeAtomically(*path, bytes, &error))
                 Logger::log(kSaved + *path);
             else
-                Logger::log(kSaveFailed + error);
+                Logger::warning(kSaveFailed + error);
         });
 }
 
@@ -190,7 +190,7 @@ void DiagnosticsExport::exportLogs() const
             if (writeAtomically(*path, DiagnosticsExport(env).logText(entries), &error))
                 Logger::log(kSaved + *path);
             else
-                Logger::log(kSaveFailed + error);
+                Logger::warning(kSaveFailed + error);
         });
 }
 

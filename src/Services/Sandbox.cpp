@@ -39,7 +39,7 @@ void Sandbox::storeBookmark(const QUrl& url)
     QString error = QStringLiteral("no bookmark service");
     const std::optional<QByteArray> data = provider ? provider->create(url, &error) : std::nullopt;
     if (!data) {
-        Logger::log(QStringLiteral("Could not store the bookmark: ") + error);
+        Logger::warning(QStringLiteral("Could not store the bookmark: ") + error);
         return;
     }
     sharedDefaults().setValue(key(url), *data);
