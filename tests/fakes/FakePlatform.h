@@ -254,6 +254,22 @@ public:
     QString failWith;
 };
 
+class FakeUserNotifier : public UserNotifier {
+public:
+    struct Notification {
+        QString summary;
+        QString body;
+    };
+    void notify(const QString& summary, const QString& body) override { notifications.append({summary, body}); }
+    QList<Notification> notifications;
+};
+
+class FakeTerminationRequests : public TerminationRequests {
+public:
+    // As the platform does when a signal arrives.
+    void request(int signalNumber) { Q_EMIT requested(signalNumber); }
+};
+
 // Installs a fresh fake of every platform layer for the lifetime of the object and restores the previous set.
 class ScopedFakePlatform {
 public:
@@ -271,6 +287,8 @@ public:
         p.loginItem = loginItem;
         p.windowHints = windowHints;
         p.scriptLauncher = scriptLauncher;
+        p.notifier = notifier;
+        p.termination = termination;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -285,6 +303,8 @@ public:
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeWindowHints> windowHints = std::make_shared<FakeWindowHints>();
     std::shared_ptr<FakeScriptLauncher> scriptLauncher = std::make_shared<FakeScriptLauncher>();
+    std::shared_ptr<FakeUserNotifier> notifier = std::make_shared<FakeUserNotifier>();
+    std::shared_ptr<FakeTerminationRequests> termination = std::make_shared<FakeTerminationRequests>();
 
 private:
     PlatformServices m_saved;
