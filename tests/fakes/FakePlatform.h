@@ -67,10 +67,10 @@ public:
         lastFolderChoice = choice;
         pendingFolder = std::move(done);
     }
-    void chooseSaveLocation(const QString& title, const QString& suggestedName,
-                            std::function<void(std::optional<QString>)> done) override
+    void chooseSaveLocation(const SaveChoice& choice, std::function<void(std::optional<QString>)> done) override
     {
-        lastSuggestedName = suggestedName;
+        lastSaveChoice = choice;
+        lastSuggestedName = choice.suggestedName;
         pendingSave = std::move(done);
     }
     // Answers the open request (nullopt = cancel).
@@ -91,6 +91,7 @@ public:
 
     int folderRequests = 0;
     QString lastSuggestedName;
+    SaveChoice lastSaveChoice;
     FolderChoice lastFolderChoice;
     std::function<void(std::optional<QUrl>)> pendingFolder;
     std::function<void(std::optional<QString>)> pendingSave;
