@@ -2,6 +2,7 @@
 
 #include "Platform/DBusFileManagerRevealer.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/DesktopNotifier.h"
 #include "Platform/FeedUpdater.h"
 #include "Platform/HttpAnalyticsClient.h"
 #include "Platform/LinuxBookmarks.h"
@@ -83,5 +84,7 @@ void installLinuxPlatform()
             std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
     if (!p.loginItem)
         p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
+    if (!p.notifier)
+        p.notifier = std::make_shared<DesktopNotifier>();
     installX11Layers(p);
 }

@@ -171,14 +171,8 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
         m_hooks.updateTabs();
     Logger::log(QStringLiteral("Edge tabs updated."));
 
+    // The service itself tells the user what a check found, tray or not.
     UpdateService::shared();
-    if (const auto& updater = platform().updater) {
-        connect(updater.get(), &Updater::updateFound, this, [this](const QString& version) {
-            if (m_tray && m_tray->isVisible())
-                m_tray->showMessage(QStringLiteral("Quillmarsh"),
-                                    QStringLiteral("Quillmarsh %1 is available.").arg(version));
-        });
-    }
     Logger::log(QStringLiteral("Update service created."));
 
     if (m_hooks.registerTileRenderers)

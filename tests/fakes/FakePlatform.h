@@ -119,6 +119,8 @@ public:
     }
     bool automaticallyChecksForUpdates() const override { return m_automatic; }
     void checkForUpdates() override { ++checks; }
+    // Ends a check (or an automatic one) as the feed would.
+    void finish(const UpdateCheckOutcome& outcome) { Q_EMIT checkFinished(outcome); }
     int checks = 0;
     int automaticWrites = 0;
 
