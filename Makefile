@@ -24,8 +24,10 @@ test: build
 format-check: deps
 	@scripts/check-format.sh
 
-bench: build
+# The benchmark tools first: the build finds GIO's headers for the GNOME copy peer.
+bench:
 	@scripts/install-deps.sh --bench
+	@$(MAKE) --no-print-directory build
 	@bench/run.sh $(BUILD_DIR)
 
 clean:

@@ -126,8 +126,10 @@ double peerSeconds(const QString& transferBench, const QString& source, const QS
     QProcess process;
     QElapsedTimer clock;
     clock.start();
-    process.start(transferBench, {QStringLiteral("--copy"), QStringLiteral("--quiet"), source + "/small",
-                                  source + "/big.bin", destination});
+    // Its bookmark in a settings folder kept beside the destination: only the first copy stores it.
+    process.start(transferBench,
+                  {QStringLiteral("--copy"), QStringLiteral("--quiet"), QStringLiteral("--profile"),
+                   destination + QStringLiteral("-profile"), source + "/small", source + "/big.bin", destination});
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         std::fprintf(stderr, "gui_latency: transfer_bench failed: %s\n", process.readAllStandardError().constData());
         return -1;

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Times transfer_bench against `cp -r` and `rsync -r` on the same workloads in one run and prints the ratios.
+# Times transfer_bench against `cp -r`, `rsync -r` and GNOME's copy (gio_copy_tree: `gio copy` per file) on the same
+# workloads in one run and prints the ratios; then the start-up on an empty copy, and moves within one file system
+# against `mv`.
 #   bench/run.sh BUILD_DIR [WORK_DIR] [ROUNDS] [RUNS_PER_ROUND]
 # Workloads are generated (fixed seed) in WORK_DIR, default /tmp/quillmarsh-bench; never in the repository.
 # Warm cache: every command reads sources that the previous runs left in the page cache; each run starts after a
 # `sync` of the previous run's writes, with an empty destination.
-# The three commands take turns: ROUNDS rounds (default 5) of RUNS_PER_ROUND runs each (default 2), so that a machine
-# whose speed drifts over the minutes (virtual CPUs shared with other guests do) weighs on every command alike. The
-# table gives the mean and standard deviation over all runs of a command.
+# The commands take turns: ROUNDS rounds (default 5) of RUNS_PER_ROUND runs each (default 2), so that a machine whose
+# speed drifts over the minutes (virtual CPUs shared with other guests do) weighs on every command alike. The table
+# gives the median, mean and standard deviation over all runs of a command; the ratios are those of the medians.
+# transfer_bench keeps the destination's bookmark in a settings folder of its own (WORK_DIR/profile), stored by an
+# untimed first run: like a job of the running program, a timed run writes no settings.
 set -euo pipefail
 
 build=${1:-build}
@@ -15,18 +19,23 @@ rounds=${3:-5}
 per_round=${4:-2}
 here=$(cd "$(dirname "$0")" && pwd)
 bench_bin=$(cd "$build" && pwd)/bench/transfer_bench
+gio_bin=$(cd "$build" && pwd)/bench/gio_copy_tree
 
 for tool in hyperfine rsync python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh --bench)"; exit 1; }
 done
 [ -x "$bench_bin" ] || { echo "build transfer_bench first: cmake --build $build --target transfer_bench"; exit 1; }
+[ -x "$gio_bin" ] || { echo "build gio_copy_tree first (scripts/install-deps.sh --bench, then configure again)"; exit 1; }
 
 mkdir -p "$work"
 python3 "$here/make_workloads.py" "$work"
 out="$work/out"
+profile="$work/profile"
 results="$work/results"
-rm -rf "$results"
-mkdir -p "$results"
+rm -rf "$results" "$profile"
+mkdir -p "$results" "$out"
+"$bench_bin" --copy --quiet --profile "$profile" "$work/big" "$out/" >/dev/null # stores the bookmark
+echo "load before the copies: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 for w in big small mixed; do
   src="$work/$w"
@@ -38,33 +47,80 @@ for w in big small mixed; do
       --export-json "$results/$w.$round.json" \
       -n "cp -r" "cp -r '$src' '$out/'" \
       -n "rsync -r" "rsync -r '$src' '$out/'" \
-      -n "transfer_bench --copy" "'$bench_bin' --copy --quiet '$src' '$out/'"
+      -n "gio copy" "'$gio_bin' '$src' '$out/'" \
+      -n "transfer_bench" "'$bench_bin' --copy --quiet --profile '$profile' '$src' '$out/'"
   done
   rm -rf "$out"
   mkdir -p "$out"
-  /usr/bin/time -f "%M" -o "$results/$w.rss" "$bench_bin" --copy --quiet "$src" "$out/" >/dev/null
+  /usr/bin/time -f "%M" -o "$results/$w.rss" "$bench_bin" --copy --quiet --profile "$profile" "$src" "$out/" >/dev/null
   diff -r "$src" "$out/$w" >/dev/null && echo "$w: copy verified (diff -r)" || echo "$w: COPY DIFFERS"
   rm -rf "$out"
+  mkdir -p "$out"
 done
+echo "load after the copies: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Start-up: a copy of one empty file, which is all fixed cost.
+mkdir -p "$work/empty"
+: >"$work/empty/empty.txt"
+hyperfine --warmup 3 --runs 30 --style none --export-json "$results/startup.json" \
+  --prepare "rm -rf '$out' && mkdir -p '$out'" \
+  -n "cp -r" "cp -r '$work/empty' '$out/'" \
+  -n "gio copy" "'$gio_bin' '$work/empty' '$out/'" \
+  -n "transfer_bench" "'$bench_bin' --copy --quiet --profile '$profile' '$work/empty' '$out/'"
+
+# Moves onto a folder of the same file system: each run moves a hard-linked twin of the workload (made before the
+# run, untimed), so the workload stays and its pages stay in the cache.
+stage="$work/stage"
+for w in big small; do
+  hyperfine --runs "$rounds" --style none --export-json "$results/move-$w.json" \
+    --prepare "rm -rf '$out' '$stage' && mkdir -p '$out' '$stage' && cp -al '$work/$w' '$stage/' && sync" \
+    -n "mv" "mv '$stage/$w' '$out/'" \
+    -n "transfer_bench" "'$bench_bin' --move --quiet --profile '$profile' '$stage/$w' '$out/'"
+done
+rm -rf "$out" "$stage"
 
 python3 - "$results" <<'PY'
 import glob, json, os, statistics, sys
 res = sys.argv[1]
-print()
-print("| workload | cp -r (s) | rsync -r (s) | transfer_bench (s) | vs cp -r | vs rsync -r | peak RSS (MB) |")
-print("|---|---|---|---|---|---|---|")
-for w in ("big", "small", "mixed"):
+
+def collect(pattern):
     times = {}
-    for path in sorted(glob.glob(os.path.join(res, w + ".*.json"))):
+    for path in sorted(glob.glob(os.path.join(res, pattern))):
         for r in json.load(open(path))["results"]:
             times.setdefault(r["command"], []).extend(r["times"])
-    t = {c: (statistics.mean(v), statistics.stdev(v) if len(v) > 1 else 0.0) for c, v in times.items()}
-    cp, rs, qb = t["cp -r"], t["rsync -r"], t["transfer_bench --copy"]
-    rss = int(open(os.path.join(res, w + ".rss")).read().split()[-1]) / 1024.0
-    print("| %s | %.3f ± %.3f | %.3f ± %.3f | %.3f ± %.3f | %.2fx | %.2fx | %.1f |" % (
-        w, cp[0], cp[1], rs[0], rs[1], qb[0], qb[1], qb[0] / cp[0], qb[0] / rs[0], rss))
+    return times
+
+def cell(v):
+    return "%.3f (%.3f ± %.3f)" % (statistics.median(v), statistics.mean(v), statistics.stdev(v) if len(v) > 1 else 0.0)
+
 print()
-print("runs per command and workload: %d" % len(times["cp -r"]))
+print("Copies, seconds: median (mean ± stdev); ratios of medians")
+print("| workload | cp -r | rsync -r | gio copy | transfer_bench | vs cp -r | vs rsync -r | vs gio copy | peak RSS (MB) |")
+print("|---|---|---|---|---|---|---|---|---|")
+for w in ("big", "small", "mixed"):
+    t = collect(w + ".*.json")
+    m = {c: statistics.median(v) for c, v in t.items()}
+    q = m["transfer_bench"]
+    rss = int(open(os.path.join(res, w + ".rss")).read().split()[-1]) / 1024.0
+    print("| %s | %s | %s | %s | %s | %.2fx | %.2fx | %.2fx | %.1f |" % (
+        w, cell(t["cp -r"]), cell(t["rsync -r"]), cell(t["gio copy"]), cell(t["transfer_bench"]),
+        q / m["cp -r"], q / m["rsync -r"], q / m["gio copy"], rss))
+print("runs per command and workload: %d" % len(t["cp -r"]))
+
+s = collect("startup.json")
+ms = {c: statistics.median(v) * 1000 for c, v in s.items()}
+print()
+print("start-up (a copy of one empty file), median of %d: cp -r %.1f ms, gio copy %.1f ms, transfer_bench %.1f ms" % (
+    len(s["cp -r"]), ms["cp -r"], ms["gio copy"], ms["transfer_bench"]))
+
+print()
+print("Moves onto the same file system, seconds: median (mean ± stdev)")
+print("| workload | mv | transfer_bench --move | vs mv |")
+print("|---|---|---|---|")
+for w in ("big", "small"):
+    t = collect("move-%s.json" % w)
+    print("| %s | %s | %s | %.1fx |" % (w, cell(t["mv"]), cell(t["transfer_bench"]),
+                                      statistics.median(t["transfer_bench"]) / statistics.median(t["mv"])))
 PY
 
 # GUI thread lateness during a big copy through a folder tile, with transfer_bench on the same work as the peer.

@@ -1,8 +1,10 @@
 // Runs one transfer job headless, as a drop on a folder tile would, with its progress published to the GUI thread's
 // event loop and the destination reached through its bookmark, as the program does:
-//   transfer_bench --copy|--move [--quiet] SRC... DEST
-// Exits 0 when the job ends Done; prints the result and the job's report (unless --quiet). The bookmark is kept in a
-// settings folder of its own, removed at the end.
+//   transfer_bench --copy|--move [--quiet] [--profile DIR] SRC... DEST
+// Exits 0 when the job ends Done; prints the result and the job's report (unless --quiet).
+// The destination's bookmark lives in a settings folder of the bench's own: DIR when given (the bookmark is stored
+// there by the first run and read by every later one, so a timed run writes no settings, as a job of the running
+// program does not), else a temporary folder removed at the end.
 #include "Platform/LinuxBookmarks.h"
 #include "Platform/PlatformServices.h"
 #include "Services/Logger.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -39,7 +42,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: transfer_bench --copy|--move [--quiet] SRC... DEST\n");
+    std::fprintf(stderr, "usage: transfer_bench --copy|--move [--quiet] [--profile DIR] SRC... DEST\n");
     return 2;
 }
 
@@ -53,6 +56,7 @@ int main(int argc, char** argv)
         return usage();
     DragOperation operation = DragOperation::copy;
     bool quiet = false;
+    QString profile;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString flag = args.takeFirst();
         if (flag == QLatin1String("--copy"))
@@ -61,6 +65,8 @@ int main(int argc, char** argv)
             operation = DragOperation::move;
         else if (flag == QLatin1String("--quiet"))
             quiet = true;
+        else if (flag == QLatin1String("--profile") && !args.isEmpty())
+            profile = args.takeFirst();
         else
             return usage();
     }
@@ -71,14 +77,20 @@ int main(int argc, char** argv)
     for (const QString& source : args)
         sources.append(QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(source).absoluteFilePath())));
 
-    QTemporaryDir settings;
-    if (!settings.isValid()) {
-        std::fprintf(stderr, "transfer_bench: no temporary settings folder: %s\n", qPrintable(settings.errorString()));
-        return 2;
+    std::optional<QTemporaryDir> temporary;
+    if (profile.isEmpty()) {
+        temporary.emplace();
+        if (!temporary->isValid()) {
+            std::fprintf(stderr, "transfer_bench: no temporary settings folder: %s\n",
+                         qPrintable(temporary->errorString()));
+            return 2;
+        }
+        profile = temporary->path();
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(profile).absoluteFilePath()));
     platform().bookmarks = std::make_shared<LinuxBookmarks>();
-    Sandbox::shared().storeBookmark(QUrl::fromLocalFile(QDir::cleanPath(destination) + QLatin1Char('/')));
+    if (!Sandbox::shared().lookupLocalPath(QDir::cleanPath(destination)))
+        Sandbox::shared().storeBookmark(QUrl::fromLocalFile(QDir::cleanPath(destination) + QLatin1Char('/')));
 
     Logger::addSink(std::make_shared<PrintingSink>(quiet));
     auto* job = new TransferWorker(&app);

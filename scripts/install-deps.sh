@@ -13,7 +13,7 @@ packages=(
 # Optional extras for benchmarks and fuzzing: `scripts/install-deps.sh --bench` / `--fuzz`.
 for arg in "$@"; do
   case "$arg" in
-    --bench) packages+=(hyperfine rsync libbenchmark-dev time) ;;
+    --bench) packages+=(hyperfine rsync libbenchmark-dev time libglib2.0-bin libglib2.0-dev linux-perf) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
   esac
 done

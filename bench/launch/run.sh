@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Time from process start to the control panel mapped, on a private Xvfb display, with a seeded set of 16 tiles,
-# against a bare Qt Widgets program that maps one window; both measured in turns in one run. Prints the ratio.
-#   bench/launch/run.sh BUILD_DIR [ROUNDS] [RUNS_PER_ROUND]
+# Launch and show of the control panel, mapped and painted, against a plain Qt Widgets peer with a like window
+# (launch_peer_panel: frameless, a toolbar row, 16 labelled icon tiles), on a private Xvfb display, in one run:
+#   1. launch: from the start of the process to the window mapped and painted, the two programs in turns;
+#   2. show: from the release of the "showPanel" shortcut (Control+Alt+K, through XTest) to the hidden window mapped
+#      and painted again, SHOWS times for each program.
+# The program starts with a seeded set of 16 tiles (launch_seed_config); the peer's window gets the panel's size.
+# Prints medians, the ratios of the medians and the worst show.
+#   bench/launch/run.sh BUILD_DIR [ROUNDS] [RUNS_PER_ROUND] [SHOWS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-5}
 per_round=${3:-4}
+shows=${4:-50}
 for tool in Xvfb python3; do command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }; done
-for bin in quillmarsh bench/launch_map_watch bench/launch_bare_window bench/launch_seed_config; do
+for bin in quillmarsh bench/launch_watch bench/launch_peer_panel bench/launch_seed_config; do
   [ -x "$build/$bin" ] || { echo "build $bin first: cmake --build $build --target ${bin##*/}"; exit 1; }
 done
 
@@ -30,26 +36,53 @@ fi
 version=$(sed -n "s/^CMAKE_PROJECT_VERSION:STATIC=//p" "$build/CMakeCache.txt" | cut -d. -f1,2)
 store=$(XDG_CONFIG_HOME="$work/config" "$build/bench/launch_seed_config" "$work/config" "$work/folders" "${version:-9.9}")
 cp "$store" "$work/seeded.json"
+quill() {
+  cp "$work/seeded.json" "$store" # each run starts from the seeded store (a run may write to it)
+  XDG_CONFIG_HOME="$work/config" "$build/bench/launch_watch" "$@"
+}
+keys=ctrl+alt+k
 
-for round in $(seq "$rounds"); do
-  "$build/bench/launch_map_watch" "$per_round" bare "$build/bench/launch_bare_window" >>"$work/bare.txt"
-  # Each run starts from the seeded store (a run may write to it).
-  for _ in $(seq "$per_round"); do
-    cp "$work/seeded.json" "$store"
-    XDG_CONFIG_HOME="$work/config" "$build/bench/launch_map_watch" 1 Quillmarsh "$build/quillmarsh" >>"$work/quill.txt"
-  done
+# The panel's size, from one run that is not counted, for the peer's window.
+size=$(quill launch 1 Quillmarsh "$build/quillmarsh" | awk '{print $3}')
+peer=("$build/bench/launch_peer_panel" "${size%x*}" "${size#*x}" "$work/folders" "$keys")
+"$build/bench/launch_watch" launch 1 peer "${peer[@]}" >/dev/null
+echo "window: ${size}; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+for _ in $(seq "$rounds"); do
+  "$build/bench/launch_watch" launch "$per_round" peer "${peer[@]}" >>"$work/launch-peer.txt"
+  for _ in $(seq "$per_round"); do quill launch 1 Quillmarsh "$build/quillmarsh" >>"$work/launch-quill.txt"; done
 done
+# Shows in blocks, the two programs in turns.
+block=$(( (shows + rounds - 1) / rounds ))
+for _ in $(seq "$rounds"); do
+  "$build/bench/launch_watch" show "$block" peer "$keys" "${peer[@]}" >>"$work/show-peer.txt"
+  quill show "$block" Quillmarsh "$keys" "$build/quillmarsh" >>"$work/show-quill.txt"
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$work/bare.txt" "$work/quill.txt" <<'PY'
-import statistics, sys
-bare = [float(x) for x in open(sys.argv[1]).read().split()]
-quill = [float(x) for x in open(sys.argv[2]).read().split()]
-def line(name, v):
-    return "| %s | %.1f | %.1f | %.1f | %d |" % (name, statistics.median(v), statistics.mean(v), statistics.stdev(v) if len(v) > 1 else 0, len(v))
-print("| program | median (ms) | mean (ms) | stdev (ms) | runs |")
-print("|---|---|---|---|---|")
-print(line("bare Qt Widgets window", bare))
-print(line("quillmarsh, 16 tiles", quill))
+python3 - "$work" <<'PY'
+import os, statistics, sys
+w = sys.argv[1]
+def cols(name):
+    rows = [line.split() for line in open(os.path.join(w, name)) if line.strip()]
+    return [float(r[0]) for r in rows], [float(r[1]) for r in rows]
+def row(label, v):
+    return "| %s | %.1f | %.1f | %.1f | %.1f | %d |" % (label, statistics.median(v), statistics.mean(v),
+                                                  statistics.stdev(v) if len(v) > 1 else 0, max(v), len(v))
 print()
-print("ratio (median): %.2fx (target <= 1.5x)" % (statistics.median(quill) / statistics.median(bare)))
+print("| measure (ms) | median | mean | stdev | worst | runs |")
+print("|---|---|---|---|---|---|")
+out = {}
+for what in ("launch", "show"):
+    for who, label in (("peer", "peer (Qt Widgets, like window)"), ("quill", "quillmarsh, 16 tiles")):
+        mapped, painted = cols("%s-%s.txt" % (what, who))
+        out[what, who] = painted
+        print(row("%s to mapped, %s" % (what, label), mapped))
+        print(row("%s to painted, %s" % (what, label), painted))
+print()
+lq, lp = statistics.median(out["launch", "quill"]), statistics.median(out["launch", "peer"])
+sq, sp = statistics.median(out["show", "quill"]), statistics.median(out["show", "peer"])
+print("launch to painted, ratio of medians: %.2fx (target <= 1.3x)" % (lq / lp))
+print("show to painted, ratio of medians: %.2fx (target <= 1.2x); worst of %d shows: %.1f ms (target < 50 ms)" % (
+    sq / sp, len(out["show", "quill"]), max(out["show", "quill"])))
 PY

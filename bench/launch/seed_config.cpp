@@ -1,10 +1,12 @@
 // Writes the settings store the launch benchmark starts the program with: tile set 1 with 16 tiles (folder tiles on
-// existing folders, shelves and a script), the panel shown at launch, and the update information already seen.
+// existing folders, shelves and a script), the panel shown at launch, the update information already seen, and
+// Control+Alt+K as the "showPanel" shortcut.
 //   seed_config CONFIG_HOME FOLDERS_ROOT VERSION
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/Settings.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/GlobalShortcut.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
     Settings::showPanelAtLaunch.write(true);
     Settings::updateInfoScreenShownInVersion.write(QString::fromLocal8Bit(argv[3]));
     Settings::currentVersion.write(QStringLiteral("2.4"));
+    sharedDefaults().setValue(kShowPanelShortcutKey, QStringLiteral("Ctrl+Alt+K"));
     std::printf("%s\n", qPrintable(sharedDefaults().filePath()));
     return 0;
 }

@@ -4,7 +4,9 @@
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferPool.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -12,50 +14,90 @@ using namespace TransferPaths;
 
 namespace {
 
-// Files up to this size, one after another in a folder that exists, are copied side by side: with many small files
-// the time goes to the system calls of each file, not to moving bytes.
-constexpr qint64 kSmallFileSize = 1024 * 1024;
-constexpr std::size_t kWindowSize = 128;
+// A window's files and bytes are bounded, so that a window of many small files is handed over (and the progress kept
+// back shown) in small steps.
+constexpr std::size_t kWindowFiles = 128;
+constexpr qint64 kWindowBytes = 32 * 1024 * 1024;
 
 } // namespace
 
 bool TransferRun::joinsWindow(const Pending& p)
 {
     // The system's own calls are safe from any thread; a digest's messages go straight to the log.
-    const bool helpers =
-        m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
-    return helpers && S_ISREG(p.ownMode) && p.item->size <= kSmallFileSize && isKnownFolder(parentPath(p.destPath));
+    return m_helpers && S_ISREG(p.ownMode) && isKnownFolder(parentPath(p.destPath));
 }
 
-std::vector<TransferRun::Pending> TransferRun::collectWindow(Pending first, const QList<GatheredItem>& items,
-                                                             qsizetype& next)
+void TransferRun::addToWindow(Pending p)
 {
-    std::vector<Pending> window;
-    window.push_back(std::move(first));
-    while (next < items.size() && window.size() < kWindowSize && S_ISREG(items[next].mode)
-           && items[next].size <= kSmallFileSize) {
-        Pending p = prepare(items[next]);
-        if (!joinsWindow(p) || (m_state.destinationsCanMeet && m_state.targets.contains(p.destPath)))
-            break; // taken alone, in turn
-        claim(p.destPath);
-        window.push_back(std::move(p));
-        ++next;
+    if (m_gathering && !p.recorded
+        && (m_gathering->files == kWindowFiles || m_gathering->bytes + p.item->size > kWindowBytes))
+        startWindow();
+    if (!m_gathering)
+        m_gathering = std::make_unique<Window>();
+    if (!p.recorded) {
+        ++m_gathering->files;
+        m_gathering->bytes += p.item->size;
     }
-    return window;
+    m_gathering->items.push_back(std::move(p));
 }
 
-void TransferRun::copyWindow(std::vector<Pending>& window)
+void TransferRun::startWindow()
 {
-    const bool durable = m_state.move;
-    QtConcurrent::blockingMap(TransferPool::helpers(), window, [&](Pending& p) {
-        p.entry.copyResult =
-            copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode, &p.record, &p.deferred);
-    });
-    for (Pending& p : window) {
-        for (const QString& message : std::as_const(p.deferred.messages))
-            Logger::log(message);
+    if (!m_gathering)
+        return;
+    std::unique_ptr<Window> window = std::move(m_gathering);
+    if (window->files > 0) {
+        const bool durable = m_state.move;
+        // The items stay where they are until the copies are waited for: the window is not changed meanwhile.
+        Window* w = window.get();
+        for (Pending& p : w->items)
+            p.deferred.gate = &w->gate;
+        w->copies = QtConcurrent::run(TransferPool::helpers(), [this, durable, w] {
+            for (Pending& p : w->items) {
+                if (!p.recorded)
+                    p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode,
+                                                  &p.record, &p.deferred);
+            }
+        });
+    }
+    m_windows.push_back(std::move(window));
+    if (m_windows.size() == 1)
+        openOldestGate();
+    finishWindows(kWindowsUnderWay);
+}
+
+void TransferRun::openOldestGate()
+{
+    if (m_windows.empty())
+        return;
+    Window& window = *m_windows.front();
+    QMutexLocker lock(&window.gate.mutex);
+    for (Pending& p : window.items) {
         for (auto& fn : p.deferred.posts)
             post(std::move(fn));
-        p.deferred = {};
+        p.deferred.posts.clear();
+    }
+    window.gate.open = true;
+}
+
+void TransferRun::finishWindows(std::size_t keep)
+{
+    while (m_windows.size() > keep) {
+        const std::unique_ptr<Window> window = std::move(m_windows.front());
+        m_windows.pop_front();
+        window->copies.waitForFinished();
+        for (Pending& p : window->items) {
+            if (p.recorded) {
+                m_report->entries.append(std::move(p.entry));
+                continue;
+            }
+            for (const QString& message : std::as_const(p.deferred.messages))
+                Logger::log(message);
+            for (auto& fn : p.deferred.posts) // none once the gate opened; kept for a window never opened
+                post(std::move(fn));
+            p.deferred = {};
+            finishItem(p);
+        }
+        openOldestGate();
     }
 }

@@ -85,10 +85,16 @@ struct TransferRun::CopyState {
     // Hands a change to the job, now or (for a copy on a helper thread) kept for later.
     void hand(std::function<void()> fn)
     {
-        if (deferred)
-            deferred->posts.push_back(std::move(fn));
-        else
-            run.post(std::move(fn));
+        if (deferred) {
+            // Under the gate's lock: the run opens it by handing over what was kept, in order, then lets changes
+            // through.
+            QMutexLocker lock(deferred->gate ? &deferred->gate->mutex : nullptr);
+            if (!deferred->gate || !deferred->gate->open) {
+                deferred->posts.push_back(std::move(fn));
+                return;
+            }
+        }
+        run.post(std::move(fn));
     }
     void log(const QString& text)
     {

@@ -35,7 +35,7 @@ QThreadPool* pool()
 
 QThreadPool* helpers()
 {
-    static QThreadPool* const instance = newPool(3); // the runs wait for their helpers
+    static QThreadPool* const instance = newPool(4); // the runs wait for their helpers
     return instance;
 }
 

@@ -7,8 +7,8 @@ class QThreadPool;
 // hangs on a long copy and never ends the process under a running copy.
 namespace TransferPool {
 QThreadPool* pool();
-// The threads that copy the small files of a run side by side while the run waits for them. Apart from pool(), so
-// that runs waiting for helpers never keep the helpers from starting.
+// The threads that copy the small files of a run side by side while the run gathers the next ones and waits for
+// them. Apart from pool(), so that runs waiting for helpers never keep the helpers from starting.
 QThreadPool* helpers();
 // True once the application is quitting; a run checks it between chunks and items.
 bool isStopping();

@@ -175,39 +175,55 @@ std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(qint64 needed, c
     return std::nullopt;
 }
 
-// One item after another in gathering order; runs of small files are copied side by side, and what each hands over
-// keeps that order.
+// One item after another in gathering order; the files of each folder are copied side by side with those of other
+// folders, and what each hands over keeps that order.
 void TransferRun::transferItems(const QList<GatheredItem>& items)
 {
     m_report->entries.reserve(m_report->entries.size() + items.size());
+    m_helpers = m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
     for (qsizetype i = 0; i < items.size();) {
         if (TransferPool::isStopping()) {
             m_state.allCopied = false;
             break;
         }
         Pending p = prepare(items[i++]);
-        if (S_ISDIR(p.ownMode)) {
-            makeFolder(p);
+        if (takeIntoWindow(p))
             continue;
-        }
-        if (!claim(p.destPath)) {
-            p.entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
-            m_state.allCopied = false;
-            m_report->entries.append(std::move(p.entry));
-            continue;
-        }
-        if (joinsWindow(p)) {
-            std::vector<Pending> window = collectWindow(std::move(p), items, i);
-            if (window.size() > 1) {
-                copyWindow(window);
-                for (Pending& w : window)
-                    finishItem(w);
-                continue;
-            }
-            p = std::move(window.front());
-        }
+        startWindow();
+        finishWindows();
         copyAlone(p);
     }
+    startWindow();
+    finishWindows();
+}
+
+bool TransferRun::takeIntoWindow(Pending& p)
+{
+    if (S_ISDIR(p.ownMode)) {
+        if (!m_helpers) {
+            makeFolder(p);
+            return true;
+        }
+        startWindow(); // a new folder, a new window
+        makeFolderOnly(p);
+        p.recorded = true;
+        addToWindow(std::move(p));
+        return true;
+    }
+    if (!claim(p.destPath)) {
+        p.entry.copyResult = CopyResult::error(QStringLiteral("Same destination as an earlier item"));
+        m_state.allCopied = false;
+        p.recorded = true;
+        if (m_helpers)
+            addToWindow(std::move(p));
+        else
+            m_report->entries.append(std::move(p.entry));
+        return true;
+    }
+    if (!joinsWindow(p))
+        return false;
+    addToWindow(std::move(p));
+    return true;
 }
 
 TransferRun::Pending TransferRun::prepare(const GatheredItem& item) const
@@ -243,6 +259,12 @@ bool TransferRun::claim(const QString& destPath)
 
 void TransferRun::makeFolder(Pending& p)
 {
+    makeFolderOnly(p);
+    m_report->entries.append(std::move(p.entry));
+}
+
+void TransferRun::makeFolderOnly(Pending& p)
+{
     FolderState state = FolderState::Failed;
     Sandbox::shared().accessLocalPath(p.destPath,
                                       [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath); });
@@ -252,7 +274,6 @@ void TransferRun::makeFolder(Pending& p)
                              ? CopyResult::error(QStringLiteral("Destination is the source"))
                              : CopyResult::error(QStringLiteral("Could not create dir"));
     m_state.allFoldersMade = m_state.allFoldersMade && made;
-    m_report->entries.append(std::move(p.entry));
 }
 
 void TransferRun::copyAlone(Pending& p)

@@ -7,12 +7,14 @@
 #include "Transfer/TransferReport.h"
 #include "Transfer/TransferTypes.h"
 
+#include <QFuture>
 #include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,8 +100,17 @@ private:
         QString name;        // the source's last component
     };
 
-    // What a copy made on a helper thread hands to the GUI thread and the log: kept, and given over in item order.
+    // Whether the changes of a window's copies go to the job as they come: once every item before the window is
+    // handed over, its changes are. Until then they are kept.
+    struct Gate {
+        QMutex mutex;
+        bool open = false;
+    };
+
+    // What a copy made on a helper thread hands to the GUI thread and the log: kept, and given over in item order
+    // (its changes straight away once its window's gate is open).
     struct Deferred {
+        Gate* gate = nullptr;
         std::vector<std::function<void()>> posts;
         QStringList messages;
     };
@@ -107,6 +118,7 @@ private:
     // One file item on its way through the run.
     struct Pending {
         const GatheredItem* item = nullptr;
+        bool recorded = false; // its entry is final already (a folder made, an item refused): nothing to copy
         QString sourcePath;
         QString destPath;
         unsigned ownMode = 0;
@@ -160,6 +172,11 @@ private:
     Pending prepare(const GatheredItem& item) const;
     bool claim(const QString& destPath);
     void makeFolder(Pending& p);
+    // Makes the item's folder and sets its entry's result.
+    void makeFolderOnly(Pending& p);
+    // Takes an item into a window (folders, refused items and files that can join one): false for a file that is
+    // copied alone.
+    bool takeIntoWindow(Pending& p);
     void copyAlone(Pending& p);
     void finishItem(Pending& p);
     void removeSource(Pending& p);
@@ -199,14 +216,32 @@ private:
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
-    // Small files side by side (TransferCopyWindow.cpp). Whether a file can join a window: small, regular, into a
-    // folder this run already has.
+    // Files side by side (TransferCopyWindow.cpp). The items of one folder go into a window: its folder, made by the
+    // run as it comes, and the files that follow it, which one copy helper copies one after another. Several windows
+    // are copied at once, each in a folder of its own as far as the tree allows (the file system serialises new
+    // names in one folder, and writes into one file), while the run gathers the next. The oldest window's copies
+    // show their progress as they go; a later window's wait until every window before it is handed over, and what
+    // each item hands over to the report and the log waits for that too, so all of it keeps item order.
+    struct Window {
+        std::vector<Pending> items;
+        std::size_t files = 0; // items a helper copies; the others are recorded already
+        qint64 bytes = 0;
+        Gate gate;
+        QFuture<void> copies;
+    };
+    // Windows handed to the helpers and not yet handed over, not counting the one being gathered: enough that the
+    // helpers keep copying while the oldest window holds a large file, few enough to bound what is kept.
+    static constexpr std::size_t kWindowsUnderWay = 32;
+    // Whether a file can join a window: regular, into a folder this run already has, with helpers to copy it.
     bool joinsWindow(const Pending& p);
-    // Gathers the window that `first` opens from the items that follow it (from `next` on, which moves past them).
-    std::vector<Pending> collectWindow(Pending first, const QList<GatheredItem>& items, qsizetype& next);
-    // Copies the files of `window` side by side on the copy helpers, each as copyItem() would, then hands over what
-    // each one kept, in order.
-    void copyWindow(std::vector<Pending>& window);
+    // Adds an item to the window being gathered; a file that does not fit starts a new one.
+    void addToWindow(Pending p);
+    // Sends the window being gathered to the helpers; a full queue of windows hands over its oldest first.
+    void startWindow();
+    // Hands over the windows under way, oldest first, waiting for their copies, until `keep` are left.
+    void finishWindows(std::size_t keep = 0);
+    // Opens the gate of the oldest window: its kept changes go to the job, and its later ones as they come.
+    void openOldestGate();
 
     // Checks of copies (TransferValidation.cpp). validate() on paths already worked out; a size check takes `sizes`
     // when they are known. The URLs are made only when a message or a digest needs them.
@@ -223,9 +258,12 @@ private:
     std::shared_ptr<TransferReport> m_report;
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
-    JobState m_state;               // set up by run()
-    QMutex m_foldersMutex;          // copies of a window ask from several threads; guards the four below
-    QSet<QString> m_knownFolders;   // folders this run created or found, so each is made once
+    JobState m_state;                              // set up by run()
+    bool m_helpers = false;                        // small files may be copied side by side (set up by run())
+    std::unique_ptr<Window> m_gathering;           // the window being gathered
+    std::deque<std::unique_ptr<Window>> m_windows; // the windows being copied, oldest first
+    QMutex m_foldersMutex;                         // copies of a window ask from several threads; guards the four below
+    QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once
     QString m_lastFolder;           // the one most recently asked for: files of one folder come one after another
     QSet<QString> m_refusedFolders; // destination folders that are folders of the sources
     QSet<TransferPaths::Identity> m_written;       // the files this run put in place

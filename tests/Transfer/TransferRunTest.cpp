@@ -474,8 +474,11 @@ TEST_F(TransferRunTest, ASourceThatGrowsWhileCopiedIsCopiedWholeAndPassesItsChec
 TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
 {
     const int files = 300;
+    // Mostly tiny files, and every 25th of a few MiB: copied in several chunks on a helper, its window cut short, its
+    // progress kept back or shown as it goes.
     for (int i = 0; i < files; ++i)
-        writeFile(src(QString("D/f%1").arg(i, 3, 10, QChar('0'))), QByteArray::number(i).repeated(i % 7 + 1));
+        writeFile(src(QString("D/f%1").arg(i, 3, 10, QChar('0'))),
+                  i % 25 == 24 ? pattern(5 * 1024 * 1024 + i) : QByteArray::number(i).repeated(i % 7 + 1));
     for (const auto operation : {DragOperation::copy, DragOperation::move}) {
         SCOPED_TRACE(int(operation));
         QDir(dest()).removeRecursively();
@@ -484,12 +487,17 @@ TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
         QProcess::execute("cp", {"-r", src("D"), before});
         TransferWorker job;
         bool contiguous = true;
+        bool growing = true;
+        qint64 shown = 0;
         QObject::connect(&job, &TransferWorker::progressChanged, [&] {
             const auto& names = job.filesInProgressNames();
             contiguous = contiguous && names.lastKey() - names.firstKey() + 1 == names.size();
+            growing = growing && job.totalProgressBytes() >= shown;
+            shown = job.totalProgressBytes();
         });
         EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Error);
         EXPECT_TRUE(contiguous);
+        EXPECT_TRUE(growing);
         EXPECT_EQ(job.filesInProgressNames().size(), files);
         const auto& entries = job.report()->entries;
         ASSERT_EQ(entries.size(), files);
