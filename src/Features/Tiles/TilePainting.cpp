@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 QColor tintColor(TileColor tint)
 {
@@ -44,8 +46,8 @@ void paintLayoutBackground(QPainter& p, const QRectF& bounds, const QPalette& pa
     p.drawRoundedRect(bounds, tileCornerRadius, tileCornerRadius);
 }
 
-void paintTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hovered, bool dashed,
-                    const QPalette& palette)
+void drawTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hovered, bool dashed,
+                   const QPalette& palette)
 {
     const QRectF inner = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
@@ -60,6 +62,56 @@ void paintTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hove
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(inner, tileCornerRadius, tileCornerRadius);
+}
+
+namespace {
+
+// Whether `bounds` lie on whole device pixels of the painter's device, under a painter that only moves what it draws
+// and draws it whole (so a shape drawn elsewhere and copied in looks the same as one drawn in place).
+bool copiesAlike(const QPainter& p, const QRectF& bounds, qreal ratio)
+{
+    if (p.worldTransform().type() > QTransform::TxTranslate || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRectF device(p.worldTransform().map(bounds.topLeft()) * ratio, bounds.size() * ratio);
+    const auto whole = [](qreal v) { return qFuzzyIsNull(v - qRound(v)); };
+    return whole(device.x()) && whole(device.y()) && whole(device.width()) && whole(device.height());
+}
+
+} // namespace
+
+void paintTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hovered, bool dashed,
+                    const QPalette& palette)
+{
+    // Qt's raster engine spreads the spans of an antialiased curve over threads, and for shapes as small as a tile's
+    // the hand-over costs more than the drawing: each look is drawn once into a pixmap and copied from there on, a
+    // copy of one span per row.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (!copiesAlike(p, bounds, ratio)) {
+        drawTileShape(p, bounds, tint, hovered, dashed, palette);
+        return;
+    }
+    const QColor border = palette.color(QPalette::WindowText);
+    const QString key = QStringLiteral("quillmarsh-tile-%1x%2@%3-%4-%5%6-%7")
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(ratio)
+                            .arg(int(tint))
+                            .arg(int(hovered))
+                            .arg(int(dashed))
+                            .arg(border.rgba(), 0, 16);
+    QPixmap shape;
+    if (!QPixmapCache::find(key, &shape)) {
+        shape = QPixmap((bounds.size() * ratio).toSize());
+        shape.setDevicePixelRatio(ratio);
+        shape.fill(Qt::transparent);
+        QPainter q(&shape);
+        q.setRenderHints(p.renderHints());
+        drawTileShape(q, QRectF(QPointF(0, 0), bounds.size()), tint, hovered, dashed, palette);
+        q.end();
+        QPixmapCache::insert(key, shape);
+    }
+    p.drawPixmap(bounds.topLeft(), shape);
 }
 
 void paintHoverLine(QPainter& p, const QRectF& bounds, double width)

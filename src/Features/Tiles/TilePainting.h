@@ -17,8 +17,12 @@ QColor tintColor(TileColor tint);
 QColor tileFill(TileColor tint, bool hovered);
 
 void paintLayoutBackground(QPainter& p, const QRectF& bounds, const QPalette& palette, bool solid);
+// A tile's rounded shape: its fill and a border (dashed while a drag runs). Copied from a drawing kept for its look
+// where the painter allows (whole device pixels, moved only, drawn whole), else drawn in place by drawTileShape().
 void paintTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hovered, bool dashed,
                     const QPalette& palette);
+void drawTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hovered, bool dashed,
+                   const QPalette& palette);
 // The line that grows from the centre while the hover delay runs: 4 high, 4 above the bottom edge.
 void paintHoverLine(QPainter& p, const QRectF& bounds, double width);
 void paintFocusRing(QPainter& p, const QRectF& bounds);
