@@ -9,7 +9,9 @@
 #include "Platform/LoginItem.h"
 #include "Platform/ScriptLauncher.h"
 #include "Platform/Sound.h"
+#include "Platform/TerminationRequests.h"
 #include "Platform/Updater.h"
+#include "Platform/UserNotifier.h"
 #include "Platform/WindowHints.h"
 
 #include <memory>
@@ -28,6 +30,8 @@ struct PlatformServices {
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<WindowHints> windowHints;
     std::shared_ptr<ScriptLauncher> scriptLauncher;
+    std::shared_ptr<UserNotifier> notifier;
+    std::shared_ptr<TerminationRequests> termination;
     // A Wayland compositor runs the desktop and the program sits on its XWayland: drags and keys reach the program
     // from X11 programs only, and the compositor may place the program's windows where it chooses.
     bool waylandSession = false;
