@@ -13,7 +13,8 @@ public:
     // Starts watching; false when the desktop offers no way to watch (the reason is logged once).
     virtual bool start() = 0;
     virtual void stop() = 0;
-    // Global pointer position in screen coordinates (y down), as of the last event.
+    // Global pointer position in Qt's logical screen coordinates (y down, device pixels divided by the ratio of the
+    // screen that holds the pointer), as of the last event. The signals carry the same coordinates.
     virtual QPoint pointerPosition() const = 0;
     // The left button and the Control key as they were at the last event.
     virtual bool leftButtonHeld() const = 0;

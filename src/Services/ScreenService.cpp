@@ -58,6 +58,13 @@ QRect ScreenService::primaryScreenFrame()
     return screen ? screen->geometry() : QRect();
 }
 
+QRect ScreenService::screenFrameAt(const QPoint& point)
+{
+    if (const QScreen* screen = QGuiApplication::screenAt(point))
+        return screen->geometry();
+    return primaryScreenFrame();
+}
+
 QString ScreenService::frameDescription(const QRect& frame)
 {
     const auto n = [](int v) { return QString::number(v, 'f', 1); };

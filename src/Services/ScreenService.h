@@ -29,6 +29,8 @@ public:
 
     // The main screen's geometry, or an empty frame when no screen is attached.
     static QRect primaryScreenFrame();
+    // The geometry of the screen holding `point` (logical coordinates), else the main screen's.
+    static QRect screenFrameAt(const QPoint& point);
     // "(x, y, width, height)" with one decimal each.
     static QString frameDescription(const QRect& frame);
 

@@ -1,10 +1,9 @@
 #include "Platform/X11/X11GlobalInputMonitor.h"
 
+#include "Platform/X11/ScreenPixels.h"
 #include "Platform/X11/X11Connection.h"
 
-#include <QCursor>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 // Xlib last: its macros (None, Bool, Status) collide with Qt's names.
@@ -123,7 +122,7 @@ void X11GlobalInputMonitor::stop()
     m_connection->flush();
 }
 
-void X11GlobalInputMonitor::queryPointer()
+std::optional<X11GlobalInputMonitor::PointerState> X11GlobalInputMonitor::readPointer() const
 {
     Window root = 0;
     Window child = 0;
@@ -134,25 +133,35 @@ void X11GlobalInputMonitor::queryPointer()
     unsigned int state = 0;
     if (!XQueryPointer(m_connection->display(), m_connection->rootWindow(), &root, &child, &rootX, &rootY, &x, &y,
                        &state))
-        return; // the pointer is on another screen
-    m_pointer = QPoint(rootX, rootY);
-    m_control = state & ControlMask;
-    m_leftHeld = state & Button1Mask;
+        return std::nullopt; // the pointer is on another screen
+    // The server counts device pixels; everything above this layer speaks Qt's logical coordinates, per screen.
+    return PointerState{logicalFromNative(QPoint(rootX, rootY), applicationScreenPixels()), (state & ControlMask) != 0,
+                        (state & Button1Mask) != 0};
+}
+
+void X11GlobalInputMonitor::queryPointer()
+{
+    const std::optional<PointerState> now = readPointer();
+    if (!now)
+        return;
+    m_pointer = now->position;
+    m_control = now->control;
+    m_leftHeld = now->leftHeld;
 }
 
 QPoint X11GlobalInputMonitor::pointerPosition() const
 {
     // Without the watch running no motion updates the cached position, and a menu reading it would see the pointer
     // wherever the last watch left it.
-    return m_running ? m_pointer : QCursor::pos();
+    if (m_running)
+        return m_pointer;
+    const std::optional<PointerState> now = readPointer();
+    return now ? now->position : m_pointer;
 }
 
 bool X11GlobalInputMonitor::pressIsOurs() const
 {
-    QPoint at = m_pointer;
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->devicePixelRatio() > 0)
-        at = (QPointF(at) / screen->devicePixelRatio()).toPoint();
-    const QWindow* window = QGuiApplication::topLevelAt(at);
+    const QWindow* window = QGuiApplication::topLevelAt(m_pointer);
     return window && window->isVisible();
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class X11Connection;
 union _XEvent;
@@ -14,7 +15,7 @@ union _XEvent;
 // the root window (no grab, so every program keeps its input), the pointer and Control state read at each event,
 // and the owner changes of the drag-and-drop selection "XdndSelection" counted as drags. Whether a drag offers
 // files is read from the drag source's type list, or by converting the selection to TARGETS, asynchronously and
-// with a time limit. Key events are never selected.
+// with a time limit. Key events are never selected. Pointer positions leave this layer in Qt's logical coordinates.
 class X11GlobalInputMonitor : public GlobalInputMonitor {
     Q_OBJECT
 public:
@@ -35,6 +36,12 @@ public:
 
 private:
     X11GlobalInputMonitor(std::shared_ptr<X11Connection> connection, int xiOpcode, int xfixesEventBase);
+    struct PointerState {
+        QPoint position;
+        bool control = false;
+        bool leftHeld = false;
+    };
+    std::optional<PointerState> readPointer() const;
     void handleEvent(_XEvent& event);
     void queryPointer();
     void flushMotion();

@@ -1,6 +1,7 @@
 #include "Views/Shared/WindowFrameAutosave.h"
 
 #include "Platform/DefaultsStore.h"
+#include "Views/Shared/FrameOnScreens.h"
 
 #include <QEvent>
 #include <QStringList>
@@ -59,7 +60,8 @@ bool WindowFrameAutosave::restore()
         return false;
     m_restoring = true;
     m_window->resize(frame->size());
-    m_window->move(frame->topLeft());
+    // A frame stored on a screen that is gone comes back onto one that is there, at the size the window took.
+    m_window->move(frameOnScreens(QRect(frame->topLeft(), m_window->size()), availableScreenAreas()).topLeft());
     m_restoring = false;
     return true;
 }

@@ -34,7 +34,8 @@ TabWindow::TabWindow(Area area, ScreenFrame screenFrame, Opener opener, GlobalIn
     layout->addWidget(m_view);
 
     // The first placement, as a top tab.
-    setGeometry(TabGeometry::frame(m_screenFrame(), m_area, SettingPosition::top, m_width, m_height));
+    m_screen = m_screenFrame();
+    setGeometry(TabGeometry::frame(m_screen, m_area, SettingPosition::top, m_width, m_height));
 
     m_tabResizeObserver = NotificationCenter::shared().observe(Notifications::tabResize, this,
                                                                [this](const QVariant& object) { tabResize(object); });
@@ -52,7 +53,8 @@ TabWindow::~TabWindow()
 void TabWindow::position(SettingPosition position)
 {
     m_position = position;
-    const QRect frame = TabGeometry::frame(m_screenFrame(), m_area, position, m_width, m_height);
+    m_screen = m_screenFrame();
+    const QRect frame = TabGeometry::frame(m_screen, m_area, position, m_width, m_height);
     setFixedSize(frame.size());
     setGeometry(frame);
 }
@@ -92,6 +94,9 @@ void TabWindow::leftMouseDragged(const QPoint& globalPosition)
 {
     if (m_position == SettingPosition::none)
         return;
+    // A drag on another screen: the tab goes to that screen's edge first.
+    if (!m_screen.contains(globalPosition))
+        position(m_position);
     // Edges count as inside: a pointer pushed against the screen edge is on the tab.
     const QRect frame = geometry();
     if (QRectF(frame).contains(QPointF(globalPosition)))

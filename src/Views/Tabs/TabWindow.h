@@ -15,10 +15,12 @@ class GlobalInputMonitor;
 
 // One edge tab: a thin frameless window at the left or right screen edge that floats above other windows, takes
 // no focus and is on every desktop. A drag from another program that crosses it, or a click on it, opens the
-// action panel beside it. Its size follows "tab.resize"; where it sits is asked for with position().
+// action panel beside it. Its size follows "tab.resize"; where it sits is asked for with position(). On a desktop of
+// several screens it keeps to the screen of the pointer: a drag on another screen places it there again.
 class TabWindow : public QWidget {
     Q_OBJECT
 public:
+    // The frame of the screen the tab belongs on now (the one holding the pointer).
     using ScreenFrame = std::function<QRect()>;
     // Opens the action panel beside the tab: the tab's frame (y down) and its side.
     using Opener = std::function<void(const QRectF& tabFrame, Area area)>;
@@ -47,6 +49,7 @@ private:
 
     Area m_area;
     ScreenFrame m_screenFrame;
+    QRect m_screen;
     Opener m_opener;
     int m_width;
     int m_height;

@@ -1,15 +1,23 @@
 #include "Views/Tabs/TabWindowController.h"
 
 #include "Model/Settings.h"
+#include "Platform/GlobalInput.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
 #include "Services/ScreenService.h"
 #include "Views/Shared/Appearance.h"
 
+#include <QCursor>
+
 TabWindowController& TabWindowController::shared()
 {
-    static TabWindowController* controller =
-        new TabWindowController([] { return ScreenService::shared().screenFrame(); }, platform().globalInput.get());
+    // The tabs sit on the screen of the pointer.
+    static TabWindowController* controller = new TabWindowController(
+        [] {
+            const auto& input = platform().globalInput;
+            return ScreenService::screenFrameAt(input ? input->pointerPosition() : QCursor::pos());
+        },
+        platform().globalInput.get());
     return *controller;
 }
 

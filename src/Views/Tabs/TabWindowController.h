@@ -11,8 +11,8 @@
 class TabWindowController : public QObject {
     Q_OBJECT
 public:
-    // The program's one controller, made on first use with the screen service's frame and the platform's global
-    // input. Its opener is set with setActionPanelOpener().
+    // The program's one controller, made on first use with the frame of the pointer's screen and the platform's
+    // global input. Its opener is set with setActionPanelOpener().
     static TabWindowController& shared();
 
     TabWindowController(TabWindow::ScreenFrame screenFrame, GlobalInputMonitor* input, QObject* parent = nullptr);

@@ -150,6 +150,18 @@ TEST_F(PanelWindowsTest, TheFrameSurvivesANewControllerAndShowAtScreenCenterWins
     EXPECT_EQ(second->window()->geometry(), centred);
 }
 
+TEST_F(PanelWindowsTest, AFrameStoredOnAScreenThatIsGoneComesBackOntoTheScreen)
+{
+    // The panel was last on a second monitor, right of this one, that is unplugged now.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    sharedDefaults().setValue(
+        ControlPanelWindowController::frameName,
+        WindowFrameAutosave::format(QRect(available.right() + 400, available.y() + 50, 200, 100)));
+    auto panel = makeControlPanel();
+    panel->show();
+    EXPECT_EQ(panel->window()->geometry(), QRect(available.right() + 1 - 200, available.y() + 50, 200, 100));
+}
+
 TEST_F(PanelWindowsTest, OpacityShowsInTheAlphaOfTheWindow)
 {
     auto controlPanel = makeControlPanel();

@@ -157,6 +157,37 @@ TEST_F(TabWindowTest, ADragAcrossAVisibleTabOrAClickOpensTheActionPanelBesideIt)
     EXPECT_EQ(opened[0].frame, QRectF(1436, 430, 4, 40));
 }
 
+TEST_F(TabWindowTest, OnTwoScreensTheTabsKeepToTheScreenOfTheDrag)
+{
+    const QRect first(0, 0, 1440, 900);
+    const QRect second(1440, 0, 1920, 1080);
+    FakeGlobalInputMonitor& input = *fakes.globalInput;
+    input.pointer = {700, 400};
+    controller =
+        std::make_unique<TabWindowController>([&] { return second.contains(input.pointer) ? second : first; }, &input);
+    controller->setActionPanelOpener([this](const QRectF& frame, Area area) { opened.push_back({frame, area}); });
+    Settings::positionRight.write(SettingPosition::top);
+    controller->updateTabs();
+    TabWindow* left = controller->tabWindowLeft();
+    TabWindow* right = controller->tabWindowRight();
+    EXPECT_EQ(right->geometry(), QRect(1436, 160, 4, 40));
+
+    // A drag on the second screen takes both tabs to its edges; pushed against its right edge, it opens the panel.
+    input.drag({2000, 500});
+    EXPECT_EQ(left->geometry(), QRect(1440, 160, 4, 40));
+    EXPECT_EQ(right->geometry(), QRect(3356, 160, 4, 40));
+    EXPECT_TRUE(opened.empty());
+    input.drag({3359, 180});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].frame, QRectF(3356, 160, 4, 40));
+
+    // Back on the first screen, at its right edge: the tab is there again.
+    input.drag({1439, 170});
+    EXPECT_EQ(right->geometry(), QRect(1436, 160, 4, 40));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].frame, QRectF(1436, 160, 4, 40));
+}
+
 TEST_F(TabWindowTest, OnlyTheCornersFacingTheMiddleAreRounded)
 {
     const QRectF rect(0, 0, 20, 40);

@@ -7,6 +7,7 @@
 #include "Services/Log.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QMimeData>
 
 namespace {
@@ -37,14 +38,20 @@ Qt::DropActions shelfDragOutActions(SettingDefaultAction defaultAction)
     return defaultAction == SettingDefaultAction::move ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
 }
 
-void clearShelf(DataModel* model, const QUuid& shelfId)
+void clearShelf(DataModel* model, const QUuid& shelfId, const QList<QUrl>& keep)
 {
     if (!model)
         return;
     const QString idText = uuidText(shelfId);
     for (const ShelfTilePtr& record : model->stashTiles()) {
         if (record && uuidText(record->id()) == idText) {
+            QList<QUrl> kept;
+            for (const QUrl& url : record->stashedFiles())
+                if (keep.contains(url))
+                    kept.append(url);
             record->clearStashedFiles();
+            if (!kept.isEmpty())
+                record->setStashedFiles(kept);
             return;
         }
     }
@@ -61,7 +68,19 @@ bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& ho
 {
     if (!m_launcher || !m_shelfTile || m_shelfTile->stashedFiles().isEmpty() || m_launcher->isDragging())
         return false;
-    QList<QUrl> newestFirst(m_shelfTile->stashedFiles().crbegin(), m_shelfTile->stashedFiles().crend());
+    QList<QUrl> newestFirst;
+    QList<QUrl> unreadable;
+    for (auto it = m_shelfTile->stashedFiles().crbegin(); it != m_shelfTile->stashedFiles().crend(); ++it)
+        (QFileInfo(it->toLocalFile()).isReadable() ? newestFirst : unreadable).append(*it);
+    if (!unreadable.isEmpty()) {
+        QStringList paths;
+        for (const QUrl& url : unreadable)
+            paths.append(url.toLocalFile());
+        QLOG_AT(GlintrowLogLevel::Warning, QString(), QStringLiteral("start"),
+                QStringLiteral("Kept on the shelf, not readable: ") + paths.join(QStringLiteral(", ")));
+    }
+    if (newestFirst.isEmpty())
+        return false;
 
     DragRequest request;
     request.source = source;
@@ -79,8 +98,8 @@ bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& ho
     // The real launcher returns only when the drag is over, and this object may be gone by then (its tile rebuilt):
     // the end is handled from what the drag started with.
     QPointer<ShelfDragOut> self(this);
-    m_launcher->start(std::move(request), [self, shelf = m_shelfTile, state = m_appState,
-                                           pointer = pointerPosition](Qt::DropAction action) {
+    m_launcher->start(std::move(request), [self, shelf = m_shelfTile, state = m_appState, pointer = pointerPosition,
+                                           unreadable](Qt::DropAction action) {
         const ShelfDragOutResult result = shelfDragOutResult(action);
         QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("dragEnded"),
                 QStringLiteral("draggingSession endedAt ") + pointText(pointer()) + QStringLiteral(", operation:"));
@@ -88,7 +107,7 @@ bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& ho
         if (self)
             self->setDragging(false);
         if (result.delivered && shelf)
-            clearShelf(state ? state->dataModel() : nullptr, shelf->id());
+            clearShelf(state ? state->dataModel() : nullptr, shelf->id(), unreadable);
         NotificationCenter::shared().post(Notifications::internalDragEnded);
     });
     return true;

@@ -26,20 +26,23 @@ ShelfDragOutResult shelfDragOutResult(Qt::DropAction action);
 // The actions a drag-out offers: copy, and move too when "defaultAction" is move.
 Qt::DropActions shelfDragOutActions(SettingDefaultAction defaultAction);
 
-// Empties the shelf whose record id is `shelfId` in `model`, always announcing the change; a shelf that is not in the
-// model (or no model) is left alone. Nothing is saved: a shelf's files are never stored.
-void clearShelf(DataModel* model, const QUuid& shelfId);
+// Empties the shelf whose record id is `shelfId` in `model` but for the files in `keep`, always announcing the
+// change; a shelf that is not in the model (or no model) is left alone. Nothing is saved: a shelf's files are never
+// stored.
+void clearShelf(DataModel* model, const QUuid& shelfId, const QList<QUrl>& keep = {});
 
-// Drags every file parked on a shelf out to another place (another application, the desktop): the files travel as
-// "text/uri-list", newest first. The shelf empties when the destination took them by copy or move; a cancelled or
-// linked drag keeps them. Every drag ends by posting "internal.drag.ended". The drag-out never touches a file on disk.
+// Drags the files parked on a shelf out to another place (another application, the desktop): the files travel as
+// "text/uri-list", newest first. A parked file that can no longer be read (its permissions changed, it is gone) stays
+// out of the drag and on the shelf, so the destination is never handed a file it cannot copy. The shelf lets go of
+// the dragged files when the destination took them by copy or move; a cancelled or linked drag keeps them. Every drag
+// ends by posting "internal.drag.ended". The drag-out never touches a file on disk.
 class ShelfDragOut : public QObject {
     Q_OBJECT
 public:
     ShelfDragOut(ShelfTilePtr shelfTile, AppState* appState, DragLauncher* launcher, QObject* parent = nullptr);
 
-    // Starts the drag from `source` with `image` under the pointer at `hotSpot`. An empty shelf (or no launcher)
-    // starts nothing and answers false.
+    // Starts the drag from `source` with `image` under the pointer at `hotSpot`. An empty shelf, one whose files can
+    // none of them be read (or no launcher) starts nothing and answers false.
     bool start(QObject* source, const QPixmap& image, const QPoint& hotSpot, SettingDefaultAction defaultAction);
 
     // True from the start of a drag until it ends.

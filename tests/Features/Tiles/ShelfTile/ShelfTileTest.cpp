@@ -255,6 +255,28 @@ TEST_F(ShelfTileTest, DragOutCarriesTheFilesNewestFirstAndEndsByTheDestinationsA
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
 }
 
+TEST_F(ShelfTileTest, AParkedFileThatCannotBeReadStaysOutOfTheDragAndOnTheShelf)
+{
+    ShelfTileView* view = showView();
+    const QList<QUrl> parked = files({"a.txt", "gone.txt", "c.txt"});
+    // Permissions refuse nothing to root: a file that is gone stands for one that cannot be read.
+    ASSERT_TRUE(QFile::remove(parked[1].toLocalFile()));
+    shelf->setStashedFiles(parked);
+
+    ASSERT_TRUE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::copy));
+    EXPECT_EQ(launcher.current().mime->urls(), (QList<QUrl>{parked[2], parked[0]}));
+    EXPECT_EQ(
+        logMessages().filter(QStringLiteral("Kept on the shelf, not readable: ") + parked[1].toLocalFile()).size(), 1);
+    launcher.finish(Qt::CopyAction);
+    EXPECT_EQ(shelf->stashedFiles(), QList<QUrl>{parked[1]});
+
+    // Nothing readable is left: no drag starts, and the file stays parked.
+    const int started = launcher.started;
+    EXPECT_FALSE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::copy));
+    EXPECT_EQ(launcher.started, started);
+    EXPECT_EQ(shelf->stashedFiles(), QList<QUrl>{parked[1]});
+}
+
 TEST_F(ShelfTileTest, PressOnThePileOffersActionsByTheSettingAndNothingInLayoutModeOrWhenEmpty)
 {
     ShelfTileView* view = showView();
