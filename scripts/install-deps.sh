@@ -8,7 +8,7 @@ packages=(
   libgl-dev libx11-dev libxi-dev libxtst-dev libxfixes-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
-  dbus-x11 libssl-dev trayer openbox pcmanfm clang-format
+  dbus-x11 libssl-dev trayer openbox pcmanfm clang-format python3-minimal
 )
 # Optional extras for benchmarks and fuzzing: `scripts/install-deps.sh --bench` / `--fuzz`.
 for arg in "$@"; do

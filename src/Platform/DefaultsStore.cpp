@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -152,7 +153,7 @@ QString asideName(const QString& path)
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString candidate = QStringLiteral("%1.unreadable-%2").arg(path, stamp);
     for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp).arg(n);
+        candidate = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp, QString::number(n));
     return candidate;
 }
 
@@ -221,8 +222,27 @@ DefaultsStore::DefaultsStore(QString filePath, QObject* parent) : QObject(parent
     load();
 }
 
+void DefaultsStore::removeStaleTemporaries() const
+{
+    // A write goes to a temporary file beside the store that replaces it at the end. Where the file system has no
+    // unnamed temporary files, that one is "<store>.XXXXXX"; a process killed during a write leaves it behind, a whole
+    // copy of the settings. The one program that writes this store is the one starting now.
+    const QFileInfo store(m_filePath);
+    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(store.fileName())
+                                       + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder = store.absoluteDir();
+    for (const QString& name :
+         folder.entryList({store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (temporary.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            LogStore::shared().append(
+                QStringLiteral("Defaults"),
+                QStringLiteral("Removed %1, left by a write that never finished.").arg(folder.filePath(name)));
+    }
+}
+
 void DefaultsStore::load()
 {
+    removeStaleTemporaries();
     QFile file(m_filePath);
     if (!file.exists())
         return;
@@ -268,7 +288,7 @@ void DefaultsStore::load()
                           : QStringLiteral("The settings file %1 %2 and could not be moved aside; the program starts "
                                            "with empty settings and leaves the file untouched until the next change.")
                                 .arg(m_filePath, problem);
-    LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem);
+    LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
 }
 
 QString DefaultsStore::loadProblem() const
@@ -414,7 +434,8 @@ void DefaultsStore::persistLocked()
     QString error;
     if (!writeFileLocked(&error))
         LogStore::shared().append(QStringLiteral("Defaults"),
-                                  QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+                                  QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error),
+                                  QStringLiteral("Warning"));
 }
 
 bool DefaultsStore::writeFileLocked(QString* error)

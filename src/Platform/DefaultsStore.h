@@ -16,7 +16,8 @@ class DefaultsStore : public QObject {
     Q_OBJECT
 public:
     // Opens (or starts) the store kept in `filePath`. A file that cannot be read as a store is moved aside, never
-    // overwritten, and the store starts empty; `loadProblem()` then tells what happened.
+    // overwritten, and the store starts empty; `loadProblem()` then tells what happened. Temporary files that a
+    // killed write left beside the store are removed.
     explicit DefaultsStore(QString filePath, QObject* parent = nullptr);
 
     const QString& filePath() const { return m_filePath; }
@@ -56,6 +57,8 @@ Q_SIGNALS:
     void changed(const QString& key);
 
 private:
+    // Removes the temporary files of writes that never finished (the process was killed during one).
+    void removeStaleTemporaries() const;
     void load();
     // Writes the document, logging a failure (the values stay in memory).
     void persistLocked();

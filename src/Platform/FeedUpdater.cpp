@@ -16,9 +16,9 @@
 #include <memory>
 
 namespace {
-void note(const QString& message)
+void note(const QString& message, const QString& level = QString())
 {
-    LogStore::shared().append(QStringLiteral("Updater"), message);
+    LogStore::shared().append(QStringLiteral("Updater"), message, level);
 }
 } // namespace
 
@@ -60,6 +60,7 @@ void FeedUpdater::checkForUpdates()
 {
     if (!isConfigured()) {
         note(QStringLiteral("No update feed is configured; the check does nothing."));
+        Q_EMIT checkFinished({UpdateCheckOutcome::Kind::NotConfigured, {}, {}});
         return;
     }
     if (m_checking)
@@ -79,20 +80,24 @@ void FeedUpdater::checkForUpdates()
         reply->deleteLater();
         m_checking = false;
         if (reply->error() != QNetworkReply::NoError) {
-            note(QStringLiteral("The update feed could not be read: ") + reply->errorString());
+            const QString reason = QStringLiteral("The update feed could not be read: ") + reply->errorString();
+            note(reason, QStringLiteral("Warning"));
+            Q_EMIT checkFinished({UpdateCheckOutcome::Kind::Failed, {}, reason});
             return;
         }
         const Evaluation result =
             evaluate(reply->read(maximumFeedSize + 1), m_config.publicKey, m_running, allowedChannels());
         if (!result.verified) {
-            note(QStringLiteral("The update feed was refused: ") + result.error);
+            const QString reason = QStringLiteral("The update feed was refused: ") + result.error;
+            note(reason, QStringLiteral("Warning"));
+            Q_EMIT checkFinished({UpdateCheckOutcome::Kind::Failed, {}, reason});
             return;
         }
         if (result.newest) {
             note(QStringLiteral("Version %1 is available.").arg(*result.newest));
-            Q_EMIT updateFound(*result.newest);
+            Q_EMIT checkFinished({UpdateCheckOutcome::Kind::UpdateFound, *result.newest, {}});
         } else {
-            Q_EMIT noUpdateFound();
+            Q_EMIT checkFinished({UpdateCheckOutcome::Kind::UpToDate, {}, {}});
         }
     });
 }

@@ -12,8 +12,8 @@
 class QNetworkAccessManager;
 
 // The Linux updater. It only ever notifies: it reads a signed feed from a configured address and tells whether a
-// newer version is out; it never downloads or runs anything. With no feed configured (the default), checks do
-// nothing.
+// newer version is out; it never downloads or runs anything. With no feed configured (the default), a check reads
+// nothing and answers that there is nothing to check.
 //
 // The feed is a JSON document {"payload": base64, "signature": base64}; the signature is Ed25519 over the payload's
 // bytes, checked against the configured public key. The payload is {"releases": [{"version": "2.5", "channel":
@@ -37,6 +37,8 @@ public:
     void checkForUpdates() override;
 
     bool isConfigured() const { return m_config.isValid(); }
+    // Whether an automatic check waits on its timer.
+    bool hasScheduledCheck() const { return m_timer.isActive(); }
 
     struct Evaluation {
         bool verified = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -14,6 +15,15 @@ struct FolderChoice {
     QString acceptLabel;
 };
 
+// How a save dialog opens: its title, a line that says what is saved, the name it proposes and the kinds of file it
+// offers (name filters such as "Text files (*.txt)"; none: any file).
+struct SaveChoice {
+    QString title;
+    QString message;
+    QString suggestedName;
+    QStringList nameFilters;
+};
+
 // Open and save dialogs, never blocking the caller: the answer arrives through the callback (nullopt = cancelled).
 class FileChooser {
 public:
@@ -24,7 +34,6 @@ public:
     {
         chooseFolder(FolderChoice{title, {}, {}}, std::move(done));
     }
-    // Chooses where to save a file, proposing `suggestedName`; the answer is an absolute path.
-    virtual void chooseSaveLocation(const QString& title, const QString& suggestedName,
-                                    std::function<void(std::optional<QString>)> done) = 0;
+    // Chooses where to save a file; the answer is an absolute path.
+    virtual void chooseSaveLocation(const SaveChoice& choice, std::function<void(std::optional<QString>)> done) = 0;
 };

@@ -1,6 +1,7 @@
 #include "Platform/HttpAnalyticsClient.h"
 
 #include "Platform/LogStore.h"
+#include "Platform/SecureEndpoint.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,11 @@ HttpAnalyticsClient::Configuration HttpAnalyticsClient::configurationFromEnviron
     return config;
 }
 
+bool HttpAnalyticsClient::Configuration::isValid() const
+{
+    return !appKey.isEmpty() && isSecureEndpoint(endpoint);
+}
+
 HttpAnalyticsClient::HttpAnalyticsClient(Configuration configuration, QString appVersion, QObject* parent)
     : QObject(parent), m_config(std::move(configuration)), m_appVersion(std::move(appVersion))
 {
@@ -28,9 +34,16 @@ HttpAnalyticsClient::HttpAnalyticsClient(Configuration configuration, QString ap
 void HttpAnalyticsClient::start()
 {
     m_started = m_config.isValid();
-    LogStore::shared().append(QStringLiteral("Analytics"),
-                              m_started ? QStringLiteral("Usage analytics started.")
-                                        : QStringLiteral("Usage analytics is not configured; nothing is sent."));
+    if (m_started)
+        LogStore::shared().append(QStringLiteral("Analytics"), QStringLiteral("Usage analytics started."));
+    else if (!m_config.endpoint.isEmpty() && !m_config.appKey.isEmpty())
+        LogStore::shared().append(QStringLiteral("Analytics"),
+                                  QStringLiteral("The usage analytics address is ignored: it must use https; nothing "
+                                                 "is sent."),
+                                  QStringLiteral("Warning"));
+    else
+        LogStore::shared().append(QStringLiteral("Analytics"),
+                                  QStringLiteral("Usage analytics is not configured; nothing is sent."));
 }
 
 QByteArray HttpAnalyticsClient::body(const QString& event) const

@@ -2,6 +2,7 @@
 
 #include "Platform/DBusFileManagerRevealer.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/DesktopNotifier.h"
 #include "Platform/FeedUpdater.h"
 #include "Platform/HttpAnalyticsClient.h"
 #include "Platform/LinuxBookmarks.h"
@@ -40,13 +41,15 @@ void installX11Layers(PlatformServices& p)
     if (!connection) {
         LogStore::shared().append(
             QStringLiteral("Input"),
-            QStringLiteral("Global drag watching, the edge tabs and the showPanel shortcut are off: %1.").arg(problem));
+            QStringLiteral("Global drag watching, the edge tabs and the showPanel shortcut are off: %1.").arg(problem),
+            QStringLiteral("Warning"));
         return;
     }
     // Without XInput 2 nothing sees drags in other programs; the shortcut still works.
     if (!p.globalInput && !(p.globalInput = X11GlobalInputMonitor::create(connection, &problem)))
         LogStore::shared().append(QStringLiteral("Input"),
-                                  QStringLiteral("Global drag watching and the edge tabs are off: %1.").arg(problem));
+                                  QStringLiteral("Global drag watching and the edge tabs are off: %1.").arg(problem),
+                                  QStringLiteral("Warning"));
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         LogStore::shared().append(QStringLiteral("Input"),
                                   QStringLiteral("Running on XWayland: drag watching sees X11 programs only, and the "
@@ -81,5 +84,7 @@ void installLinuxPlatform()
             std::make_shared<HttpAnalyticsClient>(HttpAnalyticsClient::configurationFromEnvironment(), version);
     if (!p.loginItem)
         p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
+    if (!p.notifier)
+        p.notifier = std::make_shared<DesktopNotifier>();
     installX11Layers(p);
 }

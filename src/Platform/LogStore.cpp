@@ -1,14 +1,16 @@
 #include "Platform/LogStore.h"
 
+#include "Platform/ConsoleLog.h"
+
 #include <QMutexLocker>
 
 LogStore& LogStore::shared()
 {
-    static LogStore* store = new LogStore();
+    static LogStore* store = new LogStore(20000, &ConsoleLog::write);
     return *store;
 }
 
-LogStore::LogStore(std::size_t capacity) : m_capacity(capacity)
+LogStore::LogStore(std::size_t capacity, Mirror mirror) : m_capacity(capacity), m_mirror(mirror)
 {
 }
 
@@ -24,12 +26,16 @@ LogStore::Entry LogStore::Stored::entry() const
 
 void LogStore::append(Entry entry)
 {
-    Stored stored{std::move(entry.time), std::move(entry.category), std::move(entry.level), entry.message.toUtf8()};
+    Stored stored{entry.time, entry.category, entry.level, entry.message.toUtf8()};
     stored.message.squeeze(); // the conversion reserves room for the longest possible form
-    QMutexLocker lock(&m_mutex);
-    if (m_entries.size() >= m_capacity)
-        m_entries.pop_front();
-    m_entries.push_back(std::move(stored));
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_entries.size() >= m_capacity)
+            m_entries.pop_front();
+        m_entries.push_back(std::move(stored));
+    }
+    if (m_mirror)
+        m_mirror(entry);
 }
 
 std::vector<LogStore::Entry> LogStore::entriesSince(const QDateTime& since) const

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The process's own log store: every log line of the program lands here with its time, so that the logs can be
-// exported later. Nothing from here reaches the console. Bounded: the oldest lines go first.
+// exported later. Bounded: the oldest lines go first. The process's shared store also hands each line to the console
+// mirror (ConsoleLog), which decides what reaches stderr.
 class LogStore {
 public:
     struct Entry {
@@ -18,9 +19,12 @@ public:
         QString message;
     };
 
+    // Sees every line appended, after it is kept (outside the store's lock).
+    using Mirror = void (*)(const Entry&);
+
     static LogStore& shared();
 
-    explicit LogStore(std::size_t capacity = 20000);
+    explicit LogStore(std::size_t capacity = 20000, Mirror mirror = nullptr);
     void append(const QString& category, const QString& message, const QString& level = QString());
     void append(Entry entry);
     // Entries whose time is at or after `since`, oldest first.
@@ -28,7 +32,7 @@ public:
     std::vector<Entry> entries() const;
     void clear();
 
-    // Sends Qt's own warnings and messages here instead of the console.
+    // Sends Qt's own warnings and messages here (and so, through the mirror, its warnings to stderr).
     static void installQtMessageHandler();
 
 private:
@@ -43,6 +47,7 @@ private:
     };
 
     const std::size_t m_capacity;
+    const Mirror m_mirror;
     mutable QMutex m_mutex;
     std::deque<Stored> m_entries;
 };

@@ -9,7 +9,9 @@
 #include "Platform/LoginItem.h"
 #include "Platform/ScriptLauncher.h"
 #include "Platform/Sound.h"
+#include "Platform/TerminationRequests.h"
 #include "Platform/Updater.h"
+#include "Platform/UserNotifier.h"
 #include "Platform/WindowHints.h"
 
 #include <memory>
@@ -28,6 +30,8 @@ struct PlatformServices {
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<WindowHints> windowHints;
     std::shared_ptr<ScriptLauncher> scriptLauncher;
+    std::shared_ptr<UserNotifier> notifier;
+    std::shared_ptr<TerminationRequests> termination;
 };
 
 // The program-wide set of platform layers (set once at start, read from the GUI thread and the workers).

@@ -4,8 +4,25 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 
-#include <memory>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+struct QProcessScriptLauncher::Run {
+    QProcess* process = nullptr; // no parent: deleting a QProcess whose program still runs would kill it
+    qint64 pid = 0;
+    int output = -1; // the read end of the program's output pipe; -1 once closed
+    QSocketNotifier* notifier = nullptr;
+    qint64 budget = 0;
+    bool ended = false;
+};
 
 namespace {
 
@@ -14,56 +31,183 @@ void logLine(const QString& message)
     LogStore::shared().append(QStringLiteral("Script"), message, QStringLiteral("Debug"));
 }
 
-// Reads what one channel has and logs it while the process's budget lasts.
-void drain(QProcess* process, QProcess::ProcessChannel channel, const QString& name, qint64* budget)
+QString errnoText(int error)
 {
-    process->setReadChannel(channel);
-    const QByteArray data = process->readAll();
-    if (data.isEmpty() || *budget <= 0)
-        return;
-    const QByteArray kept = data.left(*budget);
-    *budget -= kept.size();
-    QString text = QString::fromUtf8(kept);
-    if (kept.size() < data.size() || *budget <= 0)
-        text += QStringLiteral(" [further output not logged]");
-    logLine(QStringLiteral("Script %1 (pid %2): %3").arg(name).arg(process->processId()).arg(text));
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Hands `fd` to a drain: a shell of its own session puts a copy loop in the background and ends at once (so nothing
+// is left for this program to reap); the loop forwards the pipe to this program's stderr until every writer has
+// closed it, and reads it into nowhere should stderr go away. A fixed command: nothing from outside is in it.
+bool startDrain(int fd, QString* error)
+{
+    // The drain reads blocking (the flag belongs to the pipe's open description, which it shares).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, 3);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    char shell[] = "/bin/sh";
+    char command[] = "-c";
+    char loop[] = "{ cat <&3 || cat <&3 >/dev/null; } &";
+    char* argv[] = {shell, command, loop, nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        *error = errnoText(rc);
+        return false;
+    }
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+    return true;
 }
 
 } // namespace
 
+QProcessScriptLauncher::QProcessScriptLauncher(qint64 outputLimit, QObject* parent)
+    : QObject(parent), m_outputLimit(outputLimit)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &QProcessScriptLauncher::releaseRunning);
+}
+
+QProcessScriptLauncher::~QProcessScriptLauncher()
+{
+    releaseRunning();
+}
+
 bool QProcessScriptLauncher::launch(const QString& program, const QStringList& arguments, QString* error)
 {
-    // Parented to the application so that a process still running at quit is ended with it, not leaked.
-    auto* process = new QProcess(QCoreApplication::instance());
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        if (error)
+            *error = errnoText(errno);
+        return false;
+    }
+    ::fcntl(pipe[0], F_SETFL, ::fcntl(pipe[0], F_GETFL) | O_NONBLOCK);
+
+    auto* process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-
-    auto budget = std::make_shared<qint64>(m_outputLimit);
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, budget] {
-        drain(process, QProcess::StandardOutput, QStringLiteral("output"), budget.get());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const int writeEnd = pipe[1];
+    process->setChildProcessModifier([writeEnd] {
+        // In the child between fork and exec: async-signal-safe calls only.
+        ::setsid();
+        ::dup2(writeEnd, STDOUT_FILENO);
+        ::dup2(writeEnd, STDERR_FILENO);
     });
-    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, budget] {
-        drain(process, QProcess::StandardError, QStringLiteral("error output"), budget.get());
-    });
-    QObject::connect(
-        process, &QProcess::finished, process, [process, budget](int exitCode, QProcess::ExitStatus status) {
-            drain(process, QProcess::StandardOutput, QStringLiteral("output"), budget.get());
-            drain(process, QProcess::StandardError, QStringLiteral("error output"), budget.get());
-            logLine(status == QProcess::NormalExit ? QStringLiteral("Script ended with exit code %1").arg(exitCode)
-                                                   : QStringLiteral("Script ended by a signal"));
-            process->deleteLater();
-        });
-
     process->start(QIODevice::ReadOnly);
-    // Unix reports a failed exec at once through the start pipe: this does not wait for the script itself.
-    if (!process->waitForStarted(10000)) {
+    // Unix reports a failed exec at once through the start pipe: this does not wait for the program itself.
+    const bool started = process->waitForStarted(10000);
+    ::close(writeEnd);
+    if (!started) {
         if (error)
             *error = process->errorString();
-        process->deleteLater();
+        delete process;
+        ::close(pipe[0]);
         return false;
     }
-    logLine(QStringLiteral("Script started (pid %1)").arg(process->processId()));
+
+    auto run = std::make_unique<Run>();
+    Run* raw = run.get();
+    raw->process = process;
+    raw->pid = process->processId();
+    raw->output = pipe[0];
+    raw->budget = m_outputLimit;
+    raw->notifier = new QSocketNotifier(raw->output, QSocketNotifier::Read, this);
+    connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { readOutput(raw); });
+    connect(process, &QProcess::finished, this, [this, raw](int exitCode, QProcess::ExitStatus status) {
+        finished(raw, exitCode, status == QProcess::CrashExit);
+    });
+    m_runs.push_back(std::move(run));
+    logLine(QStringLiteral("Script started (pid %1)").arg(raw->pid));
     return true;
+}
+
+void QProcessScriptLauncher::readOutput(Run* run)
+{
+    if (run->output < 0)
+        return;
+    QByteArray data;
+    bool atEnd = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(run->output, buffer, sizeof buffer);
+        if (n > 0) {
+            // Past the budget, output is read and dropped.
+            if (data.size() < run->budget + 1)
+                data.append(buffer, qMin<qsizetype>(n, run->budget + 1 - data.size()));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        atEnd = n == 0 || errno != EAGAIN;
+        break;
+    }
+    if (!data.isEmpty() && run->budget > 0) {
+        const QByteArray kept = data.left(run->budget);
+        run->budget -= kept.size();
+        QString text = QString::fromUtf8(kept);
+        if (kept.size() < data.size() || run->budget <= 0)
+            text += QStringLiteral(" [further output not logged]");
+        logLine(QStringLiteral("Script output (pid %1): %2").arg(QString::number(run->pid), text));
+    }
+    if (atEnd)
+        closeOutput(run);
+}
+
+void QProcessScriptLauncher::finished(Run* run, int exitCode, bool crashed)
+{
+    readOutput(run);
+    logLine(crashed ? QStringLiteral("Script ended by a signal (pid %1)").arg(run->pid)
+                    : QStringLiteral("Script ended with exit code %1 (pid %2)").arg(exitCode).arg(run->pid));
+    run->ended = true;
+    run->process->deleteLater();
+    run->process = nullptr;
+    forgetIfDone(run);
+}
+
+void QProcessScriptLauncher::closeOutput(Run* run)
+{
+    run->notifier->setEnabled(false);
+    run->notifier->deleteLater();
+    run->notifier = nullptr;
+    ::close(run->output);
+    run->output = -1;
+    forgetIfDone(run);
+}
+
+void QProcessScriptLauncher::forgetIfDone(Run* run)
+{
+    // Done once the program has ended and whatever it started has closed its output too.
+    if (!run->ended || run->output >= 0)
+        return;
+    std::erase_if(m_runs, [run](const std::unique_ptr<Run>& r) { return r.get() == run; });
+}
+
+void QProcessScriptLauncher::releaseRunning()
+{
+    for (const std::unique_ptr<Run>& run : m_runs) {
+        if (run->output >= 0) {
+            run->notifier->setEnabled(false);
+            delete run->notifier;
+            QString error;
+            if (!startDrain(run->output, &error))
+                logLine(QStringLiteral("The later output of the script (pid %1) is lost: %2")
+                            .arg(QString::number(run->pid), error));
+            ::close(run->output);
+        }
+        if (run->process) {
+            // Left running, and never deleted: that would kill the program.
+            QObject::disconnect(run->process, nullptr, this, nullptr);
+            logLine(QStringLiteral("Script (pid %1) keeps running on its own.").arg(run->pid));
+        }
+    }
+    m_runs.clear();
 }

@@ -2,16 +2,43 @@
 
 #include "Platform/ScriptLauncher.h"
 
+#include <QObject>
 #include <QtGlobal>
 
-// Launches through QProcess on the GUI thread. Each process's standard output and error are read as they come and
-// logged at Debug, at most `outputLimit` bytes per process (the rest is read and dropped, so the program never
-// blocks on a full pipe); its end is logged with its exit status and the QProcess is deleted.
-class QProcessScriptLauncher final : public ScriptLauncher {
+#include <memory>
+#include <vector>
+
+class QProcess;
+class QSocketNotifier;
+
+// Launches through QProcess on the GUI thread, each program in a session of its own (setsid): it outlives this
+// program, and a Ctrl+C or hang-up meant for this program does not reach it. Its standard output and error share one
+// pipe that is read as output comes and logged at Debug, at most `outputLimit` bytes per program (the rest is read
+// and dropped, so the program never blocks on a full pipe); its end is logged with its exit status and it is reaped.
+//
+// When this program quits (or the launcher goes), the programs still running are left running: nothing kills them,
+// and each output pipe still open passes to a small drain of its own session that forwards what they write later to
+// this program's stderr (a desktop session's journal), so a late write never fails.
+class QProcessScriptLauncher final : public QObject, public ScriptLauncher {
+    Q_OBJECT
 public:
-    explicit QProcessScriptLauncher(qint64 outputLimit = 16 * 1024) : m_outputLimit(outputLimit) {}
+    explicit QProcessScriptLauncher(qint64 outputLimit = 16 * 1024, QObject* parent = nullptr);
+    ~QProcessScriptLauncher() override;
+
     bool launch(const QString& program, const QStringList& arguments, QString* error) override;
 
+    // Lets go of every program still running and hands its output over to the drain (done when the program quits).
+    void releaseRunning();
+    // Programs started whose end or output is still awaited.
+    int pendingCount() const { return static_cast<int>(m_runs.size()); }
+
 private:
+    struct Run;
+    void readOutput(Run* run);
+    void finished(Run* run, int exitCode, bool crashed);
+    void closeOutput(Run* run);
+    void forgetIfDone(Run* run);
+
     qint64 m_outputLimit;
+    std::vector<std::unique_ptr<Run>> m_runs;
 };

@@ -32,8 +32,12 @@ QString XdgAutostart::quoteExecArgument(const QString& argument)
         quoted += c;
     }
     quoted += QLatin1Char('"');
-    // The desktop file's own string escapes come on top: a backslash is written as two.
+    // The desktop file's own string escapes come on top: a backslash is written as two, and a line feed, tab or
+    // carriage return as \n, \t, \r, so that the value stays on its one line and adds no key.
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    quoted.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    quoted.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     return quoted;
 }
 

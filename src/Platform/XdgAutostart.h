@@ -18,7 +18,8 @@ public:
     QString entryPath() const;
     // The whole desktop entry written for `program`.
     static QByteArray entry(const QString& program);
-    // `argument` quoted for an Exec line: in double quotes, with `"`, `` ` ``, `$` and `\` escaped, and `%` doubled.
+    // `argument` quoted for an Exec line: in double quotes, with `"`, `` ` ``, `$` and `\` escaped, and `%` doubled;
+    // then escaped as a desktop entry string (backslash, line feed, tab, carriage return).
     static QString quoteExecArgument(const QString& argument);
 
     static inline const QString fileName = QStringLiteral("com.hollowreed.Quillmarsh.desktop");

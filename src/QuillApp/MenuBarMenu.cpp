@@ -2,6 +2,7 @@
 
 #include "Platform/GlobalShortcut.h"
 #include "Platform/NotificationCenter.h"
+#include "QuillApp/QuitShortcut.h"
 #include "Services/WindowRouter.h"
 #include "Views/Shared/Symbols.h"
 
@@ -59,6 +60,9 @@ QMenu* createMenuBarMenu(const MenuBarActions& actions, GlobalShortcut* shortcut
 
     QAction* quit = menu->addAction(QStringLiteral("Quit Quillmarsh"));
     quit->setObjectName(QStringLiteral("quit"));
+    // Shown only: every window of the program reacts to the key (QuitShortcut).
+    quit->setShortcutContext(Qt::WidgetShortcut);
+    quit->setShortcut(QuitShortcut::sequence());
     QObject::connect(quit, &QAction::triggered, menu, [f = actions.quit] {
         if (f)
             f();

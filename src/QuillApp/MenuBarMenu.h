@@ -16,6 +16,6 @@ struct MenuBarActions {
 };
 
 // The tray icon's menu: "Show" (carrying the recorded "showPanel" combination), "About Quillmarsh", "Check for
-// updates...", "Settings..." and "Quit Quillmarsh", with dividers between the groups. "Check for updates..." posts
-// "app.checkForUpdates". The menu follows later changes of the recorded combination.
+// updates...", "Settings..." and "Quit Quillmarsh" (showing Ctrl+Q), with dividers between the groups. "Check for
+// updates..." posts "app.checkForUpdates". The menu follows later changes of the recorded combination.
 QMenu* createMenuBarMenu(const MenuBarActions& actions, GlobalShortcut* shortcut, QWidget* parent = nullptr);

@@ -14,6 +14,7 @@
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
 #include "QuillApp/MenuBarMenu.h"
+#include "QuillApp/QuitShortcut.h"
 #include "QuillApp/SceneWindows.h"
 #include "QuillApp/UpdateInfoCheck.h"
 #include "Services/IntegrityService.h"
@@ -123,6 +124,20 @@ void QuillApplication::initialise()
     AppState::setShared(m_appState.get());
     Logger::setup();
     SystemInfo::log();
+
+    // Ctrl+Q in any window, and a desktop's log-out (SIGTERM) or Ctrl+C in a terminal (SIGINT), end the program as
+    // the tray's Quit does.
+    new QuitShortcut([this] { quit(); }, this);
+    if (const auto& termination = platform().termination)
+        connect(termination.get(), &TerminationRequests::requested, this, &QuillApplication::quit);
+}
+
+void QuillApplication::quit()
+{
+    if (m_hooks.quit)
+        m_hooks.quit();
+    else
+        QCoreApplication::quit();
 }
 
 void QuillApplication::applicationDidFinishLaunching(const QStringList& arguments)
@@ -156,14 +171,8 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
         m_hooks.updateTabs();
     Logger::log(QStringLiteral("Edge tabs updated."));
 
+    // The service itself tells the user what a check found, tray or not.
     UpdateService::shared();
-    if (const auto& updater = platform().updater) {
-        connect(updater.get(), &Updater::updateFound, this, [this](const QString& version) {
-            if (m_tray && m_tray->isVisible())
-                m_tray->showMessage(QStringLiteral("Quillmarsh"),
-                                    QStringLiteral("Quillmarsh %1 is available.").arg(version));
-        });
-    }
     Logger::log(QStringLiteral("Update service created."));
 
     if (m_hooks.registerTileRenderers)
@@ -289,7 +298,7 @@ void QuillApplication::createTray()
     MenuBarActions actions;
     actions.showPanel = [this] { showControlPanel(); };
     actions.openWindow = [](const QString& id) { WindowRouter::shared().open(id); };
-    actions.quit = [] { QCoreApplication::quit(); };
+    actions.quit = [this] { quit(); };
     m_trayMenu.reset(createMenuBarMenu(actions, platform().globalShortcut.get()));
 
     m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")), this);

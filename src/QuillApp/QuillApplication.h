@@ -24,6 +24,7 @@ struct LaunchHooks {
     std::function<void()> updateTabs;            // shows or closes and places the two edge tabs
     std::function<void()> registerTileRenderers; // fills the tile-renderer registry
     std::function<bool()> trayAvailable;         // whether a tray host runs (default: asks the desktop)
+    std::function<void()> quit;                  // ends the program (default: QCoreApplication::quit())
 };
 
 // The running program: the application state made at start, the launch sequence once the event loop runs, the
@@ -41,7 +42,7 @@ public:
     void start();
 
     // Before any window: the application state with tile set 1, its timers and monitors, the log sink and the
-    // system information.
+    // system information, and the ways to quit besides the tray's (Ctrl+Q, SIGTERM and SIGINT).
     void initialise();
     // The launch sequence; runs once.
     void applicationDidFinishLaunching(const QStringList& arguments);
@@ -49,6 +50,8 @@ public:
 
     // Brings the control panel to the front, once the launch has made it (otherwise does nothing).
     void showControlPanel();
+    // Ends the program as the tray's "Quit Quillmarsh" does; what is pending is saved on the way out.
+    void quit();
 
     AppState* appState() const { return m_appState.get(); }
     ControlPanelWindowController* controlPanelController() const { return m_controlPanel.get(); }

@@ -1,7 +1,9 @@
 #include "Platform/DisplayCheck.h"
 #include "Platform/LinuxPlatform.h"
 #include "Platform/LogStore.h"
+#include "Platform/PlatformServices.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/UnixTerminationSignals.h"
 #include "QuillApp/QuillApplication.h"
 #include "Resources.h"
 
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
 
     initQuillResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")));
+    // SIGTERM (log-out) and SIGINT (Ctrl+C) end the program as its Quit does, pending saves first.
+    platform().termination = std::make_shared<UnixTerminationSignals>();
     installLinuxPlatform();
 
     QuillApplication quill;

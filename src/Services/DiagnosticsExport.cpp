@@ -121,7 +121,7 @@ void DiagnosticsExport::exportConfig() const
         return;
     QFile file(m_env.settings->filePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        Logger::log(QStringLiteral("Error exporting UserDefaults plist: ") + file.errorString());
+        Logger::warning(QStringLiteral("Error exporting UserDefaults plist: ") + file.errorString());
         return;
     }
     file.close();
@@ -129,7 +129,10 @@ void DiagnosticsExport::exportConfig() const
     if (!m_env.chooser)
         return;
     m_env.chooser->chooseSaveLocation(
-        kSaveTitle, fileName(QStringLiteral("quillmarsh_config_"), m_env.now(), QStringLiteral(".plist")),
+        SaveChoice{kSaveTitle,
+                   QStringLiteral("Choose a location to save your app config."),
+                   fileName(QStringLiteral("quillmarsh_config_"), m_env.now(), QStringLiteral(".plist")),
+                   {QStringLiteral("Text files (*.plist)")}},
         [bytes](std::optional<QString> path) {
             if (!path || path->isEmpty())
                 return;
@@ -137,7 +140,7 @@ void DiagnosticsExport::exportConfig() const
             if (writeAtomically(*path, bytes, &error))
                 Logger::log(kSaved + *path);
             else
-                Logger::log(kSaveFailed + error);
+                Logger::warning(kSaveFailed + error);
         });
 }
 
@@ -171,12 +174,15 @@ void DiagnosticsExport::exportLogs() const
         return;
     const Environment env = m_env;
     m_env.chooser->chooseSaveLocation(
-        kSaveTitle, fileName(QStringLiteral("quillmarsh_logs_"), env.now(), QStringLiteral(".txt")),
+        SaveChoice{kSaveTitle,
+                   QStringLiteral("Choose a location to save your app logs."),
+                   fileName(QStringLiteral("quillmarsh_logs_"), env.now(), QStringLiteral(".txt")),
+                   {QStringLiteral("Text files (*.txt)")}},
         [env](std::optional<QString> path) {
             if (!path || path->isEmpty())
                 return;
             if (!env.logs) {
-                Logger::log(kSaveFailed + QStringLiteral("the log store is not available"));
+                Logger::warning(kSaveFailed + QStringLiteral("the log store is not available"));
                 return;
             }
             // Counted back from the confirmation; Qt's own messages belong to another subsystem.
@@ -190,7 +196,7 @@ void DiagnosticsExport::exportLogs() const
             if (writeAtomically(*path, DiagnosticsExport(env).logText(entries), &error))
                 Logger::log(kSaved + *path);
             else
-                Logger::log(kSaveFailed + error);
+                Logger::warning(kSaveFailed + error);
         });
 }
 

@@ -10,10 +10,10 @@ void storeEvent(const GlintrowEvent& event)
         static_cast<qint64>((event.timestamp() + kGlintrowReferenceDateOffset) * 1000.0), Qt::UTC);
     entry.category = event.category().isEmpty() ? QStringLiteral("Log") : event.category();
     entry.level = glintrowLogLevelName(event.level());
+    // One arg() call: a message that itself holds "%1" (a file name, a percent-encoded URL) stays as it is.
     entry.message = QStringLiteral("%1 (%2:%3 %4)")
-                        .arg(event.message(), event.file().value_or(QString()))
-                        .arg(event.line().value_or(0))
-                        .arg(event.function().value_or(QString()));
+                        .arg(event.message(), event.file().value_or(QString()),
+                             QString::number(event.line().value_or(0)), event.function().value_or(QString()));
     LogStore::shared().append(std::move(entry));
 }
 } // namespace

@@ -44,14 +44,24 @@ const std::vector<std::shared_ptr<LoggerSink>>& Logger::sinks()
     return sinkList();
 }
 
+namespace {
+std::shared_ptr<const std::vector<std::shared_ptr<LoggerSink>>> currentSinks()
+{
+    QMutexLocker lock(&sinksMutex());
+    return sinkSnapshot();
+}
+} // namespace
+
 void Logger::log(const QString& message)
 {
     LogStore::shared().append(QStringLiteral("Logger"), message);
-    std::shared_ptr<const std::vector<std::shared_ptr<LoggerSink>>> sinks;
-    {
-        QMutexLocker lock(&sinksMutex());
-        sinks = sinkSnapshot();
-    }
-    for (const auto& sink : *sinks)
+    for (const auto& sink : *currentSinks())
         sink->debug(message);
+}
+
+void Logger::warning(const QString& message)
+{
+    LogStore::shared().append(QStringLiteral("Logger"), message, QStringLiteral("Warning"));
+    for (const auto& sink : *currentSinks())
+        sink->warning(message);
 }

@@ -34,6 +34,9 @@ public:
     static void setup();
     // Offers `message` to every sink in registration order, and keeps it in the process's log store.
     static void log(const QString& message);
+    // As log(), for a failure the user should learn of: kept as a warning (so it also reaches stderr) and offered
+    // through each sink's warning().
+    static void warning(const QString& message);
     // Adds a sink (only ever added, never removed).
     static void addSink(std::shared_ptr<LoggerSink> sink);
     static const std::vector<std::shared_ptr<LoggerSink>>& sinks();

@@ -35,7 +35,7 @@ std::optional<QJsonArray> legacyArray(const QString& key)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
     if (error.error != QJsonParseError::NoError) {
-        Logger::log(QStringLiteral("Error decoding legacy data: ") + error.errorString());
+        Logger::warning(QStringLiteral("Error decoding legacy data: ") + error.errorString());
         return std::nullopt;
     }
     if (!document.isArray())

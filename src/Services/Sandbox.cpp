@@ -39,7 +39,7 @@ void Sandbox::storeBookmark(const QUrl& url)
     QString error = QStringLiteral("no bookmark service");
     const std::optional<QByteArray> data = provider ? provider->create(url, &error) : std::nullopt;
     if (!data) {
-        Logger::log(QStringLiteral("Could not store the bookmark: ") + error);
+        Logger::warning(QStringLiteral("Could not store the bookmark: ") + error);
         return;
     }
     sharedDefaults().setValue(key(url), *data);
@@ -140,13 +140,24 @@ void Sandbox::accessLocalPath(const QString& path, const std::function<void(cons
     }
 }
 
+QString Sandbox::failureReason(const std::optional<QByteArray>& data)
+{
+    const auto provider = platform().bookmarks;
+    if (!data || !provider)
+        return QStringLiteral("no access to it is stored");
+    const BookmarkResolution resolution = provider->resolve(*data);
+    if (!resolution.ok)
+        return resolution.error.isEmpty() ? QStringLiteral("its stored access no longer resolves") : resolution.error;
+    return QStringLiteral("access to it was refused");
+}
+
 void Sandbox::accessBookmark(const std::optional<QByteArray>& data,
                              const std::function<void(const SandboxAccessResult&)>& body)
 {
     const auto provider = platform().bookmarks;
     const std::optional<QUrl> folder = data && provider ? provider->resolveAndStartAccess(*data) : std::nullopt;
     if (!folder) {
-        body(SandboxAccessResult::error());
+        body(SandboxAccessResult::error(failureReason(data)));
         return;
     }
     AccessGuard guard(*provider, *folder);

@@ -8,14 +8,18 @@ class BookmarkProvider;
 #include <functional>
 #include <optional>
 
-// The outcome handed to the body of an access: Success while access is held, or Error with its text.
+// The outcome handed to the body of an access: Success while access is held, or Error with its text and the reason.
 struct SandboxAccessResult {
     enum class Kind { Error, Success };
     Kind kind = Kind::Error;
     QString message; // "Failed to access the resource" for Error
+    QString reason;  // for Error: why, in words ("no access to it is stored", "No such file or directory", ...)
 
-    static SandboxAccessResult success() { return {Kind::Success, {}}; }
-    static SandboxAccessResult error() { return {Kind::Error, QStringLiteral("Failed to access the resource")}; }
+    static SandboxAccessResult success() { return {Kind::Success, {}, {}}; }
+    static SandboxAccessResult error(QString reason = {})
+    {
+        return {Kind::Error, QStringLiteral("Failed to access the resource"), std::move(reason)};
+    }
     bool isSuccess() const { return kind == Kind::Success; }
 };
 
@@ -59,6 +63,8 @@ private:
     static std::optional<QByteArray> bookmarkByUrl(const QUrl& url);
     // The folder an entry's data resolves to; nothing when there is no entry or it does not resolve.
     static std::optional<QUrl> resolved(const std::optional<QByteArray>& data);
+    // Why an access to the entry `data` (nothing: no entry) did not start; asked only after it failed.
+    static QString failureReason(const std::optional<QByteArray>& data);
     // Steps 2 to 4 of an access, after the walk: the entry resolved with access started, the body, access stopped.
     static void accessBookmark(const std::optional<QByteArray>& data,
                                const std::function<void(const SandboxAccessResult&)>& body);

@@ -1,10 +1,10 @@
 #include "Services/TelegramService.h"
 
+#include "Platform/SecureEndpoint.h"
 #include "Services/Logger.h"
 
 #include <QFile>
 #include <QFileDevice>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -19,18 +19,6 @@
 namespace {
 const QString kDefaultApi = QStringLiteral("https://api.telegram.org");
 
-bool acceptableApi(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    // Plain http only to this machine (a local relay, or a test server).
-    const QHostAddress address(url.host());
-    return url.scheme() == QLatin1String("http")
-           && (url.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback()));
-}
-
 // The file's values, when only its owner can read or write it.
 QHash<QString, QString> readPrivateFile(const QString& path)
 {
@@ -39,8 +27,8 @@ QHash<QString, QString> readPrivateFile(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return values;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        Logger::log(QStringLiteral("The feedback configuration file is ignored: it must belong to you and be "
-                                   "readable by you only (chmod 600)."));
+        Logger::warning(QStringLiteral("The feedback configuration file is ignored: it must belong to you and be "
+                                       "readable by you only (chmod 600)."));
         return values;
     }
     QFile file(path);
@@ -82,8 +70,8 @@ std::optional<TelegramConfiguration> TelegramConfiguration::load(const QString& 
     config.apiBase = QUrl(api.isEmpty() ? kDefaultApi : api);
     config.botToken = token;
     config.chatId = chat;
-    if (!acceptableApi(config.apiBase)) {
-        Logger::log(QStringLiteral("The feedback service address is ignored: it must use https."));
+    if (!isSecureEndpoint(config.apiBase)) {
+        Logger::warning(QStringLiteral("The feedback service address is ignored: it must use https."));
         return std::nullopt;
     }
     return config;
@@ -103,7 +91,7 @@ QByteArray TelegramService::body(const QString& chatId, const QString& text)
 void TelegramService::sendMessage(const QString& text)
 {
     if (!m_config || !m_config->isComplete()) {
-        Logger::log(QStringLiteral("Feedback is not configured; the message was not sent."));
+        Logger::warning(QStringLiteral("Feedback is not configured; the message was not sent."));
         return;
     }
     QUrl url = m_config->apiBase;
@@ -121,9 +109,9 @@ void TelegramService::sendMessage(const QString& text)
         const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
         if (reply->error() != QNetworkReply::NoError && !answered) {
             const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-            Logger::log(QStringLiteral("Error sending message to Telegram: ")
-                        + QString::fromLatin1(name ? name : "UnknownNetworkError") + QStringLiteral(" (") + host
-                        + QStringLiteral(")"));
+            Logger::warning(QStringLiteral("Error sending message to Telegram: ")
+                            + QString::fromLatin1(name ? name : "UnknownNetworkError") + QStringLiteral(" (") + host
+                            + QStringLiteral(")"));
         }
         reply->deleteLater();
     });

@@ -135,12 +135,12 @@ std::optional<QString> Hasher::sha256(const QUrl& url)
 {
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        Logger::log(QStringLiteral("Error hashing file: ") + file.errorString());
+        Logger::warning(QStringLiteral("Error hashing file: ") + file.errorString());
         return std::nullopt;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file)) {
-        Logger::log(QStringLiteral("Error hashing file: ") + file.errorString());
+        Logger::warning(QStringLiteral("Error hashing file: ") + file.errorString());
         return std::nullopt;
     }
     return QString::fromLatin1(hash.result().toHex());

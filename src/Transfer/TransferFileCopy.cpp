@@ -486,9 +486,9 @@ bool TransferRun::createDirectory(const QUrl& url)
     const QString path = url.toLocalFile();
     if (QDir().mkpath(path) && QFileInfo(path).isDir())
         return true;
-    Logger::log(QStringLiteral("Could not create directory for url ") + absoluteString(url));
+    Logger::warning(QStringLiteral("Could not create directory for url ") + absoluteString(url));
     const int error = errno;
-    Logger::log(errnoText(error ? error : EIO));
+    Logger::warning(errnoText(error ? error : EIO));
     return false;
 }
 

@@ -142,7 +142,7 @@ void TransferRun::recordGatherErrors(const QList<GatherError>& errors)
         entry.sourcePath = fileUrlText(error.path);
         entry.copyResult = CopyResult::error(error.message);
         m_report->entries.append(std::move(entry));
-        Logger::log(error.message + QStringLiteral(": ") + error.path);
+        Logger::warning(error.message + QStringLiteral(": ") + error.path);
         m_state.allGathered = false;
     }
 }
@@ -346,8 +346,8 @@ int TransferRun::removeItem(const QUrl& url)
     if (rc == 0)
         return 0;
     const int error = errno;
-    Logger::log(QStringLiteral("File was copied, but cannot be deleted: ") + absoluteString(url));
-    Logger::log(errnoText(error));
+    Logger::warning(QStringLiteral("File was copied, but cannot be deleted: ") + absoluteString(url));
+    Logger::warning(errnoText(error));
     return error;
 }
 

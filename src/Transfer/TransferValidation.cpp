@@ -55,9 +55,9 @@ bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& dest
     const QByteArray sourcePath = QFile::encodeName(sourceLocalPath);
     const QByteArray destPath = QFile::encodeName(destLocalPath);
     if (::lstat(sourcePath.constData(), &sourceInfo) != 0 || ::lstat(destPath.constData(), &destInfo) != 0) {
-        Logger::log(errnoText(errno));
-        Logger::log(QStringLiteral("Could not determine size for ") + absoluteString(source) + QStringLiteral(" or ")
-                    + absoluteString(destination));
+        Logger::warning(errnoText(errno));
+        Logger::warning(QStringLiteral("Could not determine size for ") + absoluteString(source)
+                        + QStringLiteral(" or ") + absoluteString(destination));
         return false;
     }
     return sizesEqual(sourceInfo.st_size, destInfo.st_size, [](const QString& text) { Logger::log(text); });

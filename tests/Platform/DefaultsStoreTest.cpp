@@ -135,6 +135,35 @@ TEST_F(DefaultsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty)
     EXPECT_TRUE(logged);
 }
 
+TEST_F(DefaultsStoreTest, OpeningRemovesTheTemporaryCopiesOfKilledWritesOnly)
+{
+    {
+        DefaultsStore store(path());
+        store.setValue(QStringLiteral("tc"), QByteArray(4096, 'x'));
+    }
+    QFile written(path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray whole = written.readAll();
+    // What a write killed halfway leaves where the file system has no unnamed temporary files: a copy beside the
+    // store, named after it with six random characters.
+    const QStringList stale = {QStringLiteral("store.json.aBcDeF"), QStringLiteral("store.json.Q1w2E3")};
+    const QStringList kept = {QStringLiteral("store.json.unreadable-20260101-000000"), QStringLiteral("store.json.bak"),
+                              QStringLiteral("store.json.aBcDe"), QStringLiteral("store.json.aBcDeFg"),
+                              QStringLiteral("other.json.aBcDeF")};
+    for (const QString& name : stale + kept) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole);
+    }
+
+    DefaultsStore reopened(path());
+    EXPECT_EQ(reopened.dataValue(QStringLiteral("tc")), QByteArray(4096, 'x'));
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << qPrintable(name);
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << qPrintable(name);
+}
+
 TEST_F(DefaultsStoreTest, TestSuiteIsChosenOnlyByATrueIsTest)
 {
     const QString suitePath = dir.filePath(QStringLiteral("suite.json"));

@@ -4,8 +4,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
@@ -91,30 +93,66 @@ TEST(FeedUpdater, RefusesFeedsThatAreNotSignedByTheConfiguredKey)
     }
 }
 
-TEST(FeedUpdater, WithoutAConfiguredFeedChecksDoNothing)
+TEST(FeedUpdater, WithoutAConfiguredFeedACheckReadsNothingAndSaysThereIsNothingToCheck)
 {
     FeedUpdater updater({}, QVersionNumber(2, 4));
-    QSignalSpy found(&updater, &Updater::updateFound);
-    QSignalSpy none(&updater, &Updater::noUpdateFound);
+    QSignalSpy finished(&updater, &Updater::checkFinished);
     updater.setAutomaticallyChecksForUpdates(true);
+    EXPECT_FALSE(updater.hasScheduledCheck());
     updater.checkForUpdates();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(updater.isConfigured());
-    EXPECT_EQ(found.count() + none.count(), 0);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).value<UpdateCheckOutcome>().kind, UpdateCheckOutcome::Kind::NotConfigured);
+    EXPECT_EQ(updater.findChild<QNetworkAccessManager*>(), nullptr);
+
+    // Configured, the same switch schedules the automatic check.
+    FeedSigner signer;
+    FeedUpdater configured({QUrl(QStringLiteral("https://updates.example.com/feed.json")), signer.publicKey()},
+                           QVersionNumber(2, 4));
+    configured.setAutomaticallyChecksForUpdates(true);
+    EXPECT_TRUE(configured.hasScheduledCheck());
 }
 
-TEST(FeedUpdater, ACheckReadsTheConfiguredFeedAndNotifies)
+TEST(FeedUpdater, EachCheckOfTheConfiguredFeedEndsWithWhatItFound)
 {
-    FeedSigner signer;
+    FeedSigner signer, stranger;
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("feed.json")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(signer.feed(kReleases));
-    file.close();
-
-    FeedUpdater updater({QUrl::fromLocalFile(file.fileName()), signer.publicKey()}, QVersionNumber(2, 4));
-    QSignalSpy found(&updater, &Updater::updateFound);
-    updater.checkForUpdates();
-    ASSERT_TRUE(waitUntil([&] { return found.count() == 1; }));
-    EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("2.10"));
+    const auto feedFile = [&](const QString& name, const QByteArray& content) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const struct {
+        const char* what;
+        QUrl feed;
+        QVersionNumber running;
+        UpdateCheckOutcome::Kind kind;
+        QString versionOrReason;
+    } cases[] = {
+        {"newer release", feedFile(QStringLiteral("good.json"), signer.feed(kReleases)), QVersionNumber(2, 4),
+         UpdateCheckOutcome::Kind::UpdateFound, QStringLiteral("2.10")},
+        {"newest already", feedFile(QStringLiteral("good2.json"), signer.feed(kReleases)), QVersionNumber(2, 10),
+         UpdateCheckOutcome::Kind::UpToDate, QString()},
+        {"signed by another key", feedFile(QStringLiteral("foreign.json"), stranger.feed(kReleases)),
+         QVersionNumber(2, 4), UpdateCheckOutcome::Kind::Failed,
+         QStringLiteral("The update feed was refused: the signature does not match")},
+        {"feed missing", QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.json"))), QVersionNumber(2, 4),
+         UpdateCheckOutcome::Kind::Failed, QStringLiteral("The update feed could not be read: ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedUpdater updater({c.feed, signer.publicKey()}, c.running);
+        QSignalSpy finished(&updater, &Updater::checkFinished);
+        updater.checkForUpdates();
+        updater.checkForUpdates(); // asked again while the first runs: answered by the first
+        ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }));
+        QTest::qWait(50);
+        ASSERT_EQ(finished.count(), 1);
+        const auto outcome = finished.at(0).at(0).value<UpdateCheckOutcome>();
+        EXPECT_EQ(outcome.kind, c.kind);
+        if (c.kind == UpdateCheckOutcome::Kind::UpdateFound)
+            EXPECT_EQ(outcome.version, c.versionOrReason);
+        else
+            EXPECT_TRUE(outcome.reason.startsWith(c.versionOrReason)) << qPrintable(outcome.reason);
+    }
 }

@@ -67,7 +67,47 @@ TEST_F(QProcessScriptLauncherTest, RealLaunchDeliversArgumentsUnchangedAndReapsT
     }
     ASSERT_FALSE(pid.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }));
-    EXPECT_TRUE(waitUntil([] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return launcher.pendingCount() == 0; }));
+}
+
+// The program quits while the script runs: the script is not killed (its TERM trap stays quiet), runs in a session of
+// its own, may still write output, and finishes on its own.
+TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishesOnItsOwn)
+{
+    ASSERT_TRUE(writeFile(scriptPath,
+                          "trap 'touch \"$1/trapped\"; exit 1' TERM HUP INT\n"
+                          "read -r pid comm state ppid pgrp session rest < /proc/$$/stat\n"
+                          "echo \"$$ $session\" > \"$1/session\"\n"
+                          "touch \"$1/ready\"\n"
+                          "i=0; while [ ! -e \"$1/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          "echo late output; echo late complaint >&2\n"
+                          "touch \"$1/finished\"\n"));
+    QProcess program;
+    program.setStandardErrorFile(dir.filePath(QStringLiteral("program.stderr")));
+    program.start(QStringLiteral(SCRIPT_QUIT_HELPER),
+                  {dir.filePath(QStringLiteral("ready")), shell, scriptPath, dir.path()});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    QFile sessionFile(dir.filePath(QStringLiteral("session")));
+    ASSERT_TRUE(sessionFile.open(QIODevice::ReadOnly));
+    const QStringList ids = QString::fromUtf8(sessionFile.readAll()).simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids[0], ids[1]) << "the script leads a session of its own";
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/") + ids[0])) << "the script outlived the program";
+
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("go")), ""));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(QStringLiteral("finished"))); }, 10000));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("trapped"))));
+    // What it wrote after the program had gone went on to the program's stderr.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QFile err(dir.filePath(QStringLiteral("program.stderr")));
+            const QByteArray text = err.open(QIODevice::ReadOnly) ? err.readAll() : QByteArray();
+            return text.contains("late output") && text.contains("late complaint");
+        },
+        10000));
 }
 
 TEST_F(QProcessScriptLauncherTest, RealLaunchLogsOutputOnlyUpToItsLimitAndReportsAMissingProgram)

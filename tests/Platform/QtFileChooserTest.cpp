@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -27,12 +28,24 @@ TEST(QtFileChooser, SaveReturnsAtOnceAndAnswersWhenTheDialogCloses)
     QTemporaryDir dir;
     QtFileChooser chooser;
     std::optional<std::optional<QString>> answer;
-    chooser.chooseSaveLocation(QStringLiteral("Save Logs"), QStringLiteral("quillmarsh_logs_x.txt"),
+    chooser.chooseSaveLocation(SaveChoice{QStringLiteral("Save Logs"),
+                                          QStringLiteral("Choose a location to save your app logs."),
+                                          QStringLiteral("quillmarsh_logs_x.txt"),
+                                          {QStringLiteral("Text files (*.txt)")}},
                                [&](std::optional<QString> path) { answer = path; });
     EXPECT_FALSE(answer.has_value());
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Logs"));
+    // The message shows above the folder view; only text files are offered.
+    const auto* message = dialog->findChild<QLabel*>(QStringLiteral("message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("Choose a location to save your app logs."));
+    const auto* view = dialog->findChild<QWidget*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_LT(message->mapTo(dialog, QPoint(0, 0)).y(), view->mapTo(dialog, QPoint(0, 0)).y());
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Text files (*.txt)")});
     dialog->setDirectory(dir.path());
     dialog->selectFile(dir.filePath(QStringLiteral("chosen.txt")));
     static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
@@ -40,7 +53,7 @@ TEST(QtFileChooser, SaveReturnsAtOnceAndAnswersWhenTheDialogCloses)
     EXPECT_EQ(*answer, dir.filePath(QStringLiteral("chosen.txt")));
 
     answer.reset();
-    chooser.chooseSaveLocation(QStringLiteral("Save Logs"), QStringLiteral("b.txt"),
+    chooser.chooseSaveLocation(SaveChoice{QStringLiteral("Save Logs"), {}, QStringLiteral("b.txt"), {}},
                                [&](std::optional<QString> path) { answer = path; });
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);

@@ -57,6 +57,7 @@ TEST(MenuBarMenu, EntriesDoWhatTheySay)
     EXPECT_EQ(windows, (QStringList{WindowIds::about, WindowIds::settings}));
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(entry(*menu, "quit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 TEST(MenuBarMenu, ShowCarriesTheRecordedCombination)

@@ -16,10 +16,13 @@
 #include "Platform/MainBundle.h"
 #include "QuillApp/SceneWindows.h"
 #include "Services/WindowRouter.h"
+#include "Views/Shared/ActivatingBackgroundView.h"
 #include "fakes/FakePlatform.h"
 
 #include "support/LogLines.h"
 
+#include <QApplication>
+#include <QKeySequenceEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -145,11 +148,95 @@ TEST_F(LaunchFixture, TheTestArgumentIsLoggedOnceAndTheLaunchRunsOnce)
     EXPECT_EQ(fakes.analytics->events.size(), 1);
 }
 
-TEST_F(LaunchFixture, ShowDoesNothingBeforeTheLaunchMadeThePanel)
+TEST_F(LaunchFixture, AShowRequestBeforeTheLaunchIsNotKeptForLater)
 {
+    // A second copy's request can arrive before the launch has made the panel: it shows nothing then, and the
+    // launch of a later run still keeps the panel hidden.
+    Settings::updateInfoScreenShownInVersion.write(running);
     QuillApplication app;
+    app.hooks().trayAvailable = [] { return true; };
+    app.hooks().updateTabs = [] {};
+    app.hooks().registerTileRenderers = [] {};
+    const auto visibleWindows = [] {
+        int n = 0;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+    const int before = visibleWindows();
     app.showControlPanel();
-    EXPECT_EQ(app.controlPanel(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visibleWindows(), before);
+    app.initialise();
+    app.applicationDidFinishLaunching({});
+    ASSERT_NE(app.controlPanel(), nullptr);
+    EXPECT_FALSE(app.controlPanel()->isVisible());
+    app.showControlPanel();
+    EXPECT_TRUE(app.controlPanel()->isVisible());
+}
+
+TEST_F(LaunchFixture, CtrlQInAnyWindowQuitsAsTheTraysQuitDoesButTheShortcutRecorderKeepsIt)
+{
+    auto app = launch();
+    int quits = 0;
+    app->hooks().quit = [&quits] { ++quits; };
+    const auto pressIn = [](QWidget* window, QWidget* target) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+    };
+
+    ControlPanelWindow* panel = app->controlPanel();
+    ASSERT_TRUE(panel->isVisible());
+    pressIn(panel, panel);
+    EXPECT_EQ(quits, 1);
+
+    ASSERT_TRUE(WindowRouter::shared().open(WindowIds::settings));
+    QWidget* settings = app->windows().window(WindowIds::settings);
+    ASSERT_NE(settings, nullptr);
+    pressIn(settings, settings);
+    EXPECT_EQ(quits, 2);
+
+    // Recording the shortcut: the recorder takes the combination, nothing quits.
+    auto* recorder = settings->findChild<QKeySequenceEdit*>();
+    ASSERT_NE(recorder, nullptr);
+    recorder->setFocus();
+    pressIn(settings, recorder);
+    EXPECT_EQ(quits, 2);
+    EXPECT_EQ(recorder->keySequence(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // A termination request from the desktop takes the same way out.
+    fakes.termination->request(15);
+    EXPECT_EQ(quits, 3);
+}
+
+TEST_F(LaunchFixture, InLayoutModeTheControlPanelStaysOpaqueWhateverOpacityIsChosen)
+{
+    auto app = launch();
+    const ActivatingBackgroundView* control = app->controlPanelController()->visualEffect();
+    const ActivatingBackgroundView* action = app->actionPanelController()->visualEffect();
+    ASSERT_TRUE(WindowRouter::shared().open(WindowIds::settings));
+    const struct {
+        bool layoutMode;
+        SettingPanelOpacity chosen;
+        bool controlOpaque;
+        bool actionOpaque;
+    } cases[] = {
+        {true, SettingPanelOpacity::solid, true, true},
+        {true, SettingPanelOpacity::translucent, true, false},
+        {false, SettingPanelOpacity::solid, true, true},
+        {false, SettingPanelOpacity::translucent, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("layout mode %1, opacity %2").arg(c.layoutMode).arg(int(c.chosen)).toStdString());
+        if (c.layoutMode)
+            app->appState()->enterLayoutMode();
+        else
+            app->appState()->leaveLayoutMode();
+        Settings::panelOpacity.write(c.chosen);
+        EXPECT_EQ(control->isOpaque(), c.controlOpaque);
+        EXPECT_EQ(action->isOpaque(), c.actionOpaque);
+    }
 }
 
 TEST_F(LaunchFixture, TheDragWatcherAndTheShortcutReachThePanelsTheLaunchMade)

@@ -78,7 +78,10 @@ TEST_F(ExportFixture, LogsExportTheLastFiveMinutesOfTheProgramsOwnLines)
                  QStringLiteral("applicationDidFinishLaunching")});
 
     exporter().exportLogs();
-    EXPECT_EQ(chooser->lastSuggestedName, QStringLiteral("quillmarsh_logs_20260314_093005.txt"));
+    EXPECT_EQ(chooser->lastSaveChoice.title, QStringLiteral("Save Logs"));
+    EXPECT_EQ(chooser->lastSaveChoice.message, QStringLiteral("Choose a location to save your app logs."));
+    EXPECT_EQ(chooser->lastSaveChoice.suggestedName, QStringLiteral("quillmarsh_logs_20260314_093005.txt"));
+    EXPECT_EQ(chooser->lastSaveChoice.nameFilters, QStringList{QStringLiteral("Text files (*.txt)")});
 
     now = kNow.addSecs(20); // the window is counted back from the confirmation
     chooser->answerSave(dir.filePath(QStringLiteral("out.txt")));
@@ -122,7 +125,10 @@ TEST_F(ExportFixture, ConfigurationIsWrittenAsAPropertyListReadBeforeTheChooserO
     settings->setValue(QStringLiteral("nested"), QVariantMap{{QStringLiteral("k"), 2}});
 
     exporter().exportConfig();
-    EXPECT_EQ(chooser->lastSuggestedName, QStringLiteral("quillmarsh_config_20260314_093005.plist"));
+    EXPECT_EQ(chooser->lastSaveChoice.title, QStringLiteral("Save Logs"));
+    EXPECT_EQ(chooser->lastSaveChoice.message, QStringLiteral("Choose a location to save your app config."));
+    EXPECT_EQ(chooser->lastSaveChoice.suggestedName, QStringLiteral("quillmarsh_config_20260314_093005.plist"));
+    EXPECT_EQ(chooser->lastSaveChoice.nameFilters, QStringList{QStringLiteral("Text files (*.plist)")});
     settings->setValue(QStringLiteral("playSounds"), true); // after the chooser opened: not exported
     chooser->answerSave(dir.filePath(QStringLiteral("config.plist")));
 

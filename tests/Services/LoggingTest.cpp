@@ -1,12 +1,12 @@
 #include "Platform/LogStore.h"
+#include "Services/DiagnosticsExport.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
+#include "support/LogLines.h"
+#include "support/StderrCapture.h"
 
-#include <QFile>
-#include <QTemporaryFile>
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -19,30 +19,6 @@ public:
     void verbose(const QString& m) override { received.append(m); }
     QStringList received;
 };
-
-// Captures what the process writes to file descriptors 1 and 2 while `fn` runs.
-template <typename F>
-QByteArray consoleOutputOf(F fn)
-{
-    QTemporaryFile capture;
-    EXPECT_TRUE(capture.open());
-    fflush(stdout);
-    fflush(stderr);
-    const int savedOut = dup(1);
-    const int savedErr = dup(2);
-    dup2(capture.handle(), 1);
-    dup2(capture.handle(), 2);
-    fn();
-    fflush(stdout);
-    fflush(stderr);
-    dup2(savedOut, 1);
-    dup2(savedErr, 2);
-    close(savedOut);
-    close(savedErr);
-    QFile read(capture.fileName());
-    EXPECT_TRUE(read.open(QIODevice::ReadOnly));
-    return read.readAll();
-}
 
 TEST(LoggerFacade, MessagesBeforeSetupReachNoSinkAndSetupRegistersOneSilentSink)
 {
@@ -87,23 +63,55 @@ TEST(LogCallSite, FileIsThePathBelowSrcWithoutExtension)
     EXPECT_EQ(events[1].level(), GlintrowLogLevel::Info);
 }
 
-TEST(Logging, NothingReachesTheConsole)
+TEST(LogCallSite, AMessageHoldingPlaceholdersIsKeptAndExportedAsWritten)
+{
+    LogStore::shared().clear();
+    // A file name and a percent-encoded URL, as a drop on a script tile logs them.
+    const QString message = QStringLiteral("Opening [\"/tmp/a%1b.sh\", \"https://x/y%2Cz %3\"] in Script Editor");
+    const int line = __LINE__ + 1;
+    QLOG(message);
+    const QString site = QString::fromUtf8(quill::log::callSiteFile(__FILE__).data(),
+                                           qsizetype(quill::log::callSiteFile(__FILE__).size()));
+    const QString expected =
+        message + QStringLiteral(" (") + site + QLatin1Char(':') + QString::number(line) + QStringLiteral(" TestBody)");
+    const auto entries = LogStore::shared().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().message, expected);
+    EXPECT_TRUE(QString::fromUtf8(DiagnosticsExport().logText(entries)).endsWith(QStringLiteral("] ") + expected));
+}
+
+TEST(ConsoleLog, WarningsAlwaysReachStderrAndRoutineLinesOnlyWhenAsked)
 {
     LogStore::installQtMessageHandler();
     Logger::setup();
-    const QByteArray output = consoleOutputOf([] {
-        Logger::log(QStringLiteral("facade line"));
-        QLOG(QStringLiteral("log call line"));
-        qWarning("a warning of the toolkit");
+    const struct {
+        const char* rules;
+        bool routineShown;
+    } cases[] = {{"", false}, {"quillmarsh=true", true}, {"quillmarsh.info=true", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules);
+        QLoggingCategory::setFilterRules(QString::fromLatin1(c.rules));
+        StderrCapture capture;
+        Logger::log(QStringLiteral("routine facade line"));
+        QLOG(QStringLiteral("routine log call line"));
         qDebug("a debug line of the toolkit");
-    });
-    EXPECT_TRUE(output.isEmpty()) << output.constData();
-    bool qtLineKept = false;
-    for (const auto& entry : LogStore::shared().entries())
-        qtLineKept =
-            qtLineKept
-            || (entry.category == QStringLiteral("Qt") && entry.message == QStringLiteral("a warning of the toolkit"));
-    EXPECT_TRUE(qtLineKept);
+        Logger::warning(QStringLiteral("facade warning"));
+        QLOG_AT(GlintrowLogLevel::Warning, QString(), QStringLiteral("f()"), QStringLiteral("log call warning"));
+        QLOG_AT(GlintrowLogLevel::Error, QString(), QStringLiteral("f()"), QStringLiteral("log call error"));
+        qWarning("a warning of the toolkit");
+        const QByteArray out = capture.text();
+        EXPECT_TRUE(out.contains("quillmarsh: Warning [Logger] facade warning\n")) << out.constData();
+        EXPECT_TRUE(out.contains("quillmarsh: Warning [Log] log call warning (")) << out.constData();
+        EXPECT_TRUE(out.contains("quillmarsh: Error [Log] log call error (")) << out.constData();
+        EXPECT_TRUE(out.contains("quillmarsh: Warning [Qt] a warning of the toolkit\n")) << out.constData();
+        EXPECT_EQ(out.contains("routine facade line"), c.routineShown) << out.constData();
+        EXPECT_EQ(out.contains("routine log call line"), c.routineShown) << out.constData();
+        EXPECT_EQ(out.contains("a debug line of the toolkit"), c.routineShown) << out.constData();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    // Every line is kept for the export, shown or not.
+    EXPECT_GE(logLinesStartingWith(QStringLiteral("routine facade line")), 3);
+    EXPECT_GE(logLinesStartingWith(QStringLiteral("a debug line of the toolkit")), 3);
 }
 
 TEST(LogStore, KeepsTheNewestLinesAndAnswersByTime)

@@ -5,6 +5,7 @@
 #include "Services/NetworkAccess.h"
 #include "Services/WindowRouter.h"
 #include "Views/Feedback/SendSmileView.h"
+#include "support/StderrCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -108,8 +109,9 @@ TEST_F(TelegramFixture, PostsTheTextAsCompactJsonToTheBotsSendMessagePath)
     }
 }
 
-TEST_F(TelegramFixture, ARefusedConnectionLogsOneLineWithoutTheToken)
+TEST_F(TelegramFixture, ARefusedConnectionLogsOneWarningWithoutTheToken)
 {
+    StderrCapture stderrText;
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
     const quint16 port = closed.serverPort();
@@ -124,6 +126,10 @@ TEST_F(TelegramFixture, ARefusedConnectionLogsOneLineWithoutTheToken)
         EXPECT_FALSE(line.contains(kToken)) << qPrintable(line);
         EXPECT_FALSE(line.contains(QStringLiteral("ABCdefGHI"))) << qPrintable(line);
     }
+    // The warning reaches stderr too, without the token.
+    const QByteArray printed = stderrText.text();
+    EXPECT_TRUE(printed.contains("Error sending message to Telegram: ConnectionRefusedError (127.0.0.1)"));
+    EXPECT_FALSE(printed.contains("ABCdefGHI"));
 }
 
 TEST_F(TelegramFixture, AnErrorStatusFromTheServiceIsNotExamined)

@@ -1,6 +1,7 @@
 #include "Services/UpdateService.h"
 
 #include "Model/Settings.h"
+#include "Platform/MainBundle.h"
 #include "Platform/NotificationCenter.h"
 #include "fakes/FakePlatform.h"
 
@@ -51,9 +52,70 @@ TEST(UpdateService, TheBetaChannelIsAllowedOnlyWhileTheSettingIsOn)
     EXPECT_TRUE(updater->allowedChannels().isEmpty());
 }
 
-TEST(UpdateService, WithoutAnUpdaterCheckRequestsDoNothing)
+TEST(UpdateService, ACheckTheUserAskedForIsAlwaysAnsweredAndAnAutomaticOneOnlySpeaksOfANewVersion)
 {
+    using Kind = UpdateCheckOutcome::Kind;
+    const QString running = bundleInfoValue(QStringLiteral("CFBundleShortVersionString"));
+    const struct {
+        const char* what;
+        bool askedByUser;
+        UpdateCheckOutcome outcome;
+        QString summary; // empty: nothing is said
+        QString body;
+    } cases[] = {
+        {"asked, newer",
+         true,
+         {Kind::UpdateFound, QStringLiteral("9.1"), {}},
+         QStringLiteral("Quillmarsh 9.1 is available."),
+         QStringLiteral("You are running version %1.").arg(running)},
+        {"asked, newest",
+         true,
+         {Kind::UpToDate, {}, {}},
+         QStringLiteral("Quillmarsh is up to date."),
+         QStringLiteral("Version %1 is the newest version available.").arg(running)},
+        {"asked, no feed",
+         true,
+         {Kind::NotConfigured, {}, {}},
+         QStringLiteral("Updates cannot be checked."),
+         QStringLiteral("This copy of Quillmarsh has no update feed set up.")},
+        {"asked, refused",
+         true,
+         {Kind::Failed, {}, QStringLiteral("The update feed was refused: bad signature")},
+         QStringLiteral("The check for updates failed."),
+         QStringLiteral("The update feed was refused: bad signature")},
+        {"automatic, newer",
+         false,
+         {Kind::UpdateFound, QStringLiteral("9.1"), {}},
+         QStringLiteral("Quillmarsh 9.1 is available."),
+         QStringLiteral("You are running version %1.").arg(running)},
+        {"automatic, newest", false, {Kind::UpToDate, {}, {}}, {}, {}},
+        {"automatic, failed", false, {Kind::Failed, {}, QStringLiteral("offline")}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedFakePlatform fakes;
+        UpdateService service(fakes.updater);
+        if (c.askedByUser)
+            NotificationCenter::shared().post(Notifications::appCheckForUpdates);
+        fakes.updater->finish(c.outcome);
+        if (c.summary.isEmpty()) {
+            EXPECT_TRUE(fakes.notifier->notifications.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(fakes.notifier->notifications.size(), 1);
+        EXPECT_EQ(fakes.notifier->notifications.first().summary, c.summary);
+        EXPECT_EQ(fakes.notifier->notifications.first().body, c.body);
+        // The answer belonged to that check: a later automatic one that finds nothing says nothing.
+        fakes.updater->finish({Kind::UpToDate, {}, {}});
+        EXPECT_EQ(fakes.notifier->notifications.size(), 1);
+    }
+}
+
+TEST(UpdateService, WithoutAnUpdaterACheckOnlySaysThatNothingCanBeChecked)
+{
+    ScopedFakePlatform fakes;
     UpdateService service(nullptr);
     NotificationCenter::shared().post(Notifications::appCheckForUpdates);
-    EXPECT_EQ(service.updaterController(), nullptr);
+    ASSERT_EQ(fakes.notifier->notifications.size(), 1);
+    EXPECT_EQ(fakes.notifier->notifications.first().summary, QStringLiteral("Updates cannot be checked."));
 }

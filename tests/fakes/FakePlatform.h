@@ -67,10 +67,10 @@ public:
         lastFolderChoice = choice;
         pendingFolder = std::move(done);
     }
-    void chooseSaveLocation(const QString& title, const QString& suggestedName,
-                            std::function<void(std::optional<QString>)> done) override
+    void chooseSaveLocation(const SaveChoice& choice, std::function<void(std::optional<QString>)> done) override
     {
-        lastSuggestedName = suggestedName;
+        lastSaveChoice = choice;
+        lastSuggestedName = choice.suggestedName;
         pendingSave = std::move(done);
     }
     // Answers the open request (nullopt = cancel).
@@ -91,6 +91,7 @@ public:
 
     int folderRequests = 0;
     QString lastSuggestedName;
+    SaveChoice lastSaveChoice;
     FolderChoice lastFolderChoice;
     std::function<void(std::optional<QUrl>)> pendingFolder;
     std::function<void(std::optional<QString>)> pendingSave;
@@ -118,6 +119,8 @@ public:
     }
     bool automaticallyChecksForUpdates() const override { return m_automatic; }
     void checkForUpdates() override { ++checks; }
+    // Ends a check (or an automatic one) as the feed would.
+    void finish(const UpdateCheckOutcome& outcome) { Q_EMIT checkFinished(outcome); }
     int checks = 0;
     int automaticWrites = 0;
 
@@ -254,6 +257,22 @@ public:
     QString failWith;
 };
 
+class FakeUserNotifier : public UserNotifier {
+public:
+    struct Notification {
+        QString summary;
+        QString body;
+    };
+    void notify(const QString& summary, const QString& body) override { notifications.append({summary, body}); }
+    QList<Notification> notifications;
+};
+
+class FakeTerminationRequests : public TerminationRequests {
+public:
+    // As the platform does when a signal arrives.
+    void request(int signalNumber) { Q_EMIT requested(signalNumber); }
+};
+
 // Installs a fresh fake of every platform layer for the lifetime of the object and restores the previous set.
 class ScopedFakePlatform {
 public:
@@ -271,6 +290,8 @@ public:
         p.loginItem = loginItem;
         p.windowHints = windowHints;
         p.scriptLauncher = scriptLauncher;
+        p.notifier = notifier;
+        p.termination = termination;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -285,6 +306,8 @@ public:
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeWindowHints> windowHints = std::make_shared<FakeWindowHints>();
     std::shared_ptr<FakeScriptLauncher> scriptLauncher = std::make_shared<FakeScriptLauncher>();
+    std::shared_ptr<FakeUserNotifier> notifier = std::make_shared<FakeUserNotifier>();
+    std::shared_ptr<FakeTerminationRequests> termination = std::make_shared<FakeTerminationRequests>();
 
 private:
     PlatformServices m_saved;

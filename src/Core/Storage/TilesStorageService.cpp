@@ -31,8 +31,8 @@ void keepUnreadable(int set, const QVariant& value)
         aside = base + QLatin1Char('.') + QString::number(n);
     }
     store.setValue(aside, value);
-    Logger::log(QStringLiteral("The stored tile set under %1 cannot be read; its value is kept under %2")
-                    .arg(TilesStorageService::key(set), aside));
+    Logger::warning(QStringLiteral("The stored tile set under %1 cannot be read; its value is kept under %2")
+                        .arg(TilesStorageService::key(set), aside));
 }
 
 } // namespace
@@ -59,7 +59,7 @@ std::optional<TilesConfig> TilesStorageService::loadTilesConfig(int set)
         return std::nullopt;
     }
     if (stored.typeId() != QMetaType::QByteArray) {
-        Logger::log(QStringLiteral("The value under ") + k + QStringLiteral(" is not data"));
+        Logger::warning(QStringLiteral("The value under ") + k + QStringLiteral(" is not data"));
         keepUnreadable(set, stored);
         return std::nullopt;
     }
@@ -71,8 +71,8 @@ std::optional<TilesConfig> TilesStorageService::loadTilesConfig(int set)
     QString error;
     std::optional<TilesConfig> config = TilesConfig::decode(data, &error);
     if (!config) {
-        Logger::log(QStringLiteral("Could not decode the tile set stored under ") + k);
-        Logger::log(error);
+        Logger::warning(QStringLiteral("Could not decode the tile set stored under ") + k);
+        Logger::warning(error);
         keepUnreadable(set, stored);
         return std::nullopt;
     }

@@ -243,7 +243,7 @@ QWidget* SettingsGeneralView::launchAtLogin()
             return;
         QString error;
         if (!m_env.loginItem->setEnabled(on, &error)) {
-            Logger::log(QStringLiteral("Launch at login could not be changed: ") + error);
+            Logger::warning(QStringLiteral("Launch at login could not be changed: ") + error);
             refreshLoginItem();
         }
     });

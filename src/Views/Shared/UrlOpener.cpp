@@ -18,8 +18,8 @@ UrlOpener linksOnly(UrlOpener opener)
 {
     return [opener = std::move(opener)](const QUrl& url) {
         if (!isOpenableLink(url)) {
-            Logger::log(QStringLiteral("A link that is neither https nor mailto was not opened (scheme: ")
-                        + url.scheme() + QStringLiteral(")."));
+            Logger::warning(QStringLiteral("A link that is neither https nor mailto was not opened (scheme: ")
+                            + url.scheme() + QStringLiteral(")."));
             return;
         }
         if (opener)

@@ -3,23 +3,22 @@
 #include "Platform/DefaultsStore.h"
 #include "Views/Shared/FrameOnScreens.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
-namespace {
-// A live resize has no end notice here: a resize that stays still this long has ended.
-constexpr int kResizeRestMs = 300;
-} // namespace
-
 WindowFrameAutosave::WindowFrameAutosave(QWidget* window, QString frameName, DefaultsStore& store)
-    : QObject(window), m_window(window), m_frameName(std::move(frameName)), m_store(store),
-      m_resizeRest(new QTimer(this))
+    : QObject(window), m_window(window), m_frameName(std::move(frameName)), m_store(store), m_rest(new QTimer(this))
 {
-    m_resizeRest->setSingleShot(true);
-    m_resizeRest->setInterval(kResizeRestMs);
-    connect(m_resizeRest, &QTimer::timeout, this, &WindowFrameAutosave::save);
+    // A live move or resize has no end notice here: a frame that stays still this long has come to rest.
+    m_rest->setSingleShot(true);
+    m_rest->setInterval(restMs);
+    connect(m_rest, &QTimer::timeout, this, &WindowFrameAutosave::save);
+    // Quitting (the tray's Quit, or a termination signal) writes what is still pending.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &WindowFrameAutosave::flush);
     window->installEventFilter(this);
 }
 
@@ -68,8 +67,19 @@ bool WindowFrameAutosave::restore()
 
 void WindowFrameAutosave::save()
 {
-    m_resizeRest->stop();
+    m_rest->stop();
     m_store.setValue(m_frameName, format(QRect(m_window->pos(), m_window->size())));
+}
+
+bool WindowFrameAutosave::hasPendingSave() const
+{
+    return m_rest->isActive();
+}
+
+void WindowFrameAutosave::flush()
+{
+    if (hasPendingSave())
+        save();
 }
 
 bool WindowFrameAutosave::eventFilter(QObject* watched, QEvent* event)
@@ -77,12 +87,12 @@ bool WindowFrameAutosave::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window && !m_restoring) {
         switch (event->type()) {
         case QEvent::Move:
-            if (m_window->isVisible())
-                save();
-            break;
         case QEvent::Resize:
             if (m_window->isVisible())
-                m_resizeRest->start();
+                m_rest->start();
+            break;
+        case QEvent::Hide:
+            flush();
             break;
         case QEvent::Close:
             save();

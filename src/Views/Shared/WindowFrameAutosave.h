@@ -10,9 +10,10 @@ class DefaultsStore;
 class QTimer;
 class QWidget;
 
-// Keeps a top-level window's frame in the settings store under a name: saved on every move, when a resize has come
-// to rest and on close; restored on request (before each show). The value is the text "x y width height" in
-// screen coordinates (y down).
+// Keeps a top-level window's frame in the settings store under a name: saved once a move or resize has come to rest,
+// and at once when the window closes or hides and when the program quits; restored on request (before each show).
+// A drag of the window across the screen so costs one write of the store, not one per motion. The value is the text
+// "x y width height" in screen coordinates (y down).
 class WindowFrameAutosave : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,15 @@ public:
     // Moves and sizes the window to the stored frame, moved onto the nearest screen when it meets none; false (and
     // nothing changes) when none is stored.
     bool restore();
+    // Writes the window's frame now (and drops a pending save).
     void save();
+    // Whether a move or resize waits to be written.
+    bool hasPendingSave() const;
+    // Writes the pending save, if there is one.
+    void flush();
+
+    // How long a frame stays unchanged before it is written.
+    static constexpr int restMs = 300;
 
     // Parses and prints the stored text.
     static std::optional<QRect> parse(const QString& text);
@@ -39,6 +48,6 @@ private:
     QWidget* m_window;
     QString m_frameName;
     DefaultsStore& m_store;
-    QTimer* m_resizeRest;
+    QTimer* m_rest;
     bool m_restoring = false;
 };

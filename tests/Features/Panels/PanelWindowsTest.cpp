@@ -137,7 +137,9 @@ TEST_F(PanelWindowsTest, TheFrameSurvivesANewControllerAndShowAtScreenCenterWins
         first->show();
         moved = first->window()->pos() + QPoint(-120, 70);
         first->window()->move(moved);
-        ASSERT_TRUE(sharedDefaults().contains(ControlPanelWindowController::frameName));
+        // Not written while the window moves; written when its controller goes, at the latest.
+        ASSERT_TRUE(waitUntil([&] { return first->frameAutosave()->hasPendingSave(); }, 2000));
+        EXPECT_NE(first->frameAutosave()->savedFrame(), first->window()->geometry());
     }
     auto second = makeControlPanel();
     EXPECT_EQ(second->window()->pos(), moved);

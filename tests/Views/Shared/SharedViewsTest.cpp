@@ -3,6 +3,10 @@
 #include "Views/Shared/RoundedCornersShape.h"
 #include "Views/Shared/SymbolButton.h"
 #include "Views/Shared/Symbols.h"
+#include "Views/Shared/WindowFrameAutosave.h"
+
+#include "Platform/DefaultsStore.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -142,4 +146,39 @@ TEST(FileIcons, AFolderAndAFileAlwaysHaveAnIconAndNotTheSameOne)
     EXPECT_FALSE(folder.isNull());
     EXPECT_FALSE(plain.isNull());
     EXPECT_NE(folder, plain);
+}
+
+TEST(WindowFrameAutosave, ADragWritesTheStoreOnceTheWindowRestsAndAHideWritesWhatIsPending)
+{
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("store.json")));
+    int writes = 0;
+    QObject::connect(&store, &DefaultsStore::changed, [&writes](const QString&) { ++writes; });
+    QWidget window;
+    window.resize(300, 200);
+    auto* autosave = new WindowFrameAutosave(&window, QStringLiteral("PanelFrame"), store);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    waitUntil([&] { return !autosave->hasPendingSave(); }, 2000);
+    writes = 0;
+
+    // A drag by the background: many moves in a row, each one a rewrite of the whole store if saved at once.
+    for (int i = 1; i <= 40; ++i) {
+        window.move(100 + 4 * i, 80 + i);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([&] { return autosave->hasPendingSave(); }, 2000));
+    EXPECT_EQ(writes, 0);
+    ASSERT_TRUE(waitUntil([&] { return writes > 0; }, 10 * WindowFrameAutosave::restMs));
+    QTest::qWait(WindowFrameAutosave::restMs + 100);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(autosave->savedFrame(), QRect(QPoint(260, 120), QSize(300, 200)));
+
+    // Hidden right after a move: the frame is written on the way out.
+    window.move(400, 300);
+    ASSERT_TRUE(waitUntil([&] { return autosave->hasPendingSave(); }, 2000));
+    window.hide();
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(autosave->hasPendingSave());
+    EXPECT_EQ(autosave->savedFrame(), QRect(QPoint(400, 300), QSize(300, 200)));
 }

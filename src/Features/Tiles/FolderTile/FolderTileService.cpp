@@ -32,6 +32,19 @@ DragOperation FolderTileService::dragOperation(bool altHeld) const
     return dropOperation(altHeld, Settings::defaultAction.read());
 }
 
+namespace {
+// A drop the folder's access refused: nothing is transferred, but the tile flashes red and one warning says which
+// folder could not be reached and why, so that the drop does not vanish without a trace.
+void refuseDrop(const FolderTilePtr& record, const QUrl& destination, const SandboxAccessResult& access)
+{
+    const QString folder = destination.isLocalFile() ? destination.toLocalFile() : destination.toString();
+    QLOG_AT(GlintrowLogLevel::Warning, QString(), QStringLiteral("dropFiles(sender:)"),
+            QStringLiteral("The files dropped on the tile of %1 were refused: the folder cannot be reached (%2).")
+                .arg(folder, access.reason));
+    record->setFlashFail(!record->flashFail());
+}
+} // namespace
+
 bool FolderTileService::dropFiles(const DropPayload& payload)
 {
     bool handedOver = false;
@@ -39,6 +52,8 @@ bool FolderTileService::dropFiles(const DropPayload& payload)
     Sandbox::shared().access(m_folderTile->url(), [&](const SandboxAccessResult& access) {
         if (access.isSuccess())
             handedOver = dropFiles(m_folderTile->url(), payload);
+        else
+            refuseDrop(m_folderTile, m_folderTile->url(), access);
     });
     return handedOver;
 }
@@ -78,6 +93,8 @@ bool FolderTileService::dropIntoSubfolder(const QUrl& url, const DropPayload& pa
     Sandbox::shared().access(m_folderTile->url(), [&](const SandboxAccessResult& access) {
         if (access.isSuccess())
             handedOver = dropFiles(url, payload);
+        else
+            refuseDrop(m_folderTile, url, access);
     });
     return handedOver;
 }

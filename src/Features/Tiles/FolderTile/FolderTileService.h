@@ -30,7 +30,8 @@ public:
     // Move when Alt is held XOR the "defaultAction" setting says move; copy otherwise.
     DragOperation dragOperation(bool altHeld) const override;
     // Inside the access of the folder's bookmark: hands the files over into the tile's own folder. Without a
-    // bookmark that gives access, nothing happens at all.
+    // bookmark that gives access nothing is handed over: the tile flashes its failure and one warning names the
+    // folder and why it cannot be reached.
     bool dropFiles(const DropPayload& payload) override;
     // Shows the folder in the file manager (with its bookmark's access when there is one).
     void tap() override;

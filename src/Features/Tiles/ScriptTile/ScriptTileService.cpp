@@ -4,18 +4,39 @@
 #include "Services/Log.h"
 #include "Services/Sandbox.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
 const QString kDropFunction = QStringLiteral("dropFiles(sender:)");
 } // namespace
 
-QStringList scriptArguments(const QString& scriptPath, const QList<QUrl>& files)
+namespace {
+// Whether the kernel runs the file itself: it starts with "#!" or is an ELF program.
+bool startsAsExecutable(const QString& path)
 {
-    QStringList arguments{scriptPath};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head.startsWith("#!")
+           || head
+                  == QByteArray("\x7f"
+                                "ELF",
+                                4);
+}
+} // namespace
+
+ScriptCommand scriptCommand(const QString& scriptPath, const QList<QUrl>& files)
+{
+    QStringList paths;
+    paths.reserve(files.size());
     for (const QUrl& url : files)
-        arguments.append(url.toLocalFile());
-    return arguments;
+        paths.append(url.toLocalFile());
+    const QFileInfo script(scriptPath);
+    if (script.isFile() && script.isExecutable() && startsAsExecutable(scriptPath))
+        return {scriptPath, paths};
+    return {scriptShell, QStringList{scriptPath} + paths};
 }
 
 QString printedPathList(const QStringList& paths)
@@ -71,16 +92,19 @@ bool ScriptTileService::dropFiles(const DropPayload& payload)
     Sandbox::shared().access(script, [&](const SandboxAccessResult& result) {
         if (!result.isSuccess() || payload.urls.isEmpty())
             return;
-        const QStringList arguments = scriptArguments(script.toLocalFile(), payload.urls);
+        const ScriptCommand command = scriptCommand(script.toLocalFile(), payload.urls);
+        QStringList dropped;
+        for (const QUrl& url : payload.urls)
+            dropped.append(url.toLocalFile());
         QLOG_AT(GlintrowLogLevel::Debug, QString(), kDropFunction,
-                QStringLiteral("Opening %1 in Script Editor").arg(printedPathList(arguments.mid(1))));
+                QStringLiteral("Opening ") + printedPathList(dropped) + QStringLiteral(" in Script Editor"));
         const auto& launcher = platform().scriptLauncher;
         if (!launcher)
             return;
         QString error;
-        launched = launcher->launch(scriptShell, arguments, &error);
+        launched = launcher->launch(command.program, command.arguments, &error);
         if (!launched)
-            QLOG_AT(GlintrowLogLevel::Debug, QString(), kDropFunction,
+            QLOG_AT(GlintrowLogLevel::Warning, QString(), kDropFunction,
                     QStringLiteral("Failed to run script: ") + error);
     });
     return launched;

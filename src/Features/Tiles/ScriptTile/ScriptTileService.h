@@ -28,10 +28,17 @@ private:
     ScriptTilePtr m_scriptTile;
 };
 
-// The program that runs a script, and its arguments for a drop: the script's path, then each dropped file's path in
-// drop order. Handed over as a list, so a name with blanks, quotes, "$" or ";" stays one argument.
+// How a script is run for a drop, as the desktop runs a file: an executable file is executed directly, so its "#!"
+// line chooses the interpreter (an executable without one, or other than machine code, is a shell script, as the
+// shells take it); a file without the execute bit runs through /bin/sh. The dropped files' paths follow in drop
+// order, each an argument of its own: a name with blanks, quotes, "$(...)", ";", a leading "-" or a line break stays
+// one argument and is never read as a command.
+struct ScriptCommand {
+    QString program;
+    QStringList arguments;
+};
 inline const QString scriptShell = QStringLiteral("/bin/sh");
-QStringList scriptArguments(const QString& scriptPath, const QList<QUrl>& files);
+ScriptCommand scriptCommand(const QString& scriptPath, const QList<QUrl>& files);
 
 // A list of paths as the log shows it: ["a", "b"], with quotes, backslashes and line breaks escaped.
 QString printedPathList(const QStringList& paths);

@@ -3,10 +3,13 @@
 #include "Features/DirectoryPanel/DirectoryMenuRoot.h"
 #include "Model/AppState.h"
 #include "Model/Settings.h"
+#include "Platform/LinuxBookmarks.h"
+#include "Platform/LogStore.h"
 #include "Services/Sandbox.h"
 #include "Transfer/TransferWorker.h"
 #include "fakes/FakeDirectoryMenu.h"
 #include "fakes/FakePlatform.h"
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -79,35 +82,74 @@ TEST_F(FolderTileServiceTest, OperationByTheSettingAndAlt)
     }
 }
 
-TEST_F(FolderTileServiceTest, WithoutAUsableBookmarkNothingHappens)
+TEST_F(FolderTileServiceTest, AFolderThatCannotBeReachedRefusesTheDropVisiblyAndTransfersNothing)
 {
     const QUrl report = file("report.txt");
     struct Case {
         const char* what;
         std::function<void()> arrange;
+        QString why;
     };
     const QList<Case> cases = {
-        {"no bookmark", [] {}},
+        {"no bookmark", [] {}, QStringLiteral("no access to it is stored")},
         {"own bookmark no longer resolves, parent's would",
          [&] {
              Sandbox::shared().storeBookmark(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
              fakes.bookmarks->goneUrls << folderUrl("fav").toString();
              Sandbox::shared().storeBookmark(folderUrl("fav"));
-         }},
+         },
+         QStringLiteral("folder is gone")},
+        {"access refused",
+         [&] {
+             fakes.bookmarks->goneUrls.clear();
+             fakes.bookmarks->denyAccess << folderUrl("fav").toString();
+         },
+         QStringLiteral("access to it was refused")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogStore::shared().clear();
         c.arrange();
-        EXPECT_FALSE(service().dropFiles(DropPayload{{report}, false})) << c.what;
+        QSignalSpy failure(record.data(), &FolderTile::flashFailChanged);
+        QSignalSpy success(record.data(), &FolderTile::flashSuccessChanged);
+        EXPECT_FALSE(service().dropFiles(DropPayload{{report}, false}));
         settle();
-        EXPECT_TRUE(state.transferWorkers().isEmpty()) << c.what;
-        EXPECT_EQ(hides, 0) << c.what;
+        EXPECT_TRUE(state.transferWorkers().isEmpty());
+        EXPECT_EQ(hides, 0);
+        EXPECT_EQ(failure.count(), 1);
+        EXPECT_EQ(success.count(), 0);
+        QStringList warnings;
+        for (const LogStore::Entry& e : LogStore::shared().entries())
+            if (e.level == QLatin1String("Warning"))
+                warnings.append(e.message);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.first().startsWith(
+            QStringLiteral("The files dropped on the tile of %1 were refused: the folder cannot be reached (%2).")
+                .arg(path("fav/"), c.why)))
+            << qPrintable(warnings.first());
     }
-    // A tile on "/" looks up no bookmark: a drop does nothing, a tap still shows the folder.
+    EXPECT_TRUE(QFile::exists(path("report.txt")));
+    // A tile on "/" looks up no bookmark: a drop hands nothing over, a tap still shows the folder.
     FolderTileService root(FolderTilePtr::create(QUuid::createUuid(), QUuid::createUuid(), QUrl("file:///")), &state,
                            hooks);
     EXPECT_FALSE(root.dropFiles(DropPayload{{report}, false}));
     root.tap();
     EXPECT_EQ(fakes.fileManager->shown, QList<QUrl>{QUrl("file:///")});
+}
+
+TEST_F(FolderTileServiceTest, AFolderRenamedSinceItWasChosenIsNamedInTheWarningWithTheSystemsReason)
+{
+    platform().bookmarks = std::make_shared<LinuxBookmarks>();
+    Sandbox::shared().storeBookmark(folderUrl("fav"));
+    ASSERT_TRUE(QDir().rename(path("fav"), path("renamed")));
+    LogStore::shared().clear();
+    QSignalSpy failure(record.data(), &FolderTile::flashFailChanged);
+    EXPECT_FALSE(service().dropFiles(DropPayload{{file("a.txt")}, false}));
+    EXPECT_EQ(failure.count(), 1);
+    EXPECT_TRUE(logHas(QStringLiteral("The files dropped on the tile of %1 were refused: the folder cannot be "
+                                      "reached (No such file or directory).")
+                           .arg(path("fav/"))))
+        << qPrintable(logMessages().join('\n'));
 }
 
 TEST_F(FolderTileServiceTest, AParentsBookmarkDeliversIntoTheTilesOwnFolderAndNewestJobsComeFirst)

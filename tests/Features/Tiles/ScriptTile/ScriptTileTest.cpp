@@ -4,6 +4,7 @@
 #include "Features/Tiles/TileTemplateView.h"
 #include "Model/AppStateFixture.h"
 #include "Platform/LogStore.h"
+#include "Platform/QProcessScriptLauncher.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,91 @@ TEST_F(ScriptTileTest, HandsTheScriptAndEveryDroppedPathOverAsSeparateArguments)
                                            "\"%1/line\\nbreak.txt\", \"%1/back\\\\slash\"] in Script Editor")
                                 .arg(d);
     EXPECT_TRUE(logHas(printed)) << logMessages().join('\n').toStdString();
+}
+
+TEST_F(ScriptTileTest, AnExecutableScriptRunsItselfAndAnyOtherRunsThroughTheShell)
+{
+    grantScriptsFolder();
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const struct {
+        const char* content;
+        bool executable;
+        bool direct;
+    } cases[] = {
+        {"#!/usr/bin/env python3\nprint('hi')\n", true, true},
+        {"#!/bin/sh\necho hi\n", true, true},
+        {"\x7f"
+         "ELF\x02\x01",
+         true, true},
+        {"#!/usr/bin/env python3\nprint('hi')\n", false, false},
+        {"echo no interpreter line\n", true, false},
+        {"echo plain\n", false, false},
+    };
+    const QUrl dropped = file(QStringLiteral("-n a $(id).txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        QFile::remove(scriptPath);
+        ASSERT_TRUE(writeFile(scriptPath, c.content));
+        QFile::setPermissions(scriptPath, c.executable ? readable | QFileDevice::ExeOwner : readable);
+        fakes.scriptLauncher->launches.clear();
+        ScriptTileService service(record);
+        EXPECT_TRUE(service.dropFiles(DropPayload{{dropped}, false}));
+        ASSERT_EQ(fakes.scriptLauncher->launches.size(), 1);
+        const auto& launch = fakes.scriptLauncher->launches.first();
+        EXPECT_EQ(launch.program, c.direct ? scriptPath : QStringLiteral("/bin/sh"));
+        const QStringList expected =
+            c.direct ? QStringList{dropped.toLocalFile()} : QStringList{scriptPath, dropped.toLocalFile()};
+        EXPECT_EQ(launch.arguments, expected);
+    }
+}
+
+// Real processes: each script writes the arguments it received, NUL-separated, beside itself.
+TEST_F(ScriptTileTest, RealScriptsGetEveryDroppedPathAsOneArgumentWhateverItsName)
+{
+    grantScriptsFolder();
+    auto launcher = std::make_shared<QProcessScriptLauncher>();
+    platform().scriptLauncher = launcher;
+    const QStringList names = {QStringLiteral("with blanks.txt"), QStringLiteral("say \"hi\" and 'bye'.txt"),
+                               QStringLiteral("-rf"), QStringLiteral("$(touch pwned).txt"),
+                               QStringLiteral("line\nbreak.txt")};
+    DropPayload payload;
+    QStringList paths;
+    for (const QString& name : names) {
+        payload.urls.append(file(name));
+        paths.append(dir.filePath(name));
+    }
+    const struct {
+        const char* what;
+        const char* content;
+        bool executable;
+    } scripts[] = {
+        // Read by the shell, its first line would run a program named "from": it must run as Python.
+        {"Python script with its own interpreter line",
+         "#!/usr/bin/env python3\n"
+         "from sys import argv\n"
+         "open(argv[0] + '.args', 'wb').write(b'\\0'.join(a.encode() for a in argv[1:]) + b'\\0')\n",
+         true},
+        {"shell script without the execute bit", "printf '%s\\0' \"$@\" > \"$0.args\"\n", false},
+    };
+    for (const auto& s : scripts) {
+        SCOPED_TRACE(s.what);
+        QFile::remove(scriptPath);
+        QFile::remove(scriptPath + QStringLiteral(".args"));
+        ASSERT_TRUE(writeFile(scriptPath, s.content));
+        QFile::setPermissions(scriptPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | (s.executable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
+        ScriptTileService service(record);
+        ASSERT_TRUE(service.dropFiles(payload));
+        ASSERT_TRUE(waitUntil([&] { return logHas(QStringLiteral("Script ended with exit code")); }, 20000));
+        LogStore::shared().clear();
+        QFile received(scriptPath + QStringLiteral(".args"));
+        ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+        QStringList arguments = QString::fromUtf8(received.readAll()).split(QChar(0));
+        arguments.removeLast(); // after the last terminator
+        EXPECT_EQ(arguments, paths);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
+    EXPECT_FALSE(QFile::exists(scriptsFolder + QStringLiteral("/pwned")));
 }
 
 TEST_F(ScriptTileTest, HandsNothingOverWithoutBookmarkFilesOrAStartedProcess)
