@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -78,10 +79,21 @@ bool makeWorkload(const QString& source)
     return marker.open(QIODevice::WriteOnly);
 }
 
+// Empties the folder, which stays: a bookmark names a folder by its inode, and a folder made anew would make it stale
+// (and the next job would store it again).
 bool emptyFolder(const QString& path)
 {
-    QDir(path).removeRecursively();
-    return QDir().mkpath(path);
+    const QDir folder(path);
+    if (!folder.exists())
+        return QDir().mkpath(path);
+    const auto entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                 : QFile::remove(entry.filePath());
+        if (!removed)
+            return false;
+    }
+    return true;
 }
 
 qint64 residentKiB()

@@ -10,7 +10,9 @@
 # speed drifts over the minutes (virtual CPUs shared with other guests do) weighs on every command alike. The table
 # gives the median, mean and standard deviation over all runs of a command; the ratios are those of the medians.
 # transfer_bench keeps the destination's bookmark in a settings folder of its own (WORK_DIR/profile), stored by an
-# untimed first run: like a job of the running program, a timed run writes no settings.
+# untimed first run: like a job of the running program, a timed run writes no settings. The bookmark names the
+# destination folder by its inode, so a run empties that folder rather than making it anew (a new folder would make
+# the bookmark stale, and every run would store it again).
 set -euo pipefail
 
 build=${1:-build}
@@ -43,19 +45,17 @@ for w in big small mixed; do
     warmup=0
     [ "$round" = 1 ] && warmup=1
     hyperfine --warmup "$warmup" --runs "$per_round" --style none \
-      --prepare "rm -rf '$out' && mkdir -p '$out' && sync" \
+      --prepare "find '$out' -mindepth 1 -delete && sync" \
       --export-json "$results/$w.$round.json" \
       -n "cp -r" "cp -r '$src' '$out/'" \
       -n "rsync -r" "rsync -r '$src' '$out/'" \
       -n "gio copy" "'$gio_bin' '$src' '$out/'" \
       -n "transfer_bench" "'$bench_bin' --copy --quiet --profile '$profile' '$src' '$out/'"
   done
-  rm -rf "$out"
-  mkdir -p "$out"
+  find "$out" -mindepth 1 -delete
   /usr/bin/time -f "%M" -o "$results/$w.rss" "$bench_bin" --copy --quiet --profile "$profile" "$src" "$out/" >/dev/null
   diff -r "$src" "$out/$w" >/dev/null && echo "$w: copy verified (diff -r)" || echo "$w: COPY DIFFERS"
-  rm -rf "$out"
-  mkdir -p "$out"
+  find "$out" -mindepth 1 -delete
 done
 echo "load after the copies: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -63,7 +63,7 @@ echo "load after the copies: $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/empty"
 : >"$work/empty/empty.txt"
 hyperfine --warmup 3 --runs 30 --style none --export-json "$results/startup.json" \
-  --prepare "rm -rf '$out' && mkdir -p '$out'" \
+  --prepare "find '$out' -mindepth 1 -delete" \
   -n "cp -r" "cp -r '$work/empty' '$out/'" \
   -n "gio copy" "'$gio_bin' '$work/empty' '$out/'" \
   -n "transfer_bench" "'$bench_bin' --copy --quiet --profile '$profile' '$work/empty' '$out/'"
@@ -73,7 +73,7 @@ hyperfine --warmup 3 --runs 30 --style none --export-json "$results/startup.json
 stage="$work/stage"
 for w in big small; do
   hyperfine --runs "$rounds" --style none --export-json "$results/move-$w.json" \
-    --prepare "rm -rf '$out' '$stage' && mkdir -p '$out' '$stage' && cp -al '$work/$w' '$stage/' && sync" \
+    --prepare "find '$out' -mindepth 1 -delete && rm -rf '$stage' && mkdir -p '$stage' && cp -al '$work/$w' '$stage/' && sync" \
     -n "mv" "mv '$stage/$w' '$out/'" \
     -n "transfer_bench" "'$bench_bin' --move --quiet --profile '$profile' '$stage/$w' '$out/'"
 done

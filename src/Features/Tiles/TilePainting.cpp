@@ -92,13 +92,14 @@ void paintTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hove
         return;
     }
     const QColor border = palette.color(QPalette::WindowText);
-    const QString key = QStringLiteral("quillmarsh-tile-%1x%2@%3-%4-%5%6-%7")
+    const QString key = QStringLiteral("quillmarsh-tile-%1x%2@%3-%4-%5%6%7-%8")
                             .arg(bounds.width())
                             .arg(bounds.height())
                             .arg(ratio)
                             .arg(int(tint))
                             .arg(int(hovered))
                             .arg(int(dashed))
+                            .arg(int(p.testRenderHint(QPainter::Antialiasing)))
                             .arg(border.rgba(), 0, 16);
     QPixmap shape;
     if (!QPixmapCache::find(key, &shape)) {
