@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   dbus-x11 libssl-dev trayer openbox pcmanfm clang-format python3-minimal
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 # Optional extras for benchmarks and fuzzing: `scripts/install-deps.sh --bench` / `--fuzz`.
 for arg in "$@"; do
