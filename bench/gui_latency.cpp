@@ -14,6 +14,7 @@
 #include "Platform/LinuxBookmarks.h"
 #include "Platform/PlatformServices.h"
 #include "Resources.h"
+#include "Services/FolderTileRefresher.h"
 #include "Services/Sandbox.h"
 #include "Transfer/TransferWorker.h"
 #include "Views/Grid/TileGrid.h"
@@ -190,7 +191,10 @@ int main(int argc, char** argv)
     // Warm the page cache the same way for both: the peer's first run reads every source.
     const double peerBefore = peerSeconds(transferBench, source, peerDestination);
 
+    // The program's folder tiles are refreshed in the background as at launch.
+    FolderTileRefresher refresher;
     AppState state;
+    state.setFolderTileRefresher(&refresher);
     for (int set = 4; set >= 1; --set)
         state.loadSet(set);
     state.recalculatePanelSizes(std::nullopt);
@@ -231,7 +235,7 @@ int main(int argc, char** argv)
     copyClock.start();
     tick.start();
     timer.start();
-    StartedTransfer started = state.startTransfer(
+    StartedTransfer started = state.transferJobs()->startTransfer(
         {QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")}, folder->url(), folder->id(),
         DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
     TransferWorkerResult result = TransferWorkerResult::None;

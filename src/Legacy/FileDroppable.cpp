@@ -25,8 +25,8 @@ bool FileDroppable::dropFiles(const DropPayload& payload) const
         if (!accessed || payload.urls.isEmpty() || !m_appState || !m_folderTile)
             return;
         const DragOperation operation = dropOperation(payload.altHeld, Settings::defaultAction.read());
-        m_appState->startTransfer(payload.urls, m_url, m_folderTile->id(), operation,
-                                  TransferWorkerValidationType::Size, TransferPlacement::append);
+        m_appState->transferJobs()->startTransfer(payload.urls, m_url, m_folderTile->id(), operation,
+                                                  TransferWorkerValidationType::Size, TransferPlacement::append);
         handedOver = true;
     });
     if (accessed)

@@ -2,7 +2,6 @@
 
 #include "Core/State/AppStateKeyObserver.h"
 #include "Core/Storage/TilesStorageService.h"
-#include "Model/DragWatcher.h"
 #include "Model/Observable.h"
 #include "Model/PanelGeometry.h"
 #include "Model/TileFocus.h"
@@ -11,7 +10,6 @@
 #include "Services/FolderTileRefresher.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
-#include "Transfer/TransferWorker.h"
 
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -29,10 +27,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
         m_changeCount = input->dragChangeCount();
     m_controlPanelState = new ControlPanelState(this);
     m_actionPanelState = new ActionPanelState(this);
-    m_refresher = new FolderTileRefresher(this);
-    m_refresher->setRecordSource(
-        [this]() -> QList<FolderTilePtr> { return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>(); });
-    m_dragWatcher = new DragWatcher(this);
+    m_transferJobs = new TransferJobs(this);
     // Last: the panel's key handling, active from now on.
     m_keyObserver = new AppStateKeyObserver(*this, this);
     m_keyObserver->startMonitoring();
@@ -40,7 +35,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
 
 AppState::~AppState()
 {
-    stopObserver();
+    setFolderTileRefresher(nullptr);
     if (m_dataModelUpdateTimer)
         m_dataModelUpdateTimer->stop();
     if (g_shared == this) {
@@ -48,26 +43,6 @@ AppState::~AppState()
         if (dataModelHost() == this)
             setDataModelHost(nullptr);
     }
-}
-
-void AppState::startObserverAsync()
-{
-    runOnMain(this, [this] { startObserver(); });
-}
-
-void AppState::startObserver()
-{
-    m_dragWatcher->start();
-}
-
-void AppState::stopObserver()
-{
-    m_dragWatcher->stop();
-}
-
-void AppState::toggleControlPanel()
-{
-    m_dragWatcher->toggleControlPanel();
 }
 
 AppState* AppState::shared()
@@ -85,12 +60,6 @@ void AppState::setShared(AppState* state)
     }
     g_shared = state;
     setDataModelHost(state);
-}
-
-void AppState::setTransferWorkerError(bool on)
-{
-    if (assignIfChanged(m_transferWorkerError, on))
-        Q_EMIT transferWorkerErrorChanged();
 }
 
 void AppState::setDragging(bool on)
@@ -274,9 +243,20 @@ void AppState::startUpdateTimer(double intervalSeconds)
     m_dataModelUpdateTimer->start();
 }
 
+void AppState::setFolderTileRefresher(FolderTileRefresher* refresher)
+{
+    if (m_refresher)
+        m_refresher->setRecordSource({});
+    m_refresher = refresher;
+    if (m_refresher)
+        m_refresher->setRecordSource([this]() -> QList<FolderTilePtr> {
+            return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>();
+        });
+}
+
 void AppState::refreshFolderTilesInBackground()
 {
-    if (!m_dataModel)
+    if (!m_dataModel || !m_refresher)
         return;
     m_refresher->refresh(m_dataModel->folderTiles());
 }
@@ -284,21 +264,6 @@ void AppState::refreshFolderTilesInBackground()
 void AppState::refreshFolderTile(const FolderTilePtr& record)
 {
     ::refreshFolderTile(record);
-}
-
-StartedTransfer AppState::startTransfer(const QList<QUrl>& sources, const QUrl& destination,
-                                        const QUuid& folderRecordId, DragOperation operation,
-                                        TransferWorkerValidationType validation, TransferPlacement placement)
-{
-    auto* worker = new TransferWorker(this);
-    connect(worker, &TransferWorker::transferWorkerErrorRaised, this, [this] { setTransferWorkerError(true); });
-    if (placement == TransferPlacement::front)
-        m_transferWorkers.prepend(worker);
-    else
-        m_transferWorkers.append(worker);
-    Q_EMIT transferWorkersChanged();
-    m_transferWorkerSources.insert(worker->id(), folderRecordId);
-    return StartedTransfer{worker, worker->transfer(sources, destination, operation, validation)};
 }
 
 void AppState::hideControlPanel()

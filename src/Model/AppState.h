@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/State/DragWatchTarget.h"
 #include "Core/State/KeyCommandTarget.h"
 #include "Model/ActionPanelState.h"
 #include "Model/ControlPanelState.h"
@@ -7,7 +8,7 @@
 #include "Model/DataModelHost.h"
 #include "Model/DragOperation.h"
 #include "Model/FocusDirection.h"
-#include "Transfer/TransferTypes.h"
+#include "Transfer/TransferJobs.h"
 
 #include <QFuture>
 #include <QHash>
@@ -22,20 +23,19 @@
 #include <optional>
 
 class AppStateKeyObserver;
-class DragWatcher;
 class FolderTileRefresher;
 class QTimer;
-class TransferWorker;
 
 // The one root state of the running program: the tile set on screen, both panels' states and sizes, the transfer
 // jobs, the drag state and the keyboard focus. Made once at launch and reachable as AppState::shared(); belongs to
 // the GUI thread, where every field is read and written.
 //
 // Observed fields emit their change signal when a different value is written (an equal one is stored silently);
-// plain fields (menuBarImage, transferWorkerSources, changeCount, menueShowingForTile) notify nobody.
+// plain fields (menuBarImage, changeCount, menueShowingForTile) notify nobody.
 //
-// The key observer it makes and keeps works on this state through KeyCommandTarget, the operations its keys use.
-class AppState : public QObject, public DataModelHost, public KeyCommandTarget {
+// The key observer it makes and keeps works on this state through KeyCommandTarget, the operations its keys use; the
+// drag watcher the application makes works on it through DragWatchTarget.
+class AppState : public QObject, public DataModelHost, public KeyCommandTarget, public DragWatchTarget {
     Q_OBJECT
 public:
     explicit AppState(QObject* parent = nullptr);
@@ -47,33 +47,20 @@ public:
     static void setShared(AppState* state);
 
     AppStateKeyObserver* keyObserver() const { return m_keyObserver; }
-    // The drag watcher and the "showPanel" shortcut handler, started by startObserver().
-    DragWatcher* dragWatcher() const { return m_dragWatcher; }
-    // Starts the event monitors one turn of the event loop later.
-    void startObserverAsync();
-    void startObserver();
-    void stopObserver();
-    // Shows the control panel, or hides it when it is on screen (the "showPanel" shortcut).
-    void toggleControlPanel();
     QString menuBarImage() const { return m_menuBarImage; }
 
     // The tile set on screen; null only until the first loadSet().
     DataModel* dataModel() const override { return m_dataModel; }
     QTimer* dataModelUpdateTimer() const { return m_dataModelUpdateTimer; }
 
-    // Every transfer job started since launch; jobs are never removed.
-    const QList<TransferWorker*>& transferWorkers() const { return m_transferWorkers; }
-    bool transferWorkerError() const { return m_transferWorkerError; }
-    void setTransferWorkerError(bool on);
-    // Job id -> id of the folder record (FolderTile::id, not its tile's) the job delivers into.
-    QHash<QUuid, QUuid>& transferWorkerSources() { return m_transferWorkerSources; }
-    const QHash<QUuid, QUuid>& transferWorkerSources() const { return m_transferWorkerSources; }
+    // Every transfer job started since launch, and where each delivers.
+    TransferJobs* transferJobs() const override { return m_transferJobs; }
 
     // The last drag change count the drag watcher looked at.
-    int changeCount() const { return m_changeCount; }
-    void setChangeCount(int count) { m_changeCount = count; }
-    bool dragging() const { return m_dragging; }
-    void setDragging(bool on);
+    int changeCount() const override { return m_changeCount; }
+    void setChangeCount(int count) override { m_changeCount = count; }
+    bool dragging() const override { return m_dragging; }
+    void setDragging(bool on) override;
     std::optional<QUuid> menueShowingForTile() const { return m_menueShowingForTile; }
 
     ControlPanelState* controlPanelState() const override { return m_controlPanelState; }
@@ -82,7 +69,7 @@ public:
     bool controlPanelIsKey() const override { return m_controlPanelIsKey; }
     // Written by the control panel's window: true when it becomes the active window, false when it stops being it.
     void setControlPanelIsKey(bool on);
-    ActionPanelState* actionPanelState() const { return m_actionPanelState; }
+    ActionPanelState* actionPanelState() const override { return m_actionPanelState; }
     QSizeF actionPanelSize() const { return m_actionPanelSize; }
 
     // The Tile::id of the tile with the keyboard focus.
@@ -116,13 +103,10 @@ public:
     // Refreshes the folder tiles now and then every `intervalSeconds` (replacing an earlier timer).
     void startUpdateTimer(double intervalSeconds);
     void refreshFolderTilesInBackground();
+    // What refreshes the folder tiles in the background (made by the application, and outliving this state); its
+    // follow-up refreshes read the model on screen. Without one the background refreshes do nothing.
+    void setFolderTileRefresher(FolderTileRefresher* refresher);
     FolderTileRefresher* folderTileRefresher() const { return m_refresher; }
-
-    // Starts one transfer job: the job goes into transferWorkers() (first or last), the folder record it delivers
-    // into is noted in transferWorkerSources(), and the run starts at once. The result is Done only on success.
-    StartedTransfer startTransfer(const QList<QUrl>& sources, const QUrl& destination, const QUuid& folderRecordId,
-                                  DragOperation operation, TransferWorkerValidationType validation,
-                                  TransferPlacement placement) override;
 
     // How the control panel is hidden (installed by the panel's owner): ordered out, the program no longer active.
     void setControlPanelHider(std::function<void()> hide) { m_hideControlPanel = std::move(hide); }
@@ -135,8 +119,6 @@ public:
 
 Q_SIGNALS:
     void dataModelChanged();
-    void transferWorkersChanged();
-    void transferWorkerErrorChanged();
     void draggingChanged();
     void minimumControlPanelSizeChanged();
     void controlPanelSizeChanged();
@@ -153,13 +135,10 @@ private:
     void setActionPanelSize(QSizeF size);
 
     AppStateKeyObserver* m_keyObserver = nullptr;
-    DragWatcher* m_dragWatcher = nullptr;
     const QString m_menuBarImage = QStringLiteral("app.quillmarsh");
     QPointer<DataModel> m_dataModel;
     QTimer* m_dataModelUpdateTimer = nullptr;
-    QList<TransferWorker*> m_transferWorkers;
-    bool m_transferWorkerError = false;
-    QHash<QUuid, QUuid> m_transferWorkerSources;
+    TransferJobs* m_transferJobs = nullptr;
     int m_changeCount = 0;
     bool m_dragging = false;
     std::optional<QUuid> m_menueShowingForTile;

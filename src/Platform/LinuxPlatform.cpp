@@ -16,6 +16,7 @@
 #include "Platform/X11/X11GlobalInputMonitor.h"
 #include "Platform/X11/X11GlobalShortcut.h"
 #include "Platform/X11/X11WindowHints.h"
+#include "Platform/X11/XdndRequestGuard.h"
 #include "Platform/XdgAutostart.h"
 
 #include <QCoreApplication>
@@ -91,5 +92,7 @@ void installLinuxPlatform()
         p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
     if (!p.notifier)
         p.notifier = std::make_shared<DesktopNotifier>();
+    if (!p.dragRequestGuards)
+        p.dragRequestGuards = std::make_shared<XdndRequestGuards>();
     installX11Layers(p);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Analytics.h"
 #include "Platform/Bookmarks.h"
+#include "Platform/DragRequestGuard.h"
 #include "Platform/FileChooser.h"
 #include "Platform/FileManager.h"
 #include "Platform/GlobalInput.h"
@@ -32,6 +33,7 @@ struct PlatformServices {
     std::shared_ptr<ScriptLauncher> scriptLauncher;
     std::shared_ptr<UserNotifier> notifier;
     std::shared_ptr<TerminationRequests> termination;
+    std::shared_ptr<DragRequestGuards> dragRequestGuards;
     // A Wayland compositor runs the desktop and the program sits on its XWayland: drags and keys reach the program
     // from X11 programs only, and the compositor may place the program's windows where it chooses.
     bool waylandSession = false;

@@ -1,5 +1,6 @@
 #include "QuillApp/QuillApplication.h"
 
+#include "Core/State/DragWatcher.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/ActionPanel/ActionPanelWindowController.h"
 #include "Features/ControlPanel/ControlPanelManager.h"
@@ -9,7 +10,6 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
-#include "Model/DragWatcher.h"
 #include "Model/Settings.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
@@ -17,6 +17,7 @@
 #include "QuillApp/QuitShortcut.h"
 #include "QuillApp/SceneWindows.h"
 #include "QuillApp/UpdateInfoCheck.h"
+#include "Services/FolderTileRefresher.h"
 #include "Services/IntegrityService.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
@@ -55,8 +56,8 @@ QuillApplication::QuillApplication(QObject* parent)
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
     m_hooks.startObserver = [this] {
-        if (m_appState)
-            m_appState->startObserver();
+        if (m_dragWatcher)
+            m_dragWatcher->start();
     };
     m_hooks.updateTabs = [] {
         // Without global input (no X11) the tabs would never see a drag, and in a Wayland session they could not keep
@@ -115,7 +116,10 @@ void QuillApplication::initialise()
     if (m_initialised)
         return;
     m_initialised = true;
+    m_folderTileRefresher = std::make_unique<FolderTileRefresher>();
     m_appState = std::make_unique<AppState>();
+    m_appState->setFolderTileRefresher(m_folderTileRefresher.get());
+    m_dragWatcher = std::make_unique<DragWatcher>(*m_appState);
     m_appState->loadSet(1);
     m_appState->recalculatePanelSizes(std::nullopt);
     m_appState->recalculateActionPanelSizeAsync();
@@ -272,7 +276,7 @@ void QuillApplication::installPanelActions()
         if (ControlPanelWindowController* controller = ControlPanelManager::shared().controller())
             controller->show();
     };
-    m_appState->dragWatcher()->setPanelActions(actions);
+    m_dragWatcher->setPanelActions(actions);
 }
 
 TileGridFactory QuillApplication::tileGridFactory() const

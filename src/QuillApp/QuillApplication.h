@@ -13,6 +13,8 @@ class AppState;
 class ControlPanelWindow;
 class ControlPanelWindowController;
 class DragLauncher;
+class DragWatcher;
+class FolderTileRefresher;
 class TileRendererRegistry;
 class QMenu;
 class QSystemTrayIcon;
@@ -54,6 +56,8 @@ public:
     void quit();
 
     AppState* appState() const { return m_appState.get(); }
+    // Watches drags on the desktop and the "showPanel" shortcut for the application state (made with it).
+    DragWatcher* dragWatcher() const { return m_dragWatcher.get(); }
     ControlPanelWindowController* controlPanelController() const { return m_controlPanel.get(); }
     ActionPanelWindowController* actionPanelController() const { return m_actionPanel.get(); }
     ControlPanelWindow* controlPanel() const;
@@ -78,7 +82,9 @@ private:
     TileGridFactory tileGridFactory() const;
 
     LaunchHooks m_hooks;
+    std::unique_ptr<FolderTileRefresher> m_folderTileRefresher;
     std::unique_ptr<AppState> m_appState;
+    std::unique_ptr<DragWatcher> m_dragWatcher;
     std::unique_ptr<SceneWindows> m_windows;
     std::unique_ptr<ActionPanelWindowController> m_actionPanel;
     std::unique_ptr<ControlPanelWindowController> m_controlPanel;

@@ -147,8 +147,10 @@ TEST_F(DirectoryPanelTest, DropOnARowMovesOrCopiesByTheRuleWhenItsBookmarkGivesA
         EXPECT_EQ(QFile::exists(source.toLocalFile()), c.sourceRemains);
         EXPECT_EQ(posted, QStringList{"panel.close"});
         // Appended, keyed by the folder record.
-        EXPECT_EQ(state.transferWorkers().size(), n);
-        EXPECT_EQ(state.transferWorkerSources().value(state.transferWorkers().last()->id()), record->id());
+        EXPECT_EQ(state.transferJobs()->transferWorkers().size(), n);
+        EXPECT_EQ(
+            state.transferJobs()->transferWorkerSources().value(state.transferJobs()->transferWorkers().last()->id()),
+            record->id());
     }
     EXPECT_TRUE(CapturingSink::shared().take().contains("DirectoryPanelListItemSub: performDragOperation Sub"));
 }
@@ -159,7 +161,7 @@ TEST_F(DirectoryPanelTest, WithoutAccessADropHandsNothingOverAndAClickStillRevea
     auto p = panel(record->url());
     DirectoryPanelRowController* sub = row(*p, "Sub")->controller();
     EXPECT_FALSE(sub->dropped(mime({file("f.txt")}).get()));
-    EXPECT_TRUE(state.transferWorkers().isEmpty());
+    EXPECT_TRUE(state.transferJobs()->transferWorkers().isEmpty());
     EXPECT_TRUE(posted.isEmpty());
 
     sub->pressed();

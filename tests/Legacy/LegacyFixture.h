@@ -69,7 +69,7 @@ protected:
     bool transfersFinished()
     {
         return waitUntil([this] {
-            for (const TransferWorker* w : state.transferWorkers())
+            for (const TransferWorker* w : state.transferJobs()->transferWorkers())
                 if (w->status() != TransferWorkerStatus::Finished)
                     return false;
             return true;

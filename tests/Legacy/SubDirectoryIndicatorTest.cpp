@@ -135,7 +135,8 @@ TEST_F(SubDirectoryIndicatorTest, ADropIsAcceptedOnlyWhenHandedOver)
     EXPECT_TRUE(indicator->dropped(mime({source}).get()));
     ASSERT_TRUE(transfersFinished());
     EXPECT_TRUE(QFile::exists(path("fav/f.txt")));
-    EXPECT_EQ(state.transferWorkerSources().value(state.transferWorkers().last()->id()), record->id());
+    EXPECT_EQ(state.transferJobs()->transferWorkerSources().value(state.transferJobs()->transferWorkers().last()->id()),
+              record->id());
     const QStringList lines = CapturingSink::shared().take();
     EXPECT_TRUE(lines.contains("SubDropView: performDragOperation fav"));
 }

@@ -64,6 +64,7 @@ protected:
         sharedDefaults().clear();
         CapturingSink::shared().take();
         state = std::make_unique<AppState>();
+        state->setFolderTileRefresher(&folderRefresher);
         // Most tests look at other things than the folder refresh; those that do switch it on.
         state->setStartBackgroundUpdate(false);
         AppState::setShared(state.get());
@@ -80,5 +81,6 @@ protected:
     static void settle() { QCoreApplication::processEvents(); }
 
     ScopedFakePlatform fakes;
+    FolderTileRefresher folderRefresher;
     std::unique_ptr<AppState> state;
 };

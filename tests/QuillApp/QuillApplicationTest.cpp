@@ -1,5 +1,6 @@
 #include "QuillApp/QuillApplication.h"
 
+#include "Core/State/DragWatcher.h"
 #include "Core/Storage/TilesStorageService.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/ActionPanel/ActionPanelWindow.h"
@@ -242,7 +243,7 @@ TEST_F(LaunchFixture, InLayoutModeTheControlPanelStaysOpaqueWhateverOpacityIsCho
 TEST_F(LaunchFixture, TheDragWatcherAndTheShortcutReachThePanelsTheLaunchMade)
 {
     auto app = launch();
-    app->appState()->startObserver();
+    app->dragWatcher()->start();
     sharedDefaults().setValue(Settings::showActionPanelUsing.name(), 1);
     const ActionPanelWindow* action = app->actionPanelController()->window();
     const ActionPanelState* actionState = app->appState()->actionPanelState();

@@ -13,6 +13,8 @@
 #include "Model/AppState.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PlatformServices.h"
+#include "Platform/X11/XdndRequestGuard.h"
 #include "Resources.h"
 #include "Views/Grid/TileGrid.h"
 #include "Views/Shared/ColorScheme.h"
@@ -65,6 +67,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's drags out keep the window system's request guard, as in the program.
+    platform().dragRequestGuards = std::make_shared<XdndRequestGuards>();
     initQuillResources();
     QPoint at(300, 200);
     bool gallery = false;

@@ -18,6 +18,8 @@
 #include "Model/Settings.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/PlatformServices.h"
+#include "Platform/X11/XdndRequestGuard.h"
 #include "Views/Grid/TileGrid.h"
 #include "Views/Shared/QtDragLauncher.h"
 
@@ -100,6 +102,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's drags out keep the window system's request guard, as in the program.
+    platform().dragRequestGuards = std::make_shared<XdndRequestGuards>();
     QPoint at(300, 200);
     bool accept = true;
     bool gallery = false;

@@ -153,6 +153,20 @@ public:
     QString failWith;
 };
 
+// Hands out guards and keeps the data source of the newest one.
+class FakeDragRequestGuards : public DragRequestGuards {
+public:
+    std::unique_ptr<DragRequestGuard> install(DataSource data) override
+    {
+        ++installs;
+        source = std::move(data);
+        return std::make_unique<DragRequestGuard>();
+    }
+
+    int installs = 0;
+    DataSource source;
+};
+
 class FakeGlobalInputMonitor : public GlobalInputMonitor {
 public:
     bool start() override { return running = true; }
@@ -292,6 +306,7 @@ public:
         p.scriptLauncher = scriptLauncher;
         p.notifier = notifier;
         p.termination = termination;
+        p.dragRequestGuards = dragRequestGuards;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -308,6 +323,7 @@ public:
     std::shared_ptr<FakeScriptLauncher> scriptLauncher = std::make_shared<FakeScriptLauncher>();
     std::shared_ptr<FakeUserNotifier> notifier = std::make_shared<FakeUserNotifier>();
     std::shared_ptr<FakeTerminationRequests> termination = std::make_shared<FakeTerminationRequests>();
+    std::shared_ptr<FakeDragRequestGuards> dragRequestGuards = std::make_shared<FakeDragRequestGuards>();
 
 private:
     PlatformServices m_saved;

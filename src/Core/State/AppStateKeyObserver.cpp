@@ -4,10 +4,12 @@
 #include "Core/State/PanelKey.h"
 #include "Model/ControlPanelState.h"
 #include "Model/DataModel.h"
+#include "Model/DragOperation.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
+#include "Transfer/TransferJobs.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -152,8 +154,8 @@ void AppStateKeyObserver::handlePaste()
         }
         if (folder) {
             Logger::log(QStringLiteral("📁 File pasted: ") + source->toLocalFile() + QStringLiteral(" to folder"));
-            state->startTransfer({*source}, folder->url(), folder->id(), DragOperation::copy,
-                                 TransferWorkerValidationType::Size, TransferPlacement::append);
+            state->transferJobs()->startTransfer({*source}, folder->url(), folder->id(), DragOperation::copy,
+                                                 TransferWorkerValidationType::Size, TransferPlacement::append);
             QLOG(QStringLiteral("Transfer started"));
             continue;
         }

@@ -14,15 +14,7 @@ ActionPanelWindow::ActionPanelWindow(const QSize& size, QWidget* content)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    outer->addWidget(m_background);
-    auto* inner = new QVBoxLayout(m_background);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
-    inner->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_background->fillWindow(this);
     setContent(content);
     resize(size);
 }

@@ -16,18 +16,9 @@ ControlPanelWindow::ControlPanelWindow(const QSize& size, QWidget* content)
     setAttribute(Qt::WA_TranslucentBackground);
     m_background->setResizable(true);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    // The window's least and greatest size follow the content's.
-    outer->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    outer->addWidget(m_background);
-    auto* inner = new QVBoxLayout(m_background);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
-    inner->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_background->fillWindow(this);
     if (m_content)
-        inner->addWidget(m_content);
+        m_background->layout()->addWidget(m_content);
     resize(size);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/DragRequestGuard.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QHash>
@@ -26,10 +28,9 @@ std::optional<QByteArray> dragDataForTarget(const QMimeData* data, const QString
 // would take the stamp as its own current time and keep it. Every later request Qt stamps (the next drag taking the
 // drag selection, focus, grabs) is then in the future for the server, which ignores it: the next drag out of the
 // program reaches no target. Requests with sound stamps stay Qt's.
-class XdndRequestGuard : public QAbstractNativeEventFilter {
+class XdndRequestGuard : public DragRequestGuard, public QAbstractNativeEventFilter {
 public:
-    // The data of the drag being served: running, or dropped and not yet read (null when there is none).
-    using DataSource = std::function<const QMimeData*()>;
+    using DataSource = DragRequestGuards::DataSource;
 
     // Installs a guard on the application when it runs on X11; null elsewhere.
     static std::unique_ptr<XdndRequestGuard> install(DataSource data);
@@ -49,4 +50,10 @@ private:
     quint8 m_xinputOpcode = 0;
     quint32 m_newestServerTime = 0;
     QHash<quint32, QString> m_atomNames;
+};
+
+// Installs an XdndRequestGuard for each drag launcher (none where the program does not run on X11).
+class XdndRequestGuards : public DragRequestGuards {
+public:
+    std::unique_ptr<DragRequestGuard> install(DataSource data) override { return XdndRequestGuard::install(data); }
 };

@@ -61,8 +61,10 @@ PanelToolbarView::PanelToolbarView(AppState* state, Actions actions, QWidget* pa
           &ControlPanelState::showToolbarMenuChanged, &ControlPanelState::pinnedChanged})
         connect(panel, signal, this, &PanelToolbarView::refreshItems);
     connect(panel, &ControlPanelState::gridSizeChanged, this, &PanelToolbarView::refreshSpacing);
-    connect(m_state, &AppState::transferWorkersChanged, this, &PanelToolbarView::refreshTransferSymbol);
-    connect(m_state, &AppState::transferWorkerErrorChanged, this, &PanelToolbarView::refreshTransferSymbol);
+    connect(m_state->transferJobs(), &TransferJobs::transferWorkersChanged, this,
+            &PanelToolbarView::refreshTransferSymbol);
+    connect(m_state->transferJobs(), &TransferJobs::transferWorkerErrorChanged, this,
+            &PanelToolbarView::refreshTransferSymbol);
     refreshItems();
     refreshTransferSymbol();
     refreshSpacing();
@@ -81,8 +83,8 @@ QString PanelToolbarView::transferSymbol(qsizetype jobs, bool error)
 
 void PanelToolbarView::refreshTransferSymbol()
 {
-    const bool error = m_state->transferWorkerError();
-    m_transfer->setSymbolName(transferSymbol(m_state->transferWorkers().size(), error));
+    const bool error = m_state->transferJobs()->transferWorkerError();
+    m_transfer->setSymbolName(transferSymbol(m_state->transferJobs()->transferWorkers().size(), error));
     m_transfer->setTint(error ? std::optional<QColor>(kWarningRed) : std::nullopt);
 }
 
@@ -124,8 +126,8 @@ void PanelToolbarView::setShowingPopover(bool showing)
             m_popover->hide();
         return;
     }
-    if (m_state->transferWorkerError())
-        m_state->setTransferWorkerError(false);
+    if (m_state->transferJobs()->transferWorkerError())
+        m_state->transferJobs()->setTransferWorkerError(false);
     if (!m_popover) {
         m_popover = new TransferPopover(m_state, this);
         connect(m_popover, &TransferPopover::closed, this, [this] { m_showingPopover = false; });

@@ -45,7 +45,7 @@ TransferPopover::TransferPopover(AppState* state, QWidget* parent)
     layout->addWidget(m_message);
     layout->addWidget(scroll);
 
-    connect(m_state, &AppState::transferWorkersChanged, this, &TransferPopover::rebuild);
+    connect(m_state->transferJobs(), &TransferJobs::transferWorkersChanged, this, &TransferPopover::rebuild);
     rebuild();
 }
 
@@ -65,7 +65,7 @@ QList<TransferWorkerMenuEntryView*> TransferPopover::rows() const
 
 void TransferPopover::rebuild()
 {
-    const QList<TransferWorker*>& jobs = m_state->transferWorkers();
+    const QList<TransferWorker*>& jobs = m_state->transferJobs()->transferWorkers();
     // Keep the rows of jobs still listed (they follow their job live), in the state's order.
     QHash<TransferWorker*, TransferWorkerMenuEntryView*> existing;
     for (TransferWorkerMenuEntryView* row : rows())

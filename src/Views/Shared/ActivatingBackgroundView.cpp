@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -33,6 +34,19 @@ void ActivatingBackgroundView::setCompositing(bool on)
     m_compositing = on;
     updateShape();
     update();
+}
+
+void ActivatingBackgroundView::fillWindow(QWidget* window)
+{
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    outer->addWidget(this);
+    auto* inner = new QVBoxLayout(this);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    inner->setSizeConstraint(QLayout::SetMinAndMaxSize);
 }
 
 Qt::Edges ActivatingBackgroundView::edgesAt(const QPoint& pos) const

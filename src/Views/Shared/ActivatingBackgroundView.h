@@ -39,6 +39,10 @@ public:
     // The window edges a press at `pos` would resize (none on a window that cannot be resized).
     Qt::Edges edgesAt(const QPoint& pos) const;
 
+    // Lays the sheet over the whole of `window` (its parent), with a layout inside for the content: the window's
+    // least and greatest size follow the content's.
+    void fillWindow(QWidget* window);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,6 @@
 #include "Views/Shared/QtDragLauncher.h"
 
-#include "Platform/X11/XdndRequestGuard.h"
+#include "Platform/PlatformServices.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -26,8 +26,8 @@ void QtDragLauncher::start(DragRequest request, std::function<void(Qt::DropActio
     }
     m_running = mime;
     m_newest = mime;
-    if (!m_requestGuard)
-        m_requestGuard = XdndRequestGuard::install([this] { return m_newest.data(); });
+    if (!m_requestGuard && platform().dragRequestGuards)
+        m_requestGuard = platform().dragRequestGuards->install([this] { return m_newest.data(); });
     const Qt::DropAction result = drag->exec(request.supportedActions, request.defaultAction);
     m_running = nullptr;
     // After a drop on another program the drag returns before that program has fetched the data, which the window

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class XdndRequestGuard;
+class DragRequestGuard;
 
 // Runs drags through QDrag. start() returns only when the drag is over (QDrag::exec spins its own event loop).
 class QtDragLauncher : public DragLauncher {
@@ -22,6 +22,6 @@ private:
     const QMimeData* m_running = nullptr;
     // The data of the newest drag while it lives (running, or dropped and kept for the target to read).
     QPointer<QMimeData> m_newest;
-    // Answers the target's misdated requests for that data on X11 (see XdndRequestGuard).
-    std::unique_ptr<XdndRequestGuard> m_requestGuard;
+    // Keeps the window system answering the target's requests for that data (from the platform's guards).
+    std::unique_ptr<DragRequestGuard> m_requestGuard;
 };

@@ -121,7 +121,7 @@ TEST_F(KeyObserverTest, KeysActOnlyWhileThePanelIsActiveAndByLayoutMode)
         }
         EXPECT_EQ(hides, c.hides) << qPrintable(name);
         EXPECT_EQ(settingsPosts, c.settingsPosts) << qPrintable(name);
-        EXPECT_TRUE(state->transferWorkers().isEmpty()) << qPrintable(name);
+        EXPECT_TRUE(state->transferJobs()->transferWorkers().isEmpty()) << qPrintable(name);
     }
 }
 
@@ -199,18 +199,18 @@ TEST_F(PasteTest, IntoAFolderEachFileBecomesACopyJobOfItsOwn)
     focused = folderTile.id;
     pasteUrls(sources);
     const FolderTilePtr record = state->dataModel()->folderTiles().value(0);
-    ASSERT_EQ(state->transferWorkers().size(), 3);
-    for (TransferWorker* worker : state->transferWorkers()) {
-        EXPECT_EQ(state->transferWorkerSources().value(worker->id()), record->id())
+    ASSERT_EQ(state->transferJobs()->transferWorkers().size(), 3);
+    for (TransferWorker* worker : state->transferJobs()->transferWorkers()) {
+        EXPECT_EQ(state->transferJobs()->transferWorkerSources().value(worker->id()), record->id())
             << "the record's id, not the tile's";
     }
     ASSERT_TRUE(waitUntil([&] {
-        for (TransferWorker* worker : state->transferWorkers())
+        for (TransferWorker* worker : state->transferJobs()->transferWorkers())
             if (worker->status() != TransferWorkerStatus::Finished)
                 return false;
         return true;
     }));
-    for (TransferWorker* worker : state->transferWorkers())
+    for (TransferWorker* worker : state->transferJobs()->transferWorkers())
         EXPECT_EQ(worker->result(), TransferWorkerResult::Done);
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         EXPECT_TRUE(QFileInfo::exists(target + "/" + name)) << name;
@@ -222,10 +222,10 @@ TEST_F(PasteTest, JobsAreAppendedAfterEarlierOnes)
 {
     focused = folderTile.id;
     pasteUrls({sources[0]});
-    TransferWorker* first = state->transferWorkers().value(0);
+    TransferWorker* first = state->transferJobs()->transferWorkers().value(0);
     pasteUrls({sources[1]});
-    ASSERT_EQ(state->transferWorkers().size(), 2);
-    EXPECT_EQ(state->transferWorkers().first(), first);
+    ASSERT_EQ(state->transferJobs()->transferWorkers().size(), 2);
+    EXPECT_EQ(state->transferJobs()->transferWorkers().first(), first);
 }
 
 TEST_F(PasteTest, IntoAShelfEachFileIsAddedOnItsOwnAndNeverTwice)
@@ -239,7 +239,7 @@ TEST_F(PasteTest, IntoAShelfEachFileIsAddedOnItsOwnAndNeverTwice)
     pasteUrls({sources[1]});
     EXPECT_EQ(shelf->stashedFiles(), sources);
     EXPECT_FALSE(shelf->urlsAddedTwice()) << "a paste shows no duplicate warning";
-    EXPECT_TRUE(state->transferWorkers().isEmpty());
+    EXPECT_TRUE(state->transferJobs()->transferWorkers().isEmpty());
 }
 
 TEST_F(PasteTest, WhatIsNoExistingLocalFileIsSkipped)
@@ -260,7 +260,7 @@ TEST_F(PasteTest, NothingHappensWithoutAFolderOrShelfInFocus)
         focused = id;
         pasteUrls(sources);
     }
-    EXPECT_TRUE(state->transferWorkers().isEmpty());
+    EXPECT_TRUE(state->transferJobs()->transferWorkers().isEmpty());
     EXPECT_TRUE(state->dataModel()->stashTiles().value(0)->stashedFiles().isEmpty());
 }
 
@@ -270,5 +270,5 @@ TEST_F(PasteTest, AClipboardWithTextOnlyIsTakenAndDoesNothing)
     QGuiApplication::clipboard()->setText(sources[0].toLocalFile());
     state->setFocusedTileId(focused);
     EXPECT_FALSE(press(Qt::Key_V, Qt::ControlModifier));
-    EXPECT_TRUE(state->transferWorkers().isEmpty());
+    EXPECT_TRUE(state->transferJobs()->transferWorkers().isEmpty());
 }

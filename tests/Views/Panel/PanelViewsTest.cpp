@@ -212,30 +212,31 @@ TEST_F(PanelViewsTest, ThePopoverListsEveryJobAndOpeningClearsTheFailureMark)
     QTemporaryDir target;
     const QUrl destination = QUrl::fromLocalFile(target.path() + QLatin1Char('/'));
     for (int i = 0; i < 2; ++i)
-        state->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing%1").arg(i))}, destination,
-                             QUuid(), DragOperation::copy, TransferWorkerValidationType::Size,
-                             TransferPlacement::append);
-    state->setTransferWorkerError(true);
+        state->transferJobs()->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing%1").arg(i))},
+                                             destination, QUuid(), DragOperation::copy,
+                                             TransferWorkerValidationType::Size, TransferPlacement::append);
+    state->transferJobs()->setTransferWorkerError(true);
     EXPECT_EQ(bar.transferButton()->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_TRUE(bar.transferButton()->tint().has_value());
 
     bar.setShowingPopover(true);
-    EXPECT_FALSE(state->transferWorkerError());
+    EXPECT_FALSE(state->transferJobs()->transferWorkerError());
     EXPECT_EQ(bar.transferButton()->symbolName(), QStringLiteral("2.circle"));
     const QList<TransferWorkerMenuEntryView*> rows = bar.popover()->rows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0]->worker(), state->transferWorkers()[0]);
-    EXPECT_EQ(rows[1]->worker(), state->transferWorkers()[1]);
+    EXPECT_EQ(rows[0]->worker(), state->transferJobs()->transferWorkers()[0]);
+    EXPECT_EQ(rows[1]->worker(), state->transferJobs()->transferWorkers()[1]);
     EXPECT_FALSE(bar.popover()->messageLabel()->isVisibleTo(bar.popover()));
 
     // A job added while the popover is open gets its row.
-    state->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing9"))}, destination, QUuid(),
-                         DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
+    state->transferJobs()->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing9"))},
+                                         destination, QUuid(), DragOperation::copy, TransferWorkerValidationType::Size,
+                                         TransferPlacement::front);
     EXPECT_EQ(bar.popover()->rows().size(), 3);
-    EXPECT_EQ(bar.popover()->rows().first()->worker(), state->transferWorkers().first());
+    EXPECT_EQ(bar.popover()->rows().first()->worker(), state->transferJobs()->transferWorkers().first());
     bar.setShowingPopover(false);
     waitUntil([this] {
-        for (TransferWorker* job : state->transferWorkers())
+        for (TransferWorker* job : state->transferJobs()->transferWorkers())
             if (job->status() != TransferWorkerStatus::Finished)
                 return false;
         return true;

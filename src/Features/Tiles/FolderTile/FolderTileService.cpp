@@ -64,8 +64,8 @@ bool FolderTileService::dropFiles(const QUrl& destination, const DropPayload& pa
     if (!payload.urls.isEmpty() && m_appState) {
         const DragOperation operation = dropOperation(payload.altHeld, Settings::defaultAction.read());
         StartedTransfer started =
-            m_appState->startTransfer(payload.urls, destination, m_folderTile->id(), operation,
-                                      TransferWorkerValidationType::Size, TransferPlacement::front);
+            m_appState->transferJobs()->startTransfer(payload.urls, destination, m_folderTile->id(), operation,
+                                                      TransferWorkerValidationType::Size, TransferPlacement::front);
         const FolderTilePtr record = m_folderTile;
         started.result.then(started.worker, [record](TransferWorkerResult result) {
             // Each toggle flashes the tile once: green for success, red for anything else.

@@ -114,7 +114,7 @@ TEST_F(FolderTileServiceTest, AFolderThatCannotBeReachedRefusesTheDropVisiblyAnd
         QSignalSpy success(record.data(), &FolderTile::flashSuccessChanged);
         EXPECT_FALSE(service().dropFiles(DropPayload{{report}, false}));
         settle();
-        EXPECT_TRUE(state.transferWorkers().isEmpty());
+        EXPECT_TRUE(state.transferJobs()->transferWorkers().isEmpty());
         EXPECT_EQ(hides, 0);
         EXPECT_EQ(failure.count(), 1);
         EXPECT_EQ(success.count(), 0);
@@ -158,11 +158,11 @@ TEST_F(FolderTileServiceTest, AParentsBookmarkDeliversIntoTheTilesOwnFolderAndNe
     const QUrl a = file("a.txt"), b = file("b.txt");
     EXPECT_TRUE(service().dropFiles(DropPayload{{a}, true}));  // Alt with the setting move: a copy
     EXPECT_TRUE(service().dropFiles(DropPayload{{b}, false})); // a move
-    ASSERT_EQ(state.transferWorkers().size(), 2);
-    TransferWorker* second = state.transferWorkers().at(0);
-    TransferWorker* first = state.transferWorkers().at(1);
-    EXPECT_EQ(state.transferWorkerSources().value(first->id()), record->id());
-    EXPECT_EQ(state.transferWorkerSources().value(second->id()), record->id());
+    ASSERT_EQ(state.transferJobs()->transferWorkers().size(), 2);
+    TransferWorker* second = state.transferJobs()->transferWorkers().at(0);
+    TransferWorker* first = state.transferJobs()->transferWorkers().at(1);
+    EXPECT_EQ(state.transferJobs()->transferWorkerSources().value(first->id()), record->id());
+    EXPECT_EQ(state.transferJobs()->transferWorkerSources().value(second->id()), record->id());
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("fav/a.txt")) && QFile::exists(path("fav/b.txt")); }));
     ASSERT_TRUE(waitUntil([&] { return !QFile::exists(path("b.txt")); }));
     EXPECT_TRUE(QFile::exists(path("a.txt")));
@@ -194,7 +194,7 @@ TEST_F(FolderTileServiceTest, EveryDropClosesTheMenuAndHidesTheActionPanelEvenWi
     QPointer<DirectoryMenu> menu = DirectoryMenuRoot::shared().menu();
 
     EXPECT_FALSE(service().dropFiles(DropPayload{{}, false})); // nothing to hand over
-    EXPECT_TRUE(state.transferWorkers().isEmpty());
+    EXPECT_TRUE(state.transferJobs()->transferWorkers().isEmpty());
     EXPECT_EQ(hides, 0) << "queued, not done inside the drop";
     settle();
     EXPECT_EQ(hides, 1);
@@ -240,8 +240,9 @@ TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBoo
     EXPECT_TRUE(service().dropIntoSubfolder(folderUrl("fav/Sub/Deeper"), DropPayload{{report}, true}));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("fav/Sub/Deeper/report.txt")); }));
     EXPECT_TRUE(fakes.bookmarks->started.contains(folderUrl("fav").toString()));
-    ASSERT_EQ(state.transferWorkers().size(), 1);
-    EXPECT_EQ(state.transferWorkerSources().value(state.transferWorkers().at(0)->id()), record->id());
+    ASSERT_EQ(state.transferJobs()->transferWorkers().size(), 1);
+    EXPECT_EQ(state.transferJobs()->transferWorkerSources().value(state.transferJobs()->transferWorkers().at(0)->id()),
+              record->id());
     settle();
     EXPECT_EQ(hides, 1);
 

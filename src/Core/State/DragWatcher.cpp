@@ -1,7 +1,6 @@
-#include "Model/DragWatcher.h"
+#include "Core/State/DragWatcher.h"
 
 #include "Model/ActionPanelState.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/NotificationCenter.h"
@@ -12,10 +11,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-DragWatcher::DragWatcher(AppState* state) : QObject(state), m_state(state)
+DragWatcher::DragWatcher(DragWatchTarget& state, QObject* parent) : QObject(parent), m_state(state)
 {
     m_schedule = [this](int delayMs, std::function<void()> action) {
-        QTimer::singleShot(delayMs, m_state, std::move(action));
+        QTimer::singleShot(delayMs, this, std::move(action));
     };
 }
 
@@ -77,7 +76,7 @@ void DragWatcher::toggleControlPanel()
     if (!m_actions.controlPanelVisible || !m_actions.showControlPanel)
         return;
     if (m_actions.controlPanelVisible())
-        m_state->hideControlPanel();
+        m_state.hideControlPanel();
     else
         m_actions.showControlPanel();
 }
@@ -88,8 +87,8 @@ void DragWatcher::handleLeftMouseDragged()
         return;
     // 1. A new drag on the desktop: remember its count and find out once whether it carries files.
     const int count = m_input->dragChangeCount();
-    if (!m_state->dragging() && count != m_state->changeCount()) {
-        m_state->setChangeCount(count);
+    if (!m_state.dragging() && count != m_state.changeCount()) {
+        m_state.setChangeCount(count);
         m_input->requestDragOffersFileUrls(count);
     }
     // 2. The stored number itself: a setting never stored reads as 0 here.
@@ -98,7 +97,7 @@ void DragWatcher::handleLeftMouseDragged()
     // 3 to 6. Control opens the panel under the pointer, over a tab too (then it follows the pointer), and its
     // release hides a panel opened under the pointer.
     const bool control = m_input->controlHeld();
-    const ActionPanelState* panel = m_state->actionPanelState();
+    const ActionPanelState* panel = m_state.actionPanelState();
     if (panel->panelWindowVisibleOverTab()) {
         if (control && m_actions.showActionPanel)
             m_actions.showActionPanel(QRectF(), std::nullopt);
@@ -114,8 +113,8 @@ void DragWatcher::handleLeftMouseDragged()
 void DragWatcher::dragFileUrlsAnswered(int changeCount, bool offersFileUrls)
 {
     // An answer about an older drag, or one that came after the drag was already noted, changes nothing.
-    if (offersFileUrls && changeCount == m_state->changeCount())
-        m_state->setDragging(true);
+    if (offersFileUrls && changeCount == m_state.changeCount())
+        m_state.setDragging(true);
 }
 
 void DragWatcher::handleLeftMouseUp()
@@ -130,9 +129,9 @@ void DragWatcher::handleLocalLeftMouseUp()
 
 void DragWatcher::scheduleMouseUpActions(bool local)
 {
-    if (m_state->dragging())
-        m_schedule(mouseUpDelayMs, [state = m_state] { state->setDragging(false); });
-    const ActionPanelState* panel = m_state->actionPanelState();
+    if (m_state.dragging())
+        m_schedule(mouseUpDelayMs, [this] { m_state.setDragging(false); });
+    const ActionPanelState* panel = m_state.actionPanelState();
     if (!panel->panelWindowVisible() && !panel->panelWindowVisibleOverTab())
         return;
     m_schedule(mouseUpDelayMs, [this, local] {
@@ -152,8 +151,8 @@ void DragWatcher::internalDragEnded()
     quill::log::write(GlintrowLogLevel::Debug, QString(),
                       QStringLiteral("internal drag ended notification received in AppState"), "Model/AppState",
                       QStringLiteral("startObserver()"), __LINE__);
-    if (m_state->dragging())
-        m_state->setDragging(false);
+    if (m_state.dragging())
+        m_state.setDragging(false);
 }
 
 bool DragWatcher::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #include "Model/AppStateFixture.h"
 
+#include "Core/State/DragWatcher.h"
 #include "Model/ActionPanelState.h"
-#include "Model/DragWatcher.h"
 #include "Platform/LogStore.h"
 #include "Platform/NotificationCenter.h"
 
@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
+        m_watcher = std::make_unique<DragWatcher>(*state);
         PanelActions actions;
         actions.showActionPanel = [this](const QRectF& anchor, std::optional<Area> area) {
             calls << QStringLiteral("show");
@@ -47,10 +48,15 @@ protected:
             delays << delayMs;
             pending.push_back(std::move(action));
         });
-        state->startObserver();
+        m_watcher->start();
+    }
+    void TearDown() override
+    {
+        m_watcher.reset();
+        AppStateTest::TearDown();
     }
 
-    DragWatcher* watcher() const { return state->dragWatcher(); }
+    DragWatcher* watcher() const { return m_watcher.get(); }
     FakeGlobalInputMonitor& input() { return *fakes.globalInput; }
     void storeShowUsing(int value) { sharedDefaults().setValue(QStringLiteral("showActionPanelUsing"), value); }
     void runPending()
@@ -66,6 +72,7 @@ protected:
     QList<int> delays;
     std::vector<std::function<void()>> pending;
     bool controlPanelVisible = false;
+    std::unique_ptr<DragWatcher> m_watcher;
 };
 
 TEST_F(DragWatcherTest, TheSettingControlAndFileDragDecideWhatADragDoes)
@@ -239,7 +246,7 @@ TEST_F(DragWatcherTest, TheInternalDragEndClearsDraggingAtOnce)
 TEST_F(DragWatcherTest, StoppedWatchingIgnoresDragsButKeepsTheShortcut)
 {
     storeShowUsing(1);
-    state->stopObserver();
+    watcher()->stop();
     input().newDrag(true);
     input().control = true;
     input().drag({1, 1});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/State/DragWatchTarget.h"
 #include "Model/Area.h"
 
 #include <QMetaObject>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class GlobalInputMonitor;
 class GlobalShortcut;
 
@@ -30,7 +30,7 @@ struct PanelActions {
 };
 
 // Watches drags anywhere on the desktop for the application state: notes when a drag carries files
-// (AppState::dragging), opens the action panel under the pointer while Control is held during a drag (when
+// (DragWatchTarget::dragging), opens the action panel under the pointer while Control is held during a drag (when
 // "showActionPanelUsing" holds 1), hides it a moment after the button goes up, and toggles the control panel on
 // the "showPanel" shortcut. Lives on the GUI thread.
 class DragWatcher : public QObject {
@@ -41,7 +41,7 @@ public:
 
     static constexpr int mouseUpDelayMs = 100;
 
-    explicit DragWatcher(AppState* state);
+    explicit DragWatcher(DragWatchTarget& state, QObject* parent = nullptr);
     ~DragWatcher() override;
 
     void setPanelActions(PanelActions actions) { m_actions = std::move(actions); }
@@ -68,7 +68,7 @@ private:
     void scheduleMouseUpActions(bool local);
     void internalDragEnded();
 
-    AppState* m_state;
+    DragWatchTarget& m_state;
     PanelActions m_actions;
     Scheduler m_schedule;
     QPointer<GlobalInputMonitor> m_input;
