@@ -55,7 +55,7 @@ QSize TileGrid::sizeHint() const
     QSize size = TileGridLayout::extent(tiles());
     if (showsDropCells()) {
         const TileGridSize field = m_cells->size();
-        size = size.expandedTo(QSize(field.width * tileCellSide, field.height * tileCellSide));
+        size = size.expandedTo(QSize(field.width * PanelGeometry::cellPitch, field.height * PanelGeometry::cellPitch));
     }
     return size;
 }
@@ -145,8 +145,10 @@ void TileGrid::paintEvent(QPaintEvent*)
     for (int y = 0; y < field.height; ++y)
         for (int x = 0; x < field.width; ++x) {
             p.setBrush(m_cells->isLit(x, y) ? lit : unlit);
-            p.drawRoundedRect(
-                QRectF(x * tileCellSide, y * tileCellSide, tileCellSide, tileCellSide).adjusted(1, 1, -1, -1), 2, 2);
+            p.drawRoundedRect(QRectF(x * PanelGeometry::cellPitch, y * PanelGeometry::cellPitch,
+                                     PanelGeometry::cellPitch, PanelGeometry::cellPitch)
+                                  .adjusted(1, 1, -1, -1),
+                              2, 2);
         }
 }
 
@@ -166,7 +168,7 @@ void TileGrid::mousePressEvent(QMouseEvent* event)
     m_pressPoint = point;
     ControlPanelState* panel = m_appState->controlPanelState();
     if (!panel->activeGrabOffset())
-        panel->setActiveGrabOffset(QPointF(point - tileCellRect(*m_pressedTile).topLeft()), tileCellSide);
+        panel->setActiveGrabOffset(QPointF(point - tileCellRect(*m_pressedTile).topLeft()), PanelGeometry::cellPitch);
     event->accept();
 }
 
