@@ -1,6 +1,7 @@
 #include "Views/Grid/TileGrid.h"
 
 #include "Core/Interaction/DragLauncher.h"
+#include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/DropPayload.h"
 #include "Features/Tiles/TileMetrics.h"
 #include "Features/Tiles/TileView.h"
@@ -229,8 +230,8 @@ void TileGrid::dragEnterEvent(QDragEnterEvent* event)
     dragMoveEvent(event);
 }
 
-// Follows the drag from cell to cell. A tile of ours is moved; another program's folder is only referred to by the
-// new tile, so its source is told copy and never removes the folder.
+// Follows the drag from cell to cell. A tile of ours is moved (its drag offers only a move); another program's folder
+// is only referred to by the new tile, so its source is told copy and never removes the folder.
 void TileGrid::dragMoveEvent(QDragMoveEvent* event)
 {
     if (!acceptsDrag(event->mimeData())) {
@@ -238,9 +239,7 @@ void TileGrid::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     m_cells->hover(TileGridLayout::cellAt(event->position().toPoint()));
-    const bool ownDrag = m_launcher && m_launcher->runningDragData() == event->mimeData();
-    const bool copyAllowed = event->possibleActions().testFlag(Qt::CopyAction);
-    event->setDropAction(ownDrag || !copyAllowed ? Qt::MoveAction : Qt::CopyAction);
+    event->setDropAction(answerToSource(event->possibleActions()));
     event->accept();
 }
 
@@ -272,8 +271,7 @@ void TileGrid::dropEvent(QDropEvent* event)
     const bool handled = !content.tileId.isEmpty() || !content.folders.isEmpty();
     m_cells->drop(*cell, content);
     if (handled) {
-        event->setDropAction(ownDrag || !event->possibleActions().testFlag(Qt::CopyAction) ? Qt::MoveAction
-                                                                                           : Qt::CopyAction);
+        event->setDropAction(answerToSource(event->possibleActions()));
         event->accept();
     } else {
         event->ignore();
