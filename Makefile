@@ -7,7 +7,7 @@ WERROR ?= OFF
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps configure clean bench format-check install package
+.PHONY: run test build deps configure clean bench format-check install package sanitize
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +33,10 @@ package: build
 
 format-check: deps
 	@scripts/check-format.sh
+
+# The tests that need no display, built with AddressSanitizer and UndefinedBehaviorSanitizer in $(BUILD_DIR)-sanitize.
+sanitize: deps
+	@JOBS=$(JOBS) scripts/run-sanitized-tests.sh $(BUILD_DIR)-sanitize
 
 # The benchmark tools first: the build finds GIO's headers for the GNOME copy peer.
 bench:

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the tests that need no display with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of their
+# own and runs them on the offscreen platform; the first report fails the run. The display tests stay with the
+# ordinary run. The build keeps no precompiled header, so it also checks that every source compiles on its own.
+# Usage: scripts/run-sanitized-tests.sh [BUILD_DIR] (default build-sanitize); JOBS sets the build's parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build-sanitize}
+jobs=${JOBS:-$(nproc)}
+# -O1 keeps the instrumented code quick to build and to run; -g0 because the reports name functions, which suffices.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0 -DNDEBUG" \
+  -DQUILL_SANITIZE=address,undefined -DQUILL_WERROR=OFF -DQUILL_BUILD_BENCH=OFF \
+  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+cmake --build "$build_dir" -j "$jobs" --target unit_tests
+export XDG_RUNTIME_DIR=$(mktemp -d /tmp/quillmarsh-runtime-XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+# Leak checking stays off: Qt's plugins and font caches keep memory until exit by design, and would drown real reports.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+cd "$build_dir"
+exec ctest -L '^unit$' --output-on-failure --no-tests=error -j "$jobs" --timeout 300
