@@ -3,8 +3,11 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds so).
 WERROR ?= OFF
+# `make install` installs below PREFIX, inside DESTDIR when one is given (a staging root).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build deps configure clean bench format-check
+.PHONY: run test build deps configure clean bench format-check install package
 
 deps:
 	@scripts/install-deps.sh
@@ -20,6 +23,13 @@ run: build
 
 test: build
 	@scripts/run-tests.sh $(BUILD_DIR)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+
+# The Debian package, in $(BUILD_DIR)/package.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB -B package
 
 format-check: deps
 	@scripts/check-format.sh

@@ -1,10 +1,13 @@
 #include "Platform/QtSoundPlayer.h"
 
+#include "Platform/InstallLayout.h"
 #include "Platform/LogStore.h"
 #include "Platform/SoundEffects.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 
 QtSoundPlayer::QtSoundPlayer(QString modulePath)
@@ -20,7 +23,17 @@ QtSoundPlayer::~QtSoundPlayer() = default;
 
 QString QtSoundPlayer::defaultModulePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/libquillmarsh-sound.so");
+    return modulePathFor(QCoreApplication::applicationDirPath());
+}
+
+QString QtSoundPlayer::modulePathFor(const QString& programDir)
+{
+    const QString fileName = QStringLiteral("/libquillmarsh-sound.so");
+    const QString beside = programDir + fileName;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(programDir + QLatin1Char('/') + soundModuleDirFromProgram() + fileName);
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 SoundEffects* QtSoundPlayer::effects()

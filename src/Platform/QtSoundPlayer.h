@@ -16,11 +16,14 @@ class SoundEffects;
 // plays nothing and says so in one log line; a name with no sound plays nothing.
 class QtSoundPlayer final : public SoundPlayer {
 public:
-    // The module beside the program, by default.
+    // The program's own module, by default.
     explicit QtSoundPlayer(QString modulePath = defaultModulePath());
     ~QtSoundPlayer() override;
 
     static QString defaultModulePath();
+    // The module of the program in `programDir`: beside it in a build, in the library folder where it is installed.
+    // The path beside it when neither exists.
+    static QString modulePathFor(const QString& programDir);
 
     void play(const QString& name) override;
 

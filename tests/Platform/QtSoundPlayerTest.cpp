@@ -1,8 +1,11 @@
 #include "Platform/QtSoundPlayer.h"
+#include "Platform/InstallLayout.h"
 #include "Platform/LogStore.h"
 
 #include "support/LogLines.h"
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,37 @@ TEST(QtSoundPlayer, LoadsTheBackEndModuleOnFirstUseAndWithoutItPlaysNothing)
     EXPECT_EQ(logLinesStartingWith(missingLine), before + 1);
     EXPECT_EQ(noOutputLines(), silentBefore + 1);
     EXPECT_TRUE(stray.effectSource(QStringLiteral("Chime.mp3")).isEmpty());
+}
+
+TEST(QtSoundPlayer, FindsTheModuleBesideABuiltProgramAndInTheLibraryFolderOfAnInstalledOne)
+{
+    const QString name = QStringLiteral("libquillmarsh-sound.so");
+    const struct {
+        const char* layout;
+        bool beside;
+        bool installed;
+        bool expectInstalled;
+    } cases[] = {
+        {"build", true, false, false},
+        {"installed", false, true, true},
+        {"both: the build's own wins", true, true, false},
+        {"neither: the path beside, for the message", false, false, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir root;
+        const QString programDir = root.filePath(QStringLiteral("prefix/bin"));
+        const QString moduleDir = QDir::cleanPath(programDir + QLatin1Char('/') + soundModuleDirFromProgram());
+        ASSERT_TRUE(QDir().mkpath(programDir) && QDir().mkpath(moduleDir));
+        ASSERT_NE(moduleDir, programDir);
+        ASSERT_TRUE(moduleDir.startsWith(root.filePath(QStringLiteral("prefix/")))) << qPrintable(moduleDir);
+        for (const auto& [wanted, dir] : {std::pair{c.beside, programDir}, std::pair{c.installed, moduleDir}}) {
+            QFile f(dir + QLatin1Char('/') + name);
+            ASSERT_TRUE(!wanted || f.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(QtSoundPlayer::modulePathFor(programDir),
+                  (c.expectInstalled ? moduleDir : programDir) + QLatin1Char('/') + name)
+            << c.layout;
+    }
 }
 
 } // namespace

@@ -75,6 +75,23 @@ drag_rows_to_tile() {
   drag_from_to "$sx" "$sy" "$tx" "$ty" "$key"
 }
 
+# Picks up the file manager's second row and holds it on the tile at cell (0, 0) until the tile's menu of subfolders
+# opens; sets `level1` to that menu's window. The drag stays held.
+open_tile_menu_by_drag() {
+  local sx sy tx ty before
+  # The row selected first: a press beside a row's name that is not selected starts a rubber band instead.
+  select_rows 2 2; sleep 0.6
+  read -r sx sy < <(fm_row 2)
+  read -r tx ty < <(tile_centre 0 0)
+  glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
+  seat mousedown 1; sleep 0.3
+  seat mousemove_relative -- 8 8; sleep 0.2
+  before=$(program_windows)
+  glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
+  wiggle
+  level1=$(await_new_window "$before" "$(pt 240)") || fail "no subfolder menu opened on the tile"
+}
+
 # The program's icon in the tray (a small window of the program at the bottom of the screen), or nothing.
 tray_icon() {
   local w x y width height

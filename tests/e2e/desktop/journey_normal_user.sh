@@ -74,16 +74,7 @@ unlistable-subfolder)
   # Rows come in the folder's own order; each is 22 points high, below a margin of 5.
   row_y() { echo $(($(pt $((5 + 22 * $(ls -U "$FILES/Inbox" | grep -n -x "$1" | cut -d: -f1) - 11))))); }
 
-  select_rows 2 2; sleep 0.6
-  read -r sx sy < <(fm_row 2)
-  read -r tx ty < <(tile_centre 0 0)
-  glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-  seat mousedown 1; sleep 0.3
-  seat mousemove_relative -- 8 8; sleep 0.2
-  before=$(program_windows)
-  glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
-  wiggle
-  level1=$(await_new_window "$before" "$(pt 240)") || fail "no subfolder menu opened on the tile"
+  open_tile_menu_by_drag
   read -r lx ly lw lh < <(window_box "$level1")
   [ "$lh" -eq "$(pt $((3 * 22 + 10)))" ] || fail "the menu is $lh high, not three rows"
 

@@ -5,17 +5,7 @@ source "$(dirname "$0")/journey_lib.sh"
 desktop_start || fail "the desktop did not start"
 make_folder_tile 0 "$FILES/Inbox"
 
-read -r sx sy < <(fm_row 2)
-read -r tx ty < <(tile_centre 0 0)
-# The row selected first: a press beside a row's name that is not selected starts a rubber band instead.
-select_rows 2 2; sleep 0.6
-glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-seat mousedown 1; sleep 0.3
-seat mousemove_relative -- 8 8; sleep 0.2
-before=$(program_windows)
-glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
-wiggle
-level1=$(await_new_window "$before" "$(pt 240)") || fail "no subfolder menu opened on the tile"
+open_tile_menu_by_drag
 read -r lx ly lw lh < <(window_box "$level1")
 # Rows are 22 points high; the first is "Invoices", the second "Letters".
 before=$(program_windows)

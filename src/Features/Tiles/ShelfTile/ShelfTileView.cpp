@@ -185,9 +185,16 @@ void ShelfTileView::updateStack()
         m_images[slot] = slot < pile.newest.size() ? workspaceIcon(localPath(pile.newest.at(slot))) : QIcon();
     m_fanOut->stop();
     m_settle->stop();
+    m_fileCount = pile.fileCount;
+    if (pile.newest.isEmpty()) {
+        // Nothing in the pile turns or grows: it is at rest at once, and no frame is drawn for the fan-out.
+        m_scale = 1.0;
+        m_rotation = fanAngle;
+        update();
+        return;
+    }
     m_scale = arrivalScale;
     m_rotation = 0.0;
-    m_fileCount = pile.fileCount;
     m_fanOut->setStartValue(0.0);
     m_settle->setStartValue(arrivalScale);
     m_fanOut->start();

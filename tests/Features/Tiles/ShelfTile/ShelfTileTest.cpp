@@ -178,6 +178,13 @@ TEST_F(ShelfTileTest, PileShowsTheNewestThreeAndFansOutOnEachArrival)
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_TRUE(view->image(slot).isNull()) << slot;
     EXPECT_FALSE(view->showsCountLine());
+    // An empty pile has nothing to fan out: it is at rest at once, on the clear and on each showing again.
+    EXPECT_DOUBLE_EQ(view->rotation(), 15.0);
+    EXPECT_DOUBLE_EQ(view->scale(), 1.0);
+    view->window()->hide();
+    view->window()->show();
+    EXPECT_DOUBLE_EQ(view->rotation(), 15.0);
+    EXPECT_DOUBLE_EQ(view->scale(), 1.0);
 }
 
 TEST_F(ShelfTileTest, OneCellHighShelfHasNoCountLineAndFourByFourHasLargeIcons)

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// How the installed files lie relative to one another, filled in by CMake from its install folders.
+
+// The folder of the sound module relative to the folder of the installed program, e.g. "../lib/quillmarsh".
+QString soundModuleDirFromProgram();
