@@ -93,29 +93,15 @@ CONF
   wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
     { echo "FAIL: the file manager did not show"; return 1; }
   # The file manager on the right of the (left) monitor, the program's panel free in the middle: drags leave the
-  # file manager over its side pane, so its list never scrolls under them.
-  if [ -n "${SEAT_DISPLAY:-}" ]; then
-    # The compositor places windows itself: the file manager is moved by its title bar, as a user moves it. A press
-    # that comes while the compositor still sets the new window up moves nothing: the user tries again.
-    local x y w h moved=0
-    for _ in 1 2 3; do
-      sleep 0.5
-      read -r x y w h < <(window_box "$FM_WINDOW")
-      glide_to $((x + 100)) $((y - 12)) && seat mousedown 1 && sleep 0.2 && glide_to $((MONITOR_W - 430)) 68
-      seat mouseup 1
-      wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$x" -eq $((MONITOR_W - 530)) ] && [ "$y" -eq 80 ]' &&
-        { moved=1; break; }
-    done
-    [ "$moved" = 1 ] || { echo "FAIL: the file manager did not move: $(window_box "$FM_WINDOW")"; return 1; }
-  else
-    xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
-  fi
+  # file manager over its side pane, so its list never scrolls under them. A Wayland compositor places windows itself
+  # and moves none on a client's request: there it only takes the size, and the panel is put beside it once it shows.
+  local x y w h
+  xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
+  wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$w" -eq 520 ] && [ "$h" -eq 520 ]' ||
+    { echo "FAIL: the file manager kept its size: $(window_box "$FM_WINDOW")"; return 1; }
   sleep 0.5
 
-  if [ -n "${DESKTOP_SETTINGS:-}" ]; then
-    mkdir -p "$XDG_CONFIG_HOME/quillmarsh"
-    printf '{"format": 1, "values": {%s}}\n' "$DESKTOP_SETTINGS" >"$XDG_CONFIG_HOME/quillmarsh/com.hollowreed.Quillmarsh.json"
-  fi
+  [ -z "${DESKTOP_SETTINGS:-}" ] || desktop_store_settings "$DESKTOP_SETTINGS"
   # Programs read the resolution the user chose from the X resources when they start. It is set once the file manager
   # runs, so that the file manager keeps the layout of 96 dpi that fm_row knows: the program is what is scaled.
   if [ "${DESKTOP_SCALING:-}" = xft ]; then
@@ -123,6 +109,30 @@ CONF
   fi
   program_start
   wait_for 'panel_window >/dev/null' || { echo "FAIL: the control panel did not show"; desktop_logs; return 1; }
+  if [ -n "${SEAT_DISPLAY:-}" ]; then panel_beside_file_manager || return 1; fi
+}
+
+# In a Wayland session: the control panel put where it leaves the file manager free, as a user would have put it. The
+# compositor places a window where the program asks only when it first shows, so the program is started again with
+# the panel's frame stored beside the file manager, on its wider side.
+panel_beside_file_manager() {
+  local fx fy fw fh px py pw ph x
+  read -r fx fy fw fh < <(window_box "$FM_WINDOW")
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  if [ "$fx" -gt $((SCREEN_W - fx - fw)) ]; then x=$(((fx - pw) / 2)); else x=$(((fx + fw + SCREEN_W - pw) / 2)); fi
+  program_quit
+  desktop_store_settings "${DESKTOP_SETTINGS:+$DESKTOP_SETTINGS, }\"ControlPanelWindowFrame\": {\"string\": \"$x $fy $pw $ph\"}"
+  program_start
+  wait_for 'panel_window >/dev/null' || { echo "FAIL: the control panel did not show again"; desktop_logs; return 1; }
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  [ $((px + pw)) -le "$fx" ] || [ "$px" -ge $((fx + fw)) ] ||
+    { echo "FAIL: the control panel at $px,$py ($pw x $ph) covers the file manager at $fx,$fy ($fw x $fh)"; return 1; }
+}
+
+# Stores the program's settings: MEMBERS of a JSON object in the store's form (see DESKTOP_SETTINGS).
+desktop_store_settings() {
+  mkdir -p "$XDG_CONFIG_HOME/quillmarsh"
+  printf '{"format": 1, "values": {%s}}\n' "$1" >"$XDG_CONFIG_HOME/quillmarsh/com.hollowreed.Quillmarsh.json"
 }
 
 # A Wayland session drawn into the Xvfb display: weston (its X11 back end, so that the display's pointer and

@@ -2,8 +2,9 @@
 # What a normal user's permissions refuse, met as a normal user (the journey runs as one: see journey_user.sh).
 #   read-only-folder: files dropped with Alt (a move) on a folder tile whose folder is read-only: the tile flashes
 #     red, the toolbar's transfer list shows the job's error line, and every file stays where it was.
-#   unlistable-subfolder: the subfolder menu of a folder holding a subfolder that cannot be listed shows the other
-#     rows; that row opens no level, the others do, and a drop in one of their levels lands.
+#   unlistable-subfolder: the subfolder menu of a folder holding a subfolder that cannot be listed shows every row, that
+#     one as a folder without subfolders (it is still a folder a drop may go to: one the user may write to but not
+#     list takes files); that row opens no level, the others do, and a drop in one of their levels lands.
 #   unreadable-shelf-file: of the files parked on a shelf one can no longer be read: a drag out delivers the other
 #     and the shelf keeps that one; readable again, it goes out with the next drag.
 #   journey_normal_user.sh PROGRAM read-only-folder|unlistable-subfolder|unreadable-shelf-file

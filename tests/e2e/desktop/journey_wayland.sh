@@ -11,8 +11,8 @@ desktop_shot "$journey_name-started"
 make_folder_tile 1 "$FILES/Outbox"
 before=$(cd "$FILES" && sha256sum a.txt b.bin)
 select_rows 2 3
-# weston places the program's windows itself and shows them 32 pixels further in than their X11 frames say: the drop
-# aims a little right of and below the tile's centre, inside the tile whichever of the two is true.
+# weston may show the program's windows some pixels away from where their X11 frames say: the drop aims a little right
+# of and below the tile's centre, inside the tile either way.
 read -r sx sy < <(fm_row 2)
 read -r tx ty < <(tile_centre 0 0)
 drag_from_to "$sx" "$sy" $((tx + 16)) $((ty + 16)) || fail "the pointer did not get to the tile"
