@@ -89,19 +89,13 @@ sort=name;ascending;
 win_width=520
 win_height=520
 CONF
-  GDK_BACKEND=x11 desktop_spawn "$DESKTOP_WORK/logs/pcmanfm.log" pcmanfm "$FILES"
-  wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
-    { echo "FAIL: the file manager did not show"; return 1; }
-  # The file manager on the right of the (left) monitor, the program's panel free in the middle: drags leave the
-  # file manager over its side pane, so its list never scrolls under them. A Wayland compositor places windows itself
-  # and moves none on a client's request: there it only takes the size, and the panel is put beside it once it shows.
-  local x y w h
-  xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
-  wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$w" -eq 520 ] && [ "$h" -eq 520 ]' ||
-    { echo "FAIL: the file manager kept its size: $(window_box "$FM_WINDOW")"; return 1; }
+  file_manager_start || return 1
   sleep 0.5
 
-  [ -z "${DESKTOP_SETTINGS:-}" ] || desktop_store_settings "$DESKTOP_SETTINGS"
+  if [ -n "${DESKTOP_SETTINGS:-}" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/quillmarsh"
+    printf '{"format": 1, "values": {%s}}\n' "$DESKTOP_SETTINGS" >"$XDG_CONFIG_HOME/quillmarsh/com.hollowreed.Quillmarsh.json"
+  fi
   # Programs read the resolution the user chose from the X resources when they start. It is set once the file manager
   # runs, so that the file manager keeps the layout of 96 dpi that fm_row knows: the program is what is scaled.
   if [ "${DESKTOP_SCALING:-}" = xft ]; then
@@ -109,30 +103,40 @@ CONF
   fi
   program_start
   wait_for 'panel_window >/dev/null' || { echo "FAIL: the control panel did not show"; desktop_logs; return 1; }
-  if [ -n "${SEAT_DISPLAY:-}" ]; then panel_beside_file_manager || return 1; fi
+  if [ -n "${SEAT_DISPLAY:-}" ]; then file_manager_clear_of_panel || return 1; fi
 }
 
-# In a Wayland session: the control panel put where it leaves the file manager free, as a user would have put it. The
-# compositor places a window where the program asks only when it first shows, so the program is started again with
-# the panel's frame stored beside the file manager, on its wider side.
-panel_beside_file_manager() {
-  local fx fy fw fh px py pw ph x
-  read -r fx fy fw fh < <(window_box "$FM_WINDOW")
-  read -r px py pw ph < <(window_box "$(panel_window)")
-  if [ "$fx" -gt $((SCREEN_W - fx - fw)) ]; then x=$(((fx - pw) / 2)); else x=$(((fx + fw + SCREEN_W - pw) / 2)); fi
-  program_quit
-  desktop_store_settings "${DESKTOP_SETTINGS:+$DESKTOP_SETTINGS, }\"ControlPanelWindowFrame\": {\"string\": \"$x $fy $pw $ph\"}"
-  program_start
-  wait_for 'panel_window >/dev/null' || { echo "FAIL: the control panel did not show again"; desktop_logs; return 1; }
-  read -r px py pw ph < <(window_box "$(panel_window)")
-  [ $((px + pw)) -le "$fx" ] || [ "$px" -ge $((fx + fw)) ] ||
-    { echo "FAIL: the control panel at $px,$py ($pw x $ph) covers the file manager at $fx,$fy ($fw x $fh)"; return 1; }
+# Starts the file manager on FILES at its size and place (FM_PID, FM_WINDOW): on the right of the (left) monitor, the
+# program's panel free in the middle, so that drags leave it over its side pane and its list never scrolls under them.
+# A Wayland compositor places windows itself and moves none on a client's request: there it takes only the size.
+file_manager_start() {
+  local x y w h
+  GDK_BACKEND=x11 pcmanfm "$FILES" >>"$DESKTOP_WORK/logs/pcmanfm.log" 2>&1 &
+  FM_PID=$!
+  desktop_pids+=("$FM_PID")
+  wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
+    { echo "FAIL: the file manager did not show"; return 1; }
+  xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
+  wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$w" -eq 520 ] && [ "$h" -eq 520 ]' ||
+    { echo "FAIL: the file manager kept its size: $(window_box "$FM_WINDOW")"; return 1; }
 }
 
-# Stores the program's settings: MEMBERS of a JSON object in the store's form (see DESKTOP_SETTINGS).
-desktop_store_settings() {
-  mkdir -p "$XDG_CONFIG_HOME/quillmarsh"
-  printf '{"format": 1, "values": {%s}}\n' "$1" >"$XDG_CONFIG_HOME/quillmarsh/com.hollowreed.Quillmarsh.json"
+# In a Wayland session: a file manager that the compositor put over the control panel's corner is closed and opened
+# again, as a user would, until it lies clear of the panel (on its right or below it).
+file_manager_clear_of_panel() {
+  local px py pw ph fx fy fw fh
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  for _ in $(seq 10); do
+    read -r fx fy fw fh < <(window_box "$FM_WINDOW")
+    { [ "$fx" -ge $((px + pw + 40)) ] || [ "$fy" -ge $((py + ph + 40)) ]; } && return 0
+    kill "$FM_PID"; wait "$FM_PID" 2>/dev/null || true
+    wait_for '! xdotool search --onlyvisible --class pcmanfm >/dev/null 2>&1' ||
+      { echo "FAIL: the file manager did not close"; return 1; }
+    file_manager_start || return 1
+    sleep 0.5
+  done
+  echo "FAIL: the file manager at $fx,$fy ($fw x $fh) kept covering the control panel at $px,$py ($pw x $ph)"
+  return 1
 }
 
 # A Wayland session drawn into the Xvfb display: weston (its X11 back end, so that the display's pointer and

@@ -18,14 +18,19 @@ close_panel() {
   wait_for '! panel_window >/dev/null' || fail "the control panel's close button did not hide it"
 }
 
-# Presses on the file manager's row INDEX (selected first) and starts dragging it.
+# Presses on the file manager's row INDEX (selected first), drags it out and on to the right monitor's lower left. The
+# drag leaves the file manager over its side pane and passes below it: leaving over the list's right edge would scroll
+# the list sideways, and a later press on a row would then miss the row's name and draw a rubber band.
 start_drag() {
-  local sx sy
+  local sx sy fx fy fw fh
   select_rows "$1" "$1"
   read -r sx sy < <(fm_row "$1")
+  read -r fx fy fw fh < <(window_box "$FM_WINDOW")
   glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
   seat mousedown 1; sleep 0.3
   seat mousemove_relative -- 8 8; sleep 0.2
+  glide_to $((fx + 60)) "$sy" && glide_to $((fx + 60)) $((fy + fh + 60)) &&
+    glide_to $((right_x + 60)) $((fy + fh + 60)) || fail "the pointer did not get out of the file manager"
 }
 
 # Drops on the folder tile of the action panel at X Y (on the right monitor: 2 pixels a point), then waits for
