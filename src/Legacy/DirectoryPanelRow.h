@@ -12,7 +12,7 @@ class SFSymbolView;
 
 // The decisions of one directory-panel row: its highlight, when the next panel opens from it (at once when the
 // pointer enters, after a drag rests on it for 0.4 seconds), the click that shows its folder, and the drop into it.
-class DirectoryPanelRowController : public QObject, public FileDropDecisions {
+class DirectoryPanelRowController : public QObject, public FileDropAndPressDecisions {
     Q_OBJECT
 public:
     static constexpr double dragOpenDelay = 0.4;

@@ -1,59 +1,23 @@
 #include "Legacy/FileDroppableView.h"
 
-#include "Core/Interaction/DropAction.h"
-#include "Core/Interaction/DropPayload.h"
-
-#include <QDragEnterEvent>
 #include <QMouseEvent>
 
-FileDroppableView::FileDroppableView(QWidget* parent) : QWidget(parent)
+FileDroppableView::FileDroppableView(QWidget* parent) : FileDropView(nullptr, parent)
 {
-    setAcceptDrops(true);
+}
+
+void FileDroppableView::setDecisions(FileDropAndPressDecisions* decisions)
+{
+    m_decisions = decisions;
+    FileDropView::setDecisions(decisions);
 }
 
 bool FileDroppableView::event(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        answerDrag(static_cast<QDragMoveEvent*>(event), event->type() == QEvent::DragEnter);
+    const bool button = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (button && press(static_cast<QMouseEvent*>(event)))
         return true;
-    case QEvent::DragLeave:
-        if (std::exchange(m_inside, false))
-            m_decisions->dragExited();
-        event->accept();
-        return true;
-    case QEvent::Drop:
-        drop(static_cast<QDropEvent*>(event));
-        return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        if (press(static_cast<QMouseEvent*>(event)))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-void FileDroppableView::answerDrag(QDragMoveEvent* event, bool entering)
-{
-    if (entering)
-        m_inside = m_decisions && offersLocalFiles(event->mimeData());
-    if (!m_inside)
-        return event->ignore();
-    const DragOperation operation = entering ? m_decisions->dragEntered() : m_decisions->dragUpdated();
-    event->setDropAction(answerToSource(event->possibleActions(), operation));
-    event->accept();
-}
-
-void FileDroppableView::drop(QDropEvent* event)
-{
-    if (!std::exchange(m_inside, false) || !m_decisions->dropped(event->mimeData()))
-        return event->ignore();
-    event->setDropAction(answerToSource(event->possibleActions(), DragOperation::copy));
-    event->accept();
+    return FileDropView::event(event);
 }
 
 // Answers whether the event was the left button's and went to the decisions.

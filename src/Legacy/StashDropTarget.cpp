@@ -4,26 +4,24 @@
 #include "Model/AppState.h"
 #include "Model/DataModel.h"
 
-#include <QDropEvent>
-
 DroppableViewCoordinator::DroppableViewCoordinator(AppState* appState, QString stashTileId, bool acceptsDrag,
                                                    QObject* parent)
     : QObject(parent), m_appState(appState), m_stashTileId(std::move(stashTileId)), m_acceptsDrag(acceptsDrag)
 {
 }
 
-Qt::DropAction DroppableViewCoordinator::draggingEntered()
+DragOperation DroppableViewCoordinator::dragEntered()
 {
     setHovered(true);
-    return Qt::CopyAction;
+    return DragOperation::copy;
 }
 
-void DroppableViewCoordinator::draggingExited()
+void DroppableViewCoordinator::dragExited()
 {
     setHovered(false);
 }
 
-bool DroppableViewCoordinator::performDragOperation(const QMimeData* mime)
+bool DroppableViewCoordinator::dropped(const QMimeData* mime)
 {
     if (!m_acceptsDrag) {
         setHovered(false);
@@ -50,32 +48,9 @@ void DroppableViewCoordinator::setHovered(bool on)
     Q_EMIT hoveredChanged(on);
 }
 
-DoppableView::DoppableView(DroppableViewCoordinator* coordinator, QWidget* parent)
-    : QWidget(parent), m_coordinator(coordinator)
+DoppableView::DoppableView(DroppableViewCoordinator* coordinator, QWidget* parent) : FileDropView(coordinator, parent)
 {
     setObjectName(QStringLiteral("DoppableView"));
-    setAcceptDrops(true);
-}
-
-void DoppableView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!offersLocalFiles(event->mimeData()))
-        return event->ignore();
-    event->setDropAction(m_coordinator ? m_coordinator->draggingEntered() : Qt::CopyAction);
-    event->accept();
-}
-
-void DoppableView::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    if (m_coordinator)
-        m_coordinator->draggingExited();
-    event->accept();
-}
-
-void DoppableView::dropEvent(QDropEvent* event)
-{
-    if (m_coordinator && !m_coordinator->performDragOperation(event->mimeData()))
-        return event->ignore();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    if (coordinator)
+        connect(coordinator, &QObject::destroyed, this, [this] { setDecisions(nullptr); });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Core/Interaction/FileDropDecisions.h"
+#include "Views/Shared/FileDropView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 class AppState;
 class QMimeData;
@@ -11,16 +13,17 @@ class QMimeData;
 // The earlier shelf's drop target: files dropped on it are added to the shelf whose record id is `stashTileId`
 // through the data model on screen; it reports its hover state and that a drop brought files the shelf already held
 // through its own two flags, and takes no drop at all while `acceptsDrag` is off.
-class DroppableViewCoordinator : public QObject {
+class DroppableViewCoordinator : public QObject, public FileDropDecisions {
     Q_OBJECT
 public:
     DroppableViewCoordinator(AppState* appState, QString stashTileId, bool acceptsDrag, QObject* parent = nullptr);
 
     // A drag came over the target: offered copy.
-    Qt::DropAction draggingEntered();
-    void draggingExited();
+    DragOperation dragEntered() override;
+    DragOperation dragUpdated() override { return DragOperation::copy; }
+    void dragExited() override;
     // Answers whether the drop was taken; a drop without local files, or while drops are off, is refused.
-    bool performDragOperation(const QMimeData* mime);
+    bool dropped(const QMimeData* mime) override;
 
     bool hovered() const { return m_hovered; }
     bool urlsAddedTwice() const { return m_urlsAddedTwice; }
@@ -41,16 +44,8 @@ private:
 };
 
 // The widget that receives the drag and hands every step to its coordinator.
-class DoppableView final : public QWidget {
+class DoppableView final : public FileDropView {
     Q_OBJECT
 public:
     explicit DoppableView(DroppableViewCoordinator* coordinator, QWidget* parent = nullptr);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    QPointer<DroppableViewCoordinator> m_coordinator;
 };

@@ -12,7 +12,7 @@
 // folder's directory panels (once per entry, when the folder has subfolders and "showSubdirectories" is on); a press
 // held for 1.0 second opens them whatever the folder holds; a shorter press shows the folder in the file manager; a
 // drop hands the files over into the folder.
-class SubDirectoryIndicatorController : public QObject, public FileDropDecisions {
+class SubDirectoryIndicatorController : public QObject, public FileDropAndPressDecisions {
     Q_OBJECT
 public:
     static constexpr double dragOpenDelay = 1.0;

@@ -10,6 +10,7 @@
 #include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/DragWatcher.h"
+#include "Model/PanelGeometry.h"
 #include "Model/Settings.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
@@ -249,7 +250,7 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
         [this, state, actions] { return new PanelControlView(state, actions, tileGridFactory()); }, panelWidth,
         panelHeight, state);
     m_controlPanel->setFloating(pinned);
-    m_controlPanel->window()->setSizeIncrement(gridCell, gridCell);
+    m_controlPanel->window()->setSizeIncrement(PanelGeometry::cellPitch, PanelGeometry::cellPitch);
     m_controlPanel->setOpaque(opaque);
     m_appState->setControlPanelHider([controller = m_controlPanel.get()] { controller->hide(); });
     manager.setController(m_controlPanel.get());

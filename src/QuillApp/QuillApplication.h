@@ -66,7 +66,6 @@ public:
 
     static constexpr int panelWidth = 520;
     static constexpr int panelHeight = 360;
-    static constexpr int gridCell = 44;
 
 private:
     void createTray();

@@ -24,9 +24,9 @@ TEST_F(StashDropTargetTest, HoverIsOfferedCopyAndEndsOnLeaving)
 {
     DroppableViewCoordinator target(&state, shelfId(), true);
     QSignalSpy hovered(&target, &DroppableViewCoordinator::hoveredChanged);
-    EXPECT_EQ(target.draggingEntered(), Qt::CopyAction);
+    EXPECT_EQ(target.dragEntered(), DragOperation::copy);
     EXPECT_TRUE(target.hovered());
-    target.draggingExited();
+    target.dragExited();
     EXPECT_FALSE(target.hovered());
     EXPECT_EQ(hovered.size(), 2);
 }
@@ -35,13 +35,13 @@ TEST_F(StashDropTargetTest, DropsAreRefusedWhenOffOrWithoutLocalFiles)
 {
     const QUrl a = file("a.txt");
     DroppableViewCoordinator off(&state, shelfId(), false);
-    off.draggingEntered();
-    EXPECT_FALSE(off.performDragOperation(mime({a}).get()));
+    off.dragEntered();
+    EXPECT_FALSE(off.dropped(mime({a}).get()));
     EXPECT_FALSE(off.hovered());
 
     DroppableViewCoordinator on(&state, shelfId(), true);
-    on.draggingEntered();
-    EXPECT_FALSE(on.performDragOperation(mime({QUrl("https://example.org/a")}).get()));
+    on.dragEntered();
+    EXPECT_FALSE(on.dropped(mime({QUrl("https://example.org/a")}).get()));
     EXPECT_TRUE(on.hovered()); // a drop that cannot be read leaves the hover as it was
     EXPECT_TRUE(shelf->stashedFiles().isEmpty());
 }
@@ -50,10 +50,10 @@ TEST_F(StashDropTargetTest, FilesAlreadyOnTheShelfAreReportedTheOthersAddedInOrd
 {
     const QUrl a = file("a.txt"), b = file("b.txt"), c = file("c.txt");
     DroppableViewCoordinator target(&state, shelfId(), true);
-    EXPECT_TRUE(target.performDragOperation(mime({b}).get()));
+    EXPECT_TRUE(target.dropped(mime({b}).get()));
     EXPECT_FALSE(target.urlsAddedTwice());
-    target.draggingEntered();
-    EXPECT_TRUE(target.performDragOperation(mime({c, b, a}).get()));
+    target.dragEntered();
+    EXPECT_TRUE(target.dropped(mime({c, b, a}).get()));
     EXPECT_EQ(shelf->stashedFiles(), (QList<QUrl>{b, c, a}));
     EXPECT_TRUE(target.urlsAddedTwice());
     EXPECT_FALSE(target.hovered());

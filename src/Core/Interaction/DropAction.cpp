@@ -10,9 +10,11 @@ DragOperation fromQtDropAction(Qt::DropAction action)
     return action == Qt::MoveAction ? DragOperation::move : DragOperation::copy;
 }
 
-Qt::DropAction answerToSource(Qt::DropActions possible, DragOperation operation)
+Qt::DropAction answerToSource(Qt::DropActions possible)
 {
-    return possible.testFlag(Qt::CopyAction) ? Qt::CopyAction : toQtDropAction(operation);
+    if (possible.testFlag(Qt::CopyAction))
+        return Qt::CopyAction;
+    return possible.testFlag(Qt::MoveAction) ? Qt::MoveAction : Qt::IgnoreAction;
 }
 
 DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction)

@@ -18,6 +18,7 @@ DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction);
 // What a drag source is told while its drag is over a drop target of ours and at the drop: copy whenever it allows
 // one, whatever the drop will do. A Qt source takes the last answer it was given before the release as the drop's
 // result, and one that hears "move" may delete its files while the transfer still reads them; the transfer carries
-// out a move itself, removing the sources once they are copied and checked. `operation` answers a source that
-// allows no copy.
-Qt::DropAction answerToSource(Qt::DropActions possible, DragOperation operation);
+// out a move itself, removing the sources once they are copied and checked. A source that allows no copy hears the
+// move it offers; one that offers neither is answered Qt::IgnoreAction: an answer it does not allow would be
+// replaced by its own proposal.
+Qt::DropAction answerToSource(Qt::DropActions possible);

@@ -233,53 +233,57 @@ void DirectoryMenuRows::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void DirectoryMenuRows::answerDrag(QDragMoveEvent* event)
+DragOperation DirectoryMenuRows::hoverDragRow()
 {
-    const int row = rowAt(event->position().toPoint());
-    if (row >= 0 && onHoverRow)
-        onHoverRow(row);
+    if (m_dragRow >= 0 && onHoverRow)
+        onHoverRow(m_dragRow);
     const bool alt = modifiers && modifiers().testFlag(Qt::AltModifier);
-    event->setDropAction(answerToSource(event->possibleActions(), dropOperation(alt, Settings::defaultAction.read())));
-    event->accept();
+    return dropOperation(alt, Settings::defaultAction.read());
 }
 
-void DirectoryMenuRows::dragEnterEvent(QDragEnterEvent* event)
+DragOperation DirectoryMenuRows::dragEntered()
 {
-    if (!offersLocalFiles(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    answerDrag(event);
+    return hoverDragRow();
 }
 
-void DirectoryMenuRows::dragMoveEvent(QDragMoveEvent* event)
+DragOperation DirectoryMenuRows::dragUpdated()
 {
-    if (!offersLocalFiles(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    answerDrag(event);
+    return hoverDragRow();
 }
 
-void DirectoryMenuRows::dragLeaveEvent(QDragLeaveEvent* event)
+void DirectoryMenuRows::dragExited()
 {
-    event->accept();
     if (onLeave)
         onLeave();
 }
 
+bool DirectoryMenuRows::dropped(const QMimeData* mime)
+{
+    if (m_dragRow < 0 || !onDropRow)
+        return false;
+    const DropPayload payload = DropPayload::read(mime, modifiers);
+    return !payload.urls.isEmpty() && onDropRow(m_dragRow, payload);
+}
+
+void DirectoryMenuRows::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dragRow = rowAt(event->position().toPoint());
+    m_drop.enter(event);
+}
+
+void DirectoryMenuRows::dragMoveEvent(QDragMoveEvent* event)
+{
+    m_dragRow = rowAt(event->position().toPoint());
+    m_drop.move(event);
+}
+
+void DirectoryMenuRows::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_drop.leave(event);
+}
+
 void DirectoryMenuRows::dropEvent(QDropEvent* event)
 {
-    const int row = rowAt(event->position().toPoint());
-    const bool handedOver = row >= 0 && offersLocalFiles(event->mimeData()) && onDropRow
-                            && onDropRow(row, DropPayload::read(event->mimeData(), modifiers));
-    if (!handedOver) {
-        event->ignore();
-        return;
-    }
-    // The files are ours now: a move removes its sources itself, once the copies are checked, so the drag source is
-    // told "copy" and deletes nothing.
-    const bool alt = modifiers && modifiers().testFlag(Qt::AltModifier);
-    event->setDropAction(answerToSource(event->possibleActions(), dropOperation(alt, Settings::defaultAction.read())));
-    event->accept();
+    m_dragRow = rowAt(event->position().toPoint());
+    m_drop.drop(event);
 }

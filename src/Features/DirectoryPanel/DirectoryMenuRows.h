@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Interaction/DropPayload.h"
+#include "Core/Interaction/FileDropTarget.h"
 #include "Features/DirectoryPanel/DirectoryMenuViewModel.h"
 
 #include <QAbstractListModel>
@@ -41,7 +42,7 @@ public:
 
 // The list of rows: scrolls by whole rows (wheel and trackpad), reports the row under the pointer or a drag, a click
 // on a row and a drop on a row. Each row is a drop target for local files only.
-class DirectoryMenuRows final : public QListView {
+class DirectoryMenuRows final : public QListView, private FileDropDecisions {
     Q_OBJECT
 public:
     explicit DirectoryMenuRows(QWidget* parent = nullptr);
@@ -85,8 +86,16 @@ protected:
 
 private:
     int rowAt(const QPoint& viewportPos) const;
-    void answerDrag(QDragMoveEvent* event);
     void setOffset(qreal y);
+    // The row under a drag, taken from each drag event before it goes to the drop target.
+    DragOperation dragEntered() override;
+    DragOperation dragUpdated() override;
+    void dragExited() override;
+    bool dropped(const QMimeData* mime) override;
+    DragOperation hoverDragRow();
+
+    FileDropTarget m_drop{this};
+    int m_dragRow = -1;
 
     qreal m_accumY = 0;
     std::optional<qreal> m_previousY;

@@ -1,18 +1,15 @@
 #include "Features/DirectoryPanel/DirectoryMenuScrollerView.h"
 
-#include "Core/Interaction/DropAction.h"
 #include "Views/Shared/Symbols.h"
 
-#include <QDragEnterEvent>
 #include <QPainter>
 
 DirectoryMenuScrollerView::DirectoryMenuScrollerView(Direction direction, std::unique_ptr<MenuTimer> timer,
                                                      QWidget* parent)
-    : QWidget(parent), m_direction(direction), m_timer(std::move(timer))
+    : FileDropView(this, parent), m_direction(direction), m_timer(std::move(timer))
 {
     setObjectName(direction == Direction::up ? QStringLiteral("DirectoryMenuScrollUp")
                                              : QStringLiteral("DirectoryMenuScrollDown"));
-    setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -67,31 +64,16 @@ void DirectoryMenuScrollerView::leaveEvent(QEvent*)
     left();
 }
 
-void DirectoryMenuScrollerView::dragEnterEvent(QDragEnterEvent* event)
+DragOperation DirectoryMenuScrollerView::dragEntered()
 {
-    // Taken, so that the drag's leaving is reported; the arrow refuses the drop itself. The source hears "copy",
-    // so a release here never makes it delete its files.
-    event->setDropAction(answerToSource(event->possibleActions(), DragOperation::copy));
-    event->accept();
     entered();
+    return DragOperation::copy;
 }
 
-void DirectoryMenuScrollerView::dragMoveEvent(QDragMoveEvent* event)
+bool DirectoryMenuScrollerView::dropped(const QMimeData*)
 {
-    event->setDropAction(answerToSource(event->possibleActions(), DragOperation::copy));
-    event->accept(rect());
-}
-
-void DirectoryMenuScrollerView::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    event->accept();
     left();
-}
-
-void DirectoryMenuScrollerView::dropEvent(QDropEvent* event)
-{
-    event->ignore();
-    left();
+    return false;
 }
 
 void DirectoryMenuScrollerView::hideEvent(QHideEvent* event)

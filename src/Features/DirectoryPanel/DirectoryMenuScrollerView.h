@@ -1,15 +1,16 @@
 #pragma once
 
+#include "Core/Interaction/FileDropDecisions.h"
 #include "Features/DirectoryPanel/DirectoryMenuEnvironment.h"
-
-#include <QWidget>
+#include "Views/Shared/FileDropView.h"
 
 #include <functional>
 #include <memory>
 
 // One scroll arrow of a menu level (up or down): while the pointer or a drag rests on it, it scrolls one row at once
-// and then one row every 0.06 seconds. It takes no drop.
-class DirectoryMenuScrollerView final : public QWidget {
+// and then one row every 0.06 seconds. It takes no drop: a drag of files over it is taken only so that its leaving
+// is reported.
+class DirectoryMenuScrollerView final : public FileDropView, private FileDropDecisions {
     Q_OBJECT
 public:
     enum class Direction { up, down };
@@ -27,13 +28,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    DragOperation dragEntered() override;
+    DragOperation dragUpdated() override { return DragOperation::copy; }
+    void dragExited() override { left(); }
+    bool dropped(const QMimeData* mime) override;
+
     void entered();
     void left();
     void startScrolling();

@@ -1,6 +1,7 @@
 #include "Features/Tiles/FlashBackgroundView.h"
 
 #include "Features/Tiles/TilePainting.h"
+#include "Views/Shared/TileColors.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -49,13 +50,13 @@ void FlashBackgroundView::paintEvent(QPaintEvent*)
 }
 
 FlashSuccessBackgroundView::FlashSuccessBackgroundView(QWidget* parent)
-    : FlashBackgroundView(tintColor(TileColor::green), parent)
+    : FlashBackgroundView(tileTintColor(TileColor::green), parent)
 {
     setObjectName(QStringLiteral("FlashSuccessBackgroundView"));
 }
 
 FlashFailBackgroundView::FlashFailBackgroundView(QWidget* parent)
-    : FlashBackgroundView(tintColor(TileColor::red), parent)
+    : FlashBackgroundView(tileTintColor(TileColor::red), parent)
 {
     setObjectName(QStringLiteral("FlashFailBackgroundView"));
 }

@@ -20,7 +20,7 @@ TileDropController::TileDropController(TileServicePtr service, Options options, 
 {
     if (!m_options.modifiers)
         m_options.modifiers = liveKeyboardModifiers;
-    connect(&m_clock, &HoverClock::restTick, this, [this] { updated(); });
+    connect(&m_clock, &HoverClock::restTick, this, [this] { dragUpdated(); });
 }
 
 DragOperation TileDropController::currentOperation() const
@@ -29,7 +29,7 @@ DragOperation TileDropController::currentOperation() const
     return m_service ? m_service->dragOperation(alt) : DragOperation::move;
 }
 
-DragOperation TileDropController::entered()
+DragOperation TileDropController::dragEntered()
 {
     QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("draggingEntered()"),
             QStringLiteral("Dragging entered at time %1").arg(dateDescription()));
@@ -41,7 +41,7 @@ DragOperation TileDropController::entered()
     return currentOperation();
 }
 
-DragOperation TileDropController::updated()
+DragOperation TileDropController::dragUpdated()
 {
     if (hoverExpandAllowed() && m_clock.isRunning()) {
         const double delay = m_options.hoverDelay ? m_options.hoverDelay() : 1.0;
@@ -58,7 +58,7 @@ DragOperation TileDropController::updated()
     return currentOperation();
 }
 
-void TileDropController::exited()
+void TileDropController::dragExited()
 {
     QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("draggingExited()"),
             QStringLiteral("Dragging exited at time %1").arg(dateDescription()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Interaction/DropPayload.h"
+#include "Core/Interaction/FileDropDecisions.h"
 #include "Core/Interaction/HoverClock.h"
 #include "Features/Tiles/TileService.h"
 #include "Model/DragOperation.h"
@@ -24,7 +25,7 @@ struct TileMenuAnchor {
 // The decisions of a tile's drop target, kept apart from the widget so that they run with a hand-driven clock:
 // the operation offered (asked of the service with Alt as held at each update), the hover clock that opens the
 // service's menu once per entry when the delay has passed, and the drop, accepted only when the service took it.
-class TileDropController : public QObject {
+class TileDropController : public QObject, public FileDropDecisions {
     Q_OBJECT
 public:
     struct Options {
@@ -43,13 +44,13 @@ public:
     void setMenuAnchor(std::function<std::optional<TileMenuAnchor>()> anchor) { m_anchor = std::move(anchor); }
 
     // A drag entered: the tile shows hovered, the hover clock starts when allowed. Answers the operation to offer.
-    DragOperation entered();
+    DragOperation dragEntered() override;
     // A drag update (an event, or a rest tick while the pointer rests). Opens the menu once the delay has passed.
-    DragOperation updated();
+    DragOperation dragUpdated() override;
     // The drag left.
-    void exited();
+    void dragExited() override;
     // The drop: hands the payload to the service when drops are allowed. Answers whether the service took it.
-    bool dropped(const QMimeData* mime);
+    bool dropped(const QMimeData* mime) override;
 
     bool hovered() const { return m_hovered; }
     bool isHoverExpandActivating() const { return m_activating; }

@@ -1,14 +1,11 @@
 #include "Features/Tiles/TileDropView.h"
 
-#include "Core/Interaction/DropAction.h"
-
-#include <QDragEnterEvent>
 #include <QMouseEvent>
 
-TileDropView::TileDropView(TileDropController* controller, QWidget* parent) : QWidget(parent), m_controller(controller)
+TileDropView::TileDropView(TileDropController* controller, QWidget* parent)
+    : FileDropView(controller, parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("TileDropView"));
-    setAcceptDrops(true);
 }
 
 void TileDropView::setTakesInput(bool on)
@@ -22,53 +19,6 @@ void TileDropView::mousePressEvent(QMouseEvent* event)
         event->accept(); // kept from the panel's background, which would move the window
     else
         event->ignore();
-}
-
-void TileDropView::dragEnterEvent(QDragEnterEvent* event)
-{
-    // Only drags that carry local files reach a tile; anything else (text, remote URLs) is refused here.
-    if (!offersLocalFiles(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    m_inside = true;
-    answer(event, m_controller->entered());
-}
-
-void TileDropView::answer(QDragMoveEvent* event, DragOperation operation)
-{
-    event->setDropAction(answerToSource(event->possibleActions(), operation));
-    // A plain accept, not accept(rect): the tile wants every move event while the drag is over it.
-    event->accept();
-}
-
-void TileDropView::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!m_inside) {
-        event->ignore();
-        return;
-    }
-    answer(event, m_controller->updated());
-}
-
-void TileDropView::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    if (m_inside)
-        m_controller->exited();
-    m_inside = false;
-    event->accept();
-}
-
-void TileDropView::dropEvent(QDropEvent* event)
-{
-    m_inside = false;
-    if (m_controller->dropped(event->mimeData())) {
-        event->setDropAction(event->possibleActions().testFlag(Qt::CopyAction) ? Qt::CopyAction
-                                                                               : event->proposedAction());
-        event->accept();
-    } else {
-        event->ignore();
-    }
 }
 
 TileTapView::TileTapView(TileServicePtr service, QWidget* parent) : QWidget(parent), m_service(std::move(service))

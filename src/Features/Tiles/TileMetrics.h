@@ -1,15 +1,16 @@
 #pragma once
 
+#include "Model/PanelGeometry.h"
 #include "Model/Tile.h"
 
 #include <QRect>
 #include <QSize>
 
-// The grid's measures, in device-independent pixels: the smallest tile, the margin around a tile inside its cells,
-// and one cell.
+// The tile's measures, in device-independent pixels: the smallest tile and the margin around a tile inside its cells.
+// Together they make one cell of the grid, PanelGeometry::cellPitch.
 inline constexpr int tileSide = 36;
 inline constexpr int tilePadding = 4;
-inline constexpr int tileCellSide = tileSide + 2 * tilePadding;
+static_assert(tileSide + 2 * tilePadding == PanelGeometry::cellPitch);
 
 // The drawn extent of a tile that covers `cells` cells in one direction: 1 -> 36, 4 -> 168, anything else 80.
 constexpr int tileExtent(int cells)
@@ -30,7 +31,7 @@ inline QSize tileExtent(const TileSize& size)
 }
 
 // The rectangle of a tile's cells on the grid, and the tile's drawn frame centred in it.
-inline QRect tileCellRect(const Tile& tile, int cell = tileCellSide)
+inline QRect tileCellRect(const Tile& tile, int cell = PanelGeometry::cellPitch)
 {
     return {tile.position.x * cell, tile.position.y * cell, tile.size.width * cell, tile.size.height * cell};
 }

@@ -1,38 +1,20 @@
 #include "Features/Tiles/TilePainting.h"
 
+#include "Views/Shared/TileColors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
 
-QColor tintColor(TileColor tint)
-{
-    switch (tint) {
-    case TileColor::red:
-        return QColor(255, 59, 48);
-    case TileColor::orange:
-        return QColor(255, 149, 0);
-    case TileColor::yellow:
-        return QColor(255, 204, 0);
-    case TileColor::green:
-        return QColor(40, 205, 65);
-    case TileColor::blue:
-        return QColor(0, 122, 255);
-    case TileColor::purple:
-        return QColor(175, 82, 222);
-    case TileColor::clear:
-        break;
-    }
-    return QColor(0, 0, 0, 0);
-}
-
 QColor tileFill(TileColor tint, bool hovered)
 {
     if (hovered)
         return QColor(0, 0, 0, 51);
-    QColor c = tintColor(tint);
-    if (tint != TileColor::clear)
-        c.setAlphaF(0.1f);
+    if (tint == TileColor::clear)
+        return QColor(0, 0, 0, 0);
+    QColor c = tileTintColor(tint);
+    c.setAlphaF(0.1f);
     return c;
 }
 

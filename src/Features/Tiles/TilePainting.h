@@ -11,8 +11,6 @@ class QPainter;
 // The drawing of the tile frame's layers, shared by the frame and its overlay. `bounds` is the tile's drawn extent.
 inline constexpr double tileCornerRadius = 8.0;
 
-// The colour of a tint at full opacity; clear gives a transparent colour.
-QColor tintColor(TileColor tint);
 // The fill of a tile: black at 0.2 while hovered (outside layout mode), else the tint at 0.1 (clear: none).
 QColor tileFill(TileColor tint, bool hovered);
 

@@ -1,5 +1,7 @@
 #include "Features/Tiles/TileStandardView.h"
 
+#include "Views/Shared/Typography.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -10,11 +12,6 @@ constexpr int rowTitleWidth = 42;
 constexpr int rowSpacing = 2;
 constexpr int rowPadding = 6;
 
-QFont footnoteFont(QFont font)
-{
-    font.setPixelSize(10);
-    return font;
-}
 } // namespace
 
 TileStandardView::TileStandardView(const Tile& tile, const QIcon& image, const QString& title, QWidget* parent)
@@ -91,7 +88,7 @@ void TileStandardView::paintEvent(QPaintEvent*)
     const QRect title = titleRect(m_tile.size, bounds);
     if (title.isEmpty() || m_title.isEmpty())
         return;
-    p.setFont(footnoteFont(font()));
+    p.setFont(Typography::footnoteFont(font()));
     p.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics(p.font());
     const Qt::Alignment align =

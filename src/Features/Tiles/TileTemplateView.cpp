@@ -122,7 +122,7 @@ void TileTemplateView::applyLayoutMode()
     const bool layout = layoutMode();
     // In layout mode the tile takes neither drops nor clicks: the grid's cells take them.
     if (layout && m_dropController->hovered())
-        m_dropController->exited();
+        m_dropController->dragExited();
     m_dropView->setTakesInput(!layout);
     if (m_tapView)
         m_tapView->setVisible(!layout);

@@ -1,6 +1,7 @@
 #include "Views/Grid/TileGrid.h"
 
 #include "Core/Interaction/DragLauncher.h"
+#include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/DropPayload.h"
 #include "Features/Tiles/TileMetrics.h"
 #include "Features/Tiles/TileView.h"
@@ -55,7 +56,7 @@ QSize TileGrid::sizeHint() const
     QSize size = TileGridLayout::extent(tiles());
     if (showsDropCells()) {
         const TileGridSize field = m_cells->size();
-        size = size.expandedTo(QSize(field.width * tileCellSide, field.height * tileCellSide));
+        size = size.expandedTo(QSize(field.width * PanelGeometry::cellPitch, field.height * PanelGeometry::cellPitch));
     }
     return size;
 }
@@ -145,8 +146,10 @@ void TileGrid::paintEvent(QPaintEvent*)
     for (int y = 0; y < field.height; ++y)
         for (int x = 0; x < field.width; ++x) {
             p.setBrush(m_cells->isLit(x, y) ? lit : unlit);
-            p.drawRoundedRect(
-                QRectF(x * tileCellSide, y * tileCellSide, tileCellSide, tileCellSide).adjusted(1, 1, -1, -1), 2, 2);
+            p.drawRoundedRect(QRectF(x * PanelGeometry::cellPitch, y * PanelGeometry::cellPitch,
+                                     PanelGeometry::cellPitch, PanelGeometry::cellPitch)
+                                  .adjusted(1, 1, -1, -1),
+                              2, 2);
         }
 }
 
@@ -166,7 +169,7 @@ void TileGrid::mousePressEvent(QMouseEvent* event)
     m_pressPoint = point;
     ControlPanelState* panel = m_appState->controlPanelState();
     if (!panel->activeGrabOffset())
-        panel->setActiveGrabOffset(QPointF(point - tileCellRect(*m_pressedTile).topLeft()), tileCellSide);
+        panel->setActiveGrabOffset(QPointF(point - tileCellRect(*m_pressedTile).topLeft()), PanelGeometry::cellPitch);
     event->accept();
 }
 
@@ -227,8 +230,8 @@ void TileGrid::dragEnterEvent(QDragEnterEvent* event)
     dragMoveEvent(event);
 }
 
-// Follows the drag from cell to cell. A tile of ours is moved; another program's folder is only referred to by the
-// new tile, so its source is told copy and never removes the folder.
+// Follows the drag from cell to cell. A tile of ours is moved (its drag offers only a move); another program's folder
+// is only referred to by the new tile, so its source is told copy and never removes the folder.
 void TileGrid::dragMoveEvent(QDragMoveEvent* event)
 {
     if (!acceptsDrag(event->mimeData())) {
@@ -236,9 +239,7 @@ void TileGrid::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     m_cells->hover(TileGridLayout::cellAt(event->position().toPoint()));
-    const bool ownDrag = m_launcher && m_launcher->runningDragData() == event->mimeData();
-    const bool copyAllowed = event->possibleActions().testFlag(Qt::CopyAction);
-    event->setDropAction(ownDrag || !copyAllowed ? Qt::MoveAction : Qt::CopyAction);
+    event->setDropAction(answerToSource(event->possibleActions()));
     event->accept();
 }
 
@@ -270,8 +271,7 @@ void TileGrid::dropEvent(QDropEvent* event)
     const bool handled = !content.tileId.isEmpty() || !content.folders.isEmpty();
     m_cells->drop(*cell, content);
     if (handled) {
-        event->setDropAction(ownDrag || !event->possibleActions().testFlag(Qt::CopyAction) ? Qt::MoveAction
-                                                                                           : Qt::CopyAction);
+        event->setDropAction(answerToSource(event->possibleActions()));
         event->accept();
     } else {
         event->ignore();

@@ -1,13 +1,9 @@
 #include "Views/Panel/PanelViewEmpty.h"
 
+#include "Core/Interaction/DropPayload.h"
 #include "Model/AppState.h"
-#include "Model/Urls.h"
 
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,10 +16,10 @@ constexpr qreal kRadius = 8;
 
 DragHandlerView::DragHandlerView(std::function<void()> entered, std::function<void()> exited,
                                  std::function<void(const QList<QUrl>&)> perform, QWidget* parent)
-    : QWidget(parent), m_entered(std::move(entered)), m_exited(std::move(exited)), m_perform(std::move(perform))
+    : FileDropView(this, parent), m_entered(std::move(entered)), m_exited(std::move(exited)),
+      m_perform(std::move(perform))
 {
     setObjectName(QStringLiteral("DragHandlerView"));
-    setAcceptDrops(true);
 }
 
 void DragHandlerView::setHighlighted(bool on)
@@ -55,61 +51,25 @@ void DragHandlerView::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }
 
-QList<QUrl> DragHandlerView::droppedFolders(const QMimeData* data)
-{
-    QList<QUrl> folders;
-    if (!data || !data->hasUrls())
-        return folders;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isValid() || !url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        if (path.isEmpty() || !QDir::isAbsolutePath(path))
-            continue;
-        const QFileInfo info(path);
-        if (!info.exists() || !info.isDir())
-            continue;
-        QString folder = QDir::cleanPath(path);
-        if (!folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        folders.append(QUrl::fromLocalFile(folder));
-    }
-    return folders;
-}
-
-void DragHandlerView::dragEnterEvent(QDragEnterEvent* event)
+DragOperation DragHandlerView::dragEntered()
 {
     if (m_entered)
         m_entered();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    return DragOperation::copy;
 }
 
-void DragHandlerView::dragMoveEvent(QDragMoveEvent* event)
-{
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
-void DragHandlerView::dragLeaveEvent(QDragLeaveEvent* event)
+void DragHandlerView::dragExited()
 {
     if (m_exited)
         m_exited();
-    event->accept();
 }
 
-void DragHandlerView::dropEvent(QDropEvent* event)
+bool DragHandlerView::dropped(const QMimeData* mime)
 {
-    const QList<QUrl> folders = droppedFolders(event->mimeData());
+    const QList<QUrl> folders = localDirectoryUrls(mime);
     if (m_perform)
         m_perform(folders);
-    if (folders.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    // Whatever becomes of the folders, the source keeps its items: the drop is answered as a copy.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    return !folders.isEmpty();
 }
 
 PanelViewEmpty::PanelViewEmpty(AppState* state, QWidget* parent)

@@ -1,39 +1,38 @@
 #pragma once
 
+#include "Core/Interaction/FileDropDecisions.h"
+#include "Views/Shared/FileDropView.h"
+
 #include <QUrl>
-#include <QWidget>
 
 #include <functional>
 
 class AppState;
 class QLabel;
 class QPushButton;
-class QMimeData;
 
 // The drop target of the empty panel: tells when a drag enters and leaves, and on a drop hands over the folders the
-// drag carries (local, absolute paths of existing folders, in the order of the dragged items). It accepts the drop,
-// as a copy, only when at least one folder was in it. Widgets inside it that take no drops (a label, a button) let
-// drags through to it, while their clicks stay theirs. While highlighted it shows a dashed rounded outline.
-class DragHandlerView : public QWidget {
+// drag carries (local, absolute paths of existing folders, in the order of the dragged items). It accepts the drop
+// only when at least one folder was in it. Widgets inside it that take no drops (a label, a button) let drags through
+// to it, while their clicks stay theirs. While highlighted it shows a dashed rounded outline.
+class DragHandlerView : public FileDropView, private FileDropDecisions {
     Q_OBJECT
 public:
     DragHandlerView(std::function<void()> entered, std::function<void()> exited,
                     std::function<void(const QList<QUrl>&)> perform, QWidget* parent = nullptr);
-
-    // The folders of a drag's data, each as a directory URL (ending in "/").
-    static QList<QUrl> droppedFolders(const QMimeData* data);
 
     bool highlighted() const { return m_highlighted; }
     void setHighlighted(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
+    DragOperation dragEntered() override;
+    DragOperation dragUpdated() override { return DragOperation::copy; }
+    void dragExited() override;
+    bool dropped(const QMimeData* mime) override;
+
     std::function<void()> m_entered;
     std::function<void()> m_exited;
     std::function<void(const QList<QUrl>&)> m_perform;

@@ -4,17 +4,17 @@ QColor tileTintColor(TileColor tint)
 {
     switch (tint) {
     case TileColor::red:
-        return QColor(0xe5, 0x3e, 0x3e);
+        return QColor(255, 59, 48);
     case TileColor::orange:
-        return QColor(0xf0, 0x8c, 0x1a);
+        return QColor(255, 149, 0);
     case TileColor::yellow:
-        return QColor(0xf2, 0xc4, 0x1b);
+        return QColor(255, 204, 0);
     case TileColor::green:
-        return QColor(0x3a, 0xb5, 0x4a);
+        return QColor(40, 205, 65);
     case TileColor::blue:
-        return QColor(0x2f, 0x7c, 0xf6);
+        return QColor(0, 122, 255);
     case TileColor::purple:
-        return QColor(0x9b, 0x59, 0xd6);
+        return QColor(175, 82, 222);
     case TileColor::clear:
         break;
     }

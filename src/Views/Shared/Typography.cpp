@@ -5,6 +5,18 @@
 
 namespace Typography {
 
+QFont footnoteFont(QFont font)
+{
+    font.setPixelSize(10);
+    return font;
+}
+
+QFont calloutFont(QFont font)
+{
+    font.setPixelSize(12);
+    return font;
+}
+
 void makeFootnote(QWidget* widget)
 {
     QFont font = widget->font();

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QFont>
+
 class QWidget;
 
-// Text styles of the settings and information screens, relative to the application font.
+// Text styles of the settings and information screens, relative to the application font, and the fixed sizes the
+// tiles draw their text in.
 namespace Typography {
+
+// The tiles' small text (titles, counts): 10 pixels.
+QFont footnoteFont(QFont font);
+// The tiles' notices: 12 pixels.
+QFont calloutFont(QFont font);
 
 // A smaller font (11/13 of the body size).
 void makeFootnote(QWidget* widget);

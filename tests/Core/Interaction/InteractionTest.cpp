@@ -45,23 +45,21 @@ TEST(DropAction, CopyOrMoveRuleBySettingAndAlt)
             << "setting " << static_cast<int>(c.setting) << " alt " << c.alt;
 }
 
-TEST(DropAction, SourceHearsCopyWheneverItAllowsOne)
+TEST(DropAction, SourceHearsCopyWheneverItAllowsOneAndNeverAnActionItDoesNotOffer)
 {
     struct Case {
         Qt::DropActions possible;
-        DragOperation operation;
         Qt::DropAction expected;
     };
     const Case cases[] = {
-        {Qt::CopyAction | Qt::MoveAction, DragOperation::move, Qt::CopyAction},
-        {Qt::CopyAction | Qt::MoveAction, DragOperation::copy, Qt::CopyAction},
-        {Qt::CopyAction, DragOperation::move, Qt::CopyAction},
-        {Qt::MoveAction, DragOperation::move, Qt::MoveAction},
-        {Qt::MoveAction | Qt::LinkAction, DragOperation::copy, Qt::CopyAction},
+        {Qt::CopyAction | Qt::MoveAction, Qt::CopyAction},
+        {Qt::CopyAction, Qt::CopyAction},
+        {Qt::MoveAction, Qt::MoveAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::MoveAction},
+        {Qt::LinkAction, Qt::IgnoreAction},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(answerToSource(c.possible, c.operation), c.expected)
-            << "possible " << c.possible.toInt() << " operation " << static_cast<int>(c.operation);
+        EXPECT_EQ(answerToSource(c.possible), c.expected) << "possible " << c.possible.toInt();
 }
 
 class DropPayloadTest : public ::testing::Test {

@@ -107,7 +107,7 @@ TEST_F(TileFrameTest, AsksTheServiceWithAltAsHeldNowAndTellsTheSourceCopy)
         const auto [accepted, action] = move(files);
         EXPECT_TRUE(accepted);
         EXPECT_EQ(action, Qt::CopyAction); // whatever the tile does, the source never hears "move"
-        EXPECT_EQ(frame->dropController()->updated(), c.operation) << static_cast<int>(c.setting) << " " << c.held;
+        EXPECT_EQ(frame->dropController()->dragUpdated(), c.operation) << static_cast<int>(c.setting) << " " << c.held;
         leave();
     }
 
@@ -211,7 +211,7 @@ TEST_F(TileFrameTest, KindsThatDoNotExpandRunNoClock)
     service->fixedOperation = DragOperation::move;
     modifiers = Qt::AltModifier;
     EXPECT_TRUE(enter(files).first);
-    EXPECT_EQ(frame->dropController()->updated(), DragOperation::move);
+    EXPECT_EQ(frame->dropController()->dragUpdated(), DragOperation::move);
     EXPECT_TRUE(frame->hovered());
     EXPECT_FALSE(frame->isHoverExpandActivating());
     EXPECT_FALSE(frame->dropController()->hoverClock().isRunning());

@@ -36,7 +36,7 @@ TEST(TileMetrics, ExtentByCellCount)
     const std::pair<int, int> cases[] = {{1, 36}, {2, 80}, {3, 80}, {4, 168}, {5, 80}, {0, 80}};
     for (auto [cells, extent] : cases)
         EXPECT_EQ(tileExtent(cells), extent) << cells;
-    EXPECT_EQ(tileCellSide, 44);
+    EXPECT_EQ(PanelGeometry::cellPitch, 44);
     // A 3-wide tile sits in its 132 points with 26 on each side.
     EXPECT_EQ(centredTileFrame(QRect(0, 0, 132, 44), TileSize{3, 1}), QRect(26, 4, 80, 36));
 }

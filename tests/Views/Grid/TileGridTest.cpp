@@ -21,7 +21,8 @@ namespace {
 
 QPoint cellCentre(int x, int y)
 {
-    return {x * tileCellSide + tileCellSide / 2, y * tileCellSide + tileCellSide / 2};
+    return {x * PanelGeometry::cellPitch + PanelGeometry::cellPitch / 2,
+            y * PanelGeometry::cellPitch + PanelGeometry::cellPitch / 2};
 }
 
 class TileGridTest : public AppStateTest {

@@ -1,5 +1,6 @@
 #include "Model/AppStateFixture.h"
 
+#include "Features/Tiles/TilePainting.h"
 #include "Model/Uuid.h"
 #include "Views/Menus/AddTileMenu.h"
 #include "Views/Menus/TileContextMenu.h"
@@ -193,4 +194,26 @@ TEST_F(TileMenusTest, CollectionLoadsTheChosenSetAgainFromStorage)
     menu.setActions()[0]->trigger();
     EXPECT_EQ(state->dataModel()->set(), 1);
     EXPECT_TRUE(state->dataModel()->stashTiles().first()->stashedFiles().isEmpty());
+}
+
+// The colour menu's swatches show each tint as the tile is drawn in it.
+TEST_F(TileMenusTest, ColourSwatchesShowTheTintsTheTilesAreDrawnIn)
+{
+    TileColorMenu colours(state.get(), script);
+    const std::pair<const char*, TileColor> tints[] = {{"Red", TileColor::red},       {"Orange", TileColor::orange},
+                                                       {"Yellow", TileColor::yellow}, {"Green", TileColor::green},
+                                                       {"Blue", TileColor::blue},     {"Purple", TileColor::purple}};
+    for (const auto& [text, tint] : tints) {
+        const QImage swatch = entry(colours, QString::fromLatin1(text))
+                                  ->icon()
+                                  .pixmap(32)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const QColor centre = swatch.pixelColor(swatch.width() / 2, swatch.height() / 2);
+        const QColor tile = tileFill(tint, false);
+        EXPECT_GT(centre.alpha(), 0) << text;
+        EXPECT_NEAR(centre.red(), tile.red(), 2) << text;
+        EXPECT_NEAR(centre.green(), tile.green(), 2) << text;
+        EXPECT_NEAR(centre.blue(), tile.blue(), 2) << text;
+    }
 }

@@ -6,6 +6,7 @@
 #include "Model/Settings.h"
 #include "Views/Shared/FileIcons.h"
 #include "Views/Shared/Symbols.h"
+#include "Views/Shared/Typography.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -31,18 +32,6 @@ constexpr int warningSymbolSide = 14;
 constexpr int warningSpacing = 2;
 constexpr int warningTextWidth = 120;
 
-QFont footnoteFont(QFont font)
-{
-    font.setPixelSize(10);
-    return font;
-}
-
-QFont calloutFont(QFont font)
-{
-    font.setPixelSize(12);
-    return font;
-}
-
 QString localPath(const QUrl& url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.path();
@@ -52,7 +41,7 @@ const QString kWarningText = QStringLiteral("One or more items is already presen
 
 QRect warningTextRect(const QFont& font)
 {
-    const QFontMetrics metrics(calloutFont(font));
+    const QFontMetrics metrics(Typography::calloutFont(font));
     const QRect text =
         metrics.boundingRect(QRect(0, 0, warningTextWidth, 1000), Qt::AlignLeft | Qt::TextWordWrap, kWarningText);
     return {warningPadding + warningSymbolSide + warningSpacing, warningPadding, warningTextWidth,
@@ -87,7 +76,7 @@ void ShelfDuplicateWarning::paintEvent(QPaintEvent*)
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     p.drawPixmap(QRect(warningPadding, warningPadding, warningSymbolSide, warningSymbolSide),
                  Symbols::pixmap(QStringLiteral("info.circle"), warningSymbolSide, text, devicePixelRatioF()));
-    p.setFont(calloutFont(font()));
+    p.setFont(Typography::calloutFont(font()));
     p.setPen(text);
     p.drawText(warningTextRect(font()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, kWarningText);
 }
@@ -280,7 +269,7 @@ void ShelfTileView::paintEvent(QPaintEvent*)
     if (!showsCountLine())
         return;
 
-    const QFont font = footnoteFont(this->font());
+    const QFont font = Typography::footnoteFont(this->font());
     const QFontMetrics metrics(font);
     const QString text = QStringLiteral("%1 files").arg(m_fileCount);
     const int textWidth = metrics.horizontalAdvance(text);

@@ -1,0 +1,68 @@
+#include "Core/Interaction/FileDropTarget.h"
+
+#include "Core/Interaction/DropAction.h"
+#include "Core/Interaction/DropPayload.h"
+
+#include <QDropEvent>
+
+#include <utility>
+
+void FileDropTarget::enter(QDragEnterEvent* event)
+{
+    // The payload is read once, at the entry: for another program's drag Qt fetches the data from it each time.
+    m_inside = m_decisions && answerToSource(event->possibleActions()) != Qt::IgnoreAction
+               && offersLocalFiles(event->mimeData());
+    if (!m_inside)
+        return event->ignore();
+    m_decisions->dragEntered();
+    answer(event);
+}
+
+void FileDropTarget::move(QDragMoveEvent* event)
+{
+    if (!m_inside)
+        return event->ignore();
+    m_decisions->dragUpdated();
+    answer(event);
+}
+
+void FileDropTarget::answer(QDropEvent* event)
+{
+    event->setDropAction(answerToSource(event->possibleActions()));
+    // A plain accept, not accept(rect): the target wants every move event while the drag is over it.
+    event->accept();
+}
+
+void FileDropTarget::leave(QDragLeaveEvent* event)
+{
+    if (std::exchange(m_inside, false))
+        m_decisions->dragExited();
+    event->accept();
+}
+
+void FileDropTarget::drop(QDropEvent* event)
+{
+    if (!std::exchange(m_inside, false) || !m_decisions->dropped(event->mimeData()))
+        return event->ignore();
+    answer(event);
+}
+
+bool FileDropTarget::handle(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        enter(static_cast<QDragEnterEvent*>(event));
+        return true;
+    case QEvent::DragMove:
+        move(static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::DragLeave:
+        leave(static_cast<QDragLeaveEvent*>(event));
+        return true;
+    case QEvent::Drop:
+        drop(static_cast<QDropEvent*>(event));
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Core/Interaction/FileDropDecisions.h"
+
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QEvent;
+
+// Qt's drag events of one drop target, handed to its decisions the same way for every target: only a drag that
+// offers local files enters (anything else, text or remote URLs, is refused at the entry and its drop never reaches
+// the decisions); a drop is accepted only when the decisions handed the files over. The source hears
+// answerToSource() while the drag moves and at the drop: a Qt source takes the last answer as the drop's result.
+class FileDropTarget {
+public:
+    explicit FileDropTarget(FileDropDecisions* decisions = nullptr) : m_decisions(decisions) {}
+
+    void setDecisions(FileDropDecisions* decisions) { m_decisions = decisions; }
+
+    void enter(QDragEnterEvent* event);
+    void move(QDragMoveEvent* event);
+    void leave(QDragLeaveEvent* event);
+    void drop(QDropEvent* event);
+    // Hands `event` to the four above when it is a drag event; answers whether it was one.
+    bool handle(QEvent* event);
+
+    // Whether a drag of local files is over the target now.
+    bool inside() const { return m_inside; }
+
+private:
+    static void answer(QDropEvent* event);
+
+    FileDropDecisions* m_decisions;
+    bool m_inside = false;
+};

@@ -1,0 +1,146 @@
+// Every drop target of both panel generations, driven by the same drags: what enters, what the source hears and
+// which drops are accepted.
+#include "Features/DirectoryPanel/DirectoryMenuRows.h"
+#include "Features/DirectoryPanel/DirectoryMenuScrollerView.h"
+#include "Features/Tiles/TileDropView.h"
+#include "Legacy/DirectoryPanelRow.h"
+#include "Legacy/LegacyFixture.h"
+#include "Legacy/StashDropTarget.h"
+#include "Legacy/SubDirectoryIndicator.h"
+#include "Model/DataModel.h"
+#include "Views/Panel/PanelViewEmpty.h"
+#include "Views/Tabs/DropTabView.h"
+#include "fakes/FakeDirectoryMenu.h"
+#include "fakes/FakeTileService.h"
+
+#include <QDropEvent>
+#include <QStringListModel>
+
+namespace {
+
+struct Target {
+    const char* name;
+    QWidget* receiver;
+    QPoint at;
+    bool takesDrags; // a drag of local files enters
+    bool takesDrops; // and its drop is handed over
+};
+
+struct Drag {
+    const char* name;
+    Qt::DropActions possible;
+    bool localFiles;
+    Qt::DropAction answer; // what the source hears, while the drag moves and at the drop
+};
+
+class DropTargetsTest : public LegacyTest {
+protected:
+    void SetUp() override
+    {
+        LegacyTest::SetUp();
+        // Copies leave every dragged folder in place for the next drag.
+        Settings::defaultAction.write(SettingDefaultAction::copy);
+        Sandbox::shared().storeBookmark(record->url());
+        state.loadSet(1);
+        state.dataModel()->addShelfTile(1, 1);
+        shelfId = state.dataModel()->stashTiles().first()->id().toString(QUuid::WithoutBraces).toUpper();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(transfersFinished());
+        LegacyTest::TearDown();
+    }
+
+    // A folder of its own for each drag, holding one file.
+    std::unique_ptr<QMimeData> dragData(bool localFiles)
+    {
+        if (!localFiles)
+            return mime({QUrl(QStringLiteral("https://example.org/a.txt"))});
+        const QString name = QStringLiteral("drags/d%1").arg(++drags);
+        folder(name);
+        file(name + QStringLiteral("/a.txt"));
+        return mime({folder(name)});
+    }
+
+    QString shelfId;
+    int drags = 0;
+};
+
+} // namespace
+
+TEST_F(DropTargetsTest, EveryTargetAnswersTheSourceByOneRuleAndAcceptsOnlyWhatItHandedOver)
+{
+    auto service = std::make_shared<FakeTileService>();
+    TileDropController::Options tileOptions;
+    tileOptions.modifiers = [] { return Qt::KeyboardModifiers(); };
+    TileDropController tileController(service, tileOptions);
+    TileDropView tile(&tileController);
+
+    QStringListModel rowModel({QStringLiteral("Beta")});
+    DirectoryMenuRows rows;
+    rows.setModel(&rowModel);
+    rows.resize(200, 66);
+    QList<QUrl> rowDrops;
+    rows.onDropRow = [&](int, const DropPayload& payload) {
+        rowDrops += payload.urls;
+        return true;
+    };
+    FakeMenuClock menuClock;
+    DirectoryMenuScrollerView scroller(DirectoryMenuScrollerView::Direction::down, menuClock.makeTimer());
+
+    DirectoryPanelListItemFull earlierRow(record, folder(QStringLiteral("fav/Sub")), QStringLiteral("Sub"), false, env);
+    SubDirectoryIndicatorView earlierIndicator(record, record->url(), env);
+    DroppableViewCoordinator shelfCoordinator(&state, shelfId, true);
+    DoppableView earlierShelf(&shelfCoordinator);
+    PanelViewEmpty empty(&state);
+    DropTabView tab(Area::left);
+    for (QWidget* w : std::initializer_list<QWidget*>{&tile, &rows, &scroller, &earlierRow, &earlierIndicator,
+                                                      &earlierShelf, &empty, &tab})
+        w->show();
+
+    const QPoint onRow = rows.visualRect(rowModel.index(0, 0)).center();
+    const Target targets[] = {
+        {"tile", &tile, {10, 10}, true, true},
+        {"subfolder row", rows.viewport(), onRow, true, true},
+        {"subfolder scroller", &scroller, {5, 5}, true, false},
+        {"earlier row", &earlierRow, {5, 5}, true, true},
+        {"earlier indicator", &earlierIndicator, {5, 5}, true, true},
+        {"earlier shelf", &earlierShelf, {5, 5}, true, true},
+        {"empty panel", empty.dropTarget(), {20, 20}, true, true},
+        {"edge tab", &tab, {2, 2}, false, false},
+    };
+    const Drag dragsToTry[] = {
+        {"copy only", Qt::CopyAction, true, Qt::CopyAction},
+        {"move only", Qt::MoveAction, true, Qt::MoveAction},
+        {"copy or move", Qt::CopyAction | Qt::MoveAction, true, Qt::CopyAction},
+        {"no local files", Qt::CopyAction | Qt::MoveAction, false, Qt::IgnoreAction},
+    };
+    for (const Target& target : targets) {
+        for (const Drag& drag : dragsToTry) {
+            const std::string what = std::string(target.name) + ", " + drag.name;
+            const auto data = dragData(drag.localFiles);
+            const bool enters = target.takesDrags && drag.localFiles;
+            QDragEnterEvent enter(target.at, drag.possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target.receiver, &enter);
+            EXPECT_EQ(enter.isAccepted(), enters) << what;
+            QDragMoveEvent move(target.at, drag.possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target.receiver, &move);
+            EXPECT_EQ(move.isAccepted(), enters) << what;
+            if (enters) {
+                EXPECT_EQ(enter.dropAction(), drag.answer) << what;
+                EXPECT_EQ(move.dropAction(), drag.answer) << what;
+            }
+            QDropEvent drop(target.at, drag.possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target.receiver, &drop);
+            EXPECT_EQ(drop.isAccepted(), enters && target.takesDrops) << what;
+            if (drop.isAccepted()) {
+                EXPECT_EQ(drop.dropAction(), drag.answer) << what;
+            }
+        }
+    }
+    // Each drop went where its target sends it.
+    EXPECT_EQ(service->drops.size(), 3);
+    EXPECT_EQ(rowDrops.size(), 3);
+    EXPECT_EQ(state.dataModel()->folderTiles().size(), 3);
+    EXPECT_EQ(state.dataModel()->stashTiles().first()->stashedFiles().size(), 3);
+}
