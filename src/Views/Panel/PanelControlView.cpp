@@ -14,7 +14,7 @@ namespace {
 constexpr int kUnbounded = 10000;
 } // namespace
 
-PanelControlView::PanelControlView(AppState* state, Actions actions, TileGridFactory makeGrid, QWidget* parent)
+PanelControlView::PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid, QWidget* parent)
     : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_makeGrid(std::move(makeGrid)),
       m_column(new QVBoxLayout(this)), m_compact(new PanelViewToolbar(state, m_actions.hidePanel, this)),
       m_toolbar(new PanelToolbarView(state, {m_actions.setFloating, m_actions.makeMoreMenu}, this))

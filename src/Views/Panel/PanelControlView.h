@@ -21,14 +21,14 @@ class QVBoxLayout;
 class PanelControlView : public QWidget {
     Q_OBJECT
 public:
-    struct Actions {
+    struct Environment {
         std::function<void()> hidePanel;
         std::function<void(bool)> setFloating;
         std::function<void()> openSettings;
         std::function<QWidget*(QWidget* parent)> makeMoreMenu;
     };
 
-    PanelControlView(AppState* state, Actions actions, TileGridFactory makeGrid = {}, QWidget* parent = nullptr);
+    PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid = {}, QWidget* parent = nullptr);
 
     PanelViewToolbar* compactToolbar() const { return m_compact; }
     PanelToolbarView* toolbar() const { return m_toolbar; }
@@ -53,7 +53,7 @@ private:
     void refreshLimits();
 
     AppState* m_state;
-    Actions m_actions;
+    Environment m_actions;
     TileGridFactory m_makeGrid;
     QVBoxLayout* m_column;
     PanelViewToolbar* m_compact;
