@@ -135,6 +135,12 @@ public:
 
 Q_SIGNALS:
     void dataModelChanged();
+    // The current data model's record signals, passed on: a view connects to them once and follows every model the
+    // state takes.
+    void tilesChanged(bool animated);
+    void folderTilesChanged();
+    void stashTilesChanged();
+    void scriptTilesChanged();
     void transferWorkersChanged();
     void transferWorkerErrorChanged();
     void draggingChanged();
@@ -147,6 +153,7 @@ Q_SIGNALS:
     void startBackgroundUpdateChanged();
 
 private:
+    void relayRecordSignals(DataModel* previous, DataModel* current);
     void setDataModel(DataModel* model);
     void setMinimumControlPanelSize(QSizeF size);
     void setControlPanelSize(QSizeF size);

@@ -47,7 +47,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void watchDataModel();
     void refreshBody();
     void refreshToolbar();
     void refreshLimits();
@@ -60,5 +59,4 @@ private:
     PanelToolbarView* m_toolbar;
     QPointer<QWidget> m_grid;
     QPointer<PanelViewEmpty> m_empty;
-    QPointer<DataModel> m_watchedModel;
 };
