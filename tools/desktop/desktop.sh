@@ -89,27 +89,7 @@ sort=name;ascending;
 win_width=520
 win_height=520
 CONF
-  GDK_BACKEND=x11 desktop_spawn "$DESKTOP_WORK/logs/pcmanfm.log" pcmanfm "$FILES"
-  wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
-    { echo "FAIL: the file manager did not show"; return 1; }
-  # The file manager on the right of the (left) monitor, the program's panel free in the middle: drags leave the
-  # file manager over its side pane, so its list never scrolls under them.
-  if [ -n "${SEAT_DISPLAY:-}" ]; then
-    # The compositor places windows itself: the file manager is moved by its title bar, as a user moves it. A press
-    # that comes while the compositor still sets the new window up moves nothing: the user tries again.
-    local x y w h moved=0
-    for _ in 1 2 3; do
-      sleep 0.5
-      read -r x y w h < <(window_box "$FM_WINDOW")
-      glide_to $((x + 100)) $((y - 12)) && seat mousedown 1 && sleep 0.2 && glide_to $((MONITOR_W - 430)) 68
-      seat mouseup 1
-      wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$x" -eq $((MONITOR_W - 530)) ] && [ "$y" -eq 80 ]' &&
-        { moved=1; break; }
-    done
-    [ "$moved" = 1 ] || { echo "FAIL: the file manager did not move: $(window_box "$FM_WINDOW")"; return 1; }
-  else
-    xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
-  fi
+  file_manager_start || return 1
   sleep 0.5
 
   if [ -n "${DESKTOP_SETTINGS:-}" ]; then
@@ -123,6 +103,40 @@ CONF
   fi
   program_start
   wait_for 'panel_window >/dev/null' || { echo "FAIL: the control panel did not show"; desktop_logs; return 1; }
+  if [ -n "${SEAT_DISPLAY:-}" ]; then file_manager_clear_of_panel || return 1; fi
+}
+
+# Starts the file manager on FILES at its size and place (FM_PID, FM_WINDOW): on the right of the (left) monitor, the
+# program's panel free in the middle, so that drags leave it over its side pane and its list never scrolls under them.
+# A Wayland compositor places windows itself and moves none on a client's request: there it takes only the size.
+file_manager_start() {
+  local x y w h
+  GDK_BACKEND=x11 pcmanfm "$FILES" >>"$DESKTOP_WORK/logs/pcmanfm.log" 2>&1 &
+  FM_PID=$!
+  desktop_pids+=("$FM_PID")
+  wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
+    { echo "FAIL: the file manager did not show"; return 1; }
+  xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
+  wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$w" -eq 520 ] && [ "$h" -eq 520 ]' ||
+    { echo "FAIL: the file manager kept its size: $(window_box "$FM_WINDOW")"; return 1; }
+}
+
+# In a Wayland session: a file manager that the compositor put over the control panel's corner is closed and opened
+# again, as a user would, until it lies clear of the panel (on its right or below it).
+file_manager_clear_of_panel() {
+  local px py pw ph fx fy fw fh
+  read -r px py pw ph < <(window_box "$(panel_window)")
+  for _ in $(seq 10); do
+    read -r fx fy fw fh < <(window_box "$FM_WINDOW")
+    { [ "$fx" -ge $((px + pw + 40)) ] || [ "$fy" -ge $((py + ph + 40)) ]; } && return 0
+    kill "$FM_PID"; wait "$FM_PID" 2>/dev/null || true
+    wait_for '! xdotool search --onlyvisible --class pcmanfm >/dev/null 2>&1' ||
+      { echo "FAIL: the file manager did not close"; return 1; }
+    file_manager_start || return 1
+    sleep 0.5
+  done
+  echo "FAIL: the file manager at $fx,$fy ($fw x $fh) kept covering the control panel at $px,$py ($pw x $ph)"
+  return 1
 }
 
 # A Wayland session drawn into the Xvfb display: weston (its X11 back end, so that the display's pointer and

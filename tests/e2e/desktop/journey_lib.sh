@@ -60,10 +60,14 @@ make_folder_tile() {
   sleep 1
 }
 
-# Selects the file manager's rows FIRST..LAST (a click, then a Shift-click).
+# Selects the file manager's rows FIRST..LAST (a click, then a Shift-click). One row takes the click alone: a second
+# click on the same spot would be a double click, which opens the file; and the next press there waits until it can no
+# longer count as one, which would start no drag.
 select_rows() {
   local x y
-  read -r x y < <(fm_row "$1"); glide_to "$x" "$y"; seat click 1; sleep 0.3
+  read -r x y < <(fm_row "$1"); glide_to "$x" "$y"; seat click 1
+  if [ "$1" = "$2" ]; then sleep 0.6; return 0; fi
+  sleep 0.3
   read -r x y < <(fm_row "$2"); glide_to "$x" "$y"; seat keydown shift click 1 keyup shift; sleep 0.3
 }
 
@@ -80,7 +84,7 @@ drag_rows_to_tile() {
 open_tile_menu_by_drag() {
   local sx sy tx ty before
   # The row selected first: a press beside a row's name that is not selected starts a rubber band instead.
-  select_rows 2 2; sleep 0.6
+  select_rows 2 2
   read -r sx sy < <(fm_row 2)
   read -r tx ty < <(tile_centre 0 0)
   glide_to "$sx" "$sy" || fail "the pointer did not get to the file"

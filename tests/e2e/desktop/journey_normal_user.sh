@@ -2,8 +2,9 @@
 # What a normal user's permissions refuse, met as a normal user (the journey runs as one: see journey_user.sh).
 #   read-only-folder: files dropped with Alt (a move) on a folder tile whose folder is read-only: the tile flashes
 #     red, the toolbar's transfer list shows the job's error line, and every file stays where it was.
-#   unlistable-subfolder: the subfolder menu of a folder holding a subfolder that cannot be listed shows the other
-#     rows; that row opens no level, the others do, and a drop in one of their levels lands.
+#   unlistable-subfolder: the subfolder menu of a folder holding a subfolder that cannot be listed shows every row, that
+#     one as a folder without subfolders (it is still a folder a drop may go to: one the user may write to but not
+#     list takes files); that row opens no level, the others do, and a drop in one of their levels lands.
 #   unreadable-shelf-file: of the files parked on a shelf one can no longer be read: a drag out delivers the other
 #     and the shelf keeps that one; readable again, it goes out with the next drag.
 #   journey_normal_user.sh PROGRAM read-only-folder|unlistable-subfolder|unreadable-shelf-file
@@ -15,8 +16,14 @@ journey_name=$journey_name-$refusal
 # The number of clearly red pixels in the picture FILE.
 red_pixels() { convert "$1" -fx '(r - g > 0.25 && r - b > 0.25) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:; }
 
-# Takes about 90 pictures of the W x H box at X Y in one go (some 3 s), frames of NAME.miff.
-watch_box() { import -silent -snaps 90 -window root -crop "${3}x$4+$1+$2" "$DESKTOP_WORK/$5.miff" 2>/dev/null; }
+# Starts taking about 150 pictures of the W x H box at X Y in one go (some 5 s), frames of NAME.miff, and returns once
+# the pictures are being taken (the taker has its connection to the display), with the taker's id in `watcher`.
+watch_box() {
+  import -silent -snaps 150 -window root -crop "${3}x$4+$1+$2" "$DESKTOP_WORK/$5.miff" 2>/dev/null &
+  watcher=$!
+  wait_for '[ -n "$(find /proc/$watcher/fd -lname "socket:*" 2>/dev/null)" ]' || fail "the pictures were not taken"
+  sleep 0.3
+}
 
 case $refusal in
 read-only-folder)
@@ -34,8 +41,7 @@ read-only-folder)
   wiggle; seat keydown alt; wiggle; sleep 0.2
   # The tile is watched from the drop on: its flash lasts less than half a second.
   side=$(pt 96)
-  watch_box $((tx - side / 2)) $((ty - side / 2)) "$side" "$side" flash &
-  watcher=$!
+  watch_box $((tx - side / 2)) $((ty - side / 2)) "$side" "$side" flash
   seat mouseup 1; seat keyup alt
   wait "$watcher"
   flashed=""
