@@ -201,7 +201,7 @@ int main(int argc, char** argv)
     TileRendererRegistry renderers;
     registerTileRenderers(renderers);
     QtDragLauncher launcher;
-    PanelControlView::Actions actions;
+    PanelControlView::Environment actions;
     PanelControlView panel(&state, actions, [&](AppState* s, bool reorder, ViewContext context, QWidget* parent) {
         return new TileGrid(s, &renderers, &launcher, TileGrid::Options{context, reorder}, parent);
     });

@@ -47,9 +47,8 @@ void DirectoryPanel::setUpRows()
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const SubfolderEntry& entry : std::as_const(m_folders)) {
-        const QString name = entry.url.adjusted(QUrl::StripTrailingSlash).fileName();
-        auto* row = new DirectoryPanelListItemFull(m_folderTile, entry.url, name, entry.hasSubfolders, m_env, list);
+    for (const DirectoryItem& entry : std::as_const(m_folders)) {
+        auto* row = new DirectoryPanelListItemFull(m_folderTile, entry.url, entry.name, entry.hasChildren, m_env, list);
         connect(row->controller(), &DirectoryPanelRowController::openNext, this,
                 [this, row] { openSubPanelFrom(row); });
         layout->addWidget(row);
@@ -116,8 +115,7 @@ QRectF DirectoryPanel::levelFrame() const
 void DirectoryPanel::closeLevel()
 {
     hide();
-    if (panelWillClose)
-        panelWillClose();
+    Q_EMIT panelWillClose();
 }
 
 void DirectoryPanel::releaseChild(CascadeLevel* child)

@@ -45,11 +45,12 @@ public:
     void closePanel() { closeCascade(); }
 
     const QUrl& url() const { return m_url; }
-    const QList<SubfolderEntry>& folders() const { return m_folders; }
+    const QList<DirectoryItem>& folders() const { return m_folders; }
     DirectoryPanel* subPanel() const;
     QList<DirectoryPanelListItemFull*> rows() const { return m_rows; }
-    // Run when the panel is about to close.
-    std::function<void()> panelWillClose;
+Q_SIGNALS:
+    // The panel is about to close.
+    void panelWillClose();
 
 protected:
     QRectF levelFrame() const override;
@@ -64,7 +65,7 @@ private:
     FolderTilePtr m_folderTile;
     const QUrl m_url;
     DirectoryPanelEnvironment m_env;
-    QList<SubfolderEntry> m_folders;
+    QList<DirectoryItem> m_folders;
     QList<DirectoryPanelListItemFull*> m_rows;
     QScrollArea* m_scroll = nullptr;
 };

@@ -5,7 +5,7 @@
 
 using namespace subfolders;
 
-QList<SubfolderEntry> listSubfolders(const QUrl& folder, ListingFileSystem& fs)
+QList<DirectoryItem> listSubfolders(const QUrl& folder, ListingFileSystem& fs)
 {
     ChildDirListing listing = listChildDirs(folder.toLocalFile(), LinkPolicy::doNotFollow, fs);
     if (!listing.ok()) {
@@ -14,14 +14,14 @@ QList<SubfolderEntry> listSubfolders(const QUrl& folder, ListingFileSystem& fs)
         return {};
     }
     sortByName(listing.dirs);
-    QList<SubfolderEntry> out;
+    QList<DirectoryItem> out;
     out.reserve(listing.dirs.size());
     for (const ChildDir& dir : std::as_const(listing.dirs)) {
         const QUrl url = QUrl::fromLocalFile(dir.path() + QLatin1Char('/'));
         bool flag = false;
         // The walk starts at the subfolder itself; the check runs with or without the access it gives.
         Sandbox::shared().access(url, [&](const SandboxAccessResult&) { flag = folderHasSubfolders(url, fs); });
-        out.append({url, flag});
+        out.append({dir.name, url, flag});
     }
     return out;
 }

@@ -33,7 +33,7 @@ PanelActionWindowController::~PanelActionWindowController()
     for (const QMetaObject::Connection& c : std::as_const(m_monitors))
         disconnect(c);
     if (m_panelWindow) {
-        m_panelWindow->windowWillClose = nullptr;
+        disconnect(m_panelWindow, &PanelWindow::windowWillClose, this, nullptr);
         m_panelWindow->closeSubPanel();
         delete m_panelWindow.data();
     }
@@ -51,7 +51,7 @@ PanelWindow* PanelActionWindowController::makePanelWindow(const QString& frameNa
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new PanelActionView(m_appState, m_makeGrid, window));
-    window->windowWillClose = [this] {
+    connect(window, &PanelWindow::windowWillClose, this, [this] {
         if (!m_appState)
             return;
         ActionPanelState* state = m_appState->actionPanelState();
@@ -59,7 +59,7 @@ PanelWindow* PanelActionWindowController::makePanelWindow(const QString& frameNa
         state->setPanelWindowVisibleOverTab(false);
         if (const auto& willClose = state->panelWindowWillClose())
             willClose();
-    };
+    });
     return window;
 }
 

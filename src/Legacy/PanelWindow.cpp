@@ -26,7 +26,8 @@ void PanelWindow::openSubPanel(FolderTilePtr folderTile, const QUrl& url, std::f
     activateWindow();
     auto* panel = new DirectoryPanel(std::move(folderTile), url, anchor, m_env);
     panel->showPanel();
-    panel->panelWillClose = std::move(onClose);
+    if (onClose)
+        connect(panel, &DirectoryPanel::panelWillClose, panel, std::move(onClose));
     m_subPanel = panel;
 }
 
@@ -49,12 +50,11 @@ bool PanelWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Close:
-        if (windowWillClose && event->isAccepted())
-            windowWillClose();
+        if (event->isAccepted())
+            Q_EMIT windowWillClose();
         break;
     case QEvent::Resize:
-        if (windowDidResize)
-            windowDidResize(frameGeometry().size());
+        Q_EMIT windowDidResize(frameGeometry().size());
         break;
     case QEvent::ActivationChange:
         if (!isActiveWindow())

@@ -28,11 +28,13 @@ public:
     // Closes the open cascade, if any, and forgets it.
     void closeSubPanel();
 
-    std::function<void()> windowWillClose;
-    std::function<void(const QSize&)> windowDidResize;
+Q_SIGNALS:
+    void windowWillClose();
+    // The window's new frame size.
+    void windowDidResize(const QSize& size);
 
 protected:
-    // Closing and resizing reach their closures; losing activation closes the cascade.
+    // Closing and resizing are reported; losing activation closes the cascade.
     bool event(QEvent* event) override;
 
 private:

@@ -116,10 +116,27 @@ void AppState::setDataModel(DataModel* model)
     if (previous == model)
         return;
     m_dataModel = model;
+    relayRecordSignals(previous, model);
     Q_EMIT dataModelChanged();
     // Views drop their references on the signal; the old model goes once they have.
     if (previous)
         previous->deleteLater();
+}
+
+void AppState::relayRecordSignals(DataModel* previous, DataModel* current)
+{
+    if (previous) {
+        disconnect(previous, &DataModel::tilesChanged, this, &AppState::tilesChanged);
+        disconnect(previous, &DataModel::folderTilesChanged, this, &AppState::folderTilesChanged);
+        disconnect(previous, &DataModel::stashTilesChanged, this, &AppState::stashTilesChanged);
+        disconnect(previous, &DataModel::scriptTilesChanged, this, &AppState::scriptTilesChanged);
+    }
+    if (current) {
+        connect(current, &DataModel::tilesChanged, this, &AppState::tilesChanged);
+        connect(current, &DataModel::folderTilesChanged, this, &AppState::folderTilesChanged);
+        connect(current, &DataModel::stashTilesChanged, this, &AppState::stashTilesChanged);
+        connect(current, &DataModel::scriptTilesChanged, this, &AppState::scriptTilesChanged);
+    }
 }
 
 void AppState::loadSet(int set)

@@ -119,6 +119,12 @@ public:
 
 Q_SIGNALS:
     void dataModelChanged();
+    // The current data model's record signals, passed on: a view connects to them once and follows every model the
+    // state takes.
+    void tilesChanged(bool animated);
+    void folderTilesChanged();
+    void stashTilesChanged();
+    void scriptTilesChanged();
     void draggingChanged();
     void minimumControlPanelSizeChanged();
     void controlPanelSizeChanged();
@@ -129,6 +135,7 @@ Q_SIGNALS:
     void startBackgroundUpdateChanged();
 
 private:
+    void relayRecordSignals(DataModel* previous, DataModel* current);
     void setDataModel(DataModel* model);
     void setMinimumControlPanelSize(QSizeF size);
     void setControlPanelSize(QSizeF size);

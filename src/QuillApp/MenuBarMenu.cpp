@@ -18,7 +18,7 @@ QIcon gearIcon()
 }
 } // namespace
 
-QMenu* createMenuBarMenu(const MenuBarActions& actions, GlobalShortcut* shortcut, QWidget* parent)
+QMenu* createMenuBarMenu(const MenuBarEnvironment& actions, GlobalShortcut* shortcut, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("MenuBarMenu"));

@@ -231,7 +231,7 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
     if (manager.controller())
         return;
     AppState* state = m_appState.get();
-    PanelControlView::Actions actions;
+    PanelControlView::Environment actions;
     actions.hidePanel = [state] { state->hideControlPanel(); };
     actions.setFloating = [this](bool floating) {
         if (m_controlPanel)
@@ -301,7 +301,7 @@ void QuillApplication::showControlPanel()
 
 void QuillApplication::createTray()
 {
-    MenuBarActions actions;
+    MenuBarEnvironment actions;
     actions.showPanel = [this] { showControlPanel(); };
     actions.openWindow = [](const QString& id) { WindowRouter::shared().open(id); };
     actions.quit = [this] { quit(); };

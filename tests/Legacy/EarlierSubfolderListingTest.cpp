@@ -13,11 +13,11 @@ protected:
             ASSERT_TRUE(QDir().mkpath(path(rel)));
     }
     // "name" or "name>" for a subfolder with subfolders of its own.
-    static QStringList describe(const QList<SubfolderEntry>& entries)
+    static QStringList describe(const QList<DirectoryItem>& entries)
     {
         QStringList out;
-        for (const SubfolderEntry& e : entries)
-            out << e.url.adjusted(QUrl::StripTrailingSlash).fileName() + (e.hasSubfolders ? ">" : "");
+        for (const DirectoryItem& e : entries)
+            out << e.url.adjusted(QUrl::StripTrailingSlash).fileName() + (e.hasChildren ? ">" : "");
         return out;
     }
 };
@@ -31,7 +31,7 @@ TEST_F(EarlierSubfolderListingTest, ListsVisibleFoldersByNameWithTheirFlag)
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("root/link")));
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("root/a/link")));
 
-    const QList<SubfolderEntry> entries = listSubfolders(folder("root"));
+    const QList<DirectoryItem> entries = listSubfolders(folder("root"));
     EXPECT_EQ(describe(entries), (QStringList{"a>", "A", "b>", "B>", "C", "d"}));
     EXPECT_EQ(entries.first().url, folder("root/a"));
     EXPECT_TRUE(CapturingSink::shared().take().isEmpty());

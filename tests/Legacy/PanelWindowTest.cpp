@@ -61,13 +61,13 @@ TEST_F(PanelWindowTest, LosingActivationClosesTheWholeCascade)
     EXPECT_TRUE(!second || !second->isVisible());
 }
 
-TEST_F(PanelWindowTest, ResizeAndCloseReachTheirClosuresWhenSet)
+TEST_F(PanelWindowTest, ResizeAndCloseAreReported)
 {
-    window->resize(200, 100); // no closure set: nothing happens
+    window->resize(200, 100); // nobody listening: nothing happens
     QSize resized;
     int willClose = 0;
-    window->windowDidResize = [&](const QSize& size) { resized = size; };
-    window->windowWillClose = [&] { ++willClose; };
+    QObject::connect(window.get(), &PanelWindow::windowDidResize, [&](const QSize& size) { resized = size; });
+    QObject::connect(window.get(), &PanelWindow::windowWillClose, [&] { ++willClose; });
     window->show();
     window->resize(240, 120);
     EXPECT_EQ(resized, QSize(240, 120));

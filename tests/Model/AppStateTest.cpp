@@ -93,6 +93,28 @@ TEST_F(AppStateTest, LoadingASetReplacesTheModelAndFocusesItsTopLeftTile)
     EXPECT_TRUE(first.isNull()) << "the replaced model is dropped";
 }
 
+// Views follow the records through the state: the current model's changes are passed on, a replaced model's are not.
+TEST_F(AppStateTest, OnlyTheCurrentModelsRecordChangesArePassedOn)
+{
+    state->loadSet(1);
+    QPointer<DataModel> first = state->dataModel();
+    QSignalSpy tiles(state.get(), &AppState::tilesChanged);
+    QSignalSpy shelves(state.get(), &AppState::stashTilesChanged);
+    first->addShelfTile(2, 2);
+    EXPECT_EQ(tiles.count(), 1);
+    EXPECT_EQ(shelves.count(), 1);
+
+    state->loadSet(2);
+    tiles.clear();
+    shelves.clear();
+    first->addShelfTile(2, 2);
+    EXPECT_EQ(tiles.count(), 0);
+    EXPECT_EQ(shelves.count(), 0);
+    state->dataModel()->addShelfTile(2, 2);
+    EXPECT_EQ(tiles.count(), 1);
+    EXPECT_EQ(shelves.count(), 1);
+}
+
 // --- Keyboard focus -------------------------------------------------------------------------------------------
 
 TEST(TileFocusTest, FirstTileIsTheLeftmostThenTopmostAndTheEarlierOnATie)

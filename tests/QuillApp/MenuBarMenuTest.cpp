@@ -35,7 +35,7 @@ TEST(MenuBarMenu, EntriesDoWhatTheySay)
 {
     int shows = 0, quits = 0;
     QStringList windows;
-    MenuBarActions actions;
+    MenuBarEnvironment actions;
     actions.showPanel = [&] { ++shows; };
     actions.openWindow = [&](const QString& id) { windows.append(id); };
     actions.quit = [&] { ++quits; };

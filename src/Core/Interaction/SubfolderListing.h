@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -22,6 +23,14 @@ public:
 
 // The real calls.
 ListingFileSystem& realListingFileSystem();
+
+// One row of a subfolder menu or panel: a subfolder, and whether it holds visible subfolders of its own.
+struct DirectoryItem {
+    QString name; // the last path component, as the file system spells it
+    QUrl url;     // the subfolder's file URL, ending in "/"
+    bool hasChildren = false;
+    bool operator==(const DirectoryItem&) const = default;
+};
 
 namespace subfolders {
 

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "Core/Interaction/SubfolderListing.h"
+
 #include <QFuture>
 #include <QList>
 #include <QString>
 #include <QUrl>
-
-class ListingFileSystem;
-
-// One row of the subfolder menu: a subfolder, and whether it holds visible subfolders of its own.
-struct DirectoryItem {
-    QString name; // the last path component, as the file system spells it
-    QUrl url;     // the subfolder's file URL, ending in "/"
-    bool hasChildren = false;
-};
 
 // What a listing of one folder came to.
 struct DirectoryFetchResult {

@@ -46,36 +46,35 @@ DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, Selec
     resize(int(menuWidth), int(maxHeight));
 
     m_model = new DirectoryMenuModel(m_viewModel, this);
-    m_rows = new DirectoryMenuRows(this);
+    m_rows = new DirectoryMenuRows({m_env.modifiers,
+                                    [this](int row, const DropPayload& payload) {
+                                        if (row < 0 || row >= m_viewModel.items.size() || !m_drop)
+                                            return false;
+                                        return m_drop(m_viewModel.items.at(row).url, payload);
+                                    }},
+                                   this);
     m_rows->setModel(m_model);
-    m_rows->modifiers = m_env.modifiers;
-    m_rows->onHoverRow = [this](int row) { hoverTo(row); };
-    m_rows->onLeave = [this] { panelHover(false); };
-    m_rows->onSelectRow = [this](int row) {
+    connect(m_rows, &DirectoryMenuRows::rowHovered, this, &DirectoryMenu::hoverTo);
+    connect(m_rows, &DirectoryMenuRows::left, this, [this] { panelHover(false); });
+    connect(m_rows, &DirectoryMenuRows::rowSelected, this, [this](int row) {
         if (row < 0 || row >= m_viewModel.items.size())
             return;
         const QUrl url = m_viewModel.items.at(row).url;
         if (m_select)
             m_select(url);
         close();
-    };
-    m_rows->onDropRow = [this](int row, const DropPayload& payload) {
-        if (row < 0 || row >= m_viewModel.items.size() || !m_drop)
-            return false;
-        const QUrl url = m_viewModel.items.at(row).url;
-        return m_drop(url, payload);
-    };
-    m_rows->step = [this](int rows) { step(rows); };
-    m_rows->onScrollStateChange = [this](bool up, bool down) { updateScrollArrows(up, down); };
+    });
+    connect(m_rows, &DirectoryMenuRows::stepped, this, &DirectoryMenu::step);
+    connect(m_rows, &DirectoryMenuRows::scrollStateChanged, this, &DirectoryMenu::updateScrollArrows);
 
     m_scrollUp = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::up, m_env.makeTimer(), this);
     m_scrollDown = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::down, m_env.makeTimer(), this);
     for (DirectoryMenuScrollerView* arrow : {m_scrollUp, m_scrollDown}) {
-        arrow->onHover = [this](bool on) { setHoverSuppressed(on); };
+        connect(arrow, &DirectoryMenuScrollerView::hoverChanged, this, &DirectoryMenu::setHoverSuppressed);
         arrow->hide();
     }
-    m_scrollUp->onScroll = [this] { step(-1); };
-    m_scrollDown->onScroll = [this] { step(1); };
+    connect(m_scrollUp, &DirectoryMenuScrollerView::scrollRequested, this, [this] { step(-1); });
+    connect(m_scrollDown, &DirectoryMenuScrollerView::scrollRequested, this, [this] { step(1); });
     m_scrollDown->raise();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -195,8 +194,8 @@ QRectF DirectoryMenu::levelFrame() const
 void DirectoryMenu::closeLevel()
 {
     m_hoverTimer->stop();
-    m_rows->step = nullptr;
-    m_rows->onScrollStateChange = nullptr;
+    disconnect(m_rows, &DirectoryMenuRows::stepped, this, nullptr);
+    disconnect(m_rows, &DirectoryMenuRows::scrollStateChanged, this, nullptr);
     stopObserver();
     --g_openMenus;
     QWidget::close();

@@ -99,7 +99,8 @@ QSize DirectoryMenuRowDelegate::sizeHint(const QStyleOptionViewItem& option, con
     return QSize(option.rect.width(), int(rowHeight));
 }
 
-DirectoryMenuRows::DirectoryMenuRows(QWidget* parent) : QListView(parent)
+DirectoryMenuRows::DirectoryMenuRows(Environment environment, QWidget* parent)
+    : QListView(parent), m_env(std::move(environment))
 {
     setObjectName(QStringLiteral("DirectoryMenuRows"));
     setUniformItemSizes(true);
@@ -146,11 +147,9 @@ void DirectoryMenuRows::setOffset(qreal y)
 
 void DirectoryMenuRows::reportScrollState()
 {
-    if (!onScrollStateChange)
-        return;
     const auto rows = model() ? model()->rowCount() : 0;
     const auto state = DirectoryMenuScrolling::scrollState(offset(), visibleHeight(), rows * rowHeight);
-    onScrollStateChange(state.canScrollUp, state.canScrollDown);
+    Q_EMIT scrollStateChanged(state.canScrollUp, state.canScrollDown);
 }
 
 void DirectoryMenuRows::stepRows(int rows)
@@ -161,8 +160,8 @@ void DirectoryMenuRows::stepRows(int rows)
     const qreal y = DirectoryMenuScrolling::steppedOffset(offset(), rows, visibleHeight(), content);
     setOffset(y);
     reportScrollState();
-    if ((!m_previousY || *m_previousY != y) && step)
-        step(rows);
+    if (!m_previousY || *m_previousY != y)
+        Q_EMIT stepped(rows);
     m_previousY = y;
 }
 
@@ -193,8 +192,8 @@ void DirectoryMenuRows::scrollContentsBy(int dx, int dy)
 void DirectoryMenuRows::mouseMoveEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint());
-    if (row >= 0 && onHoverRow)
-        onHoverRow(row);
+    if (row >= 0)
+        Q_EMIT rowHovered(row);
     event->accept();
 }
 
@@ -211,16 +210,15 @@ void DirectoryMenuRows::mouseDoubleClickEvent(QMouseEvent* event)
 void DirectoryMenuRows::mouseReleaseEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && row >= 0 && onSelectRow)
-        onSelectRow(row);
+    if (event->button() == Qt::LeftButton && row >= 0)
+        Q_EMIT rowSelected(row);
     event->accept();
 }
 
 void DirectoryMenuRows::leaveEvent(QEvent* event)
 {
     QListView::leaveEvent(event);
-    if (onLeave)
-        onLeave();
+    Q_EMIT left();
 }
 
 void DirectoryMenuRows::wheelEvent(QWheelEvent* event)
@@ -235,9 +233,9 @@ void DirectoryMenuRows::wheelEvent(QWheelEvent* event)
 
 DragOperation DirectoryMenuRows::hoverDragRow()
 {
-    if (m_dragRow >= 0 && onHoverRow)
-        onHoverRow(m_dragRow);
-    const bool alt = modifiers && modifiers().testFlag(Qt::AltModifier);
+    if (m_dragRow >= 0)
+        Q_EMIT rowHovered(m_dragRow);
+    const bool alt = m_env.modifiers && m_env.modifiers().testFlag(Qt::AltModifier);
     return dropOperation(alt, Settings::defaultAction.read());
 }
 
@@ -253,16 +251,15 @@ DragOperation DirectoryMenuRows::dragUpdated()
 
 void DirectoryMenuRows::dragExited()
 {
-    if (onLeave)
-        onLeave();
+    Q_EMIT left();
 }
 
 bool DirectoryMenuRows::dropped(const QMimeData* mime)
 {
-    if (m_dragRow < 0 || !onDropRow)
+    if (m_dragRow < 0 || !m_env.dropOnRow)
         return false;
-    const DropPayload payload = DropPayload::read(mime, modifiers);
-    return !payload.urls.isEmpty() && onDropRow(m_dragRow, payload);
+    const DropPayload payload = DropPayload::read(mime, m_env.modifiers);
+    return !payload.urls.isEmpty() && m_env.dropOnRow(m_dragRow, payload);
 }
 
 void DirectoryMenuRows::dragEnterEvent(QDragEnterEvent* event)

@@ -45,22 +45,17 @@ public:
 class DirectoryMenuRows final : public QListView, private FileDropDecisions {
     Q_OBJECT
 public:
-    explicit DirectoryMenuRows(QWidget* parent = nullptr);
+    // What a drop on a row does, and what decides its operation.
+    struct Environment {
+        // The keyboard modifiers now: Alt and the "defaultAction" setting decide the operation offered.
+        ModifierReader modifiers;
+        // Hands a drop on `row` over; true when it was handed over.
+        std::function<bool(int row, const DropPayload& payload)> dropOnRow;
+    };
 
-    std::function<void(int row)> onHoverRow;
-    // The pointer or a drag left the rows (for the panel's own reaction).
-    std::function<void()> onLeave;
-    std::function<void(int row)> onSelectRow;
-    // Hands a drop on `row` over; true when it was handed over.
-    std::function<bool(int row, const DropPayload& payload)> onDropRow;
-    // The keyboard modifiers now: Alt and the "defaultAction" setting decide the operation offered.
-    ModifierReader modifiers;
-    // Scrolling by `rows` rows (wheel, trackpad): see DirectoryMenu::step.
-    std::function<void(int rows)> step;
-    // After every scroll: whether the rows can scroll further up and down.
-    std::function<void(bool canScrollUp, bool canScrollDown)> onScrollStateChange;
+    explicit DirectoryMenuRows(Environment environment, QWidget* parent = nullptr);
 
-    // Scrolls by `rows` rows, held to the ends; reports the scroll state, and `step` unless the offset is the one
+    // Scrolls by `rows` rows, held to the ends; reports the scroll state, and `stepped` unless the offset is the one
     // reported last (the first step always reports).
     void stepRows(int rows);
     // Brings a row into view, scrolling as little as possible.
@@ -70,6 +65,16 @@ public:
     qreal visibleHeight() const;
     // Whether a row is at least partly in view.
     bool rowIsShown(int row) const;
+
+Q_SIGNALS:
+    void rowHovered(int row);
+    // The pointer or a drag left the rows (for the panel's own reaction).
+    void left();
+    void rowSelected(int row);
+    // Scrolled by `rows` rows (wheel, trackpad): see DirectoryMenu::step.
+    void stepped(int rows);
+    // After every scroll: whether the rows can scroll further up and down.
+    void scrollStateChanged(bool canScrollUp, bool canScrollDown);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -94,6 +99,7 @@ private:
     bool dropped(const QMimeData* mime) override;
     DragOperation hoverDragRow();
 
+    Environment m_env;
     FileDropTarget m_drop{this};
     int m_dragRow = -1;
 

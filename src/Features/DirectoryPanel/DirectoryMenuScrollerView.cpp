@@ -26,27 +26,21 @@ void DirectoryMenuScrollerView::paintEvent(QPaintEvent*)
 void DirectoryMenuScrollerView::entered()
 {
     startScrolling();
-    if (onHover)
-        onHover(true);
+    Q_EMIT hoverChanged(true);
 }
 
 void DirectoryMenuScrollerView::left()
 {
     stopScrolling();
-    if (onHover)
-        onHover(false);
+    Q_EMIT hoverChanged(false);
 }
 
 void DirectoryMenuScrollerView::startScrolling()
 {
     if (m_timer->isActive())
         return;
-    if (onScroll)
-        onScroll();
-    m_timer->start(intervalMs, true, [this] {
-        if (onScroll)
-            onScroll();
-    });
+    Q_EMIT scrollRequested();
+    m_timer->start(intervalMs, true, [this] { Q_EMIT scrollRequested(); });
 }
 
 void DirectoryMenuScrollerView::stopScrolling()

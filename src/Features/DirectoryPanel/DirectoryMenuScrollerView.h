@@ -21,8 +21,11 @@ public:
     Direction direction() const { return m_direction; }
     bool isScrolling() const { return m_timer->isActive(); }
 
-    std::function<void(bool)> onHover;
-    std::function<void()> onScroll;
+Q_SIGNALS:
+    // A pointer or a drag rests on the arrow (true) or left it.
+    void hoverChanged(bool on);
+    // One row's scroll is due.
+    void scrollRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,12 +13,12 @@ TileView::TileView(const Tile& tile, const TileRendererRegistry* registry, AppSt
     : QWidget(parent), m_tile(tile), m_registry(registry), m_appState(appState), m_context(context)
 {
     setObjectName(QStringLiteral("TileView"));
-    if (appState)
-        connect(appState, &AppState::dataModelChanged, this, [this] {
-            watchModel();
-            scheduleRebuild();
-        });
-    watchModel();
+    if (appState) {
+        connect(appState, &AppState::dataModelChanged, this, &TileView::scheduleRebuild);
+        connect(appState, &AppState::folderTilesChanged, this, &TileView::scheduleRebuild);
+        connect(appState, &AppState::stashTilesChanged, this, &TileView::scheduleRebuild);
+        connect(appState, &AppState::scriptTilesChanged, this, &TileView::scheduleRebuild);
+    }
     rebuild();
 }
 
@@ -31,21 +31,6 @@ void TileView::setTile(const Tile& tile)
         scheduleRebuild();
     else
         placeContent();
-}
-
-void TileView::watchModel()
-{
-    DataModel* model = m_appState ? m_appState->dataModel() : nullptr;
-    if (model == m_watchedModel)
-        return;
-    if (m_watchedModel)
-        disconnect(m_watchedModel, nullptr, this, nullptr);
-    m_watchedModel = model;
-    if (!model)
-        return;
-    connect(model, &DataModel::folderTilesChanged, this, &TileView::scheduleRebuild);
-    connect(model, &DataModel::stashTilesChanged, this, &TileView::scheduleRebuild);
-    connect(model, &DataModel::scriptTilesChanged, this, &TileView::scheduleRebuild);
 }
 
 // Rebuilding is queued: the change may come from inside a callback of the widget being replaced (a drop that

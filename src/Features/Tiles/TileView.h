@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class AppState;
-class DataModel;
 class TileRendererRegistry;
 
 // One tile on a grid: the widget its kind's renderer builds, centred in the tile's cells at the tile's drawn extent.
@@ -34,7 +33,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void watchModel();
     void scheduleRebuild();
     void rebuild();
     void placeContent();
@@ -44,6 +42,5 @@ private:
     QPointer<AppState> m_appState;
     ViewContext m_context;
     QPointer<QWidget> m_content;
-    QPointer<DataModel> m_watchedModel;
     bool m_rebuildQueued = false;
 };

@@ -26,16 +26,13 @@ TileGrid::TileGrid(AppState* appState, const TileRendererRegistry* registry, Dra
     setObjectName(QStringLiteral("TileGrid"));
     connect(m_cells, &TileGridDropCells::highlightChanged, this, qOverload<>(&QWidget::update));
     if (m_appState) {
-        connect(m_appState, &AppState::dataModelChanged, this, [this] {
-            watchModel();
-            syncTiles();
-        });
+        connect(m_appState, &AppState::dataModelChanged, this, &TileGrid::syncTiles);
+        connect(m_appState, &AppState::tilesChanged, this, &TileGrid::syncTiles);
         ControlPanelState* panel = m_appState->controlPanelState();
         connect(panel, &ControlPanelState::layoutModeChanged, this, &TileGrid::applyLayoutMode);
         connect(panel, &ControlPanelState::gridSizeChanged, this, &TileGrid::updateFieldSize);
         connect(panel, &ControlPanelState::activeChanged, this, &TileGrid::updateActiveTile);
     }
-    watchModel();
     syncTiles();
     applyLayoutMode();
 }
@@ -59,18 +56,6 @@ QSize TileGrid::sizeHint() const
         size = size.expandedTo(QSize(field.width * PanelGeometry::cellPitch, field.height * PanelGeometry::cellPitch));
     }
     return size;
-}
-
-void TileGrid::watchModel()
-{
-    DataModel* model = m_appState ? m_appState->dataModel() : nullptr;
-    if (model == m_watchedModel)
-        return;
-    if (m_watchedModel)
-        disconnect(m_watchedModel, nullptr, this, nullptr);
-    m_watchedModel = model;
-    if (model)
-        connect(model, &DataModel::tilesChanged, this, &TileGrid::syncTiles);
 }
 
 void TileGrid::syncTiles()

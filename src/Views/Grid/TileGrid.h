@@ -11,7 +11,6 @@
 #include <optional>
 
 class AppState;
-class DataModel;
 class DragLauncher;
 class QMimeData;
 class TileGridDropCells;
@@ -53,7 +52,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void watchModel();
     void syncTiles();
     void applyLayoutMode();
     void updateFieldSize();
@@ -68,7 +66,6 @@ private:
     Options m_options;
     TileGridDropCells* m_cells;
     QHash<QUuid, TileView*> m_views;
-    QPointer<DataModel> m_watchedModel;
     // The press of a possible move in layout mode.
     std::optional<Tile> m_pressedTile;
     QPoint m_pressPoint;

@@ -10,25 +10,16 @@ PanelActionView::PanelActionView(AppState* state, TileGridFactory makeGrid, QWid
 {
     setObjectName(QStringLiteral("PanelActionView"));
     setFocusPolicy(Qt::NoFocus);
-    connect(m_state, &AppState::dataModelChanged, this, &PanelActionView::watchDataModel);
+    connect(m_state, &AppState::dataModelChanged, this, &PanelActionView::refreshBody);
+    connect(m_state, &AppState::tilesChanged, this, &PanelActionView::refreshBody);
     connect(m_state, &AppState::actionPanelSizeChanged, this, &PanelActionView::refreshSize);
-    watchDataModel();
+    refreshBody();
     refreshSize();
 }
 
 QSize PanelActionView::sizeFor(const QSizeF& actionPanelSize)
 {
     return PanelChrome::actionPanelWindowSize(actionPanelSize).toSize();
-}
-
-void PanelActionView::watchDataModel()
-{
-    if (m_watchedModel)
-        disconnect(m_watchedModel, nullptr, this, nullptr);
-    m_watchedModel = m_state->dataModel();
-    if (m_watchedModel)
-        connect(m_watchedModel, &DataModel::tilesChanged, this, &PanelActionView::refreshBody);
-    refreshBody();
 }
 
 void PanelActionView::refreshBody()

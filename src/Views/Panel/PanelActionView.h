@@ -25,12 +25,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void watchDataModel();
     void refreshBody();
     void refreshSize();
 
     AppState* m_state;
     TileGridFactory m_makeGrid;
     QPointer<QWidget> m_grid;
-    QPointer<DataModel> m_watchedModel;
 };

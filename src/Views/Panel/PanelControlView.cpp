@@ -14,7 +14,7 @@ namespace {
 constexpr int kUnbounded = 10000;
 } // namespace
 
-PanelControlView::PanelControlView(AppState* state, Actions actions, TileGridFactory makeGrid, QWidget* parent)
+PanelControlView::PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid, QWidget* parent)
     : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_makeGrid(std::move(makeGrid)),
       m_column(new QVBoxLayout(this)), m_compact(new PanelViewToolbar(state, m_actions.hidePanel, this)),
       m_toolbar(new PanelToolbarView(state, {m_actions.setFloating, m_actions.makeMoreMenu}, this))
@@ -27,7 +27,8 @@ PanelControlView::PanelControlView(AppState* state, Actions actions, TileGridFac
     m_column->addWidget(m_toolbar);
 
     ControlPanelState* panel = m_state->controlPanelState();
-    connect(m_state, &AppState::dataModelChanged, this, &PanelControlView::watchDataModel);
+    connect(m_state, &AppState::dataModelChanged, this, &PanelControlView::refreshBody);
+    connect(m_state, &AppState::tilesChanged, this, &PanelControlView::refreshBody);
     connect(panel, &ControlPanelState::showToolbarChanged, this, &PanelControlView::refreshToolbar);
     connect(panel, &ControlPanelState::layoutModeChanged, this, &PanelControlView::refreshLimits);
     connect(m_state, &AppState::controlPanelSizeChanged, this, &PanelControlView::refreshLimits);
@@ -36,7 +37,7 @@ PanelControlView::PanelControlView(AppState* state, Actions actions, TileGridFac
         if (m_actions.openSettings)
             m_actions.openSettings();
     });
-    watchDataModel();
+    refreshBody();
     refreshToolbar();
 }
 
@@ -50,16 +51,6 @@ QSize PanelControlView::maximumFor(const QSizeF& panelSize, bool layoutMode, boo
     if (layoutMode)
         return QSize(kUnbounded, kUnbounded);
     return PanelChrome::controlPanelWindowSize(panelSize, showToolbar).toSize();
-}
-
-void PanelControlView::watchDataModel()
-{
-    if (m_watchedModel)
-        disconnect(m_watchedModel, nullptr, this, nullptr);
-    m_watchedModel = m_state->dataModel();
-    if (m_watchedModel)
-        connect(m_watchedModel, &DataModel::tilesChanged, this, &PanelControlView::refreshBody);
-    refreshBody();
 }
 
 void PanelControlView::refreshBody()

@@ -21,14 +21,14 @@ class QVBoxLayout;
 class PanelControlView : public QWidget {
     Q_OBJECT
 public:
-    struct Actions {
+    struct Environment {
         std::function<void()> hidePanel;
         std::function<void(bool)> setFloating;
         std::function<void()> openSettings;
         std::function<QWidget*(QWidget* parent)> makeMoreMenu;
     };
 
-    PanelControlView(AppState* state, Actions actions, TileGridFactory makeGrid = {}, QWidget* parent = nullptr);
+    PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid = {}, QWidget* parent = nullptr);
 
     PanelViewToolbar* compactToolbar() const { return m_compact; }
     PanelToolbarView* toolbar() const { return m_toolbar; }
@@ -47,18 +47,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void watchDataModel();
     void refreshBody();
     void refreshToolbar();
     void refreshLimits();
 
     AppState* m_state;
-    Actions m_actions;
+    Environment m_actions;
     TileGridFactory m_makeGrid;
     QVBoxLayout* m_column;
     PanelViewToolbar* m_compact;
     PanelToolbarView* m_toolbar;
     QPointer<QWidget> m_grid;
     QPointer<PanelViewEmpty> m_empty;
-    QPointer<DataModel> m_watchedModel;
 };

@@ -16,7 +16,7 @@ constexpr int kAddMenuMaxWidth = 120;
 const QColor kWarningRed(0xff, 0x3b, 0x30);
 } // namespace
 
-PanelToolbarView::PanelToolbarView(AppState* state, Actions actions, QWidget* parent)
+PanelToolbarView::PanelToolbarView(AppState* state, Environment actions, QWidget* parent)
     : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_row(new QHBoxLayout(this)),
       m_transfer(new SymbolButton(QStringLiteral("circle"), kSymbolSide, this)),
       m_pin(new SymbolButton(QStringLiteral("pin"), kSymbolSide, this)),

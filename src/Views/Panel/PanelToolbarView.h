@@ -19,14 +19,14 @@ class SymbolButton;
 class PanelToolbarView : public QWidget {
     Q_OBJECT
 public:
-    struct Actions {
+    struct Environment {
         // Puts the control panel window above other windows (true) or at the normal level.
         std::function<void(bool)> setFloating;
         // Makes the More menu; nothing when it is not available.
         std::function<QWidget*(QWidget* parent)> makeMoreMenu;
     };
 
-    PanelToolbarView(AppState* state, Actions actions, QWidget* parent = nullptr);
+    PanelToolbarView(AppState* state, Environment actions, QWidget* parent = nullptr);
 
     // The transfer button's symbol for `jobs` jobs, or the warning triangle when a transfer failed.
     static QString transferSymbol(qsizetype jobs, bool error);
@@ -53,7 +53,7 @@ private:
     void refreshSpacing();
 
     AppState* m_state;
-    Actions m_actions;
+    Environment m_actions;
     QHBoxLayout* m_row;
     SymbolButton* m_transfer;
     SymbolButton* m_pin;

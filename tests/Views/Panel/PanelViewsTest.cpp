@@ -88,7 +88,7 @@ TEST_F(PanelViewsTest, TheOpenSettingsNotificationOpensTheSettingsAndShowingMark
 {
     state->loadSet(1);
     int opened = 0;
-    PanelControlView::Actions actions;
+    PanelControlView::Environment actions;
     actions.openSettings = [&opened] { ++opened; };
     PanelControlView view(state.get(), actions);
     NotificationCenter::shared().post(Notifications::openSettings);
@@ -135,7 +135,7 @@ TEST(TransferButtonSymbol, CountsJobsUpToNineAndWarnsOnAFailure)
 TEST_F(PanelViewsTest, TheToolbarShowsWhatTheFlagsSayAndDoneLeavesLayoutModeOnce)
 {
     loadShelves(2);
-    PanelToolbarView::Actions actions;
+    PanelToolbarView::Environment actions;
     actions.makeMoreMenu = [](QWidget* parent) { return new QToolButton(parent); };
     PanelToolbarView bar(state.get(), actions);
     bar.show();
@@ -183,7 +183,7 @@ TEST_F(PanelViewsTest, ThePinToggleSetsTheLevelThenTheFlag)
 {
     loadShelves(1);
     QList<bool> levels;
-    PanelToolbarView::Actions actions;
+    PanelToolbarView::Environment actions;
     actions.setFloating = [&](bool floating) {
         levels.append(floating);
         EXPECT_NE(state->controlPanelState()->pinned(), floating) << "the level changes before the flag";

@@ -77,14 +77,14 @@ TEST_F(DropTargetsTest, EveryTargetAnswersTheSourceByOneRuleAndAcceptsOnlyWhatIt
     TileDropView tile(&tileController);
 
     QStringListModel rowModel({QStringLiteral("Beta")});
-    DirectoryMenuRows rows;
+    QList<QUrl> rowDrops;
+    DirectoryMenuRows rows({[] { return Qt::KeyboardModifiers(); },
+                            [&](int, const DropPayload& payload) {
+                                rowDrops += payload.urls;
+                                return true;
+                            }});
     rows.setModel(&rowModel);
     rows.resize(200, 66);
-    QList<QUrl> rowDrops;
-    rows.onDropRow = [&](int, const DropPayload& payload) {
-        rowDrops += payload.urls;
-        return true;
-    };
     FakeMenuClock menuClock;
     DirectoryMenuScrollerView scroller(DirectoryMenuScrollerView::Direction::down, menuClock.makeTimer());
 

@@ -14,15 +14,15 @@
 
 #include <QWidget>
 
-FolderTileService::Hooks FolderTileService::standardHooks()
+FolderTileService::Environment FolderTileService::standardEnvironment()
 {
-    Hooks hooks;
+    Environment hooks;
     hooks.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
     hooks.menuEnvironment = [] { return DirectoryMenuEnvironment::standard(); };
     return hooks;
 }
 
-FolderTileService::FolderTileService(FolderTilePtr folderTile, AppState* appState, Hooks hooks)
+FolderTileService::FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks)
     : m_folderTile(std::move(folderTile)), m_appState(appState), m_hooks(std::move(hooks))
 {
 }
@@ -118,7 +118,7 @@ void FolderTileService::showMenu(const QRect& bounds, QWidget* window)
     const QRectF anchor(QRectF(window->mapToGlobal(bounds.topLeft()), QSizeF(bounds.size())));
     const FolderTilePtr record = m_folderTile;
     const QPointer<AppState> appState = m_appState;
-    const Hooks hooks = m_hooks;
+    const Environment hooks = m_hooks;
     DirectoryMenuRoot::shared().open(
         m_folderTile->url(), anchor, window->screen(),
         [](const QUrl& url) { Logger::log(QStringLiteral("Selected URL: ") + url.toString()); },

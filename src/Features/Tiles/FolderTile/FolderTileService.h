@@ -17,15 +17,15 @@ class AppState;
 class FolderTileService final : public TileService {
 public:
     // What a drop does besides the transfer; the real ones unless a test replaces them.
-    struct Hooks {
+    struct Environment {
         // Hides the action panel (after every drop).
         std::function<void()> hideActionPanel;
         // The subfolder menu's environment.
         std::function<DirectoryMenuEnvironment()> menuEnvironment;
     };
-    static Hooks standardHooks();
+    static Environment standardEnvironment();
 
-    FolderTileService(FolderTilePtr folderTile, AppState* appState, Hooks hooks = standardHooks());
+    FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks = standardEnvironment());
 
     // Move when Alt is held XOR the "defaultAction" setting says move; copy otherwise.
     DragOperation dragOperation(bool altHeld) const override;
@@ -50,5 +50,5 @@ public:
 private:
     FolderTilePtr m_folderTile;
     QPointer<AppState> m_appState;
-    Hooks m_hooks;
+    Environment m_hooks;
 };

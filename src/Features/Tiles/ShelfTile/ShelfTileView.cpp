@@ -59,8 +59,7 @@ ShelfDuplicateWarning::ShelfDuplicateWarning(QWidget* parent) : QWidget(parent, 
 void ShelfDuplicateWarning::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (onDismissed)
-        onDismissed();
+    Q_EMIT dismissed();
 }
 
 void ShelfDuplicateWarning::paintEvent(QPaintEvent*)
@@ -98,10 +97,10 @@ ShelfTileView::ShelfTileView(const Tile& tile, ShelfTilePtr shelfTile, AppState*
     m_settle->setEndValue(1.0);
 
     m_warning = new ShelfDuplicateWarning(this);
-    m_warning->onDismissed = [this] {
+    connect(m_warning, &ShelfDuplicateWarning::dismissed, this, [this] {
         if (m_shelfTile)
             m_shelfTile->setUrlsAddedTwice(false);
-    };
+    });
 
     if (m_shelfTile) {
         connect(m_shelfTile.get(), &ShelfTile::stashedFilesChanged, this, [this] {
@@ -120,7 +119,7 @@ ShelfTileView::ShelfTileView(const Tile& tile, ShelfTilePtr shelfTile, AppState*
 ShelfTileView::~ShelfTileView()
 {
     // The warning goes with the view; that is no dismissal by the user.
-    m_warning->onDismissed = nullptr;
+    disconnect(m_warning, &ShelfDuplicateWarning::dismissed, this, nullptr);
 }
 
 void ShelfTileView::setRotation(qreal degrees)

@@ -21,7 +21,9 @@ class ShelfDuplicateWarning : public QWidget {
     Q_OBJECT
 public:
     explicit ShelfDuplicateWarning(QWidget* parent = nullptr);
-    std::function<void()> onDismissed;
+
+Q_SIGNALS:
+    void dismissed();
 
 protected:
     void hideEvent(QHideEvent* event) override;

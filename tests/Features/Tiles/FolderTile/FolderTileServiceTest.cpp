@@ -62,7 +62,7 @@ protected:
     AppState state;
     FolderTilePtr record;
     FakeMenuWorld world;
-    FolderTileService::Hooks hooks;
+    FolderTileService::Environment hooks;
     int hides = 0;
 };
 
@@ -213,7 +213,7 @@ TEST_F(FolderTileServiceTest, WithTheRealHooksADropHidesTheActionPanelWhoseHideC
     ASSERT_TRUE(waitUntil([] { return DirectoryMenuRoot::shared().menu() != nullptr; }));
     QPointer<DirectoryMenu> menu = DirectoryMenuRoot::shared().menu();
 
-    FolderTileService::Hooks real = FolderTileService::standardHooks();
+    FolderTileService::Environment real = FolderTileService::standardEnvironment();
     real.menuEnvironment = hooks.menuEnvironment;
     FolderTileService(record, &state, real).dropFiles(DropPayload{{}, false});
     settle();
