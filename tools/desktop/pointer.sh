@@ -30,13 +30,19 @@ nudge() { for _ in $(seq "${1:-4}"); do seat mousemove_relative -- 3 2; sleep 0.
 # Small moves on the spot, so a drop target under the pointer answers with its operation.
 wiggle() { for step in 3 -3 2 -2; do seat mousemove_relative -- "$step" 0; sleep 0.05; done; }
 
+# Presses the left button where the pointer rests and nudges it, so the window under it starts a drag. The
+# button stays held.
+start_drag() {
+  seat mousedown 1; sleep 0.3
+  seat mousemove_relative -- 8 8; sleep 0.2
+}
+
 # Presses button 1 at X1 Y1, glides to X2 Y2 and releases there. Extra keys (e.g. alt) are held from just before
 # the release, the way a user presses a modifier at the drop.
 drag_from_to() {
   local x1=$1 y1=$2 x2=$3 y2=$4 key=${5:-}
   glide_to "$x1" "$y1" || return 1
-  seat mousedown 1; sleep 0.3
-  seat mousemove_relative -- 8 8; sleep 0.2
+  start_drag
   glide_to "$x2" "$y2" || { seat mouseup 1; return 1; }
   wiggle
   [ -n "$key" ] && { seat keydown "$key"; wiggle; }

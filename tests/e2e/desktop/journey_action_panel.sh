@@ -22,8 +22,7 @@ select_rows 2 2
 read -r sx sy < <(fm_row 2)
 glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
 before=$(program_windows)
-seat mousedown 1; sleep 0.3
-seat mousemove_relative -- 8 8; sleep 0.2
+start_drag
 if [ "$how" = tab ]; then
   # The left tab in its top place: the program's narrow window along the left screen edge.
   tab=""

@@ -88,8 +88,7 @@ open_tile_menu_by_drag() {
   read -r sx sy < <(fm_row 2)
   read -r tx ty < <(tile_centre 0 0)
   glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-  seat mousedown 1; sleep 0.3
-  seat mousemove_relative -- 8 8; sleep 0.2
+  start_drag
   before=$(program_windows)
   glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
   wiggle

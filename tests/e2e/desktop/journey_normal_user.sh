@@ -35,8 +35,7 @@ read-only-folder)
   read -r sx sy < <(fm_row 2)
   read -r tx ty < <(tile_centre 0 0)
   glide_to "$sx" "$sy" || fail "the pointer did not get to the files"
-  seat mousedown 1; sleep 0.3
-  seat mousemove_relative -- 8 8; sleep 0.2
+  start_drag
   glide_to "$tx" "$ty" || { seat mouseup 1; fail "the pointer did not get to the tile"; }
   wiggle; seat keydown alt; wiggle; sleep 0.2
   # The tile is watched from the drop on: its flash lasts less than half a second.

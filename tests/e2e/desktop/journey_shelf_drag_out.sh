@@ -30,8 +30,7 @@ park_files
 read -r sx sy < <(shelf_pile)
 read -r tx ty < <(fm_row 0)
 glide_to "$sx" "$sy" || fail "the pointer did not get to the shelf"
-seat mousedown 1; sleep 0.3
-seat mousemove_relative -- 8 8; sleep 0.2
+start_drag
 glide_to "$tx" "$ty" || { seat mouseup 1; fail "the pointer did not get to the folder"; }
 wiggle; sleep 0.3
 desktop_shot "$journey_name-before-escape"

@@ -27,8 +27,7 @@ start_drag() {
   read -r sx sy < <(fm_row "$1")
   read -r fx fy fw fh < <(window_box "$FM_WINDOW")
   glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
-  seat mousedown 1; sleep 0.3
-  seat mousemove_relative -- 8 8; sleep 0.2
+  start_drag
   glide_to $((fx + 60)) "$sy" && glide_to $((fx + 60)) $((fy + fh + 60)) &&
     glide_to $((right_x + 60)) $((fy + fh + 60)) || fail "the pointer did not get out of the file manager"
 }
