@@ -49,7 +49,7 @@ TileTemplateView::TileTemplateView(const Tile& tile, AppState* appState, ViewCon
     dropOptions.allowDrop = m_options.allowDrop;
     dropOptions.allowHoverExpand = m_options.allowHoverExpand;
     dropOptions.hoverDelay = [] { return Settings::showSubdirectoriesMenuTimeout.read(); };
-    dropOptions.clock = m_options.clock;
+    dropOptions.time = m_options.time;
     dropOptions.modifiers = m_options.modifiers;
     m_dropController = new TileDropController(m_service, std::move(dropOptions), this);
     m_dropController->setMenuAnchor([this]() -> std::optional<TileMenuAnchor> {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Interaction/DropPayload.h"
-#include "Core/Interaction/HoverClock.h"
+#include "Core/Interaction/TimeSource.h"
 #include "Features/Tiles/TileService.h"
 #include "Model/Tile.h"
 #include "Model/ViewContext.h"
@@ -24,8 +24,8 @@ struct TileFrameOptions {
     // Asked at each drag entry and update: whether hovering a drag opens the service's menu after the delay.
     std::function<bool()> allowHoverExpand;
     bool allowTap = false;
-    // The clock of the hover delay and the source of the keyboard modifiers; the real ones when left empty.
-    MonotonicClock clock;
+    // The time of the hover delay and the source of the keyboard modifiers; the real ones unless a test sets them.
+    TimeSource* time = &steadyTime();
     ModifierReader modifiers;
 };
 
