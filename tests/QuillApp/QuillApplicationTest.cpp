@@ -40,12 +40,13 @@ struct LaunchFixture : ::testing::Test {
 
     const QString running = bundleInfoValue(QStringLiteral("CFBundleShortVersionString"));
 
-    std::unique_ptr<QuillApplication> launch(const QStringList& arguments = {QStringLiteral("quillmarsh")})
+    std::unique_ptr<QuillApplication> launch(const QStringList& arguments = {QStringLiteral("quillmarsh")},
+                                             QuillApplication::Environment env = {})
     {
-        auto app = std::make_unique<QuillApplication>();
-        app->hooks().trayAvailable = [] { return true; };
-        app->hooks().updateTabs = [this] { steps.append(QStringLiteral("tabs")); };
-        app->hooks().registerTileRenderers = [this] { steps.append(QStringLiteral("renderers")); };
+        env.trayAvailable = [] { return true; };
+        env.updateTabs = [this] { steps.append(QStringLiteral("tabs")); };
+        env.registerTileRenderers = [this] { steps.append(QStringLiteral("renderers")); };
+        auto app = std::make_unique<QuillApplication>(std::move(env));
         app->initialise();
         app->applicationDidFinishLaunching(arguments);
         return app;
@@ -99,8 +100,7 @@ TEST_F(LaunchFixture, ALaterRunOfTheSameVersionKeepsThePanelHidden)
 TEST_F(LaunchFixture, WithoutATrayThePanelShowsAtEveryLaunch)
 {
     Settings::updateInfoScreenShownInVersion.write(running);
-    QuillApplication app;
-    app.hooks().trayAvailable = [] { return false; };
+    QuillApplication app({.trayAvailable = [] { return false; }});
     app.initialise();
     app.applicationDidFinishLaunching({});
     EXPECT_TRUE(app.controlPanel()->isVisible());
@@ -154,10 +154,7 @@ TEST_F(LaunchFixture, AShowRequestBeforeTheLaunchIsNotKeptForLater)
     // A second copy's request can arrive before the launch has made the panel: it shows nothing then, and the
     // launch of a later run still keeps the panel hidden.
     Settings::updateInfoScreenShownInVersion.write(running);
-    QuillApplication app;
-    app.hooks().trayAvailable = [] { return true; };
-    app.hooks().updateTabs = [] {};
-    app.hooks().registerTileRenderers = [] {};
+    QuillApplication app({.updateTabs = [] {}, .registerTileRenderers = [] {}, .trayAvailable = [] { return true; }});
     const auto visibleWindows = [] {
         int n = 0;
         for (const QWidget* w : QApplication::topLevelWidgets())
@@ -178,9 +175,8 @@ TEST_F(LaunchFixture, AShowRequestBeforeTheLaunchIsNotKeptForLater)
 
 TEST_F(LaunchFixture, CtrlQInAnyWindowQuitsAsTheTraysQuitDoesButTheShortcutRecorderKeepsIt)
 {
-    auto app = launch();
     int quits = 0;
-    app->hooks().quit = [&quits] { ++quits; };
+    auto app = launch({QStringLiteral("quillmarsh")}, {.quit = [&quits] { ++quits; }});
     const auto pressIn = [](QWidget* window, QWidget* target) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

@@ -24,10 +24,8 @@ TEST(Termination, ASignalWritesAPendingFrameSaveAndEndsTheProgramAsQuitDoes)
         sharedDefaults().clear();
         ScopedFakePlatform fakes;
         platform().termination = std::make_shared<UnixTerminationSignals>();
-        QuillApplication app;
-        app.hooks().trayAvailable = [] { return true; };
-        app.hooks().updateTabs = [] {};
-        app.hooks().registerTileRenderers = [] {};
+        QuillApplication app(
+            {.updateTabs = [] {}, .registerTileRenderers = [] {}, .trayAvailable = [] { return true; }});
         app.initialise();
         app.applicationDidFinishLaunching({}); // the first run shows the control panel
         ControlPanelWindow* panel = app.controlPanel();
