@@ -11,10 +11,10 @@
 
 #include <functional>
 
-class AppState;
 class QVariantAnimation;
 class TileDropController;
 class TileDropView;
+class TileFrameState;
 class TileFrameOverlay;
 class TileTapView;
 
@@ -37,7 +37,9 @@ struct TileFrameOptions {
 class TileTemplateView : public QWidget {
     Q_OBJECT
 public:
-    TileTemplateView(const Tile& tile, AppState* appState, ViewContext context, TileServicePtr service,
+    // `frameState` is what the frame draws by besides its tile (layout mode, dragging, focus, debug visuals); with
+    // none it draws as outside layout mode, with no drag, focus or debug label.
+    TileTemplateView(const Tile& tile, const TileFrameState* frameState, ViewContext context, TileServicePtr service,
                      TileFrameOptions options, QWidget* content, QWidget* parent = nullptr);
     ~TileTemplateView() override;
 
@@ -64,7 +66,7 @@ private:
     void startHoverLine(bool activating);
 
     Tile m_tile;
-    QPointer<AppState> m_appState;
+    QPointer<const TileFrameState> m_frameState;
     ViewContext m_context;
     TileServicePtr m_service;
     TileFrameOptions m_options;

@@ -43,7 +43,8 @@ protected:
         frame.reset();
         host = std::make_unique<QWidget>();
         host->resize(200, 200);
-        frame.reset(new TileTemplateView(tile, state.get(), context, service, options, nullptr, host.get()));
+        frame.reset(
+            new TileTemplateView(tile, state->tileFrameState(), context, service, options, nullptr, host.get()));
         frame->setGeometry(20, 10, 80, 80);
         host->show();
         return frame.get();
