@@ -100,7 +100,9 @@ TEST_F(LaunchFixture, ALaterRunOfTheSameVersionKeepsThePanelHidden)
 TEST_F(LaunchFixture, WithoutATrayThePanelShowsAtEveryLaunch)
 {
     Settings::updateInfoScreenShownInVersion.write(running);
-    QuillApplication app({.trayAvailable = [] { return false; }});
+    QuillApplication::Environment noTray;
+    noTray.trayAvailable = [] { return false; };
+    QuillApplication app(noTray);
     app.initialise();
     app.applicationDidFinishLaunching({});
     EXPECT_TRUE(app.controlPanel()->isVisible());
@@ -154,7 +156,11 @@ TEST_F(LaunchFixture, AShowRequestBeforeTheLaunchIsNotKeptForLater)
     // A second copy's request can arrive before the launch has made the panel: it shows nothing then, and the
     // launch of a later run still keeps the panel hidden.
     Settings::updateInfoScreenShownInVersion.write(running);
-    QuillApplication app({.updateTabs = [] {}, .registerTileRenderers = [] {}, .trayAvailable = [] { return true; }});
+    QuillApplication::Environment env;
+    env.trayAvailable = [] { return true; };
+    env.updateTabs = [] {};
+    env.registerTileRenderers = [] {};
+    QuillApplication app(env);
     const auto visibleWindows = [] {
         int n = 0;
         for (const QWidget* w : QApplication::topLevelWidgets())
@@ -176,7 +182,9 @@ TEST_F(LaunchFixture, AShowRequestBeforeTheLaunchIsNotKeptForLater)
 TEST_F(LaunchFixture, CtrlQInAnyWindowQuitsAsTheTraysQuitDoesButTheShortcutRecorderKeepsIt)
 {
     int quits = 0;
-    auto app = launch({QStringLiteral("quillmarsh")}, {.quit = [&quits] { ++quits; }});
+    QuillApplication::Environment counting;
+    counting.quit = [&quits] { ++quits; };
+    auto app = launch({QStringLiteral("quillmarsh")}, counting);
     const auto pressIn = [](QWidget* window, QWidget* target) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
