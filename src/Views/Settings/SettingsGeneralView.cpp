@@ -67,7 +67,7 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
                                                                      {tr("Copy"), SettingDefaultAction::copy}},
                                    QStringLiteral("defaultAction")));
     actionColumn->addWidget(
-        SettingsRows::indented(SettingsRows::helpText(tr("Use the option key to shift to the other action"), nullptr,
+        SettingsRows::indented(SettingsRows::helpText(tr("Use the Alt key to shift to the other action"), nullptr,
                                                       SettingsRows::controlWidth - SettingsRows::indent)));
     SettingsRows::addRow(layout, tr("Default Action:"), action, QStringLiteral("defaultActionRow"));
 

@@ -25,8 +25,9 @@ protected:
     {
         auto menu = std::make_unique<DirectoryMenu>(
             world.env.makeProvider(), [this](const QUrl& url) { selected << url; },
-            [this](const QUrl& url, const DropPayload&) {
+            [this](const QUrl& url, const DropPayload& payload) {
                 dropped << url;
+                droppedAlt << payload.altHeld;
                 return dropAnswer;
             },
             QRectF(100, 100, 36, 36), world.env);
@@ -50,6 +51,7 @@ protected:
 
     FakeMenuWorld world;
     QList<QUrl> selected, dropped;
+    QList<bool> droppedAlt; // the Alt state each dropped payload carried
     bool dropAnswer = true;
 };
 
@@ -307,27 +309,34 @@ TEST_F(DirectoryMenuTest, ARowTakesADropOnlyWhenItWasHandedOver)
         {"no local files", {QUrl("https://example.org/a")}, true, false},
     };
     for (const Case& c : cases) {
-        dropped.clear();
         dropAnswer = c.handedOver;
         QMimeData data;
         data.setUrls(c.urls);
-        for (DragOperation op : {DragOperation::move, DragOperation::copy}) {
-            world.altHeld = op == DragOperation::copy; // with the setting move, Alt copies
+        for (const bool alt : {false, true}) {
+            dropped.clear();
+            droppedAlt.clear();
+            world.altHeld = alt;
             QDragEnterEvent enter(onBeta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
             QCoreApplication::sendEvent(rows->viewport(), &enter);
             EXPECT_EQ(enter.isAccepted(), c.what != QLatin1String("no local files")) << c.what;
-            // A source that allows a copy hears "copy" during the drag too: a Qt source takes the last answer as
-            // the drop's result.
+            // A source that allows a copy hears "copy" during the drag too, whatever Alt says: a Qt source takes
+            // the last answer as the drop's result.
             if (enter.isAccepted()) {
-                EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << static_cast<int>(op);
+                EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.what << " alt " << alt;
             }
-        }
-        QDropEvent drop(onBeta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(rows->viewport(), &drop);
-        EXPECT_EQ(drop.isAccepted(), c.accepted) << c.what;
-        if (c.accepted) {
-            EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "the source is told copy, so it deletes nothing";
-            EXPECT_EQ(dropped, QList<QUrl>{threeRows[1].url});
+            QDropEvent drop(onBeta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(rows->viewport(), &drop);
+            EXPECT_EQ(drop.isAccepted(), c.accepted) << c.what << " alt " << alt;
+            if (c.accepted) {
+                EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "the source is told copy, so it deletes nothing";
+            }
+            // Whether to move or copy is the folder's choice, made from the Alt state the payload carries.
+            if (c.what != QLatin1String("no local files")) {
+                EXPECT_EQ(dropped, QList<QUrl>{threeRows[1].url}) << c.what;
+                EXPECT_EQ(droppedAlt, QList<bool>{alt}) << c.what;
+            } else {
+                EXPECT_TRUE(dropped.isEmpty());
+            }
         }
     }
 }

@@ -53,8 +53,14 @@ TEST(TileRendererRegistry, LaterRegistrationReplacesAndUnknownKindsHaveNone)
     for (TileType kind : {TileType::welcome, TileType::external, TileType::folder})
         EXPECT_EQ(registry.renderer(kind), nullptr);
 
+    // Registering the program's renderers twice leaves one renderer for each kind that draws, the stash's own
+    // replacing the one stored above, and still none for the kinds that draw nothing.
     registerTileRenderers(registry);
     registerTileRenderers(registry);
+    EXPECT_EQ(registry.count(), 3);
+    for (TileType kind : {TileType::script, TileType::folder, TileType::stash})
+        EXPECT_NE(registry.renderer(kind), nullptr) << int(kind);
+    EXPECT_NE(registry.renderer(TileType::stash), second.get());
     EXPECT_EQ(registry.renderer(TileType::welcome), nullptr);
     EXPECT_EQ(registry.renderer(TileType::external), nullptr);
 }

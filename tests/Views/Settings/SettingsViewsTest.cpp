@@ -131,6 +131,16 @@ TEST_F(SettingsFixture, AnEmptyStoreShowsEveryDefaultAndWritesNothing)
     EXPECT_TRUE(appearances.isEmpty());
 }
 
+TEST_F(SettingsFixture, TheDefaultActionHelpNamesTheModifierKeyOfThisDesktop)
+{
+    open();
+    QStringList texts;
+    for (const QLabel* label : find<QWidget>("defaultActionRow")->findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Use the Alt key to shift to the other action")))
+        << qPrintable(texts.join(u'|'));
+}
+
 TEST_F(SettingsFixture, TabPositionsPostOneReloadPerRealChangeWhateverMadeIt)
 {
     open();
