@@ -11,11 +11,13 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-DragWatcher::DragWatcher(DragWatchTarget& state, QObject* parent) : QObject(parent), m_state(state)
+DragWatcher::DragWatcher(DragWatchTarget& state, Environment environment, QObject* parent)
+    : QObject(parent), m_state(state), m_env(std::move(environment))
 {
-    m_schedule = [this](int delayMs, std::function<void()> action) {
-        QTimer::singleShot(delayMs, this, std::move(action));
-    };
+    if (!m_env.schedule)
+        m_env.schedule = [this](int delayMs, std::function<void()> action) {
+            QTimer::singleShot(delayMs, this, std::move(action));
+        };
 }
 
 DragWatcher::~DragWatcher()
@@ -73,12 +75,12 @@ void DragWatcher::stop()
 
 void DragWatcher::toggleControlPanel()
 {
-    if (!m_actions.controlPanelVisible || !m_actions.showControlPanel)
+    if (!m_env.controlPanelVisible || !m_env.showControlPanel)
         return;
-    if (m_actions.controlPanelVisible())
+    if (m_env.controlPanelVisible())
         m_state.hideControlPanel();
     else
-        m_actions.showControlPanel();
+        m_env.showControlPanel();
 }
 
 void DragWatcher::handleLeftMouseDragged()
@@ -89,6 +91,7 @@ void DragWatcher::handleLeftMouseDragged()
     const int count = m_input->dragChangeCount();
     if (!m_state.dragging() && count != m_state.changeCount()) {
         m_state.setChangeCount(count);
+        m_awaitedAnswer = count;
         m_input->requestDragOffersFileUrls(count);
     }
     // 2. The stored number itself: a setting never stored reads as 0 here.
@@ -99,20 +102,24 @@ void DragWatcher::handleLeftMouseDragged()
     const bool control = m_input->controlHeld();
     const ActionPanelState* panel = m_state.actionPanelState();
     if (panel->panelWindowVisibleOverTab()) {
-        if (control && m_actions.showActionPanel)
-            m_actions.showActionPanel(QRectF(), std::nullopt);
+        if (control && m_env.showActionPanel)
+            m_env.showActionPanel(QRectF(), std::nullopt);
     } else if (control && !panel->panelWindowVisible()) {
-        if (m_actions.showActionPanel)
-            m_actions.showActionPanel(QRectF(), std::nullopt);
+        if (m_env.showActionPanel)
+            m_env.showActionPanel(QRectF(), std::nullopt);
     } else if (!control && panel->panelWindowVisible()) {
-        if (m_actions.hideActionPanel)
-            m_actions.hideActionPanel();
+        if (m_env.hideActionPanel)
+            m_env.hideActionPanel();
     }
 }
 
 void DragWatcher::dragFileUrlsAnswered(int changeCount, bool offersFileUrls)
 {
-    // An answer about an older drag, or one that came after the drag was already noted, changes nothing.
+    // Only the answer the current drag still awaits counts: one about an older drag, or one that arrives after the
+    // button went up, changes nothing.
+    if (m_awaitedAnswer != changeCount)
+        return;
+    m_awaitedAnswer.reset();
     if (offersFileUrls && changeCount == m_state.changeCount())
         m_state.setDragging(true);
 }
@@ -129,20 +136,21 @@ void DragWatcher::handleLocalLeftMouseUp()
 
 void DragWatcher::scheduleMouseUpActions(bool local)
 {
+    m_awaitedAnswer.reset();
     if (m_state.dragging())
-        m_schedule(mouseUpDelayMs, [this] { m_state.setDragging(false); });
+        m_env.schedule(mouseUpDelayMs, [this] { m_state.setDragging(false); });
     const ActionPanelState* panel = m_state.actionPanelState();
     if (!panel->panelWindowVisible() && !panel->panelWindowVisibleOverTab())
         return;
-    m_schedule(mouseUpDelayMs, [this, local] {
-        if (m_actions.hideActionPanel)
-            m_actions.hideActionPanel();
+    m_env.schedule(mouseUpDelayMs, [this, local] {
+        if (m_env.hideActionPanel)
+            m_env.hideActionPanel();
         if (!local)
             return;
-        if (m_actions.closeDirectoryMenu)
-            m_actions.closeDirectoryMenu();
-        if (m_actions.releaseDirectoryMenu)
-            m_actions.releaseDirectoryMenu();
+        if (m_env.closeDirectoryMenu)
+            m_env.closeDirectoryMenu();
+        if (m_env.releaseDirectoryMenu)
+            m_env.releaseDirectoryMenu();
     });
 }
 
@@ -151,6 +159,7 @@ void DragWatcher::internalDragEnded()
     quill::log::write(GlintrowLogLevel::Debug, QString(),
                       QStringLiteral("internal drag ended notification received in AppState"), "Model/AppState",
                       QStringLiteral("startObserver()"), __LINE__);
+    m_awaitedAnswer.reset();
     if (m_state.dragging())
         m_state.setDragging(false);
 }

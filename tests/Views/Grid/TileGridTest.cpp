@@ -9,11 +9,13 @@
 #include "Views/Grid/TileGridLayout.h"
 #include "fakes/FakeInteraction.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,22 @@ TEST_F(TileGridTest, LayoutDragEndingAnywhereShowsTheTileAgain)
     EXPECT_EQ(state->controlPanelState()->activeGrabOffset()->y, 1);
 }
 
+TEST_F(TileGridTest, AClickWithoutAMoveLeavesNoGrabOffsetForTheNextMove)
+{
+    makeGrid({{{0, 0}, {2, 2}}, {{4, 0}, {1, 1}}});
+    // A click on the first tile's lower-right cell, released where it was pressed.
+    QTest::mouseClick(grid.get(), Qt::LeftButton, Qt::NoModifier, cellCentre(1, 1));
+    EXPECT_FALSE(state->controlPanelState()->activeGrabOffset().has_value());
+
+    // The second tile, grabbed in its only cell, lands on the cell it is dropped on and lights only that one.
+    startMoveAt(cellCentre(4, 0));
+    const QMimeData* mime = launcher.current().mime.get();
+    send<QDragEnterEvent>(mime, cellCentre(6, 3));
+    EXPECT_EQ(litCells(), (QList<std::pair<int, int>>{{6, 3}}));
+    EXPECT_TRUE(send<QDropEvent>(mime, cellCentre(6, 3)));
+    EXPECT_EQ(tile(1).position, (TilePosition{6, 3}));
+}
+
 TEST_F(TileGridTest, TileIdsCountOnlyFromOwnDragsInThePrivateType)
 {
     makeGrid({{{0, 0}, {2, 2}}});
@@ -277,4 +295,35 @@ TEST_F(TileGridTest, ActionPanelGridNeitherMovesTilesNorTakesDrops)
     EXPECT_FALSE(state->controlPanelState()->activeGrabOffset().has_value());
     EXPECT_FALSE(grid->showsDropCells());
     EXPECT_FALSE(grid->acceptDrops());
+}
+
+TEST_F(TileGridTest, ASecondaryClickOpensTheMenuTheGridGivesForTheTilesKind)
+{
+    makeGrid({{{0, 0}, {1, 1}}}, false);
+    const auto rightClick = [](QWidget* view) {
+        QStringList shown;
+        QTimer closer; // reads and closes the menu from inside its event loop; gone with the click
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shown << popup->objectName();
+                for (const QAction* action : popup->actions())
+                    shown << action->text();
+                popup->close();
+            }
+        });
+        closer.start(0);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(view, &click);
+        return std::make_pair(click.isAccepted(), shown);
+    };
+
+    const auto [accepted, shown] = rightClick(grid->tileView(ids[0]));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(shown.value(0), QStringLiteral("TileContextMenu"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Clear shelf")));
+
+    // A tile widget given no menu factory leaves the click to its parent.
+    TileView bare(tile(0), &registry, state.get(), ViewContext::control);
+    EXPECT_FALSE(rightClick(&bare).first);
 }
