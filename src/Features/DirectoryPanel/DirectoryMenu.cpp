@@ -255,8 +255,9 @@ void DirectoryMenu::openChildMenu(int row)
         DirectoryMenu* child = guard;
         if (!child)
             return;
-        // Only the answer to the newest request, for the row still hovered, opens a level.
-        if (!childRequests().isCurrent(request) || isClosing() || m_viewModel.hoveredIndex != row) {
+        // Only the answer to the newest request opens a level, and not once the pointer rests on another row.
+        if (!childRequests().isCurrent(request) || isClosing()
+            || (m_viewModel.hoveredIndex && *m_viewModel.hoveredIndex != row)) {
             discardChild(child);
             return;
         }
@@ -273,6 +274,15 @@ void DirectoryMenu::openChildMenu(int row)
             break;
         }
         child->sizeAndPositionPanel(screen());
+        // The pointer may have left the rows on its way to where the child appears: with no row hovered, the child
+        // still opens while the pointer is over this level, its open levels or the child's own frame.
+        if (!m_viewModel.hoveredIndex) {
+            const QPoint pointer = m_env.pointerPosition();
+            if (!chainContains(pointer) && !platformContains(child->levelFrame(), pointer)) {
+                discardChild(child);
+                return;
+            }
+        }
         Logger::log(QStringLiteral("Showing directory menu for %1 as root ? false, at %2")
                         .arg(item.url.toLocalFile(), describe(anchor)));
         replaceChild(child);

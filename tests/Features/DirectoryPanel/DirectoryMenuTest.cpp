@@ -180,6 +180,44 @@ TEST_F(DirectoryMenuTest, AListingThatArrivesAfterTheLevelMovedOnOpensNothing)
     EXPECT_EQ(menu->childMenu(), nullptr);
 }
 
+TEST_F(DirectoryMenuTest, ASlowListingOpensItsChildWhenThePointerLeftTheRowsTowardIt)
+{
+    struct Case {
+        const char* what;
+        bool towardTheChild; // else the pointer leaves to a place far from every level
+        std::optional<int> rowEnteredAfter;
+        bool opens;
+    };
+    const QList<Case> cases = {
+        {"left toward the child", true, {}, true},
+        {"left elsewhere", false, {}, false},
+        {"left, then came back onto another row", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        const auto menu = openRoot();
+        const size_t request = world.requests.size();
+        menu->hoverTo(0);
+        world.clock.advance(200);
+        ASSERT_EQ(world.requests.size(), request + 1) << c.what;
+        // Where the child will appear: beside row 0, past this level's right edge.
+        const QRect frame = menu->geometry();
+        world.pointer = c.towardTheChild ? QPoint(frame.right() + 30, frame.top() + 10) : QPoint(900, 700);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(menu.get(), &leave);
+        EXPECT_FALSE(menu->viewModel().hoveredIndex.has_value()) << c.what;
+        if (c.rowEnteredAfter) {
+            world.pointer = frame.topLeft() + QPoint(10, 60);
+            menu->hoverTo(*c.rowEnteredAfter);
+        }
+        answerChild(request, FakeMenuWorld::listed({FakeMenuWorld::item("Slow", false)}));
+        EXPECT_EQ(menu->childMenu() != nullptr, c.opens) << c.what;
+        if (c.opens && menu->childMenu()) {
+            EXPECT_TRUE(menu->childMenu()->isVisible());
+        }
+        menu->close();
+    }
+}
+
 TEST_F(DirectoryMenuTest, AClickClosesItsLevelAndThoseBelowButNotThoseAbove)
 {
     const auto menu = openRoot();
