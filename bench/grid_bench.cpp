@@ -4,6 +4,7 @@
 // the peer and the share of one 16 ms frame.
 //
 //   grid_bench [ROUNDS]
+#include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
@@ -48,7 +49,8 @@ public:
         options.allowTap = true;
         options.modifiers = [] { return Qt::KeyboardModifiers(); };
         auto* content = new TileStandardView(tile, m_icon, QStringLiteral("Documents"));
-        return new TileTemplateView(tile, appState, context, std::make_shared<NullService>(), options, content, parent);
+        return new TileTemplateView(tile, tileFrameStateOf(appState), context, std::make_shared<NullService>(), options,
+                                    content, parent);
     }
     QIcon m_icon = QIcon(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), 24, Qt::darkGray));
 };

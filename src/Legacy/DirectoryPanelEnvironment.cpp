@@ -12,7 +12,6 @@ DirectoryPanelEnvironment DirectoryPanelEnvironment::standard(AppState* appState
     env.fileSystem = &realListingFileSystem();
     env.firstScreenWidth = [] { return ScreenService::shared().screenFrame().width(); };
     env.pointer = [] { return QPointF(QCursor::pos()); };
-    env.clock = steadyClock();
     env.modifiers = liveKeyboardModifiers;
     return env;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Interaction/DropPayload.h"
-#include "Core/Interaction/HoverClock.h"
 #include "Core/Interaction/SubfolderListing.h"
+#include "Core/Interaction/TimeSource.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -19,7 +19,7 @@ struct DirectoryPanelEnvironment {
     ListingFileSystem* fileSystem = nullptr;
     std::function<int()> firstScreenWidth;
     std::function<QPointF()> pointer;
-    MonotonicClock clock;
+    TimeSource* time = &steadyTime();
     ModifierReader modifiers;
 
     static DirectoryPanelEnvironment standard(AppState* appState);

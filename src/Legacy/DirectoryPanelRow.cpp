@@ -14,8 +14,7 @@
 DirectoryPanelRowController::DirectoryPanelRowController(FolderTilePtr folderTile, QUrl url, bool hasSubfolders,
                                                          const DirectoryPanelEnvironment& env, QObject* parent)
     : QObject(parent), m_drop(std::move(folderTile), std::move(url), env.appState), m_hasSubfolders(hasSubfolders),
-      m_modifiers(env.modifiers ? env.modifiers : liveKeyboardModifiers),
-      m_dragClock(env.clock ? env.clock : steadyClock())
+      m_modifiers(env.modifiers ? env.modifiers : liveKeyboardModifiers), m_dragClock(*env.time)
 {
     connect(&m_dragClock, &HoverClock::restTick, this, [this] { dragUpdated(); });
 }

@@ -13,8 +13,7 @@
 SubDirectoryIndicatorController::SubDirectoryIndicatorController(FolderTilePtr folderTile, QUrl toPath,
                                                                  const DirectoryPanelEnvironment& env, QObject* parent)
     : QObject(parent), m_drop(std::move(folderTile), std::move(toPath), env.appState),
-      m_modifiers(env.modifiers ? env.modifiers : liveKeyboardModifiers),
-      m_dragClock(env.clock ? env.clock : steadyClock())
+      m_modifiers(env.modifiers ? env.modifiers : liveKeyboardModifiers), m_dragClock(*env.time)
 {
     m_longPressTimer.setSingleShot(true);
     m_longPressTimer.setInterval(longPressDurationMs);

@@ -26,6 +26,10 @@ AppState::AppState(QObject* parent) : QObject(parent)
     if (const auto input = platform().globalInput)
         m_changeCount = input->dragChangeCount();
     m_controlPanelState = new ControlPanelState(this);
+    m_tileFrame = new TileFrameState(m_controlPanelState, this);
+    connect(m_tileFrame, &TileFrameState::draggingChanged, this, &AppState::draggingChanged);
+    connect(m_tileFrame, &TileFrameState::focusedTileIdChanged, this, &AppState::focusedTileIdChanged);
+    connect(m_tileFrame, &TileFrameState::debugVisualsChanged, this, &AppState::debugVisualsChanged);
     m_actionPanelState = new ActionPanelState(this);
     m_transferJobs = new TransferJobs(this);
     // Last: the panel's key handling, active from now on.
@@ -64,8 +68,7 @@ void AppState::setShared(AppState* state)
 
 void AppState::setDragging(bool on)
 {
-    if (assignIfChanged(m_dragging, on))
-        Q_EMIT draggingChanged();
+    m_tileFrame->setDragging(on);
 }
 
 void AppState::setControlPanelIsKey(bool on)
@@ -76,14 +79,12 @@ void AppState::setControlPanelIsKey(bool on)
 
 void AppState::setFocusedTileId(std::optional<QUuid> id)
 {
-    if (assignIfChanged(m_focusedTileId, id))
-        Q_EMIT focusedTileIdChanged();
+    m_tileFrame->setFocusedTileId(id);
 }
 
 void AppState::setDebugVisuals(bool on)
 {
-    if (assignIfChanged(m_debugVisuals, on))
-        Q_EMIT debugVisualsChanged();
+    m_tileFrame->setDebugVisuals(on);
 }
 
 void AppState::setStartBackgroundUpdate(bool on)
@@ -182,7 +183,7 @@ void AppState::moveFocus(FocusDirection direction)
 {
     if (!m_dataModel)
         return;
-    setFocusedTileId(TileFocus::moveFocus(m_dataModel->tiles(), m_focusedTileId, direction));
+    setFocusedTileId(TileFocus::moveFocus(m_dataModel->tiles(), focusedTileId(), direction));
 }
 
 void AppState::recalculatePanelSizes(std::optional<QSizeF> windowSize)

@@ -8,6 +8,7 @@
 #include "Model/DataModelHost.h"
 #include "Model/DragOperation.h"
 #include "Model/FocusDirection.h"
+#include "Model/TileFrameState.h"
 #include "Transfer/TransferJobs.h"
 
 #include <QFuture>
@@ -59,7 +60,7 @@ public:
     // The last drag change count the drag watcher looked at.
     int changeCount() const override { return m_changeCount; }
     void setChangeCount(int count) override { m_changeCount = count; }
-    bool dragging() const override { return m_dragging; }
+    bool dragging() const override { return m_tileFrame->dragging(); }
     void setDragging(bool on) override;
     std::optional<QUuid> menueShowingForTile() const { return m_menueShowingForTile; }
 
@@ -70,12 +71,15 @@ public:
     // Written by the control panel's window: true when it becomes the active window, false when it stops being it.
     void setControlPanelIsKey(bool on);
     ActionPanelState* actionPanelState() const override { return m_actionPanelState; }
+    // What the tile widgets draw by (layout mode, dragging, the focused tile, the debug visuals), kept by this state:
+    // its dragging, focus and debug visuals live there, and their change signals here are passed on from it.
+    const TileFrameState* tileFrameState() const { return m_tileFrame; }
     QSizeF actionPanelSize() const { return m_actionPanelSize; }
 
     // The Tile::id of the tile with the keyboard focus.
-    std::optional<QUuid> focusedTileId() const override { return m_focusedTileId; }
+    std::optional<QUuid> focusedTileId() const override { return m_tileFrame->focusedTileId(); }
     void setFocusedTileId(std::optional<QUuid> id);
-    bool debugVisuals() const { return m_debugVisuals; }
+    bool debugVisuals() const { return m_tileFrame->debugVisuals(); }
     void setDebugVisuals(bool on);
     bool startBackgroundUpdate() const { return m_startBackgroundUpdate; }
     void setStartBackgroundUpdate(bool on);
@@ -147,16 +151,14 @@ private:
     QTimer* m_dataModelUpdateTimer = nullptr;
     TransferJobs* m_transferJobs = nullptr;
     int m_changeCount = 0;
-    bool m_dragging = false;
     std::optional<QUuid> m_menueShowingForTile;
+    TileFrameState* m_tileFrame = nullptr;
     ControlPanelState* m_controlPanelState = nullptr;
     QSizeF m_minimumControlPanelSize{10, 10};
     QSizeF m_controlPanelSize{10, 10};
     bool m_controlPanelIsKey = false;
     ActionPanelState* m_actionPanelState = nullptr;
     QSizeF m_actionPanelSize{10, 10};
-    std::optional<QUuid> m_focusedTileId;
-    bool m_debugVisuals = false;
     bool m_startBackgroundUpdate = true;
 
     FolderTileRefresher* m_refresher = nullptr;

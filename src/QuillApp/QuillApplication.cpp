@@ -47,29 +47,53 @@
 
 namespace {
 const QString kLaunchFunction = QStringLiteral("applicationDidFinishLaunching(_:)");
+
+// What the drag watcher and the "showPanel" shortcut do to the panels (those that exist when they act).
+DragWatcher::Environment panelActions()
+{
+    DragWatcher::Environment env;
+    env.showActionPanel = [](const QRectF& anchor, std::optional<Area> area) {
+        ActionPanelManager::shared().show(anchor, area);
+    };
+    env.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
+    env.closeDirectoryMenu = &closeDirectoryMenu;
+    env.releaseDirectoryMenu = &releaseDirectoryMenu;
+    env.controlPanelVisible = [] {
+        const ControlPanelWindowController* controller = ControlPanelManager::shared().controller();
+        return controller && controller->window() && controller->window()->isVisible();
+    };
+    env.showControlPanel = [] {
+        if (ControlPanelWindowController* controller = ControlPanelManager::shared().controller())
+            controller->show();
+    };
+    return env;
+}
 } // namespace
 
-QuillApplication::QuillApplication(QObject* parent)
-    : QObject(parent), m_windows(std::make_unique<SceneWindows>()),
+QuillApplication::QuillApplication(Environment environment, QObject* parent)
+    : QObject(parent), m_env(std::move(environment)), m_windows(std::make_unique<SceneWindows>()),
       m_tileRenderers(std::make_unique<TileRendererRegistry>()), m_dragLauncher(std::make_unique<QtDragLauncher>())
 {
-    m_hooks.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers, m_dragLauncher.get()); };
+    if (!m_env.registerTileRenderers)
+        m_env.registerTileRenderers = [this] { ::registerTileRenderers(*m_tileRenderers, m_dragLauncher.get()); };
     m_windows->registerWith(WindowRouter::shared());
     WindowRouter::shared().installUrlHandler();
-    m_hooks.startObserver = [this] {
-        if (m_dragWatcher)
-            m_dragWatcher->start();
-    };
-    m_hooks.updateTabs = [] {
-        // Without global input (no X11) the tabs would never see a drag, and in a Wayland session they could not keep
-        // to the screen edge: they stay off, as the log says.
-        if (!TabWindowController::available())
-            return;
-        TabWindowController& tabs = TabWindowController::shared();
-        tabs.setActionPanelOpener(
-            [](const QRectF& tabFrame, Area area) { ActionPanelManager::shared().show(tabFrame, area); });
-        tabs.updateTabs();
-    };
+    if (!m_env.startObserver)
+        m_env.startObserver = [this] {
+            if (m_dragWatcher)
+                m_dragWatcher->start();
+        };
+    if (!m_env.updateTabs)
+        m_env.updateTabs = [] {
+            // Without global input (no X11) the tabs would never see a drag, and in a Wayland session they could not
+            // keep to the screen edge: they stay off, as the log says.
+            if (!TabWindowController::available())
+                return;
+            TabWindowController& tabs = TabWindowController::shared();
+            tabs.setActionPanelOpener(
+                [](const QRectF& tabFrame, Area area) { ActionPanelManager::shared().show(tabFrame, area); });
+            tabs.updateTabs();
+        };
     // The layout mode keeps the control panel opaque whatever the chosen opacity.
     m_windows->environment().setControlPanelOpaque = [this](bool opaque) {
         if (m_controlPanel && m_appState)
@@ -120,13 +144,13 @@ void QuillApplication::initialise()
     m_folderTileRefresher = std::make_unique<FolderTileRefresher>();
     m_appState = std::make_unique<AppState>();
     m_appState->setFolderTileRefresher(m_folderTileRefresher.get());
-    m_dragWatcher = std::make_unique<DragWatcher>(*m_appState);
+    m_dragWatcher = std::make_unique<DragWatcher>(*m_appState, panelActions());
     m_appState->loadSet(1);
     m_appState->recalculatePanelSizes(std::nullopt);
     m_appState->recalculateActionPanelSizeAsync();
     m_appState->startUpdateTimer(10.0);
-    if (m_hooks.startObserver)
-        QTimer::singleShot(0, this, [this] { m_hooks.startObserver(); });
+    if (m_env.startObserver)
+        QTimer::singleShot(0, this, [this] { m_env.startObserver(); });
     AppState::setShared(m_appState.get());
     Logger::setup();
     SystemInfo::log();
@@ -140,8 +164,8 @@ void QuillApplication::initialise()
 
 void QuillApplication::quit()
 {
-    if (m_hooks.quit)
-        m_hooks.quit();
+    if (m_env.quit)
+        m_env.quit();
     else
         QCoreApplication::quit();
 }
@@ -173,16 +197,16 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
 
     // The edge tabs read the screen service: it is made with them.
     ScreenService::shared();
-    if (m_hooks.updateTabs)
-        m_hooks.updateTabs();
+    if (m_env.updateTabs)
+        m_env.updateTabs();
     Logger::log(QStringLiteral("Edge tabs updated."));
 
     // The service itself tells the user what a check found, tray or not.
     UpdateService::shared();
     Logger::log(QStringLiteral("Update service created."));
 
-    if (m_hooks.registerTileRenderers)
-        m_hooks.registerTileRenderers();
+    if (m_env.registerTileRenderers)
+        m_env.registerTileRenderers();
     createActionPanel();
 
     ControlPanelState* panelState = m_appState->controlPanelState();
@@ -191,11 +215,9 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     const bool opaque = Settings::panelOpacity.read() == SettingPanelOpacity::solid || panelState->layoutMode();
     createControlPanel(panelState->pinned(), opaque);
 
-    installPanelActions();
-
     const bool firstRun = Settings::updateInfoScreenShownInVersion.read() == QLatin1String("0.0");
     // Without a tray the panel is the only way to reach the program.
-    const bool noTray = m_hooks.trayAvailable ? !m_hooks.trayAvailable() : !QSystemTrayIcon::isSystemTrayAvailable();
+    const bool noTray = m_env.trayAvailable ? !m_env.trayAvailable() : !QSystemTrayIcon::isSystemTrayAvailable();
     if (Settings::showPanelAtLaunch.read() || firstRun || noTray)
         m_controlPanel->show();
 
@@ -258,26 +280,6 @@ void QuillApplication::createControlPanel(bool pinned, bool opaque)
     m_controlPanel->setOpaque(opaque);
     m_appState->setControlPanelHider([controller = m_controlPanel.get()] { controller->hide(); });
     manager.setController(m_controlPanel.get());
-}
-
-void QuillApplication::installPanelActions()
-{
-    PanelActions actions;
-    actions.showActionPanel = [](const QRectF& anchor, std::optional<Area> area) {
-        ActionPanelManager::shared().show(anchor, area);
-    };
-    actions.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
-    actions.closeDirectoryMenu = &closeDirectoryMenu;
-    actions.releaseDirectoryMenu = &releaseDirectoryMenu;
-    actions.controlPanelVisible = [] {
-        const ControlPanelWindowController* controller = ControlPanelManager::shared().controller();
-        return controller && controller->window() && controller->window()->isVisible();
-    };
-    actions.showControlPanel = [] {
-        if (ControlPanelWindowController* controller = ControlPanelManager::shared().controller())
-            controller->show();
-    };
-    m_dragWatcher->setPanelActions(actions);
 }
 
 TileGridFactory QuillApplication::tileGridFactory() const

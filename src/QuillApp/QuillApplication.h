@@ -20,24 +20,23 @@ class QMenu;
 class QSystemTrayIcon;
 class SceneWindows;
 
-// Launch steps of the event monitors, panels and edge tabs; each runs when set.
-struct LaunchHooks {
-    std::function<void()> startObserver;         // the global and local event monitors (on a later turn)
-    std::function<void()> updateTabs;            // shows or closes and places the two edge tabs
-    std::function<void()> registerTileRenderers; // fills the tile-renderer registry
-    std::function<bool()> trayAvailable;         // whether a tray host runs (default: asks the desktop)
-    std::function<void()> quit;                  // ends the program (default: QCoreApplication::quit())
-};
-
 // The running program: the application state made at start, the launch sequence once the event loop runs, the
 // tray icon with its menu, the control panel and the windows that open on demand.
 class QuillApplication : public QObject {
     Q_OBJECT
 public:
-    explicit QuillApplication(QObject* parent = nullptr);
-    ~QuillApplication() override;
+    // Launch steps of the event monitors and the edge tabs, the tray check and the way out; the real one where a
+    // member is left empty (tests give no-ops).
+    struct Environment {
+        std::function<void()> startObserver;         // the global and local event monitors (on a later turn)
+        std::function<void()> updateTabs;            // shows or closes and places the two edge tabs
+        std::function<void()> registerTileRenderers; // fills the tile-renderer registry
+        std::function<bool()> trayAvailable;         // whether a tray host runs (the real one asks the desktop)
+        std::function<void()> quit;                  // ends the program (the real one: QCoreApplication::quit())
+    };
 
-    LaunchHooks& hooks() { return m_hooks; }
+    explicit QuillApplication(Environment environment = {}, QObject* parent = nullptr);
+    ~QuillApplication() override;
 
     // Everything at start: initialise(), the tray, then applicationDidFinishLaunching() on the first turn of the
     // event loop with the process's arguments.
@@ -75,12 +74,10 @@ private:
     void createTray();
     void createActionPanel();
     void createControlPanel(bool pinned, bool opaque);
-    // What the drag watcher and the "showPanel" shortcut do to the panels.
-    void installPanelActions();
     // The real tile grid both panels show, drawn by the registered renderers.
     TileGridFactory tileGridFactory() const;
 
-    LaunchHooks m_hooks;
+    Environment m_env;
     std::unique_ptr<FolderTileRefresher> m_folderTileRefresher;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<DragWatcher> m_dragWatcher;

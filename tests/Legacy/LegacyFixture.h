@@ -35,7 +35,7 @@ protected:
         env.fileSystem = &realListingFileSystem();
         env.firstScreenWidth = [] { return 1920; };
         env.pointer = [this] { return pointer; };
-        env.clock = clock.function();
+        env.time = &clock;
         env.modifiers = [this] { return modifiers; };
         CapturingSink::shared().take();
         QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted, &state,

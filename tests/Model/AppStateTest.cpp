@@ -181,6 +181,33 @@ TEST_F(AppStateTest, ObservedFieldsNotifyOnlyOnChange)
     EXPECT_EQ(focus.count(), 1);
 }
 
+TEST_F(AppStateTest, TheTileFrameStateShowsWhatTheTilesDrawBy)
+{
+    const TileFrameState* frame = state->tileFrameState();
+    QSignalSpy layout(frame, &TileFrameState::layoutModeChanged);
+    QSignalSpy dragging(frame, &TileFrameState::draggingChanged);
+    QSignalSpy focus(frame, &TileFrameState::focusedTileIdChanged);
+    QSignalSpy debug(frame, &TileFrameState::debugVisualsChanged);
+
+    state->enterLayoutMode();
+    state->setDragging(true);
+    const QUuid id = newUuid();
+    state->setFocusedTileId(id);
+    state->setDebugVisuals(true);
+    EXPECT_TRUE(frame->layoutMode());
+    EXPECT_TRUE(frame->dragging());
+    EXPECT_EQ(frame->focusedTileId(), id);
+    EXPECT_TRUE(frame->debugVisuals());
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(dragging.count(), 1);
+    EXPECT_EQ(focus.count(), 1);
+    EXPECT_EQ(debug.count(), 1);
+
+    state->leaveLayoutMode();
+    EXPECT_FALSE(frame->layoutMode());
+    EXPECT_FALSE(TileFrameState().layoutMode()); // without a panel's state: never in layout mode
+}
+
 // --- Panel sizes ----------------------------------------------------------------------------------------------
 
 TEST_F(AppStateTest, PanelSizesFollowTheTilesInBothModes)

@@ -40,12 +40,13 @@ struct LaunchFixture : ::testing::Test {
 
     const QString running = bundleInfoValue(QStringLiteral("CFBundleShortVersionString"));
 
-    std::unique_ptr<QuillApplication> launch(const QStringList& arguments = {QStringLiteral("quillmarsh")})
+    std::unique_ptr<QuillApplication> launch(const QStringList& arguments = {QStringLiteral("quillmarsh")},
+                                             QuillApplication::Environment env = {})
     {
-        auto app = std::make_unique<QuillApplication>();
-        app->hooks().trayAvailable = [] { return true; };
-        app->hooks().updateTabs = [this] { steps.append(QStringLiteral("tabs")); };
-        app->hooks().registerTileRenderers = [this] { steps.append(QStringLiteral("renderers")); };
+        env.trayAvailable = [] { return true; };
+        env.updateTabs = [this] { steps.append(QStringLiteral("tabs")); };
+        env.registerTileRenderers = [this] { steps.append(QStringLiteral("renderers")); };
+        auto app = std::make_unique<QuillApplication>(std::move(env));
         app->initialise();
         app->applicationDidFinishLaunching(arguments);
         return app;
@@ -99,8 +100,9 @@ TEST_F(LaunchFixture, ALaterRunOfTheSameVersionKeepsThePanelHidden)
 TEST_F(LaunchFixture, WithoutATrayThePanelShowsAtEveryLaunch)
 {
     Settings::updateInfoScreenShownInVersion.write(running);
-    QuillApplication app;
-    app.hooks().trayAvailable = [] { return false; };
+    QuillApplication::Environment noTray;
+    noTray.trayAvailable = [] { return false; };
+    QuillApplication app(noTray);
     app.initialise();
     app.applicationDidFinishLaunching({});
     EXPECT_TRUE(app.controlPanel()->isVisible());
@@ -154,10 +156,11 @@ TEST_F(LaunchFixture, AShowRequestBeforeTheLaunchIsNotKeptForLater)
     // A second copy's request can arrive before the launch has made the panel: it shows nothing then, and the
     // launch of a later run still keeps the panel hidden.
     Settings::updateInfoScreenShownInVersion.write(running);
-    QuillApplication app;
-    app.hooks().trayAvailable = [] { return true; };
-    app.hooks().updateTabs = [] {};
-    app.hooks().registerTileRenderers = [] {};
+    QuillApplication::Environment env;
+    env.trayAvailable = [] { return true; };
+    env.updateTabs = [] {};
+    env.registerTileRenderers = [] {};
+    QuillApplication app(env);
     const auto visibleWindows = [] {
         int n = 0;
         for (const QWidget* w : QApplication::topLevelWidgets())
@@ -178,9 +181,10 @@ TEST_F(LaunchFixture, AShowRequestBeforeTheLaunchIsNotKeptForLater)
 
 TEST_F(LaunchFixture, CtrlQInAnyWindowQuitsAsTheTraysQuitDoesButTheShortcutRecorderKeepsIt)
 {
-    auto app = launch();
     int quits = 0;
-    app->hooks().quit = [&quits] { ++quits; };
+    QuillApplication::Environment counting;
+    counting.quit = [&quits] { ++quits; };
+    auto app = launch({QStringLiteral("quillmarsh")}, counting);
     const auto pressIn = [](QWidget* window, QWidget* target) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

@@ -10,6 +10,7 @@
 #include "Core/Interaction/DropAction.h"
 #include "Features/Tiles/FlashBackgroundView.h"
 #include "Features/Tiles/TileDropView.h"
+#include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
@@ -87,8 +88,8 @@ public:
         options.allowHoverExpand = [gallery = m_gallery] { return gallery; };
         options.allowTap = m_gallery;
         QWidget* content = m_gallery ? new GalleryContent(tile, titles.value(tile.id)) : nullptr;
-        return new TileTemplateView(tile, appState, context, std::make_shared<PrintingService>(m_accept), options,
-                                    content, parent);
+        return new TileTemplateView(tile, tileFrameStateOf(appState), context,
+                                    std::make_shared<PrintingService>(m_accept), options, content, parent);
     }
     QHash<QUuid, QString> titles;
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "Core/Interaction/TimeSource.h"
+
 #include <QObject>
-#include <QTimer>
 
-#include <functional>
+#include <memory>
 #include <optional>
-
-// A monotonic clock in seconds. Drop targets take one so that tests can drive time by hand.
-using MonotonicClock = std::function<double()>;
-MonotonicClock steadyClock();
 
 // The clock of a drag that hovers over a target: started when the drag enters, read at every drag update. While it
 // runs, a rest timer ticks every restInterval() milliseconds, because X11 sends no drag updates while the pointer
@@ -16,7 +13,7 @@ MonotonicClock steadyClock();
 class HoverClock : public QObject {
     Q_OBJECT
 public:
-    explicit HoverClock(MonotonicClock clock = steadyClock(), QObject* parent = nullptr);
+    explicit HoverClock(TimeSource& time = steadyTime(), QObject* parent = nullptr);
 
     // Starts (or restarts) counting from now, and the rest timer with it.
     void start();
@@ -30,16 +27,18 @@ public:
     bool reached(double delay) const { return isRunning() && elapsed() >= delay; }
     bool passed(double delay) const { return isRunning() && elapsed() > delay; }
 
-    int restInterval() const { return m_restTimer.interval(); }
-    void setRestInterval(int milliseconds) { m_restTimer.setInterval(milliseconds); }
-    bool restTimerActive() const { return m_restTimer.isActive(); }
+    int restInterval() const { return m_restInterval; }
+    // Takes effect at the next start().
+    void setRestInterval(int milliseconds) { m_restInterval = milliseconds; }
+    bool restTimerActive() const { return m_restTimer->isActive(); }
 
 Q_SIGNALS:
     // The pointer may be resting: the owner should treat this as a drag update.
     void restTick();
 
 private:
-    MonotonicClock m_clock;
+    TimeSource& m_time;
     std::optional<double> m_start;
-    QTimer m_restTimer;
+    std::unique_ptr<Timer> m_restTimer;
+    int m_restInterval = 50;
 };

@@ -11,11 +11,13 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-DragWatcher::DragWatcher(DragWatchTarget& state, QObject* parent) : QObject(parent), m_state(state)
+DragWatcher::DragWatcher(DragWatchTarget& state, Environment environment, QObject* parent)
+    : QObject(parent), m_state(state), m_env(std::move(environment))
 {
-    m_schedule = [this](int delayMs, std::function<void()> action) {
-        QTimer::singleShot(delayMs, this, std::move(action));
-    };
+    if (!m_env.schedule)
+        m_env.schedule = [this](int delayMs, std::function<void()> action) {
+            QTimer::singleShot(delayMs, this, std::move(action));
+        };
 }
 
 DragWatcher::~DragWatcher()
@@ -73,12 +75,12 @@ void DragWatcher::stop()
 
 void DragWatcher::toggleControlPanel()
 {
-    if (!m_actions.controlPanelVisible || !m_actions.showControlPanel)
+    if (!m_env.controlPanelVisible || !m_env.showControlPanel)
         return;
-    if (m_actions.controlPanelVisible())
+    if (m_env.controlPanelVisible())
         m_state.hideControlPanel();
     else
-        m_actions.showControlPanel();
+        m_env.showControlPanel();
 }
 
 void DragWatcher::handleLeftMouseDragged()
@@ -99,14 +101,14 @@ void DragWatcher::handleLeftMouseDragged()
     const bool control = m_input->controlHeld();
     const ActionPanelState* panel = m_state.actionPanelState();
     if (panel->panelWindowVisibleOverTab()) {
-        if (control && m_actions.showActionPanel)
-            m_actions.showActionPanel(QRectF(), std::nullopt);
+        if (control && m_env.showActionPanel)
+            m_env.showActionPanel(QRectF(), std::nullopt);
     } else if (control && !panel->panelWindowVisible()) {
-        if (m_actions.showActionPanel)
-            m_actions.showActionPanel(QRectF(), std::nullopt);
+        if (m_env.showActionPanel)
+            m_env.showActionPanel(QRectF(), std::nullopt);
     } else if (!control && panel->panelWindowVisible()) {
-        if (m_actions.hideActionPanel)
-            m_actions.hideActionPanel();
+        if (m_env.hideActionPanel)
+            m_env.hideActionPanel();
     }
 }
 
@@ -130,19 +132,19 @@ void DragWatcher::handleLocalLeftMouseUp()
 void DragWatcher::scheduleMouseUpActions(bool local)
 {
     if (m_state.dragging())
-        m_schedule(mouseUpDelayMs, [this] { m_state.setDragging(false); });
+        m_env.schedule(mouseUpDelayMs, [this] { m_state.setDragging(false); });
     const ActionPanelState* panel = m_state.actionPanelState();
     if (!panel->panelWindowVisible() && !panel->panelWindowVisibleOverTab())
         return;
-    m_schedule(mouseUpDelayMs, [this, local] {
-        if (m_actions.hideActionPanel)
-            m_actions.hideActionPanel();
+    m_env.schedule(mouseUpDelayMs, [this, local] {
+        if (m_env.hideActionPanel)
+            m_env.hideActionPanel();
         if (!local)
             return;
-        if (m_actions.closeDirectoryMenu)
-            m_actions.closeDirectoryMenu();
-        if (m_actions.releaseDirectoryMenu)
-            m_actions.releaseDirectoryMenu();
+        if (m_env.closeDirectoryMenu)
+            m_env.closeDirectoryMenu();
+        if (m_env.releaseDirectoryMenu)
+            m_env.releaseDirectoryMenu();
     });
 }
 

@@ -14,21 +14,6 @@
 class GlobalInputMonitor;
 class GlobalShortcut;
 
-// What the drag watcher and the "showPanel" shortcut do to the panels and the subfolder menu. Installed by the
-// program's owner of the windows; an action left empty does nothing.
-struct PanelActions {
-    // Opens the action panel at `anchor` beside the edge tab of `area`, or under the pointer for an empty anchor
-    // and no area.
-    std::function<void(const QRectF& anchor, std::optional<Area> area)> showActionPanel;
-    std::function<void()> hideActionPanel;
-    std::function<void()> closeDirectoryMenu;
-    std::function<void()> releaseDirectoryMenu;
-    // Whether the control panel is on screen; empty while no control panel exists.
-    std::function<bool()> controlPanelVisible;
-    // Brings the control panel up and activates the program.
-    std::function<void()> showControlPanel;
-};
-
 // Watches drags anywhere on the desktop for the application state: notes when a drag carries files
 // (DragWatchTarget::dragging), opens the action panel under the pointer while Control is held during a drag (when
 // "showActionPanelUsing" holds 1), hides it a moment after the button goes up, and toggles the control panel on
@@ -36,17 +21,30 @@ struct PanelActions {
 class DragWatcher : public QObject {
     Q_OBJECT
 public:
-    // Runs `action` after `delayMs` on the GUI thread (tests run them when they like).
-    using Scheduler = std::function<void(int delayMs, std::function<void()> action)>;
+    // What the watcher and the "showPanel" shortcut do to the panels and the subfolder menu, given by the program's
+    // owner of the windows; an action left empty does nothing.
+    struct Environment {
+        // Opens the action panel at `anchor` beside the edge tab of `area`, or under the pointer for an empty anchor
+        // and no area.
+        std::function<void(const QRectF& anchor, std::optional<Area> area)> showActionPanel;
+        std::function<void()> hideActionPanel;
+        std::function<void()> closeDirectoryMenu;
+        std::function<void()> releaseDirectoryMenu;
+        // Whether the control panel is on screen; empty while no control panel exists.
+        std::function<bool()> controlPanelVisible;
+        // Brings the control panel up and activates the program.
+        std::function<void()> showControlPanel;
+        // Runs `action` after `delayMs` on the GUI thread; a single-shot timer of the watcher when empty (tests run
+        // the actions when they like).
+        std::function<void(int delayMs, std::function<void()> action)> schedule;
+    };
 
     static constexpr int mouseUpDelayMs = 100;
 
-    explicit DragWatcher(DragWatchTarget& state, QObject* parent = nullptr);
+    explicit DragWatcher(DragWatchTarget& state, Environment environment = {}, QObject* parent = nullptr);
     ~DragWatcher() override;
 
-    void setPanelActions(PanelActions actions) { m_actions = std::move(actions); }
-    const PanelActions& panelActions() const { return m_actions; }
-    void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
+    const Environment& environment() const { return m_env; }
 
     // Registers the shortcut handler, the global drag and mouse-up monitors, the local mouse-up monitor and the
     // "internal.drag.ended" observer, with the platform's global input and shortcut layers (either may be absent).
@@ -69,8 +67,7 @@ private:
     void internalDragEnded();
 
     DragWatchTarget& m_state;
-    PanelActions m_actions;
-    Scheduler m_schedule;
+    Environment m_env;
     QPointer<GlobalInputMonitor> m_input;
     QPointer<GlobalShortcut> m_shortcut;
     QMetaObject::Connection m_shortcutHandler;

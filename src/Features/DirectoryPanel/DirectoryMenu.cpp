@@ -35,8 +35,8 @@ DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, Selec
     : QWidget(parentLevel, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                                | Qt::NoDropShadowWindowHint),
       m_provider(std::move(provider)), m_select(std::move(select)), m_drop(std::move(drop)),
-      m_env(std::move(environment)), m_anchorInScreen(anchorInScreen), m_hoverTimer(m_env.makeTimer()),
-      m_pointerTimer(m_env.makeTimer())
+      m_env(std::move(environment)), m_anchorInScreen(anchorInScreen), m_hoverTimer(m_env.time->makeTimer()),
+      m_pointerTimer(m_env.time->makeTimer())
 {
     setObjectName(QStringLiteral("DirectoryMenu"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -67,8 +67,9 @@ DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, Selec
     connect(m_rows, &DirectoryMenuRows::stepped, this, &DirectoryMenu::step);
     connect(m_rows, &DirectoryMenuRows::scrollStateChanged, this, &DirectoryMenu::updateScrollArrows);
 
-    m_scrollUp = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::up, m_env.makeTimer(), this);
-    m_scrollDown = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::down, m_env.makeTimer(), this);
+    m_scrollUp = new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::up, m_env.time->makeTimer(), this);
+    m_scrollDown =
+        new DirectoryMenuScrollerView(DirectoryMenuScrollerView::Direction::down, m_env.time->makeTimer(), this);
     for (DirectoryMenuScrollerView* arrow : {m_scrollUp, m_scrollDown}) {
         connect(arrow, &DirectoryMenuScrollerView::hoverChanged, this, &DirectoryMenu::setHoverSuppressed);
         arrow->hide();

@@ -108,8 +108,8 @@ private:
     DirectoryMenuRows* m_rows = nullptr;
     DirectoryMenuScrollerView* m_scrollUp = nullptr;
     DirectoryMenuScrollerView* m_scrollDown = nullptr;
-    std::unique_ptr<MenuTimer> m_hoverTimer;
-    std::unique_ptr<MenuTimer> m_pointerTimer;
+    std::unique_ptr<Timer> m_hoverTimer;
+    std::unique_ptr<Timer> m_pointerTimer;
     int m_hoverSuppressed = 0;
     QPoint m_previousPointer;
     bool m_placed = false;

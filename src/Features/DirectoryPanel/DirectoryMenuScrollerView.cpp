@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-DirectoryMenuScrollerView::DirectoryMenuScrollerView(Direction direction, std::unique_ptr<MenuTimer> timer,
-                                                     QWidget* parent)
+DirectoryMenuScrollerView::DirectoryMenuScrollerView(Direction direction, std::unique_ptr<Timer> timer, QWidget* parent)
     : FileDropView(this, parent), m_direction(direction), m_timer(std::move(timer))
 {
     setObjectName(direction == Direction::up ? QStringLiteral("DirectoryMenuScrollUp")

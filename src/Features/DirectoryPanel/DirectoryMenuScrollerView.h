@@ -16,7 +16,7 @@ public:
     enum class Direction { up, down };
     static constexpr int intervalMs = 60;
 
-    DirectoryMenuScrollerView(Direction direction, std::unique_ptr<MenuTimer> timer, QWidget* parent = nullptr);
+    DirectoryMenuScrollerView(Direction direction, std::unique_ptr<Timer> timer, QWidget* parent = nullptr);
 
     Direction direction() const { return m_direction; }
     bool isScrolling() const { return m_timer->isActive(); }
@@ -45,5 +45,5 @@ private:
     void stopScrolling();
 
     Direction m_direction;
-    std::unique_ptr<MenuTimer> m_timer;
+    std::unique_ptr<Timer> m_timer;
 };

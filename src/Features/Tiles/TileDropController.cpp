@@ -15,8 +15,7 @@ QString dateDescription()
 #include <QDateTime>
 
 TileDropController::TileDropController(TileServicePtr service, Options options, QObject* parent)
-    : QObject(parent), m_service(std::move(service)), m_options(std::move(options)),
-      m_clock(m_options.clock ? m_options.clock : steadyClock())
+    : QObject(parent), m_service(std::move(service)), m_options(std::move(options)), m_clock(*m_options.time)
 {
     if (!m_options.modifiers)
         m_options.modifiers = liveKeyboardModifiers;

@@ -34,7 +34,7 @@ public:
         std::function<bool()> allowHoverExpand;
         // The hover delay in seconds, read at every update.
         std::function<double()> hoverDelay;
-        MonotonicClock clock;
+        TimeSource* time = &steadyTime();
         ModifierReader modifiers;
     };
 

@@ -13,3 +13,9 @@ RecordPtr modelRecordForTile(AppState* appState, const QList<RecordPtr>& (DataMo
     const DataModel* model = appState ? appState->dataModel() : nullptr;
     return model ? recordForTile((model->*list)(), tileId) : nullptr;
 }
+
+// What a renderer hands the frames it builds to draw by, or null without a state.
+inline const TileFrameState* tileFrameStateOf(const AppState* appState)
+{
+    return appState ? appState->tileFrameState() : nullptr;
+}

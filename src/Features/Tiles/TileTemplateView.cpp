@@ -3,8 +3,8 @@
 #include "Features/Tiles/TileDropController.h"
 #include "Features/Tiles/TileDropView.h"
 #include "Features/Tiles/TilePainting.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
+#include "Model/TileFrameState.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,7 +29,7 @@ protected:
             paintHoverLine(p, bounds, m_frame->hoverLineWidth());
         if (m_frame->showsFocusRing())
             paintFocusRing(p, bounds);
-        if (m_frame->m_appState && m_frame->m_appState->debugVisuals())
+        if (m_frame->m_frameState && m_frame->m_frameState->debugVisuals())
             paintDebugLabel(p, bounds, m_frame->m_tile.position, palette());
     }
 
@@ -37,9 +37,9 @@ private:
     TileTemplateView* m_frame;
 };
 
-TileTemplateView::TileTemplateView(const Tile& tile, AppState* appState, ViewContext context, TileServicePtr service,
-                                   TileFrameOptions options, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_tile(tile), m_appState(appState), m_context(context), m_service(std::move(service)),
+TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frameState, ViewContext context,
+                                   TileServicePtr service, TileFrameOptions options, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_tile(tile), m_frameState(frameState), m_context(context), m_service(std::move(service)),
       m_options(std::move(options)), m_content(content)
 {
     setObjectName(QStringLiteral("TileTemplateView"));
@@ -49,7 +49,7 @@ TileTemplateView::TileTemplateView(const Tile& tile, AppState* appState, ViewCon
     dropOptions.allowDrop = m_options.allowDrop;
     dropOptions.allowHoverExpand = m_options.allowHoverExpand;
     dropOptions.hoverDelay = [] { return Settings::showSubdirectoriesMenuTimeout.read(); };
-    dropOptions.clock = m_options.clock;
+    dropOptions.time = m_options.time;
     dropOptions.modifiers = m_options.modifiers;
     m_dropController = new TileDropController(m_service, std::move(dropOptions), this);
     m_dropController->setMenuAnchor([this]() -> std::optional<TileMenuAnchor> {
@@ -84,12 +84,11 @@ TileTemplateView::TileTemplateView(const Tile& tile, AppState* appState, ViewCon
     }
     m_overlay = new TileFrameOverlay(this);
 
-    if (m_appState) {
-        ControlPanelState* panel = m_appState->controlPanelState();
-        connect(panel, &ControlPanelState::layoutModeChanged, this, &TileTemplateView::applyLayoutMode);
-        connect(m_appState, &AppState::draggingChanged, this, qOverload<>(&QWidget::update));
-        connect(m_appState, &AppState::focusedTileIdChanged, m_overlay, qOverload<>(&QWidget::update));
-        connect(m_appState, &AppState::debugVisualsChanged, m_overlay, qOverload<>(&QWidget::update));
+    if (m_frameState) {
+        connect(m_frameState, &TileFrameState::layoutModeChanged, this, &TileTemplateView::applyLayoutMode);
+        connect(m_frameState, &TileFrameState::draggingChanged, this, qOverload<>(&QWidget::update));
+        connect(m_frameState, &TileFrameState::focusedTileIdChanged, m_overlay, qOverload<>(&QWidget::update));
+        connect(m_frameState, &TileFrameState::debugVisualsChanged, m_overlay, qOverload<>(&QWidget::update));
     }
     applyLayoutMode();
     placeLayers();
@@ -99,7 +98,7 @@ TileTemplateView::~TileTemplateView() = default;
 
 bool TileTemplateView::layoutMode() const
 {
-    return m_appState && m_appState->controlPanelState()->layoutMode();
+    return m_frameState && m_frameState->layoutMode();
 }
 
 bool TileTemplateView::isHoverExpandActivating() const
@@ -114,7 +113,8 @@ double TileTemplateView::hoverLineWidth() const
 
 bool TileTemplateView::showsFocusRing() const
 {
-    return m_context == ViewContext::control && !layoutMode() && m_appState && m_appState->focusedTileId() == m_tile.id;
+    return m_context == ViewContext::control && !layoutMode() && m_frameState
+           && m_frameState->focusedTileId() == m_tile.id;
 }
 
 void TileTemplateView::applyLayoutMode()
@@ -173,6 +173,6 @@ void TileTemplateView::paintEvent(QPaintEvent*)
     const bool layout = layoutMode();
     if (layout)
         paintLayoutBackground(p, bounds, palette(), Settings::panelOpacity.read() == SettingPanelOpacity::solid);
-    const bool dashed = !layout && m_appState && m_appState->dragging();
+    const bool dashed = !layout && m_frameState && m_frameState->dragging();
     paintTileShape(p, bounds, m_tile.tint, !layout && hovered(), dashed, palette());
 }

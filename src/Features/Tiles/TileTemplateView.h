@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Interaction/DropPayload.h"
-#include "Core/Interaction/HoverClock.h"
+#include "Core/Interaction/TimeSource.h"
 #include "Features/Tiles/TileService.h"
 #include "Model/Tile.h"
 #include "Model/ViewContext.h"
@@ -11,10 +11,10 @@
 
 #include <functional>
 
-class AppState;
 class QVariantAnimation;
 class TileDropController;
 class TileDropView;
+class TileFrameState;
 class TileFrameOverlay;
 class TileTapView;
 
@@ -24,8 +24,8 @@ struct TileFrameOptions {
     // Asked at each drag entry and update: whether hovering a drag opens the service's menu after the delay.
     std::function<bool()> allowHoverExpand;
     bool allowTap = false;
-    // The clock of the hover delay and the source of the keyboard modifiers; the real ones when left empty.
-    MonotonicClock clock;
+    // The time of the hover delay and the source of the keyboard modifiers; the real ones unless a test sets them.
+    TimeSource* time = &steadyTime();
     ModifierReader modifiers;
 };
 
@@ -37,7 +37,9 @@ struct TileFrameOptions {
 class TileTemplateView : public QWidget {
     Q_OBJECT
 public:
-    TileTemplateView(const Tile& tile, AppState* appState, ViewContext context, TileServicePtr service,
+    // `frameState` is what the frame draws by besides its tile (layout mode, dragging, focus, debug visuals); with
+    // none it draws as outside layout mode, with no drag, focus or debug label.
+    TileTemplateView(const Tile& tile, const TileFrameState* frameState, ViewContext context, TileServicePtr service,
                      TileFrameOptions options, QWidget* content, QWidget* parent = nullptr);
     ~TileTemplateView() override;
 
@@ -64,7 +66,7 @@ private:
     void startHoverLine(bool activating);
 
     Tile m_tile;
-    QPointer<AppState> m_appState;
+    QPointer<const TileFrameState> m_frameState;
     ViewContext m_context;
     TileServicePtr m_service;
     TileFrameOptions m_options;

@@ -3,14 +3,14 @@
 #include "Features/Tiles/TileMetrics.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/AppState.h"
-#include "Views/Menus/TileContextMenu.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 
 TileView::TileView(const Tile& tile, const TileRendererRegistry* registry, AppState* appState, ViewContext context,
-                   QWidget* parent)
-    : QWidget(parent), m_tile(tile), m_registry(registry), m_appState(appState), m_context(context)
+                   TileMenuFactory makeMenu, QWidget* parent)
+    : QWidget(parent), m_tile(tile), m_registry(registry), m_appState(appState), m_context(context),
+      m_makeMenu(std::move(makeMenu))
 {
     setObjectName(QStringLiteral("TileView"));
     if (appState) {
@@ -81,12 +81,11 @@ void TileView::resizeEvent(QResizeEvent* event)
 
 void TileView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("TileContextMenu"));
-    if (!TileContextMenu::fillMenuForTile(&menu, m_appState, m_tile) || menu.isEmpty()) {
+    const std::unique_ptr<QMenu> menu = m_makeMenu ? m_makeMenu(m_tile, this) : nullptr;
+    if (!menu || menu->isEmpty()) {
         event->ignore();
         return;
     }
     event->accept();
-    menu.exec(event->globalPos());
+    menu->exec(event->globalPos());
 }

@@ -6,8 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class AppState;
+class QMenu;
 class TileRendererRegistry;
+
+// Builds the context menu of `tile` when a secondary click asks for it, parented to `parent`; null (or an empty
+// menu) when the tile has none.
+using TileMenuFactory = std::function<std::unique_ptr<QMenu>(const Tile& tile, QWidget* parent)>;
 
 // One tile on a grid: the widget its kind's renderer builds, centred in the tile's cells at the tile's drawn extent.
 // Without a renderer, or when the renderer finds no record, the tile shows nothing and still holds its cells.
@@ -19,7 +27,7 @@ class TileView : public QWidget {
     Q_OBJECT
 public:
     TileView(const Tile& tile, const TileRendererRegistry* registry, AppState* appState, ViewContext context,
-             QWidget* parent = nullptr);
+             TileMenuFactory makeMenu = {}, QWidget* parent = nullptr);
 
     const Tile& tile() const { return m_tile; }
     // Takes the tile's new placement; a change of kind, size or tint builds its widget anew.
@@ -29,7 +37,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // A secondary click opens the context menu of the tile's kind.
+    // A secondary click opens the menu the factory builds for the tile.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -41,6 +49,7 @@ private:
     const TileRendererRegistry* m_registry;
     QPointer<AppState> m_appState;
     ViewContext m_context;
+    TileMenuFactory m_makeMenu;
     QPointer<QWidget> m_content;
     bool m_rebuildQueued = false;
 };

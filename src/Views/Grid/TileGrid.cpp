@@ -10,6 +10,7 @@
 #include "Services/Logger.h"
 #include "Views/Grid/TileGridDropCells.h"
 #include "Views/Grid/TileGridLayout.h"
+#include "Views/Menus/TileContextMenu.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -61,6 +62,10 @@ QSize TileGrid::sizeHint() const
 void TileGrid::syncTiles()
 {
     const QList<Tile> current = tiles();
+    // Each tile's context menu is its kind's, built from the state when it is asked for.
+    const TileMenuFactory menus = [state = m_appState](const Tile& tile, QWidget* parent) {
+        return TileContextMenu::menuForTile(state, tile, parent);
+    };
     QHash<QUuid, TileView*> kept;
     for (const Tile& tile : current) {
         if (kept.contains(tile.id))
@@ -69,7 +74,7 @@ void TileGrid::syncTiles()
         if (view)
             view->setTile(tile);
         else
-            view = new TileView(tile, m_registry, m_appState, m_options.context, this);
+            view = new TileView(tile, m_registry, m_appState, m_options.context, menus, this);
         view->setGeometry(tileCellRect(tile));
         view->raise(); // drawn in list order: later tiles over earlier ones
         kept.insert(tile.id, view);

@@ -225,4 +225,13 @@ bool fillMenuForTile(QMenu* menu, AppState* state, const Tile& tile)
     return false;
 }
 
+std::unique_ptr<QMenu> menuForTile(AppState* state, const Tile& tile, QWidget* parent)
+{
+    auto menu = std::make_unique<QMenu>(parent);
+    menu->setObjectName(QStringLiteral("TileContextMenu"));
+    if (!fillMenuForTile(menu.get(), state, tile))
+        return nullptr;
+    return menu;
+}
+
 } // namespace TileContextMenu

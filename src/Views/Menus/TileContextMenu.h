@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <memory>
+
 class AppState;
 
 // The entries of a tile's context menu. Each keeps copies of what it needs (the tile, an id, a folder's URL) and
@@ -58,4 +60,6 @@ void fillScriptMenu(QMenu* menu, AppState* state, const Tile& tile);
 // The menu of `tile`'s kind, its record looked up in the data model on screen. Answers false (and adds nothing)
 // when there is no data model or no record of the tile's kind for it.
 bool fillMenuForTile(QMenu* menu, AppState* state, const Tile& tile);
+// The menu of `tile`'s kind, named "TileContextMenu", or null where fillMenuForTile() finds none.
+std::unique_ptr<QMenu> menuForTile(AppState* state, const Tile& tile, QWidget* parent);
 } // namespace TileContextMenu

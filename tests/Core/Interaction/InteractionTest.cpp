@@ -121,7 +121,7 @@ TEST_F(DropPayloadTest, ReadsAltFromTheLiveModifiers)
 TEST(HoverClock, CountsFromStartAndComparesWithTheDelay)
 {
     FakeClock clock;
-    HoverClock hover(clock.function());
+    HoverClock hover(clock);
     EXPECT_FALSE(hover.isRunning());
     EXPECT_FALSE(hover.reached(0.0));
 

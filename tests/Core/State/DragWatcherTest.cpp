@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
-        m_watcher = std::make_unique<DragWatcher>(*state);
-        PanelActions actions;
+        DragWatcher::Environment actions;
         actions.showActionPanel = [this](const QRectF& anchor, std::optional<Area> area) {
             calls << QStringLiteral("show");
             anchors << anchor;
@@ -43,11 +42,11 @@ protected:
             calls << QStringLiteral("hideControlPanel");
             controlPanelVisible = false;
         });
-        watcher()->setPanelActions(actions);
-        watcher()->setScheduler([this](int delayMs, std::function<void()> action) {
+        actions.schedule = [this](int delayMs, std::function<void()> action) {
             delays << delayMs;
             pending.push_back(std::move(action));
-        });
+        };
+        m_watcher = std::make_unique<DragWatcher>(*state, actions);
         m_watcher->start();
     }
     void TearDown() override
@@ -140,7 +139,7 @@ TEST_F(DragWatcherTest, ReleasingControlHidesThePanelUnderThePointerAndPressingI
 TEST_F(DragWatcherTest, APanelOpenOverATabFollowsThePointerWhileControlIsHeld)
 {
     storeShowUsing(1);
-    watcher()->panelActions().showActionPanel(QRectF(0, 160, 4, 40), Area::left);
+    watcher()->environment().showActionPanel(QRectF(0, 160, 4, 40), Area::left);
     calls.clear();
 
     input().control = false;
@@ -177,7 +176,7 @@ TEST_F(DragWatcherTest, AMouseUpEndsTheDragAndHidesThePanelAMomentLater)
 
 TEST_F(DragWatcherTest, ALocalMouseUpAlsoClosesAndReleasesTheSubfolderMenu)
 {
-    watcher()->panelActions().showActionPanel(QRectF(0, 160, 4, 40), Area::right);
+    watcher()->environment().showActionPanel(QRectF(0, 160, 4, 40), Area::right);
     calls.clear();
     QWindow window;
     const QPointF at(5, 5);
@@ -225,7 +224,8 @@ TEST_F(DragWatcherTest, TheShortcutTogglesTheControlPanel)
     EXPECT_EQ(calls, (QStringList{"showControlPanel", "hideControlPanel", "showControlPanel"}));
 
     // Without a control panel the shortcut does nothing.
-    watcher()->setPanelActions({});
+    m_watcher = std::make_unique<DragWatcher>(*state);
+    m_watcher->start();
     calls.clear();
     fakes.globalShortcut->press();
     EXPECT_TRUE(calls.isEmpty());

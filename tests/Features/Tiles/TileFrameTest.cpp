@@ -38,12 +38,13 @@ protected:
         options.allowDrop = allowDrop;
         options.allowHoverExpand = [expands] { return expands; };
         options.allowTap = allowTap;
-        options.clock = clock.function();
+        options.time = &clock;
         options.modifiers = [this] { return modifiers; };
         frame.reset();
         host = std::make_unique<QWidget>();
         host->resize(200, 200);
-        frame.reset(new TileTemplateView(tile, state.get(), context, service, options, nullptr, host.get()));
+        frame.reset(
+            new TileTemplateView(tile, state->tileFrameState(), context, service, options, nullptr, host.get()));
         frame->setGeometry(20, 10, 80, 80);
         host->show();
         return frame.get();
@@ -200,8 +201,10 @@ TEST_F(TileFrameTest, RestingPointerStillOpensTheMenu)
     makeFrame();
     enter(files);
     EXPECT_TRUE(frame->dropController()->hoverClock().restTimerActive());
-    clock.now = 1.0; // no drag event arrives while the pointer rests
-    EXPECT_TRUE(waitUntil([&] { return !service->menuBounds.isEmpty(); }, 2000));
+    clock.advance(950); // no drag event arrives while the pointer rests, only the rest ticks
+    EXPECT_TRUE(service->menuBounds.isEmpty());
+    clock.advance(50);
+    EXPECT_EQ(service->menuBounds.size(), 1);
     EXPECT_FALSE(frame->dropController()->hoverClock().restTimerActive());
 }
 

@@ -24,10 +24,11 @@ TEST(Termination, ASignalWritesAPendingFrameSaveAndEndsTheProgramAsQuitDoes)
         sharedDefaults().clear();
         ScopedFakePlatform fakes;
         platform().termination = std::make_shared<UnixTerminationSignals>();
-        QuillApplication app;
-        app.hooks().trayAvailable = [] { return true; };
-        app.hooks().updateTabs = [] {};
-        app.hooks().registerTileRenderers = [] {};
+        QuillApplication::Environment env;
+        env.trayAvailable = [] { return true; };
+        env.updateTabs = [] {};
+        env.registerTileRenderers = [] {};
+        QuillApplication app(env);
         app.initialise();
         app.applicationDidFinishLaunching({}); // the first run shows the control panel
         ControlPanelWindow* panel = app.controlPanel();

@@ -9,11 +9,13 @@
 #include "Views/Grid/TileGridLayout.h"
 #include "fakes/FakeInteraction.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -277,4 +279,35 @@ TEST_F(TileGridTest, ActionPanelGridNeitherMovesTilesNorTakesDrops)
     EXPECT_FALSE(state->controlPanelState()->activeGrabOffset().has_value());
     EXPECT_FALSE(grid->showsDropCells());
     EXPECT_FALSE(grid->acceptDrops());
+}
+
+TEST_F(TileGridTest, ASecondaryClickOpensTheMenuTheGridGivesForTheTilesKind)
+{
+    makeGrid({{{0, 0}, {1, 1}}}, false);
+    const auto rightClick = [](QWidget* view) {
+        QStringList shown;
+        QTimer closer; // reads and closes the menu from inside its event loop; gone with the click
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shown << popup->objectName();
+                for (const QAction* action : popup->actions())
+                    shown << action->text();
+                popup->close();
+            }
+        });
+        closer.start(0);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(view, &click);
+        return std::make_pair(click.isAccepted(), shown);
+    };
+
+    const auto [accepted, shown] = rightClick(grid->tileView(ids[0]));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(shown.value(0), QStringLiteral("TileContextMenu"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Clear shelf")));
+
+    // A tile widget given no menu factory leaves the click to its parent.
+    TileView bare(tile(0), &registry, state.get(), ViewContext::control);
+    EXPECT_FALSE(rightClick(&bare).first);
 }

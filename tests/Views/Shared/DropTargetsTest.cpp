@@ -85,7 +85,7 @@ TEST_F(DropTargetsTest, EveryTargetAnswersTheSourceByOneRuleAndAcceptsOnlyWhatIt
                             }});
     rows.setModel(&rowModel);
     rows.resize(200, 66);
-    FakeMenuClock menuClock;
+    FakeClock menuClock;
     DirectoryMenuScrollerView scroller(DirectoryMenuScrollerView::Direction::down, menuClock.makeTimer());
 
     DirectoryPanelListItemFull earlierRow(record, folder(QStringLiteral("fav/Sub")), QStringLiteral("Sub"), false, env);

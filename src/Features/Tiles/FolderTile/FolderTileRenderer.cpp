@@ -17,8 +17,8 @@ QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     options.allowHoverExpand = [] { return Settings::showSubdirectories.read(); };
     options.allowTap = true;
     auto* content = new FolderTileView(tile, record, nullptr);
-    auto* frame = new TileTemplateView(tile, appState, context, std::make_shared<FolderTileService>(record, appState),
-                                       options, content, parent);
+    auto* frame = new TileTemplateView(tile, tileFrameStateOf(appState), context,
+                                       std::make_shared<FolderTileService>(record, appState), options, content, parent);
     frame->setObjectName(QStringLiteral("FolderTile"));
     return frame;
 }

@@ -12,7 +12,7 @@ QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
         return nullptr;
     const TileFrameOptions options; // takes drops; no menu on hover, no tap
     auto* content = new ScriptTileView(tile, record);
-    auto* frame = new TileTemplateView(tile, appState, context, std::make_shared<ScriptTileService>(record), options,
-                                       content, parent);
+    auto* frame = new TileTemplateView(tile, tileFrameStateOf(appState), context,
+                                       std::make_shared<ScriptTileService>(record), options, content, parent);
     return frame;
 }

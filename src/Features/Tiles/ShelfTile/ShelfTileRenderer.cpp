@@ -1,5 +1,6 @@
 #include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
 
+#include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 #include "Features/Tiles/ShelfTile/ShelfTileService.h"
 #include "Features/Tiles/ShelfTile/ShelfTileView.h"
 #include "Features/Tiles/TileRecordLookup.h"
@@ -11,7 +12,8 @@ QWidget* ShelfTileRenderer::render(const Tile& tile, AppState* appState, ViewCon
     if (!record)
         return nullptr;
     const TileFrameOptions options; // takes drops; no menu on hover, no tap
-    auto* content = new ShelfTileView(tile, record, appState, m_launcher);
-    return new TileTemplateView(tile, appState, context, std::make_shared<ShelfTileService>(record, appState), options,
-                                content, parent);
+    auto* content =
+        new ShelfTileView(tile, record, tileFrameStateOf(appState), new ShelfDragOut(record, appState, m_launcher));
+    return new TileTemplateView(tile, tileFrameStateOf(appState), context,
+                                std::make_shared<ShelfTileService>(record, appState), options, content, parent);
 }

@@ -2,8 +2,8 @@
 
 #include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 #include "Features/Tiles/ShelfTile/ShelfPile.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
+#include "Model/TileFrameState.h"
 #include "Views/Shared/FileIcons.h"
 #include "Views/Shared/Symbols.h"
 #include "Views/Shared/Typography.h"
@@ -80,12 +80,12 @@ void ShelfDuplicateWarning::paintEvent(QPaintEvent*)
     p.drawText(warningTextRect(font()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, kWarningText);
 }
 
-ShelfTileView::ShelfTileView(const Tile& tile, ShelfTilePtr shelfTile, AppState* appState, DragLauncher* launcher,
-                             QWidget* parent)
-    : QWidget(parent), m_tile(tile), m_shelfTile(std::move(shelfTile)), m_appState(appState)
+ShelfTileView::ShelfTileView(const Tile& tile, ShelfTilePtr shelfTile, const TileFrameState* frameState,
+                             ShelfDragOut* dragOut, QWidget* parent)
+    : QWidget(parent), m_tile(tile), m_shelfTile(std::move(shelfTile)), m_frameState(frameState), m_dragOut(dragOut)
 {
     setObjectName(QStringLiteral("ShelfTileView"));
-    m_dragOut = new ShelfDragOut(m_shelfTile, appState, launcher, this);
+    m_dragOut->setParent(this);
 
     m_fanOut = new QPropertyAnimation(this, "rotation", this);
     m_fanOut->setDuration(fanMs);
@@ -111,9 +111,8 @@ ShelfTileView::ShelfTileView(const Tile& tile, ShelfTilePtr shelfTile, AppState*
         connect(m_shelfTile.get(), &ShelfTile::urlsAddedTwiceChanged, this, &ShelfTileView::updateWarning,
                 Qt::QueuedConnection);
     }
-    if (appState)
-        connect(appState->controlPanelState(), &ControlPanelState::layoutModeChanged, this,
-                qOverload<>(&QWidget::update));
+    if (m_frameState)
+        connect(m_frameState, &TileFrameState::layoutModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 ShelfTileView::~ShelfTileView()
@@ -146,7 +145,7 @@ bool ShelfTileView::showsCountLine() const
 
 bool ShelfTileView::layoutMode() const
 {
-    return m_appState && m_appState->controlPanelState()->layoutMode();
+    return m_frameState && m_frameState->layoutMode();
 }
 
 bool ShelfTileView::dragging() const

@@ -9,11 +9,10 @@
 
 #include <functional>
 
-class AppState;
-class DragLauncher;
 class QFrame;
 class QPropertyAnimation;
 class ShelfDragOut;
+class TileFrameState;
 
 // The note that pops up under a shelf's pile when a drop brought files that were parked already. Closing it (a click
 // anywhere else, Escape) counts as the user's dismissal.
@@ -39,7 +38,8 @@ class ShelfTileView : public QWidget {
     Q_PROPERTY(qreal rotation READ rotation WRITE setRotation)
     Q_PROPERTY(qreal scale READ scale WRITE setScale)
 public:
-    ShelfTileView(const Tile& tile, ShelfTilePtr shelfTile, AppState* appState, DragLauncher* launcher,
+    // Takes `dragOut` (which acts on the application state) as its own; draws by `frameState` (layout mode).
+    ShelfTileView(const Tile& tile, ShelfTilePtr shelfTile, const TileFrameState* frameState, ShelfDragOut* dragOut,
                   QWidget* parent = nullptr);
     ~ShelfTileView() override;
 
@@ -75,7 +75,7 @@ private:
 
     Tile m_tile;
     ShelfTilePtr m_shelfTile;
-    QPointer<AppState> m_appState;
+    QPointer<const TileFrameState> m_frameState;
     ShelfDragOut* m_dragOut = nullptr;
     ShelfDuplicateWarning* m_warning = nullptr;
     QPropertyAnimation* m_fanOut = nullptr;

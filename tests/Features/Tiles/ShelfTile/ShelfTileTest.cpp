@@ -65,7 +65,8 @@ protected:
     ShelfTileView* showView()
     {
         window = std::make_unique<QWidget>();
-        auto* view = new ShelfTileView(tile, shelf, state.get(), &launcher, window.get());
+        auto* view = new ShelfTileView(tile, shelf, state->tileFrameState(),
+                                       new ShelfDragOut(shelf, state.get(), &launcher), window.get());
         view->setGeometry(0, 0,
                           tile.size.width == 1   ? 36
                           : tile.size.width == 4 ? 168
