@@ -62,7 +62,8 @@ drag_from_to() {
   glide_to "$x2" "$y2" || { seat mouseup 1; return 1; }
   [ -n "$key" ] && drop+=(keydown "$key" "${wiggle_moves[@]}")
   drop+=(sleep 0.2 mouseup 1)
-  [ -n "$key" ] && drop+=(keyup "$key")
+  # The key comes up a moment after the button, as a hand lets go of it: the drop is told the keys held at its end.
+  [ -n "$key" ] && drop+=(sleep 0.1 keyup "$key")
   seat "${drop[@]}" sleep 0.3
 }
 
