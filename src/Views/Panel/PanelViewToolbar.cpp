@@ -70,6 +70,13 @@ SymbolButton* PanelViewToolbar::addSetButton(const QString& symbol, bool emphasi
 
 void PanelViewToolbar::rebuildSetControl()
 {
+    // Every showing of the panel writes the grid size again: buttons that would come out the same stay.
+    const int width = m_state->controlPanelState()->gridSize().width;
+    const DataModel* model = m_state->dataModel();
+    const SetControl wanted{width == 1 || width == 2 ? width : 0, currentSet(), model != nullptr};
+    if (m_setControl == wanted)
+        return;
+    m_setControl = wanted;
     // A set button may be the one whose click got here: let it go once its signal has returned.
     while (QLayoutItem* item = m_sets->takeAt(0)) {
         if (QWidget* old = item->widget()) {
@@ -78,18 +85,16 @@ void PanelViewToolbar::rebuildSetControl()
         }
         delete item;
     }
-    const int width = m_state->controlPanelState()->gridSize().width;
-    const int set = currentSet();
+    const int set = wanted.set;
     AppState* state = m_state;
     const auto reload = [state, set] { state->loadSet(set); };
-    if (width == 1) {
+    if (wanted.shape == 1) {
         addSetButton(setSymbol(set), true, reload);
-    } else if (width == 2) {
+    } else if (wanted.shape == 2) {
         addSetButton(QStringLiteral("chevron.left"), false, [state] { state->previousSet(); });
         addSetButton(setSymbol(set), true, reload);
         addSetButton(QStringLiteral("chevron.right"), false, [state] { state->nextSet(); });
     } else {
-        const DataModel* model = m_state->dataModel();
         for (int n = 1; n <= 4; ++n)
             addSetButton(setSymbol(n), model && model->set() == n, [state, n] { state->loadSet(n); });
     }

@@ -31,4 +31,13 @@ private:
     std::function<void()> m_hidePanel;
     SymbolButton* m_close;
     QHBoxLayout* m_sets;
+    // What the set buttons show: one set (1), a set between arrows (2) or all four sets (0); the current set; whether
+    // there is a model at all.
+    struct SetControl {
+        int shape = -1;
+        int set = 0;
+        bool hasModel = false;
+        bool operator==(const SetControl&) const = default;
+    };
+    SetControl m_setControl;
 };

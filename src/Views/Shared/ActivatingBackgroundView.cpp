@@ -68,26 +68,42 @@ Qt::Edges ActivatingBackgroundView::edgesAt(const QPoint& pos) const
 void ActivatingBackgroundView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The sheet's pixels replace whatever the window held, corners included.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawPixmap(0, 0, sheet());
+}
 
-    const QRectF sheet = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = RoundedCornersShape{cornerRadius, allRectCorners}.path(sheet);
+const QPixmap& ActivatingBackgroundView::sheet()
+{
     QColor fill = palette().color(QPalette::Window);
     if (paintsTranslucent())
         fill.setAlphaF(0.86f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawPath(shape);
-
     // A hairline edge keeps the sheet apart from a background of the same colour.
     QColor edge = palette().color(QPalette::WindowText);
     edge.setAlphaF(0.16f);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_sheet.size() == pixels && m_sheet.devicePixelRatio() == ratio && m_sheetFill == fill && m_sheetEdge == edge)
+        return m_sheet;
+
+    // Drawn at the screen's scale, so that a scaled screen shows a sharp edge, and kept until the size, the scale or
+    // the colours change: a panel shown again blits it instead of filling an antialiased path.
+    m_sheet = QPixmap(pixels);
+    m_sheet.setDevicePixelRatio(ratio);
+    m_sheet.fill(Qt::transparent);
+    m_sheetFill = fill;
+    m_sheetEdge = edge;
+    QPainter painter(&m_sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(size())).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath shape = RoundedCornersShape{cornerRadius, allRectCorners}.path(bounds);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(shape);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
+    return m_sheet;
 }
 
 void ActivatingBackgroundView::resizeEvent(QResizeEvent* event)

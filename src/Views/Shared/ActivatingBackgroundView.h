@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -52,6 +54,8 @@ protected:
 
 private:
     void updateShape();
+    // The sheet as painted at the view's size, scale and colours.
+    const QPixmap& sheet();
 
     bool m_dragged = false;
     bool m_pressed = false;
@@ -63,4 +67,7 @@ private:
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;
     std::function<void()> m_activate;
+    QPixmap m_sheet;
+    QColor m_sheetFill;
+    QColor m_sheetEdge;
 };

@@ -268,6 +268,12 @@ TEST_F(PanelViewsTest, TheCompactToolbarShapesTheSetControlByWidth)
         EXPECT_EQ(symbolsOf(bar.setButtons()), c.symbols) << c.width;
         EXPECT_EQ(stylesOf(bar.setButtons()), c.styles) << c.width;
     }
+    // The same width written again (every showing of the panel does) keeps the buttons; another set does not.
+    const QList<SymbolButton*> before = bar.setButtons();
+    state->controlPanelState()->setGridSize({4, 2});
+    EXPECT_EQ(bar.setButtons(), before);
+    state->loadSet(1);
+    EXPECT_EQ(stylesOf(bar.setButtons()), (QList<ForegroundStyle>{p, t, t, t}));
 
     bar.closeButton()->click();
     EXPECT_EQ(hides, 1);

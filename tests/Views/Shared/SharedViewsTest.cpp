@@ -71,6 +71,43 @@ TEST(ActivatingBackgroundView, OnlyAResizableViewResizesFromItsEdges)
     EXPECT_EQ(view.edgesAt(QPoint(100, 60)), Qt::Edges());
 }
 
+TEST(ActivatingBackgroundView, TheSheetFollowsItsColourOpacityAndSize)
+{
+    ActivatingBackgroundView view;
+    const auto paintWith = [&view](const QColor& window) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Window, window);
+        view.setPalette(palette);
+    };
+    const auto rendered = [&view] {
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    // Each change between two paintings: the sheet drawn before must not come back.
+    view.resize(200, 120);
+    paintWith(QColor(200, 40, 40));
+    QImage image = rendered();
+    EXPECT_NEAR(image.pixelColor(100, 60).red(), 200, 1);
+    EXPECT_NEAR(image.pixelColor(100, 60).alpha(), 219, 1); // translucent
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);           // outside the rounded corner
+
+    paintWith(QColor(30, 60, 220));
+    image = rendered();
+    EXPECT_NEAR(image.pixelColor(100, 60).red(), 30, 1);
+    EXPECT_NEAR(image.pixelColor(100, 60).blue(), 220, 1);
+
+    view.setOpaque(true);
+    EXPECT_EQ(rendered().pixelColor(100, 60), QColor(30, 60, 220));
+
+    view.resize(320, 200);
+    image = rendered();
+    EXPECT_EQ(image.pixelColor(250, 150), QColor(30, 60, 220));
+    EXPECT_EQ(image.pixelColor(319, 199).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+}
+
 TEST(Symbols, EveryNameThePanelsDrawIsBundled)
 {
     QStringList names{"circle",
