@@ -91,6 +91,7 @@ void DragWatcher::handleLeftMouseDragged()
     const int count = m_input->dragChangeCount();
     if (!m_state.dragging() && count != m_state.changeCount()) {
         m_state.setChangeCount(count);
+        m_awaitedAnswer = count;
         m_input->requestDragOffersFileUrls(count);
     }
     // 2. The stored number itself: a setting never stored reads as 0 here.
@@ -114,7 +115,11 @@ void DragWatcher::handleLeftMouseDragged()
 
 void DragWatcher::dragFileUrlsAnswered(int changeCount, bool offersFileUrls)
 {
-    // An answer about an older drag, or one that came after the drag was already noted, changes nothing.
+    // Only the answer the current drag still awaits counts: one about an older drag, or one that arrives after the
+    // button went up, changes nothing.
+    if (m_awaitedAnswer != changeCount)
+        return;
+    m_awaitedAnswer.reset();
     if (offersFileUrls && changeCount == m_state.changeCount())
         m_state.setDragging(true);
 }
@@ -131,6 +136,7 @@ void DragWatcher::handleLocalLeftMouseUp()
 
 void DragWatcher::scheduleMouseUpActions(bool local)
 {
+    m_awaitedAnswer.reset();
     if (m_state.dragging())
         m_env.schedule(mouseUpDelayMs, [this] { m_state.setDragging(false); });
     const ActionPanelState* panel = m_state.actionPanelState();
@@ -153,6 +159,7 @@ void DragWatcher::internalDragEnded()
     quill::log::write(GlintrowLogLevel::Debug, QString(),
                       QStringLiteral("internal drag ended notification received in AppState"), "Model/AppState",
                       QStringLiteral("startObserver()"), __LINE__);
+    m_awaitedAnswer.reset();
     if (m_state.dragging())
         m_state.setDragging(false);
 }

@@ -75,6 +75,8 @@ private:
     QMetaObject::Connection m_leftMouseUpMonitorGlobal;
     QMetaObject::Connection m_fileUrlAnswers;
     QMetaObject::Connection m_internalDragEndedMonitor;
+    // The drag whose files answer is still owed; none once it came or the button went up.
+    std::optional<int> m_awaitedAnswer;
     bool m_leftMouseUpMonitorLocal = false;
     bool m_watching = false;
 };

@@ -258,8 +258,8 @@ bool DirectoryMenuRows::dropped(const QMimeData* mime)
 {
     if (m_dragRow < 0 || !m_env.dropOnRow)
         return false;
-    const DropPayload payload = DropPayload::read(mime, m_env.modifiers);
-    return !payload.urls.isEmpty() && m_env.dropOnRow(m_dragRow, payload);
+    // An empty payload (the files vanished since the entry) is handed on too: the drop closes the menu either way.
+    return m_env.dropOnRow(m_dragRow, DropPayload::read(mime, m_env.modifiers));
 }
 
 void DirectoryMenuRows::dragEnterEvent(QDragEnterEvent* event)

@@ -74,10 +74,9 @@ bool TileDropController::dropped(const QMimeData* mime)
     m_clock.stop();
     if (!m_options.allowDrop || !m_service)
         return false;
-    const DropPayload payload = DropPayload::read(mime, m_options.modifiers);
-    if (payload.urls.isEmpty())
-        return false;
-    return m_service->dropFiles(payload);
+    // Files that vanished since the drag entered leave an empty payload; the service still gets the drop, which
+    // ends the drag's menus and panel whatever it carried, and refuses it.
+    return m_service->dropFiles(DropPayload::read(mime, m_options.modifiers));
 }
 
 void TileDropController::setHovered(bool on)

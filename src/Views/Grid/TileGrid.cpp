@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 TileGrid::TileGrid(AppState* appState, const TileRendererRegistry* registry, DragLauncher* launcher, Options options,
                    QWidget* parent)
     : QWidget(parent), m_appState(appState), m_registry(registry), m_launcher(launcher), m_options(options),
@@ -176,7 +178,9 @@ void TileGrid::mouseMoveEvent(QMouseEvent* event)
 
 void TileGrid::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_pressedTile.reset();
+    // A press that never became a move leaves no grab offset behind: the next tile moved takes its own.
+    if (std::exchange(m_pressedTile, std::nullopt) && m_appState)
+        m_appState->controlPanelState()->setActiveGrabOffset(std::nullopt);
     event->ignore();
 }
 

@@ -216,6 +216,23 @@ TEST_F(DragWatcherTest, OneDragIsAskedAboutFilesOnceAndLateAnswersOfOlderDragsCh
     EXPECT_EQ(input().fileUrlRequests.size(), 2);
 }
 
+TEST_F(DragWatcherTest, AnAnswerArrivingAfterTheReleaseChangesNothing)
+{
+    input().answerLater = true;
+    input().newDrag(true);
+    input().drag({1, 1});
+    input().release({1, 1}); // the drag source answers only now
+    input().answerFileUrls(input().changeCount, true);
+    EXPECT_FALSE(state->dragging());
+    EXPECT_TRUE(pending.empty());
+
+    // The next drag is asked afresh and its own answer counts.
+    input().newDrag(true);
+    input().drag({2, 1});
+    input().answerFileUrls(input().changeCount, true);
+    EXPECT_TRUE(state->dragging());
+}
+
 TEST_F(DragWatcherTest, TheShortcutTogglesTheControlPanel)
 {
     fakes.globalShortcut->press();

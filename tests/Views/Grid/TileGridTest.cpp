@@ -184,6 +184,22 @@ TEST_F(TileGridTest, LayoutDragEndingAnywhereShowsTheTileAgain)
     EXPECT_EQ(state->controlPanelState()->activeGrabOffset()->y, 1);
 }
 
+TEST_F(TileGridTest, AClickWithoutAMoveLeavesNoGrabOffsetForTheNextMove)
+{
+    makeGrid({{{0, 0}, {2, 2}}, {{4, 0}, {1, 1}}});
+    // A click on the first tile's lower-right cell, released where it was pressed.
+    QTest::mouseClick(grid.get(), Qt::LeftButton, Qt::NoModifier, cellCentre(1, 1));
+    EXPECT_FALSE(state->controlPanelState()->activeGrabOffset().has_value());
+
+    // The second tile, grabbed in its only cell, lands on the cell it is dropped on and lights only that one.
+    startMoveAt(cellCentre(4, 0));
+    const QMimeData* mime = launcher.current().mime.get();
+    send<QDragEnterEvent>(mime, cellCentre(6, 3));
+    EXPECT_EQ(litCells(), (QList<std::pair<int, int>>{{6, 3}}));
+    EXPECT_TRUE(send<QDropEvent>(mime, cellCentre(6, 3)));
+    EXPECT_EQ(tile(1).position, (TilePosition{6, 3}));
+}
+
 TEST_F(TileGridTest, TileIdsCountOnlyFromOwnDragsInThePrivateType)
 {
     makeGrid({{{0, 0}, {2, 2}}});

@@ -13,6 +13,7 @@
 #include "fakes/FakeDirectoryMenu.h"
 #include "fakes/FakeTileService.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QStringListModel>
 
@@ -143,4 +144,44 @@ TEST_F(DropTargetsTest, EveryTargetAnswersTheSourceByOneRuleAndAcceptsOnlyWhatIt
     EXPECT_EQ(rowDrops.size(), 3);
     EXPECT_EQ(state.dataModel()->folderTiles().size(), 3);
     EXPECT_EQ(state.dataModel()->stashTiles().first()->stashedFiles().size(), 3);
+}
+
+TEST_F(DropTargetsTest, ADropWhoseFilesVanishedSinceTheEntryStillReachesTheTileAndTheRowAndIsRefused)
+{
+    // A real service answers an empty drop with a refusal, after closing the menu and hiding the action panel.
+    auto service = std::make_shared<FakeTileService>();
+    service->acceptDrops = false;
+    TileDropController::Options tileOptions;
+    tileOptions.modifiers = [] { return Qt::KeyboardModifiers(); };
+    TileDropController tileController(service, tileOptions);
+    TileDropView tile(&tileController);
+
+    QStringListModel rowModel({QStringLiteral("Beta")});
+    QList<DropPayload> rowDrops;
+    DirectoryMenuRows rows({[] { return Qt::KeyboardModifiers(); },
+                            [&](int, const DropPayload& payload) {
+                                rowDrops += payload;
+                                return false;
+                            }});
+    rows.setModel(&rowModel);
+    rows.resize(200, 66);
+    tile.show();
+    rows.show();
+
+    const std::pair<QWidget*, QPoint> targets[] = {{&tile, {10, 10}},
+                                                   {rows.viewport(), rows.visualRect(rowModel.index(0, 0)).center()}};
+    for (const auto& [receiver, at] : targets) {
+        const auto data = dragData(true);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        ASSERT_TRUE(QDir(data->urls().first().toLocalFile()).removeRecursively());
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &drop);
+        EXPECT_FALSE(drop.isAccepted());
+    }
+    ASSERT_EQ(service->drops.size(), 1);
+    EXPECT_TRUE(service->drops.first().urls.isEmpty());
+    ASSERT_EQ(rowDrops.size(), 1);
+    EXPECT_TRUE(rowDrops.first().urls.isEmpty());
 }
