@@ -4,52 +4,67 @@
 # unless a compositor draws the session into it and its programs sit on a display of their own (SEAT_DISPLAY then).
 seat() { DISPLAY=${SEAT_DISPLAY:-$DISPLAY} xdotool "$@"; }
 
-# The pointer's position as "X Y".
-pointer() { seat getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
+# Sets the caller's x and y to the pointer's position in OUTPUT, what xdotool's getmouselocation printed.
+location_of() { [[ $1 =~ x:(-?[0-9]+)\ y:(-?[0-9]+) ]] && x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]}; }
 
-# Moves the pointer to X Y in small relative steps, as a hand on a mouse does: drag sources and targets see every
-# step, and pointer acceleration stretching a step does no harm because each step is measured again (so the pointer
-# never overshoots onto a neighbour: a menu row, another level). A step is 12 points (DESKTOP_RATIO pixels a point).
+# The pointer's position as "X Y".
+pointer() { local x y; location_of "$(seat getmouselocation)" && echo "$x $y"; }
+
+# Moves the pointer to X Y in small steps, as a hand on a mouse does: drag sources and targets see every step, at the
+# pace of a steady hand (GLIDE_PAUSE seconds a step). A step is 12 points (DESKTOP_RATIO pixels a point). The steps
+# go to positions on the screen, which pointer acceleration does not stretch, all in one xdotool call that then
+# reports where the pointer is; a glide that ends elsewhere (something else moved the pointer) is done again from
+# there.
+GLIDE_PAUSE=${GLIDE_PAUSE:-0.02}
 glide_to() {
-  local tx=$1 ty=$2 x y dx dy step=$((12 * ${DESKTOP_RATIO:-1}))
-  for _ in $(seq 600); do
-    read -r x y < <(pointer)
-    dx=$((tx - x)); dy=$((ty - y))
-    [ "$dx" -eq 0 ] && [ "$dy" -eq 0 ] && return 0
-    [ "$dx" -gt "$step" ] && dx=$step; [ "$dx" -lt -"$step" ] && dx=-$step
-    [ "$dy" -gt "$step" ] && dy=$step; [ "$dy" -lt -"$step" ] && dy=-$step
-    seat mousemove_relative -- "$dx" "$dy"
-    sleep 0.01
+  local tx=$1 ty=$2 x y dx dy step=$((12 * ${DESKTOP_RATIO:-1})) moves
+  location_of "$(seat getmouselocation)" || return 1
+  for _ in 1 2 3; do
+    moves=()
+    while [ "$x" -ne "$tx" ] || [ "$y" -ne "$ty" ]; do
+      dx=$((tx - x)) dy=$((ty - y))
+      [ "$dx" -gt "$step" ] && dx=$step; [ "$dx" -lt -"$step" ] && dx=-$step
+      [ "$dy" -gt "$step" ] && dy=$step; [ "$dy" -lt -"$step" ] && dy=-$step
+      x=$((x + dx)) y=$((y + dy))
+      moves+=(mousemove "$x" "$y" sleep "$GLIDE_PAUSE")
+    done
+    [ ${#moves[@]} -eq 0 ] && return 0
+    location_of "$(seat "${moves[@]}" getmouselocation)" || return 1
   done
-  return 1
+  [ "$x" -eq "$tx" ] && [ "$y" -eq "$ty" ]
 }
 
+# The xdotool commands of small relative moves on the spot, so a drop target under the pointer answers with its
+# operation.
+wiggle_moves=(mousemove_relative -- 3 0 sleep 0.05 mousemove_relative -- -3 0 sleep 0.05
+  mousemove_relative -- 2 0 sleep 0.05 mousemove_relative -- -2 0 sleep 0.05)
+
 # Small relative moves down and to the right, N of them (default 4): raw motion where the pointer is.
-nudge() { for _ in $(seq "${1:-4}"); do seat mousemove_relative -- 3 2; sleep 0.03; done; }
+nudge() {
+  local moves=()
+  for _ in $(seq "${1:-4}"); do moves+=(mousemove_relative -- 3 2 sleep 0.03); done
+  seat "${moves[@]}"
+}
 
 # Small moves on the spot, so a drop target under the pointer answers with its operation.
-wiggle() { for step in 3 -3 2 -2; do seat mousemove_relative -- "$step" 0; sleep 0.05; done; }
+wiggle() { seat "${wiggle_moves[@]}"; }
 
 # Presses the left button where the pointer rests and nudges it, so the window under it starts a drag. The
 # button stays held.
-start_drag() {
-  seat mousedown 1; sleep 0.3
-  seat mousemove_relative -- 8 8; sleep 0.2
-}
+start_drag() { seat mousedown 1 sleep 0.3 mousemove_relative -- 8 8 sleep 0.2; }
 
 # Presses button 1 at X1 Y1, glides to X2 Y2 and releases there. Extra keys (e.g. alt) are held from just before
 # the release, the way a user presses a modifier at the drop.
 drag_from_to() {
-  local x1=$1 y1=$2 x2=$3 y2=$4 key=${5:-}
+  local x1=$1 y1=$2 x2=$3 y2=$4 key=${5:-} drop=("${wiggle_moves[@]}")
   glide_to "$x1" "$y1" || return 1
   start_drag
   glide_to "$x2" "$y2" || { seat mouseup 1; return 1; }
-  wiggle
-  [ -n "$key" ] && { seat keydown "$key"; wiggle; }
-  sleep 0.2
-  seat mouseup 1
-  [ -n "$key" ] && seat keyup "$key"
-  sleep 0.3
+  [ -n "$key" ] && drop+=(keydown "$key" "${wiggle_moves[@]}")
+  drop+=(sleep 0.2 mouseup 1)
+  # The key comes up a moment after the button, as a hand lets go of it: the drop is told the keys held at its end.
+  [ -n "$key" ] && drop+=(sleep 0.1 keyup "$key")
+  seat "${drop[@]}" sleep 0.3
 }
 
 # Waits up to 10 s for a shell condition.

@@ -16,13 +16,14 @@ journey_name=$journey_name-$refusal
 # The number of clearly red pixels in the picture FILE.
 red_pixels() { convert "$1" -fx '(r - g > 0.25 && r - b > 0.25) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:; }
 
-# Starts taking about 150 pictures of the W x H box at X Y in one go (some 5 s), frames of NAME.miff, and returns once
-# the pictures are being taken (the taker has its connection to the display), with the taker's id in `watcher`.
+# Starts watching the W x H box at X Y for the tint table's red (ff3b30) for 5 s with JOURNEY_BOX_WATCH (see
+# box_watch.cpp), the picture that shows it kept as NAME.ppm, and returns once the first picture is taken, with the
+# watcher's id in `watcher` and its report going to NAME.txt.
 watch_box() {
-  import -silent -snaps 150 -window root -crop "${3}x$4+$1+$2" "$DESKTOP_WORK/$5.miff" 2>/dev/null &
+  local report=$DESKTOP_WORK/$5.txt
+  "${JOURNEY_BOX_WATCH:?the box watcher}" "$1" "$2" "$3" "$4" 5 ff3b30 "$(pt 150)" "$DESKTOP_WORK/$5.ppm" >"$report" 2>&1 &
   watcher=$!
-  wait_for '[ -n "$(find /proc/$watcher/fd -lname "socket:*" 2>/dev/null)" ]' || fail "the pictures were not taken"
-  sleep 0.3
+  wait_for 'grep -q "^watching" "$report"' || fail "the box watcher did not start: $(cat "$report")"
 }
 
 case $refusal in
@@ -42,15 +43,10 @@ read-only-folder)
   side=$(pt 96)
   watch_box $((tx - side / 2)) $((ty - side / 2)) "$side" "$side" flash
   seat mouseup 1; seat keyup alt
-  wait "$watcher"
-  flashed=""
-  frames=$(identify "$DESKTOP_WORK/flash.miff" | wc -l)
-  for ((i = 0; i < frames; i++)); do
-    convert "$DESKTOP_WORK/flash.miff[$i]" "$DESKTOP_WORK/frame.png"
-    [ "$(red_pixels "$DESKTOP_WORK/frame.png")" -gt "$(pt 40)" ] && { flashed=$i; break; }
-  done
-  [ -n "$flashed" ] || fail "the tile did not flash red in any of $frames pictures"
-  cp "$DESKTOP_WORK/frame.png" "$DESKTOP_ARTIFACTS/$journey_name-flash.png"
+  wait "$watcher" || fail "the tile did not flash red: $(tail -1 "$DESKTOP_WORK/flash.txt")"
+  grep -q "in picture 1:" "$DESKTOP_WORK/flash.txt" && fail "the tile was red before the drop"
+  echo "the flash: $(tail -1 "$DESKTOP_WORK/flash.txt")"
+  convert "$DESKTOP_WORK/flash.ppm" "$DESKTOP_ARTIFACTS/$journey_name-flash.png"
   [ -z "$(ls -A "$FILES/Outbox")" ] || fail "files arrived in the read-only folder: $(ls "$FILES/Outbox")"
   [ "$(cd "$FILES" && sha256sum a.txt b.bin)" = "$before" ] || fail "the dropped files changed or are gone"
 

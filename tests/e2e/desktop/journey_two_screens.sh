@@ -21,7 +21,7 @@ close_panel() {
 # Presses on the file manager's row INDEX (selected first), drags it out and on to the right monitor's lower left. The
 # drag leaves the file manager over its side pane and passes below it: leaving over the list's right edge would scroll
 # the list sideways, and a later press on a row would then miss the row's name and draw a rubber band.
-start_drag() {
+drag_row_to_right_monitor() {
   local sx sy fx fy fw fh
   select_rows "$1" "$1"
   read -r sx sy < <(fm_row "$1")
@@ -45,7 +45,7 @@ drop_on_panel_tile() {
 close_panel 1
 
 # Control held in the middle of the right monitor: the action panel opens there, under the pointer.
-start_drag 2
+drag_row_to_right_monitor 2
 before=$(program_windows)
 glide_to $((right_x + 640)) 400 || fail "the pointer did not get to the right monitor"
 seat keydown ctrl; wiggle
@@ -60,7 +60,7 @@ seat keyup ctrl
 wait_for '! program_windows | grep -qx "$panel"' || fail "the action panel stayed after the drop"
 
 # A drag on the right monitor finds the right tab at that monitor's edge; on it, the panel opens beside it.
-start_drag 3
+drag_row_to_right_monitor 3
 glide_to $((right_x + 640)) 300 || fail "the pointer did not get to the right monitor"
 wiggle
 tab=""

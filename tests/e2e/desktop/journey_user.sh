@@ -1,8 +1,8 @@
 # Runs the journey that sources it (through journey_lib.sh) as the normal user JOURNEY_USER, when that is set: as
 # root, permissions never refuse anything, and the refusals real users meet go untested. The user is created when
-# missing; the program, its sound module and the test desktop's scripts are staged where that user can read them, and
-# the journey's screenshots come back to where the journey would have left them. Only root can become another user:
-# elsewhere the journey is skipped (77).
+# missing; the program, its sound module, the box watcher (JOURNEY_BOX_WATCH) and the test desktop's scripts are staged
+# where that user can read them, and the journey's screenshots come back to where the journey would have left them.
+# Only root can become another user: elsewhere the journey is skipped (77).
 if [ -n "${JOURNEY_USER:-}" ] && [ "$(id -un)" != "$JOURNEY_USER" ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: only root can run this journey as the normal user $JOURNEY_USER"
@@ -18,13 +18,17 @@ if [ -n "${JOURNEY_USER:-}" ] && [ "$(id -un)" != "$JOURNEY_USER" ]; then
   mkdir -p "$stage/bin" "$stage/repo/tools" "$stage/repo/tests/e2e" "$stage/shots"
   cp "$QUILL_BIN" "$stage/bin/"
   cp "$(dirname "$QUILL_BIN")"/libquillmarsh-sound.so "$stage/bin/" 2>/dev/null || true
+  if [ -n "${JOURNEY_BOX_WATCH:-}" ]; then
+    cp "$JOURNEY_BOX_WATCH" "$stage/bin/" && JOURNEY_BOX_WATCH=$stage/bin/$(basename "$JOURNEY_BOX_WATCH")
+  fi
   cp -r "$root/tools/desktop" "$stage/repo/tools/"
   cp -r "$root/tests/e2e/desktop" "$stage/repo/tests/e2e/"
   chown "$JOURNEY_USER" "$stage/shots"
   artifacts=${JOURNEY_ARTIFACTS:-$PWD/journey-shots}
   status=0
   (cd "$stage" && runuser -u "$JOURNEY_USER" -- env JOURNEY_ARTIFACTS="$stage/shots" \
-    bash "$stage/repo/tests/e2e/desktop/$(basename "$0")" "$stage/bin/$(basename "$QUILL_BIN")" "${@:2}") || status=$?
+    JOURNEY_BOX_WATCH="${JOURNEY_BOX_WATCH:-}" bash "$stage/repo/tests/e2e/desktop/$(basename "$0")" \
+    "$stage/bin/$(basename "$QUILL_BIN")" "${@:2}") || status=$?
   mkdir -p "$artifacts"
   cp "$stage"/shots/*.png "$artifacts/" 2>/dev/null || true
   rm -rf "$stage"
