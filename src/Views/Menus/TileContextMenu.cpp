@@ -21,11 +21,14 @@ QIcon tintIcon(TileColor tint)
 {
     if (tint == TileColor::clear)
         return Symbols::icon(QStringLiteral("circle.circle"));
-    QColor color = tileTintColor(tint);
-    color.setAlphaF(0.75f);
+    // The ring at half the tint, the disc inside it at three quarters.
+    QColor ring = tileTintColor(tint);
+    ring.setAlphaF(TileColorMenu::ringAlpha);
+    QColor disc = tileTintColor(tint);
+    disc.setAlphaF(TileColorMenu::discAlpha);
     QIcon icon;
     for (const int side : {16, 32})
-        icon.addPixmap(Symbols::pixmap(QStringLiteral("inset.filled.circle"), side, color));
+        icon.addPixmap(Symbols::layeredPixmap(QStringLiteral("inset.filled.circle"), side, {ring, disc}));
     return icon;
 }
 

@@ -2,11 +2,14 @@
 
 #include "Core/Interaction/DropPayload.h"
 #include "Model/AppState.h"
+#include "Views/Shared/DefaultAnimation.h"
+#include "Views/Shared/ForegroundStyle.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int kTileSide = 2;
@@ -17,34 +20,49 @@ constexpr qreal kRadius = 8;
 DragHandlerView::DragHandlerView(std::function<void()> entered, std::function<void()> exited,
                                  std::function<void(const QList<QUrl>&)> perform, QWidget* parent)
     : FileDropView(this, parent), m_entered(std::move(entered)), m_exited(std::move(exited)),
-      m_perform(std::move(perform))
+      m_perform(std::move(perform)), m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("DragHandlerView"));
+    m_fade->setDuration(DefaultAnimation::durationMs);
+    m_fade->setEasingCurve(DefaultAnimation::curve());
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_opacity = value.toReal();
+        update();
+    });
 }
 
-void DragHandlerView::setHighlighted(bool on)
+void DragHandlerView::setHighlighted(bool on, bool animated)
 {
     if (on == m_highlighted)
         return;
     m_highlighted = on;
-    update();
+    m_fade->stop();
+    const qreal target = on ? 1 : 0;
+    if (!animated) {
+        m_opacity = target;
+        update();
+        return;
+    }
+    // From wherever a fade that was under way had got to.
+    m_fade->setStartValue(m_opacity);
+    m_fade->setEndValue(target);
+    m_fade->start();
 }
 
 void DragHandlerView::paintEvent(QPaintEvent*)
 {
-    if (!m_highlighted)
+    if (m_opacity <= 0)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
     const QRectF area = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(0.12f);
+    QColor fill = foregroundColor(ForegroundStyle::primary, palette());
+    fill.setAlphaF(fill.alphaF() * fillAlpha);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(area, kRadius, kRadius);
-    QColor outline = palette().color(QPalette::WindowText);
-    outline.setAlphaF(0.35f);
-    QPen dashed(outline, 1);
+    QPen dashed(foregroundColor(ForegroundStyle::tertiary, palette()), 1);
     dashed.setDashPattern({5, 5});
     painter.setPen(dashed);
     painter.setBrush(Qt::NoBrush);
@@ -74,7 +92,7 @@ bool DragHandlerView::dropped(const QMimeData* mime)
 
 PanelViewEmpty::PanelViewEmpty(AppState* state, QWidget* parent)
     : QWidget(parent), m_state(state),
-      m_drop(new DragHandlerView([this] { setHovered(true); }, [this] { setHovered(false); },
+      m_drop(new DragHandlerView([this] { setHovered(true, true); }, [this] { setHovered(false, true); },
                                  [this](const QList<QUrl>& folders) { addFolders(folders); }, this)),
       m_message(new QLabel(tr("Looks empty. Drag your favorite folders here or click 'Add' to include them."), m_drop)),
       m_add(new QPushButton(tr("Add ..."), m_drop))
@@ -107,20 +125,21 @@ PanelViewEmpty::PanelViewEmpty(AppState* state, QWidget* parent)
 void PanelViewEmpty::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_drop->setGeometry(rect());
+    // Centred on the view, reaching past its top and bottom edges alike.
+    m_drop->setGeometry((width() - dropAreaSide) / 2, (height() - dropAreaSide) / 2, dropAreaSide, dropAreaSide);
 }
 
-void PanelViewEmpty::setHovered(bool hovered)
+void PanelViewEmpty::setHovered(bool hovered, bool animated)
 {
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;
-    m_drop->setHighlighted(hovered);
+    m_drop->setHighlighted(hovered, animated);
 }
 
 void PanelViewEmpty::addFolders(const QList<QUrl>& folders)
 {
-    setHovered(false);
+    setHovered(false, false);
     for (const QUrl& folder : folders) {
         if (DataModel* model = m_state->dataModel())
             model->addFolderTile(folder, kTileSide, kTileSide, 0, 0, true);

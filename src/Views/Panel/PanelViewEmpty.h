@@ -10,11 +10,13 @@
 class AppState;
 class QLabel;
 class QPushButton;
+class QVariantAnimation;
 
 // The drop target of the empty panel: tells when a drag enters and leaves, and on a drop hands over the folders the
 // drag carries (local, absolute paths of existing folders, in the order of the dragged items). It accepts the drop
 // only when at least one folder was in it. Widgets inside it that take no drops (a label, a button) let drags through
-// to it, while their clicks stay theirs. While highlighted it shows a dashed rounded outline.
+// to it, while their clicks stay theirs. While highlighted it shows a filled, dashed rounded outline, which fades in
+// and out when asked to.
 class DragHandlerView : public FileDropView, private FileDropDecisions {
     Q_OBJECT
 public:
@@ -22,7 +24,14 @@ public:
                     std::function<void(const QList<QUrl>&)> perform, QWidget* parent = nullptr);
 
     bool highlighted() const { return m_highlighted; }
-    void setHighlighted(bool on);
+    // Shows or hides the outline, fading it with the panels' default animation when `animated`.
+    void setHighlighted(bool on, bool animated);
+    // How much of the outline shows now: 0 hidden, 1 fully shown.
+    qreal outlineOpacity() const { return m_opacity; }
+    QVariantAnimation* fade() const { return m_fade; }
+
+    // The fill under the outline, over the text colour.
+    static constexpr qreal fillAlpha = 0.2;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,12 +45,15 @@ private:
     std::function<void()> m_entered;
     std::function<void()> m_exited;
     std::function<void(const QList<QUrl>&)> m_perform;
+    QVariantAnimation* m_fade;
     bool m_highlighted = false;
+    qreal m_opacity = 0;
 };
 
 // What the control panel shows while the set has no tile: an invitation to drag folders onto the panel, an "Add ..."
 // button that lets the user choose one, and a drop area over both that turns each dropped folder into a 2 by 2 folder
-// tile on the next free row.
+// tile on the next free row. The drop area is square, a little higher than the view, centred on it; what reaches past
+// the view's top and bottom edges is cut off (a child widget takes no drags outside its parent).
 class PanelViewEmpty : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +61,7 @@ public:
 
     static constexpr int viewWidth = 184;
     static constexpr int viewHeight = 176;
+    static constexpr int dropAreaSide = 184;
 
     bool hovered() const { return m_hovered; }
     QPushButton* addButton() const { return m_add; }
@@ -59,7 +72,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
+    void setHovered(bool hovered, bool animated);
     void addFolders(const QList<QUrl>& folders);
 
     AppState* m_state;

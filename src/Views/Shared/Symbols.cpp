@@ -57,6 +57,47 @@ QPixmap pixmap(const QString& name, int side, const QColor& color, qreal deviceP
     return result;
 }
 
+QPixmap layeredPixmap(const QString& name, int side, const QList<QColor>& layerColors, qreal devicePixelRatio)
+{
+    const int device = qMax(1, qRound(side * devicePixelRatio));
+    QString key = QStringLiteral("symbol-layers:%1:%2:%3").arg(name).arg(device).arg(devicePixelRatio);
+    for (const QColor& color : layerColors)
+        key += QLatin1Char(':') + QString::number(color.rgba());
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
+    result = QPixmap(device, device);
+    result.fill(Qt::transparent);
+    QSvgRenderer& drawing = renderer(name);
+    if (drawing.isValid()) {
+        const QRectF box = drawing.viewBoxF();
+        const qreal scaleX = box.width() > 0 ? device / box.width() : 1;
+        const qreal scaleY = box.height() > 0 ? device / box.height() : 1;
+        QPainter composed(&result);
+        for (qsizetype i = 0; i < layerColors.size(); ++i) {
+            const QString id = QStringLiteral("layer%1").arg(i + 1);
+            if (!drawing.elementExists(id))
+                continue;
+            // The element drawn where it lies in the whole symbol, not stretched over the pixmap.
+            const QRectF bounds = drawing.transformForElement(id).mapRect(drawing.boundsOnElement(id));
+            const QRectF target((bounds.x() - box.x()) * scaleX, (bounds.y() - box.y()) * scaleY,
+                                bounds.width() * scaleX, bounds.height() * scaleY);
+            QPixmap layer(device, device);
+            layer.fill(Qt::transparent);
+            QPainter painter(&layer);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawing.render(&painter, id, target);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(layer.rect(), layerColors.at(i));
+            painter.end();
+            composed.drawPixmap(0, 0, layer);
+        }
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
 namespace {
 // Draws a symbol when a menu or button asks for it, at the size asked, in the palette's colour of that moment. A
 // menu of symbols costs nothing until it opens, and each size is rendered once (Symbols::pixmap keeps it).

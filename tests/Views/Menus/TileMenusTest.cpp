@@ -196,7 +196,8 @@ TEST_F(TileMenusTest, CollectionLoadsTheChosenSetAgainFromStorage)
     EXPECT_TRUE(state->dataModel()->stashTiles().first()->stashedFiles().isEmpty());
 }
 
-// The colour menu's swatches show each tint as the tile is drawn in it.
+// The colour menu's swatches show each tint as the tile is drawn in it: a ring at half the tint, the disc inside it
+// at three quarters.
 TEST_F(TileMenusTest, ColourSwatchesShowTheTintsTheTilesAreDrawnIn)
 {
     TileColorMenu colours(state.get(), script);
@@ -209,11 +210,17 @@ TEST_F(TileMenusTest, ColourSwatchesShowTheTintsTheTilesAreDrawnIn)
                                   .pixmap(32)
                                   .toImage()
                                   .convertToFormat(QImage::Format_ARGB32);
-        const QColor centre = swatch.pixelColor(swatch.width() / 2, swatch.height() / 2);
+        ASSERT_EQ(swatch.width(), 32);
+        const QColor centre = swatch.pixelColor(16, 16);
+        // The ring runs between 82 % and 100 % of the symbol's half width: 10.9 to 13.3 pixels from the centre.
+        const QColor ring = swatch.pixelColor(16 + 12, 16);
         const QColor tile = tileFill(tint, false);
-        EXPECT_GT(centre.alpha(), 0) << text;
-        EXPECT_NEAR(centre.red(), tile.red(), 2) << text;
-        EXPECT_NEAR(centre.green(), tile.green(), 2) << text;
-        EXPECT_NEAR(centre.blue(), tile.blue(), 2) << text;
+        EXPECT_NEAR(centre.alpha(), 191, 3) << text;
+        EXPECT_NEAR(ring.alpha(), 128, 8) << text;
+        for (const QColor& layer : {centre, ring}) {
+            EXPECT_NEAR(layer.red(), tile.red(), 2) << text;
+            EXPECT_NEAR(layer.green(), tile.green(), 2) << text;
+            EXPECT_NEAR(layer.blue(), tile.blue(), 2) << text;
+        }
     }
 }

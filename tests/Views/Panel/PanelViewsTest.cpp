@@ -9,6 +9,7 @@
 #include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Panel/PanelViewToolbar.h"
 #include "Views/Panel/TransferPopover.h"
+#include "Views/Shared/DefaultAnimation.h"
 #include "Views/Shared/SymbolButton.h"
 
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -368,4 +370,65 @@ TEST_F(PanelViewsTest, TheAddButtonAsksForAFolderOnlyWithASet)
     fakes.fileChooser->answerFolder(QUrl::fromLocalFile(folder.path() + QLatin1Char('/')));
     ASSERT_EQ(state->dataModel()->tiles().size(), 1);
     EXPECT_EQ(state->dataModel()->tiles().first().size, (TileSize{2, 2}));
+}
+
+namespace {
+
+// The drop layer's own painting over white, without the message and button on it.
+QColor paintedAt(QWidget* layer, QPoint at)
+{
+    QImage image(layer->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    layer->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image.pixelColor(at);
+}
+
+} // namespace
+
+TEST_F(PanelViewsTest, TheSquareDropAreaFadesItsOutlineInAndOutAndDropsItAtOnce)
+{
+    state->loadSet(1);
+    PanelViewEmpty view(state.get());
+    view.show();
+    DragHandlerView* area = view.dropTarget();
+    // 184 square on a view 176 high: 4 points past its top and bottom edges.
+    EXPECT_EQ(view.size(), QSize(184, 176));
+    EXPECT_EQ(area->geometry(), QRect(0, -4, 184, 184));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QDir::tempPath())});
+    const auto enter = [&] {
+        QDragEnterEvent event(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    const QPoint inFill(30, 92);
+    const int text = view.palette().color(QPalette::WindowText).red();
+
+    enter();
+    EXPECT_TRUE(view.hovered());
+    EXPECT_EQ(area->outlineOpacity(), 0.0) << "the outline fades in, it does not appear at once";
+    ASSERT_EQ(area->fade()->state(), QAbstractAnimation::Running);
+    area->fade()->setCurrentTime(DefaultAnimation::durationMs / 2);
+    EXPECT_NEAR(area->outlineOpacity(), 0.5, 0.01);
+    area->fade()->setCurrentTime(DefaultAnimation::durationMs);
+    EXPECT_EQ(area->outlineOpacity(), 1.0);
+    // The fill: the text colour at a fifth over what lies below.
+    EXPECT_NEAR(paintedAt(area, inFill).red(), 255 * 0.8 + text * 0.2, 2);
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(area, &leave);
+    EXPECT_FALSE(view.hovered());
+    EXPECT_EQ(area->outlineOpacity(), 1.0) << "the outline fades out";
+    area->fade()->setCurrentTime(DefaultAnimation::durationMs);
+    EXPECT_EQ(area->outlineOpacity(), 0.0);
+    EXPECT_EQ(paintedAt(area, inFill), QColor(Qt::white));
+
+    // A drop takes the outline away without a fade.
+    enter();
+    area->fade()->setCurrentTime(DefaultAnimation::durationMs);
+    QDropEvent dropEvent(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &dropEvent);
+    EXPECT_FALSE(view.hovered());
+    EXPECT_EQ(area->outlineOpacity(), 0.0);
+    EXPECT_NE(area->fade()->state(), QAbstractAnimation::Running);
 }
