@@ -77,7 +77,7 @@ const QPixmap& ActivatingBackgroundView::sheet()
 {
     QColor fill = palette().color(QPalette::Window);
     if (paintsTranslucent())
-        fill.setAlphaF(0.86f);
+        fill.setAlphaF(translucentFillAlpha);
     // A hairline edge keeps the sheet apart from a background of the same colour.
     QColor edge = palette().color(QPalette::WindowText);
     edge.setAlphaF(0.16f);

@@ -1,6 +1,7 @@
 #include "Views/Tabs/DropTabView.h"
 
 #include "Model/Settings.h"
+#include "Views/Shared/ActivatingBackgroundView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,11 @@ DropTabView::DropTabView(Area area, QWidget* parent) : QWidget(parent), m_area(a
 {
     setObjectName(QStringLiteral("DropTabView"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // The face follows the appearance settings as they change, not only when something else repaints it.
+    connect(&sharedDefaults(), &DefaultsStore::changed, this, [this](const QString& key) {
+        if (key == Settings::windowHighlightColor.name() || key == Settings::panelOpacity.name())
+            update();
+    });
 }
 
 void DropTabView::setOpaque(bool opaque)
@@ -52,17 +58,10 @@ void DropTabView::paintEvent(QPaintEvent*)
     if (highlight != SettingWindowHighlightColor::none) {
         fill = color(highlight);
     } else {
+        // The panels' own background: solid, or the one translucent sheet for both translucent choices.
         fill = palette().color(QPalette::Window);
-        switch (Settings::panelOpacity.read()) {
-        case SettingPanelOpacity::solid:
-            break;
-        case SettingPanelOpacity::translucent:
-            fill.setAlphaF(0.8f);
-            break;
-        case SettingPanelOpacity::slightlyTranslucent:
-            fill.setAlphaF(0.92f);
-            break;
-        }
+        if (Settings::panelOpacity.read() != SettingPanelOpacity::solid)
+            fill.setAlphaF(ActivatingBackgroundView::translucentFillAlpha);
     }
     if (m_opaque)
         fill.setAlpha(255);

@@ -210,6 +210,61 @@ TEST_F(TabWindowTest, OnlyTheCornersFacingTheMiddleAreRounded)
     EXPECT_FALSE(right.contains(topLeft) || right.contains(bottomLeft));
 }
 
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(TabWindowTest, TheTabRepaintsWhenItsColourOrThePanelOpacityChanges)
+{
+    DropTabView tab(Area::left);
+    tab.resize(8, 40);
+    const auto face = [&tab] { return tab.grab().toImage().pixelColor(2, 20); };
+    const QColor translucent = face();
+    Settings::panelOpacity.write(SettingPanelOpacity::slightlyTranslucent);
+    EXPECT_EQ(face(), translucent) << "both translucent choices draw the same background";
+    Settings::panelOpacity.write(SettingPanelOpacity::solid);
+    EXPECT_EQ(face().alpha(), 255);
+    EXPECT_LT(translucent.alpha(), 255);
+
+    PaintCounter counter;
+    tab.installEventFilter(&counter);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    QCoreApplication::processEvents();
+    struct Change {
+        const char* key;
+        QVariant value;
+    };
+    const Change changes[] = {{"windowHighlightColor", QVariant(qlonglong(rawValue(SettingWindowHighlightColor::red)))},
+                              {"panelOpacity", QVariant(qlonglong(rawValue(SettingPanelOpacity::translucent)))}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.key);
+        const int before = counter.paints;
+        sharedDefaults().setValue(QString::fromLatin1(change.key), change.value);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 1000));
+    }
+    // A setting the tab does not draw by leaves it alone.
+    QCoreApplication::processEvents();
+    const int settled = counter.paints;
+    Settings::tabSize.write(SettingTabSize::large);
+    QTest::qWait(50);
+    EXPECT_EQ(counter.paints, settled);
+}
+
 TEST_F(TabWindowTest, TheStoredAppearanceChoosesThePalette)
 {
     const QPalette start = QApplication::palette();
