@@ -6,6 +6,7 @@
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Panel/PanelViewToolbar.h"
+#include "Views/Panel/ToolbarSlot.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -17,19 +18,22 @@ constexpr int kUnbounded = 10000;
 PanelControlView::PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid, QWidget* parent)
     : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_makeGrid(std::move(makeGrid)),
       m_column(new QVBoxLayout(this)), m_compact(new PanelViewToolbar(state, m_actions.hidePanel, this)),
-      m_toolbar(new PanelToolbarView(state, {m_actions.setFloating, m_actions.makeMoreMenu}, this))
+      m_toolbar(new PanelToolbarView(state, {m_actions.setFloating, m_actions.makeMoreMenu}, this)),
+      m_toolbarSlot(new ToolbarSlot(m_toolbar, PanelChrome::toolbarHeight, this))
 {
     setObjectName(QStringLiteral("PanelControlView"));
     m_column->setContentsMargins(PanelChrome::sideMargin, 0, PanelChrome::sideMargin, 0);
     m_column->setSpacing(0);
     m_column->addWidget(m_compact);
     m_column->addStretch(1);
-    m_column->addWidget(m_toolbar);
+    m_column->addWidget(m_toolbarSlot);
 
     ControlPanelState* panel = m_state->controlPanelState();
     connect(m_state, &AppState::dataModelChanged, this, &PanelControlView::refreshBody);
     connect(m_state, &AppState::tilesChanged, this, &PanelControlView::refreshBody);
     connect(panel, &ControlPanelState::showToolbarChanged, this, &PanelControlView::refreshToolbar);
+    // The panel keeps the toolbar's room until it has slid out.
+    connect(m_toolbarSlot, &ToolbarSlot::roomChanged, this, &PanelControlView::refreshLimits);
     connect(panel, &ControlPanelState::layoutModeChanged, this, &PanelControlView::refreshLimits);
     connect(m_state, &AppState::controlPanelSizeChanged, this, &PanelControlView::refreshLimits);
     connect(m_state, &AppState::minimumControlPanelSizeChanged, this, &PanelControlView::refreshLimits);
@@ -80,14 +84,15 @@ void PanelControlView::refreshBody()
 
 void PanelControlView::refreshToolbar()
 {
-    m_toolbar->setVisible(m_state->controlPanelState()->showToolbar());
+    // A hidden panel shows the outcome at once when it comes back.
+    m_toolbarSlot->setShown(m_state->controlPanelState()->showToolbar(), isVisible());
     refreshLimits();
 }
 
 void PanelControlView::refreshLimits()
 {
     const ControlPanelState* panel = m_state->controlPanelState();
-    const bool toolbar = panel->showToolbar();
+    const bool toolbar = m_toolbarSlot->occupiesRoom();
     setMinimumSize(minimumFor(m_state->minimumControlPanelSize(), toolbar));
     setMaximumSize(maximumFor(m_state->controlPanelSize(), panel->layoutMode(), toolbar));
     // A window manager counts the window's resize steps from its base size: the room around a grid of no cells.

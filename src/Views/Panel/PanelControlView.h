@@ -12,12 +12,14 @@
 
 class AppState;
 class PanelViewToolbar;
+class ToolbarSlot;
 class QVBoxLayout;
 
 // The content of the control panel: the compact toolbar, the tile grid of the set on screen (or the empty-panel view
 // while the set has no tile) and, while the state says so, the full toolbar. Its least and greatest size follow the
 // panel sizes of the application state (free to grow in layout mode), and it opens the settings when the
-// open-settings notification arrives.
+// open-settings notification arrives. The full toolbar slides in from the bottom edge and out through it, fading,
+// while the panel is on screen.
 class PanelControlView : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
 
     PanelViewToolbar* compactToolbar() const { return m_compact; }
     PanelToolbarView* toolbar() const { return m_toolbar; }
+    // Where the full toolbar slides in and out.
+    ToolbarSlot* toolbarSlot() const { return m_toolbarSlot; }
     // The grid while the set has tiles, else null.
     QWidget* grid() const { return m_grid; }
     // The empty-panel view while the set has no tile, else null.
@@ -57,6 +61,7 @@ private:
     QVBoxLayout* m_column;
     PanelViewToolbar* m_compact;
     PanelToolbarView* m_toolbar;
+    ToolbarSlot* m_toolbarSlot;
     QPointer<QWidget> m_grid;
     QPointer<PanelViewEmpty> m_empty;
 };

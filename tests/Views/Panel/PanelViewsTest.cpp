@@ -4,10 +4,12 @@
 #include "Platform/NotificationCenter.h"
 #include "Transfer/Views/TransferWorkerMenuEntryView.h"
 #include "Views/Panel/PanelActionView.h"
+#include "Views/Panel/PanelChrome.h"
 #include "Views/Panel/PanelControlView.h"
 #include "Views/Panel/PanelToolbarView.h"
 #include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Panel/PanelViewToolbar.h"
+#include "Views/Panel/ToolbarSlot.h"
 #include "Views/Panel/TransferPopover.h"
 #include "Views/Shared/DefaultAnimation.h"
 #include "Views/Shared/SymbolButton.h"
@@ -15,6 +17,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -300,6 +303,53 @@ TEST_F(PanelViewsTest, TheSetControlWrapsAroundAndWithoutAModelShowsSetOneUnemph
     bar.setButtons().last()->click(); // chevron.right
     settle();
     EXPECT_EQ(state->dataModel()->set(), 1);
+}
+
+TEST_F(PanelViewsTest, TheFullToolbarSlidesOutThroughTheBottomEdgeAndBackInWhileFading)
+{
+    state->loadSet(1);
+    ControlPanelState* panel = state->controlPanelState();
+    ASSERT_TRUE(panel->showToolbar());
+    PanelControlView view(state.get(), {});
+    view.show();
+    ToolbarSlot* slot = view.toolbarSlot();
+    QWidget* toolbar = view.toolbar();
+    const int height = PanelChrome::toolbarHeight;
+    const QSize withToolbar = view.maximumSize();
+    const int half = DefaultAnimation::durationMs / 2;
+
+    panel->setShowToolbar(false);
+    ASSERT_EQ(slot->transition()->state(), QAbstractAnimation::Running);
+    slot->transition()->setCurrentTime(half);
+    EXPECT_EQ(toolbar->y(), height / 2);
+    EXPECT_NEAR(slot->toolbarOpacity(), 0.5, 0.01);
+    EXPECT_EQ(view.maximumSize(), withToolbar) << "the room stays while the toolbar slides out";
+    slot->transition()->setCurrentTime(DefaultAnimation::durationMs);
+    EXPECT_FALSE(slot->occupiesRoom());
+    EXPECT_FALSE(slot->isVisible());
+    EXPECT_EQ(view.maximumSize(), withToolbar - QSize(0, height));
+
+    panel->setShowToolbar(true);
+    EXPECT_EQ(view.maximumSize(), withToolbar) << "the room comes first, then the toolbar slides into it";
+    EXPECT_EQ(toolbar->y(), height);
+    EXPECT_EQ(slot->toolbarOpacity(), 0.0);
+    slot->transition()->setCurrentTime(half);
+    EXPECT_EQ(toolbar->y(), height / 2);
+    EXPECT_NEAR(slot->toolbarOpacity(), 0.5, 0.01);
+
+    // Turned off again half way in: it goes back from where it got to.
+    panel->setShowToolbar(false);
+    EXPECT_EQ(toolbar->y(), height / 2);
+    slot->transition()->setCurrentTime(DefaultAnimation::durationMs);
+    EXPECT_FALSE(slot->occupiesRoom());
+
+    // A panel off screen takes the change at once.
+    view.hide();
+    panel->setShowToolbar(true);
+    EXPECT_NE(slot->transition()->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(slot->occupiesRoom());
+    EXPECT_EQ(toolbar->y(), 0);
+    EXPECT_EQ(slot->toolbarOpacity(), 1.0);
 }
 
 namespace {
