@@ -264,6 +264,40 @@ TEST_F(TileFrameTest, LeftClickTapsOnReleaseAndDarkensWhilePressed)
     EXPECT_EQ(frame->tapView(), nullptr);
 }
 
+// A shelf or script tile has no tap layer: a press-and-drag that leaves it and comes back darkens it like a drag.
+TEST_F(TileFrameTest, APressDragThatReentersTheTileDarkensItUntilItLeavesOrLetsGo)
+{
+    makeFrame(false, false);
+    QWidget* layer = frame->dropView();
+    const auto mouse = [layer](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), layer->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(layer, &event);
+    };
+    const QPoint in(10, 10), out(200, 10);
+
+    mouse(QEvent::MouseButtonPress, in, Qt::LeftButton);
+    EXPECT_FALSE(frame->hovered()) << "a press alone does not darken a tile without taps";
+    mouse(QEvent::MouseMove, QPoint(20, 20), Qt::LeftButton);
+    EXPECT_FALSE(frame->hovered());
+    mouse(QEvent::MouseMove, out, Qt::LeftButton);
+    EXPECT_FALSE(frame->hovered());
+    mouse(QEvent::MouseMove, in, Qt::LeftButton);
+    EXPECT_TRUE(frame->hovered());
+    EXPECT_FALSE(frame->dropController()->hoverClock().isRunning());
+    mouse(QEvent::MouseMove, out, Qt::LeftButton);
+    EXPECT_FALSE(frame->hovered());
+    mouse(QEvent::MouseMove, in, Qt::LeftButton);
+    EXPECT_TRUE(frame->hovered());
+    mouse(QEvent::MouseButtonRelease, in, Qt::NoButton);
+    EXPECT_FALSE(frame->hovered());
+
+    // Moves without a button held are no press-and-drag.
+    mouse(QEvent::MouseMove, out, Qt::NoButton);
+    mouse(QEvent::MouseMove, in, Qt::NoButton);
+    EXPECT_FALSE(frame->hovered());
+    EXPECT_TRUE(service->menuBounds.isEmpty());
+}
+
 TEST_F(TileFrameTest, LayoutModeTakesAwayDropsClicksAndTheFocusRing)
 {
     state->setFocusedTileId(tile.id);
