@@ -27,6 +27,11 @@ QString describeIndex(std::optional<int> index)
     return index ? QStringLiteral("Optional(%1)").arg(*index) : QStringLiteral("nil");
 }
 
+QString describeFlag(bool flag)
+{
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace
 
 DirectoryMenu::DirectoryMenu(std::shared_ptr<DirectoryProviding> provider, SelectHandler select, DropHandler drop,
@@ -107,12 +112,15 @@ DirectoryMenu* DirectoryMenu::childMenu() const
     return static_cast<DirectoryMenu*>(childLevel());
 }
 
-void DirectoryMenu::load(const QUrl& folder, std::function<void(LoadOutcome)> done)
+void DirectoryMenu::load(const QUrl& folder, std::function<void(LoadOutcome)> done, std::function<void()> accessGranted)
 {
     m_urlString = folder.toString(QUrl::FullyEncoded);
     // The window is named after its folder, for window lists and display tests.
     setWindowTitle(QDir(folder.toLocalFile()).dirName());
-    m_provider->fetch(folder).then(this, [this, done = std::move(done)](const DirectoryFetchResult& result) {
+    m_provider->fetch(folder).then(this, [this, done = std::move(done), accessGranted = std::move(accessGranted)](
+                                             const DirectoryFetchResult& result) {
+        if (result.status != DirectoryFetchResult::Status::accessDenied && accessGranted)
+            accessGranted();
         const LoadOutcome outcome = applyListing(result);
         if (done)
             done(outcome);
@@ -219,6 +227,8 @@ void DirectoryMenu::hoverTo(int row)
     const std::optional<int> old = m_viewModel.hoveredIndex;
     m_viewModel.hoveredIndex = row;
     Logger::log(QStringLiteral("Hovering to: %1 from %2").arg(row).arg(describeIndex(old)));
+    Logger::log(QStringLiteral("old: %1, new: %2 are equal: %3")
+                    .arg(describeIndex(old), QString::number(row), describeFlag(old && *old == row)));
     if (old) {
         if (*old == row)
             return; // the pending delay keeps running
@@ -226,18 +236,27 @@ void DirectoryMenu::hoverTo(int row)
         m_hoverTimer->stop();
         childRequests().invalidate();
         if (m_rows->rowIsShown(*old)) {
+            Logger::log(
+                QStringLiteral("old item: %1, switching it off, and closing any submenu").arg(describeRow(*old)));
             reloadRows({old});
             closeChild();
         }
     }
     if (!m_rows->rowIsShown(row))
         return;
+    Logger::log(QStringLiteral("new item: ") + describeRow(row));
     reloadRows({row});
     QPointer<DirectoryMenu> self(this);
     m_hoverTimer->start(hoverDelayMs, false, [self, row] {
         if (self)
             self->openChildMenu(row);
     });
+}
+
+QString DirectoryMenu::describeRow(int row) const
+{
+    const QString name = row >= 0 && row < m_viewModel.items.size() ? m_viewModel.items.at(row).name : QString();
+    return QStringLiteral("DirectoryMenuItem(index: %1, name: %2)").arg(row).arg(name);
 }
 
 void DirectoryMenu::openChildMenu(int row)
@@ -310,12 +329,16 @@ void DirectoryMenu::panelHover(bool entered)
     if (!m_rows->rowIsShown(row))
         return;
     if (entered) {
+        Logger::log(QStringLiteral("Item at index %1 is hovered").arg(row));
         reloadRows({row});
         return;
     }
     // A drag that moves onto a scroll arrow leaves the rows but not the panel.
     if (isVisible() && platformContains(levelFrame(), m_env.pointerPosition()))
         return;
+    Logger::log(childMenu()
+                    ? QStringLiteral("Item at index %1 is no longer hovered and set inactive").arg(row)
+                    : QStringLiteral("Item at index %1 is no longer hovered because childMenu is nil").arg(row));
     m_viewModel.hoveredIndex.reset();
     reloadRows({row});
 }

@@ -45,8 +45,9 @@ public:
     ~DirectoryMenu() override;
 
     // Lists `folder` and fills the rows; `done` follows on the GUI thread (never once the menu is gone). An empty
-    // folder or a failed listing leaves the rows as they were and answers nothingToShow.
-    void load(const QUrl& folder, std::function<void(LoadOutcome)> done);
+    // folder or a failed listing leaves the rows as they were and answers nothingToShow. `accessGranted` runs first
+    // when the folder could be reached, before the listing is looked at.
+    void load(const QUrl& folder, std::function<void(LoadOutcome)> done, std::function<void()> accessGranted = {});
     // Sizes the level for its rows (240 wide, 22 per row plus 10) and places it beside its anchor.
     void sizeAndPositionPanel(QScreen* sourceScreen);
     // Shows the level in front without activating it.
@@ -91,6 +92,8 @@ protected:
 
 private:
     LoadOutcome applyListing(const DirectoryFetchResult& result);
+    // A row as the log names it: its index and its folder's name.
+    QString describeRow(int row) const;
     void openChildMenu(int row);
     void discardChild(DirectoryMenu* child);
     void panelHover(bool entered);

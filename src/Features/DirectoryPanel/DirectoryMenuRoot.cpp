@@ -32,32 +32,37 @@ void DirectoryMenuRoot::open(const QUrl& root, const QRectF& anchorInScreen, QSc
         new DirectoryMenu(environment.makeProvider(), std::move(select), std::move(drop), anchorInScreen, environment);
     QPointer<DirectoryMenu> guard(pending);
     QPointer<QScreen> screen(sourceScreen);
-    pending->load(root, [this, guard, screen, request, root, anchorInScreen](DirectoryMenu::LoadOutcome outcome) {
-        DirectoryMenu* menu = guard;
-        if (!menu)
-            return;
-        if (!m_requests.isCurrent(request)) {
-            discard(menu);
-            return;
-        }
-        switch (outcome) {
-        case DirectoryMenu::LoadOutcome::accessDenied:
-            discard(menu);
-            return;
-        case DirectoryMenu::LoadOutcome::nothingToShow:
-            discard(menu);
-            hold(nullptr);
-            return;
-        case DirectoryMenu::LoadOutcome::rows:
-            break;
-        }
-        menu->sizeAndPositionPanel(screen);
-        Logger::log(QStringLiteral("Showing directory menu for %1 as root ? true, at %2")
-                        .arg(root.toLocalFile(), DirectoryMenu::describe(anchorInScreen)));
-        menu->showPanel();
-        menu->startMousePositionObserver();
-        hold(menu);
-    });
+    pending->load(
+        root,
+        [this, guard, screen, request, root, anchorInScreen](DirectoryMenu::LoadOutcome outcome) {
+            DirectoryMenu* menu = guard;
+            if (!menu)
+                return;
+            if (!m_requests.isCurrent(request)) {
+                discard(menu);
+                return;
+            }
+            switch (outcome) {
+            case DirectoryMenu::LoadOutcome::accessDenied:
+                discard(menu);
+                return;
+            case DirectoryMenu::LoadOutcome::nothingToShow:
+                discard(menu);
+                hold(nullptr);
+                return;
+            case DirectoryMenu::LoadOutcome::rows:
+                break;
+            }
+            menu->sizeAndPositionPanel(screen);
+            Logger::log(QStringLiteral("Showing directory menu for %1 as root ? true, at %2")
+                            .arg(root.toLocalFile(), DirectoryMenu::describe(anchorInScreen)));
+            menu->showPanel();
+            menu->startMousePositionObserver();
+            hold(menu);
+        },
+        [root] {
+            Logger::log(QStringLiteral("Access granted for %1. Building directory menu.").arg(root.toLocalFile()));
+        });
 }
 
 void DirectoryMenuRoot::hold(DirectoryMenu* menu)

@@ -67,6 +67,33 @@ TEST_F(DirectoryMenuRootTest, NothingToShowHoldsNoMenuButRefusedAccessKeepsTheOl
     EXPECT_TRUE(deleted(first));
 }
 
+TEST_F(DirectoryMenuRootTest, AccessToTheRootIsLoggedBeforeTheMenuIsShown)
+{
+    const auto opening = [] {
+        QStringList lines;
+        for (const QString& line : CapturingSink::shared().take()) {
+            if (line.startsWith("Building menu") || line.startsWith("Access granted")
+                || line.startsWith("Showing directory menu") || line.startsWith("Failed to fetch"))
+                lines << line.section(", at ", 0, 0);
+        }
+        return lines;
+    };
+    CapturingSink::shared().take();
+    open("/fav/");
+    answer(0, rows);
+    EXPECT_EQ(opening(), (QStringList{"Building menu for root directory: /fav/",
+                                      "Access granted for /fav/. Building directory menu.",
+                                      "Showing directory menu for /fav/ as root ? true"}));
+    open("/locked/");
+    answer(1, {DirectoryFetchResult::Status::accessDenied, {}, {}});
+    EXPECT_EQ(opening(), QStringList{"Building menu for root directory: /locked/"});
+    open("/broken/");
+    answer(2, {DirectoryFetchResult::Status::failed, {}, QStringLiteral("unreadable")});
+    EXPECT_EQ(opening(), (QStringList{"Building menu for root directory: /broken/",
+                                      "Access granted for /broken/. Building directory menu.",
+                                      "Failed to fetch directory items: unreadable"}));
+}
+
 TEST_F(DirectoryMenuRootTest, OnlyTheNewestRequestOpensAMenu)
 {
     open("/first/");

@@ -218,6 +218,52 @@ TEST_F(DirectoryMenuTest, ASlowListingOpensItsChildWhenThePointerLeftTheRowsTowa
     }
 }
 
+TEST_F(DirectoryMenuTest, HoveringAndLeavingRowsIsLogged)
+{
+    const auto menu = openRoot();
+    const auto hoverLines = [] {
+        QStringList lines;
+        for (const QString& line : CapturingSink::shared().take()) {
+            if (line.startsWith("Hovering to") || line.startsWith("old") || line.startsWith("new item")
+                || line.startsWith("Item at index"))
+                lines << line;
+        }
+        return lines;
+    };
+    CapturingSink::shared().take();
+    menu->hoverTo(0);
+    EXPECT_EQ(hoverLines(), (QStringList{"Hovering to: 0 from nil", "old: nil, new: 0 are equal: false",
+                                         "new item: DirectoryMenuItem(index: 0, name: Alpha)"}));
+    menu->hoverTo(0);
+    EXPECT_EQ(hoverLines(),
+              (QStringList{"Hovering to: 0 from Optional(0)", "old: Optional(0), new: 0 are equal: true"}));
+    menu->hoverTo(1);
+    EXPECT_EQ(hoverLines(),
+              (QStringList{"Hovering to: 1 from Optional(0)", "old: Optional(0), new: 1 are equal: false",
+                           "old item: DirectoryMenuItem(index: 0, name: Alpha), switching it off, and closing any "
+                           "submenu",
+                           "new item: DirectoryMenuItem(index: 1, name: Beta)"}));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(menu.get(), &enter);
+    EXPECT_EQ(hoverLines(), QStringList{"Item at index 1 is hovered"});
+    world.pointer = QPoint(900, 700);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(menu.get(), &leave);
+    EXPECT_EQ(hoverLines(), QStringList{"Item at index 1 is no longer hovered because childMenu is nil"});
+
+    // Left while a row's child is open.
+    world.pointer = menu->geometry().topLeft() + QPoint(10, 10);
+    menu->hoverTo(0);
+    world.clock.advance(200);
+    answerChild(world.requests.size() - 1, FakeMenuWorld::listed({FakeMenuWorld::item("Inner", false)}));
+    ASSERT_NE(menu->childMenu(), nullptr);
+    hoverLines();
+    world.pointer = QPoint(900, 700);
+    QCoreApplication::sendEvent(menu.get(), &leave);
+    EXPECT_EQ(hoverLines(), QStringList{"Item at index 0 is no longer hovered and set inactive"});
+}
+
 TEST_F(DirectoryMenuTest, AClickClosesItsLevelAndThoseBelowButNotThoseAbove)
 {
     const auto menu = openRoot();
