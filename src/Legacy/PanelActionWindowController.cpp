@@ -9,6 +9,7 @@
 #include "Platform/GlobalInput.h"
 #include "Platform/NotificationCenter.h"
 #include "Views/Panel/PanelActionView.h"
+#include "Views/Shared/WindowFrameAutosave.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -47,6 +48,10 @@ PanelWindow* PanelActionWindowController::makePanelWindow(const QString& frameNa
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->setSizeIncrement(resizeStep, resizeStep);
+    // A named window keeps its frame in the settings: the one kept is taken back at once, and every move or resize
+    // is kept from then on.
+    if (!frameName.isEmpty())
+        (new WindowFrameAutosave(window, frameName, sharedDefaults()))->restore();
     window->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

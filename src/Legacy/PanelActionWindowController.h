@@ -33,7 +33,8 @@ public:
                                 DirectoryPanelEnvironment env, QObject* parent = nullptr);
     ~PanelActionWindowController() override;
 
-    // The panel window, 800 by 800, centred, floating, resizing in steps of 40, with the action panel's content.
+    // The panel window, 800 by 800, centred, floating, resizing in steps of 40, with the action panel's content. With a
+    // `frameName` its frame is kept in the settings under that name (see WindowFrameAutosave) and taken back now.
     PanelWindow* makePanelWindow(const QString& frameName = {});
     // Installs the drag, mouse-up and mouse-down monitors and the "panel.close" and "panel.close.children"
     // observers.

@@ -5,6 +5,10 @@
 #include "Legacy/LegacyFixture.h"
 #include "Legacy/PanelWindow.h"
 #include "Model/ActionPanelState.h"
+#include "Views/Shared/WindowFrameAutosave.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -121,3 +125,24 @@ TEST_F(PanelActionWindowControllerTest, ADropOrARowClickClosesTheCascade)
 }
 
 } // namespace
+
+TEST_F(PanelActionWindowControllerTest, ANamedPanelWindowKeepsItsFrameUnderItsName)
+{
+    const QString name = QStringLiteral("EarlierActionPanelFrame");
+    EXPECT_EQ(controller->panelWindow()->findChild<WindowFrameAutosave*>(), nullptr) << "the unnamed window keeps none";
+
+    sharedDefaults().setValue(name, QStringLiteral("120 80 400 360"));
+    std::unique_ptr<PanelWindow> window(controller->makePanelWindow(name));
+    EXPECT_EQ(window->geometry(), QRect(120, 80, 400, 360)) << "the kept frame is taken back at once";
+
+    window->show();
+    window->setGeometry(QRect(200, 160, 440, 400));
+    window->close();
+    EXPECT_EQ(WindowFrameAutosave::parse(sharedDefaults().stringValue(name).value_or(QString())),
+              QRect(200, 160, 440, 400));
+
+    // Kept somewhere no screen shows: brought back onto one.
+    sharedDefaults().setValue(name, QStringLiteral("-5000 -5000 400 360"));
+    std::unique_ptr<PanelWindow> lost(controller->makePanelWindow(name));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().intersects(lost->geometry()));
+}
