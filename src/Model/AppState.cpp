@@ -124,6 +124,22 @@ void AppState::setDataModel(DataModel* model)
         previous->deleteLater();
 }
 
+QList<FolderTilePtr> AppState::folderTilesOnScreen() const
+{
+    return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>{};
+}
+
+QList<ShelfTilePtr> AppState::shelvesOnScreen() const
+{
+    return m_dataModel ? m_dataModel->stashTiles() : QList<ShelfTilePtr>{};
+}
+
+void AppState::addFilesToShelfOnScreen(const QString& shelfId, const QList<QUrl>& urls)
+{
+    if (m_dataModel)
+        m_dataModel->addFilesToShelf(shelfId, urls);
+}
+
 void AppState::relayRecordSignals(DataModel* previous, DataModel* current)
 {
     if (previous) {
