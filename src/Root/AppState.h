@@ -4,11 +4,11 @@
 #include "Core/State/KeyCommandTarget.h"
 #include "Model/ActionPanelState.h"
 #include "Model/ControlPanelState.h"
-#include "Model/DataModel.h"
-#include "Model/DataModelHost.h"
 #include "Model/DragOperation.h"
 #include "Model/FocusDirection.h"
 #include "Model/TileFrameState.h"
+#include "Root/DataModel.h"
+#include "Root/DataModelHost.h"
 #include "Transfer/TransferJobs.h"
 
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 
 #include "Core/State/AppStateKeyObserver.h"
 #include "Core/Storage/TilesStorageService.h"
