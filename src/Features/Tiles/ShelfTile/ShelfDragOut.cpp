@@ -1,9 +1,9 @@
 #include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 
 #include "Core/Interaction/DragLauncher.h"
-#include "Model/AppState.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
+#include "Root/AppState.h"
 #include "Services/Log.h"
 
 #include <QCursor>
