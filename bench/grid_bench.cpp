@@ -9,8 +9,8 @@
 #include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
 #include "Features/Tiles/TileView.h"
-#include "Model/AppState.h"
 #include "Model/Uuid.h"
+#include "Root/AppState.h"
 #include "Views/Grid/TileGrid.h"
 #include "Views/Shared/Symbols.h"
 

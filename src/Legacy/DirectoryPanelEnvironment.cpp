@@ -1,6 +1,6 @@
 #include "Legacy/DirectoryPanelEnvironment.h"
 
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 #include "Services/ScreenService.h"
 
 #include <QCursor>

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 
 // What the earlier panels take from around them: the state that receives their transfer jobs, the file system they
 // list, the first screen's width they open beside, the pointer, the clock and the keyboard. The real ones unless a

@@ -1,9 +1,9 @@
 #include "Legacy/FileDroppable.h"
 
 #include "Core/Interaction/DropAction.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
+#include "Root/AppState.h"
 #include "Services/Sandbox.h"
 
 FileDroppable::FileDroppable(FolderTilePtr folderTile, QUrl url, AppState* appState)

@@ -4,10 +4,10 @@
 #include "Legacy/DirectoryPanel.h"
 #include "Legacy/PanelWindow.h"
 #include "Model/ActionPanelState.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Platform/GlobalInput.h"
 #include "Platform/NotificationCenter.h"
+#include "Root/AppState.h"
 #include "Views/Panel/PanelActionView.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "Legacy/StashDropTarget.h"
 
 #include "Core/Interaction/DropPayload.h"
-#include "Model/AppState.h"
-#include "Model/DataModel.h"
+#include "Root/AppState.h"
+#include "Root/DataModel.h"
 
 DroppableViewCoordinator::DroppableViewCoordinator(AppState* appState, QString stashTileId, bool acceptsDrag,
                                                    QObject* parent)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Legacy/DirectoryPanelEnvironment.h"
-#include "Model/AppState.h"
 #include "Model/FolderTile.h"
 #include "Model/Settings.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/NotificationCenter.h"
+#include "Root/AppState.h"
 #include "Services/Sandbox.h"
 #include "Transfer/TransferWorker.h"
 #include "fakes/FakeInteraction.h"

@@ -1,7 +1,7 @@
 // The earlier shelf drop target.
 #include "Legacy/StashDropTarget.h"
 #include "Legacy/LegacyFixture.h"
-#include "Model/DataModel.h"
+#include "Root/DataModel.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "Model/AppStateFixture.h"
+#include "Root/AppStateFixture.h"
 
 #include "Model/ActionPanelState.h"
 #include "Model/Area.h"

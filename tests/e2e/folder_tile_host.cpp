@@ -5,10 +5,10 @@
 //   quill_folder_tile_host [--at X,Y] [--default-action copy|move] FOLDER
 #include "Features/Tiles/FolderTile/FolderTileRenderer.h"
 #include "Features/Tiles/TileRendererRegistry.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Platform/LinuxPlatform.h"
 #include "Resources.h"
+#include "Root/AppState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,12 +15,12 @@
 #include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
 #include "Features/Tiles/TileView.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/X11/XdndRequestGuard.h"
+#include "Root/AppState.h"
 #include "Views/Grid/TileGrid.h"
 #include "Views/Shared/QtDragLauncher.h"
 

@@ -35,18 +35,16 @@ const std::vector<Layer>& layers()
         {"platform", {"Platform/"}},
         {"X11 layers", {"Platform/X11/"}, "Platform/"},
         {"platform set-up", {"Platform/LinuxPlatform"}},
-        // The domain library: the values, the services, storage and interaction, the transfer engine, then the root
-        // of the state: the tile set (with the services that check and migrate it), the key and drag handling that
-        // act on the application state through interfaces of their own, and the application state.
+        // The domain library: the values, the services, storage and interaction, the transfer engine, the key and
+        // drag handling that act on the application state through interfaces of their own, then the root of the
+        // state: the tile set, the services that check and migrate it, and the application state.
         {"values", {"Model/"}},
         {"services", {"Services/"}},
         {"storage", {"Core/Storage/"}},
         {"interaction", {"Core/Interaction/"}},
         {"transfer", {"Transfer/"}},
-        {"tile set", {"Model/DataModel", "Model/DataModelHost"}},
-        {"services over the tile set", {"Services/IntegrityService", "Services/MigrationService"}},
         {"state handling", {"Core/State/"}},
-        {"application state", {"Model/AppState"}},
+        {"state root", {"Root/"}},
         // The widget layers, from the shared helpers up to the windows.
         {"view helpers", {"Views/Shared/", "Resources"}},
         {"transfer views", {"Transfer/Views/"}},
@@ -72,7 +70,7 @@ struct Placement {
     std::size_t matched; // length of the path that placed it
 };
 
-// The layer of a path relative to src/ ("Model/AppState.cpp"), or nothing for a path no layer names.
+// The layer of a path relative to src/ ("Root/AppState.cpp"), or nothing for a path no layer names.
 std::optional<Placement> layerOf(const std::string& path)
 {
     const std::string stem = path.substr(0, path.rfind('.'));

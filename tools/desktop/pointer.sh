@@ -70,6 +70,21 @@ drag_from_to() {
 # Waits up to 10 s for a shell condition.
 wait_for() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done; return 1; }
 
+# "X Y W H" of a window id where the user sees it on the seat. Without a compositor that is its box on the display. A
+# Wayland compositor may show an X11 window some pixels away from where its frame on Xwayland says (weston does, by
+# its frame's margin, and before it has told Xwayland the place it chose); the pointer tells how far: put on the seat
+# at the window's middle, it lands in the window, and Xwayland's pointer there is that far from the seat's.
+seat_box() {
+  local bx by bw bh mx my x y
+  read -r bx by bw bh < <(window_box "$1") || return 1
+  [ -n "${SEAT_DISPLAY:-}" ] || { echo "$bx $by $bw $bh"; return 0; }
+  mx=$((bx + bw / 2)) my=$((by + bh / 2))
+  glide_to "$mx" "$my" || return 1
+  location_of "$(xdotool getmouselocation)" || return 1
+  [ "$x" -ge "$bx" ] && [ "$x" -lt $((bx + bw)) ] && [ "$y" -ge "$by" ] && [ "$y" -lt $((by + bh)) ] || return 1
+  echo "$((bx + mx - x)) $((by + my - y)) $bw $bh"
+}
+
 # "X Y W H" of a window id: its absolute position on the screen (a window manager's frame not counted) and size.
 window_box() {
   [ -n "$1" ] || return 1 # xwininfo without an id waits for a click on a window

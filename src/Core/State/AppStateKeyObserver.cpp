@@ -3,7 +3,6 @@
 #include "Core/State/KeyCommandTarget.h"
 #include "Core/State/PanelKey.h"
 #include "Model/ControlPanelState.h"
-#include "Model/DataModel.h"
 #include "Model/DragOperation.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
@@ -138,15 +137,12 @@ void AppStateKeyObserver::handlePaste()
             continue;
         }
         KeyCommandTarget* state = &m_state;
-        DataModel* model = state->dataModel();
-        if (!model)
-            continue;
         const std::optional<QUuid> focused = state->focusedTileId();
         if (!focused)
             continue;
 
         FolderTilePtr folder;
-        for (const FolderTilePtr& record : model->folderTiles()) {
+        for (const FolderTilePtr& record : state->folderTilesOnScreen()) {
             if (record && record->tileId() == *focused) {
                 folder = record;
                 break;
@@ -160,10 +156,10 @@ void AppStateKeyObserver::handlePaste()
             continue;
         }
 
-        for (const ShelfTilePtr& shelf : model->stashTiles()) {
+        for (const ShelfTilePtr& shelf : state->shelvesOnScreen()) {
             if (shelf && shelf->tileId() == *focused) {
                 Logger::log(QStringLiteral("📁 File pasted: ") + source->toLocalFile() + QStringLiteral(" to stash"));
-                model->addFilesToShelf(uuidText(shelf->id()), {*source});
+                state->addFilesToShelfOnScreen(uuidText(shelf->id()), {*source});
                 break;
             }
         }

@@ -2,8 +2,8 @@
 
 #include "Features/ActionPanel/ActionPanelWindowController.h"
 #include "Features/DirectoryPanel/DirectoryMenuRoot.h"
-#include "Model/AppState.h"
 #include "Platform/MainThread.h"
+#include "Root/AppState.h"
 
 ActionPanelManager::ActionPanelManager() : m_closeDirectoryMenu(&ActionPanelManager::closeAndReleaseDirectoryMenu)
 {

@@ -1,10 +1,10 @@
 #include "Features/ActionPanel/ActionPanelWindowController.h"
 
 #include "Features/ActionPanel/ActionPanelWindow.h"
-#include "Model/AppState.h"
 #include "Platform/Compositing.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/PlatformServices.h"
+#include "Root/AppState.h"
 #include "Services/Log.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
 #include "Views/Shared/WindowFrameAutosave.h"

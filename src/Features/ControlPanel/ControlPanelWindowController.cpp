@@ -1,10 +1,10 @@
 #include "Features/ControlPanel/ControlPanelWindowController.h"
 
 #include "Features/ControlPanel/ControlPanelWindow.h"
-#include "Model/AppState.h"
 #include "Model/Settings.h"
 #include "Platform/Compositing.h"
 #include "Platform/DefaultsStore.h"
+#include "Root/AppState.h"
 #include "Services/Log.h"
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Shared/ActivatingBackgroundView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Model/AppState.h"
-#include "Model/DataModel.h"
 #include "Model/TileRecord.h"
+#include "Root/AppState.h"
+#include "Root/DataModel.h"
 
 // The record that `tile` has in one of the current set's lists (`&DataModel::folderTiles`, ...), or null when there
 // is no data model or no such record: what every renderer looks up before it builds a tile.

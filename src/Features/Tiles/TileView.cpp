@@ -2,7 +2,7 @@
 
 #include "Features/Tiles/TileMetrics.h"
 #include "Features/Tiles/TileRendererRegistry.h"
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

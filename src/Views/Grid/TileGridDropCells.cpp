@@ -1,7 +1,7 @@
 #include "Views/Grid/TileGridDropCells.h"
 
-#include "Model/AppState.h"
 #include "Model/ControlPanelState.h"
+#include "Root/AppState.h"
 #include "Services/Log.h"
 
 #include <algorithm>

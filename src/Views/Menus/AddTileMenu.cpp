@@ -1,6 +1,6 @@
 #include "Views/Menus/AddTileMenu.h"
 
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QPointer>

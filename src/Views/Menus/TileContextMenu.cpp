@@ -1,9 +1,9 @@
 #include "Views/Menus/TileContextMenu.h"
 
-#include "Model/AppState.h"
-#include "Model/DataModel.h"
 #include "Model/Uuid.h"
 #include "Platform/PlatformServices.h"
+#include "Root/AppState.h"
+#include "Root/DataModel.h"
 #include "Services/Sandbox.h"
 #include "Views/Shared/Symbols.h"
 #include "Views/Shared/TileColors.h"

@@ -1,6 +1,6 @@
 #include "Views/Panel/PanelActionView.h"
 
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 #include "Views/Panel/PanelChrome.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/DataModel.h"
+#include "Root/DataModel.h"
 #include "Views/Panel/TileGridHost.h"
 
 #include <QPointer>

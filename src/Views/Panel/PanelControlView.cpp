@@ -1,8 +1,8 @@
 #include "Views/Panel/PanelControlView.h"
 
-#include "Model/AppState.h"
 #include "Model/PanelGeometry.h"
 #include "Platform/NotificationCenter.h"
+#include "Root/AppState.h"
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Panel/PanelViewToolbar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/DataModel.h"
+#include "Root/DataModel.h"
 #include "Views/Panel/PanelToolbarView.h"
 #include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Panel/TileGridHost.h"

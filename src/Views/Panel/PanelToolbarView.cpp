@@ -1,6 +1,6 @@
 #include "Views/Panel/PanelToolbarView.h"
 
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 #include "Views/Menus/AddTileMenu.h"
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Panel/TransferPopover.h"

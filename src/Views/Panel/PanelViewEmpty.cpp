@@ -1,7 +1,7 @@
 #include "Views/Panel/PanelViewEmpty.h"
 
 #include "Core/Interaction/DropPayload.h"
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Views/Panel/PanelViewToolbar.h"
 
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Shared/SymbolButton.h"
 

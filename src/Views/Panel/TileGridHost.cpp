@@ -1,7 +1,7 @@
 #include "Views/Panel/TileGridHost.h"
 
-#include "Model/AppState.h"
 #include "Model/PanelGeometry.h"
+#include "Root/AppState.h"
 
 namespace {
 // Takes the size of the panel's grid, and nothing else.

@@ -1,7 +1,7 @@
 #include "Views/Panel/TransferPopover.h"
 
-#include "Model/AppState.h"
 #include "Platform/Compositing.h"
+#include "Root/AppState.h"
 #include "Transfer/Views/TransferWorkerMenuEntryView.h"
 #include "Views/Shared/RoundedCornersShape.h"
 

@@ -1,4 +1,4 @@
-#include "Model/AppStateFixture.h"
+#include "Root/AppStateFixture.h"
 
 #include "Core/State/AppStateKeyObserver.h"
 #include "Platform/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "Model/AppStateFixture.h"
+#include "Root/AppStateFixture.h"
 
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/ActionPanel/ActionPanelWindow.h"

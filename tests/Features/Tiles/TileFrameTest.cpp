@@ -3,8 +3,8 @@
 #include "Features/Tiles/TilePainting.h"
 #include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
-#include "Model/AppStateFixture.h"
 #include "Model/Settings.h"
+#include "Root/AppStateFixture.h"
 #include "fakes/FakeInteraction.h"
 #include "fakes/FakeTileService.h"
 

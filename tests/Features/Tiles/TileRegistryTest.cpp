@@ -1,7 +1,7 @@
 #include "Features/Tiles/TileMetrics.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileView.h"
-#include "Model/AppStateFixture.h"
+#include "Root/AppStateFixture.h"
 
 #include <QWidget>
 

@@ -4,6 +4,7 @@
 #include "Transfer/TransferPool.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -15,7 +16,10 @@ TEST_F(TransferQuitTest, QuittingWhileAJobRunsNeitherHangsNorLosesAFile)
     const QByteArray content = pattern(48 * 1024 * 1024);
     writeFile(src("big.bin"), content);
     auto slow = std::make_shared<FakeFileDescriptorOps>();
-    slow->maxWrite = 4096; // a slow copy: many small writes
+    // A slow copy: many small writes, and each 4 MiB chunk held for a second after it is read, so that the copy
+    // cannot end before the quit reaches it, however busy the machine.
+    slow->maxWrite = 4096;
+    slow->afterRead = [](qint64) { QThread::msleep(1000); };
     TransferWorker job;
     job.setFileOps(slow);
     QFuture<TransferWorkerResult> future = job.transfer({fileUrl(src("big.bin"))}, folderUrl(dest()),

@@ -1,4 +1,4 @@
-#include "Model/AppStateFixture.h"
+#include "Root/AppStateFixture.h"
 
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"

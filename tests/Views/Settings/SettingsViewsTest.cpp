@@ -1,7 +1,7 @@
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
-#include "Services/MigrationService.h"
+#include "Root/MigrationService.h"
 #include "Views/Settings/PreferencesView.h"
 #include "fakes/FakePlatform.h"
 #include "support/TestEnvironment.h"

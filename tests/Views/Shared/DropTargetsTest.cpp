@@ -7,7 +7,7 @@
 #include "Legacy/LegacyFixture.h"
 #include "Legacy/StashDropTarget.h"
 #include "Legacy/SubDirectoryIndicator.h"
-#include "Model/DataModel.h"
+#include "Root/DataModel.h"
 #include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Tabs/DropTabView.h"
 #include "fakes/FakeDirectoryMenu.h"

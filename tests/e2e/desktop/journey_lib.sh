@@ -34,7 +34,7 @@ stored_settings() { cat "$XDG_CONFIG_HOME"/quillmarsh/*.json 2>/dev/null; }
 # Drags the file manager's row INDEX onto the control panel's point (dx, dy) from its top-left corner.
 drag_row_to_panel() {
   local row=$1 dx=$2 dy=$3 key=${4:-} px py pw ph sx sy
-  read -r px py pw ph < <(window_box "$(panel_window)")
+  read -r px py pw ph < <(seat_box "$(panel_window)")
   read -r sx sy < <(fm_row "$row")
   drag_from_to "$sx" "$sy" $((px + dx)) $((py + dy)) "$key"
 }
@@ -47,14 +47,14 @@ pt() { echo $(($1 * ratio)); }
 # side margin, 44 points a cell.
 tile_centre() {
   local px py pw ph
-  read -r px py pw ph < <(window_box "$(panel_window)")
+  read -r px py pw ph < <(seat_box "$(panel_window)")
   echo "$((px + $(pt $((4 + 44 * $1 + 44))))) $((py + $(pt $((28 + 44 * $2 + 44)))))"
 }
 
 # Makes a folder tile of the file manager's row INDEX by dropping it on the empty panel, and waits for it.
 make_folder_tile() {
   local row=$1 folder=$2 px py pw ph
-  read -r px py pw ph < <(window_box "$(panel_window)")
+  read -r px py pw ph < <(seat_box "$(panel_window)")
   drag_row_to_panel "$row" $((pw / 2)) $((ph / 2)) || fail "the pointer did not get to the panel"
   wait_for 'stored_settings | grep -q "file://$folder/"' || fail "the dropped folder did not become a tile"
   sleep 1

@@ -11,11 +11,10 @@ desktop_shot "$journey_name-started"
 make_folder_tile 1 "$FILES/Outbox"
 before=$(cd "$FILES" && sha256sum a.txt b.bin)
 select_rows 2 3
-# weston may show the program's windows some pixels away from where their X11 frames say: the drop aims a little right
-# of and below the tile's centre, inside the tile either way.
-read -r sx sy < <(fm_row 2)
+# tile_centre is where weston shows the tile, which can be away from where the panel's frame on Xwayland says.
 read -r tx ty < <(tile_centre 0 0)
-drag_from_to "$sx" "$sy" $((tx + 16)) $((ty + 16)) || fail "the pointer did not get to the tile"
+read -r sx sy < <(fm_row 2)
+drag_from_to "$sx" "$sy" "$tx" "$ty" || fail "the pointer did not get to the tile"
 wait_for '[ "$(cd "$FILES/Outbox" && sha256sum a.txt b.bin 2>/dev/null)" = "$before" ]' ||
   fail "the files in the folder are not the dragged ones: $(ls -l "$FILES/Outbox")"
 [ "$(cd "$FILES" && sha256sum a.txt b.bin)" = "$before" ] || fail "the file manager's own files changed"

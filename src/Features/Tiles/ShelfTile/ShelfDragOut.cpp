@@ -1,10 +1,10 @@
 #include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 
 #include "Core/Interaction/DragLauncher.h"
-#include "Model/AppState.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
+#include "Root/AppState.h"
 #include "Services/Log.h"
 
 #include <QCursor>

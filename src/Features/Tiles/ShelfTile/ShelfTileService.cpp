@@ -1,7 +1,7 @@
 #include "Features/Tiles/ShelfTile/ShelfTileService.h"
 
-#include "Model/AppState.h"
 #include "Model/Uuid.h"
+#include "Root/AppState.h"
 
 ShelfTileService::ShelfTileService(ShelfTilePtr shelfTile, AppState* appState)
     : m_shelfTile(std::move(shelfTile)), m_appState(appState)

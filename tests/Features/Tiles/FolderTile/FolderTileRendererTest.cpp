@@ -5,8 +5,8 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
-#include "Model/AppStateFixture.h"
 #include "Model/Settings.h"
+#include "Root/AppStateFixture.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

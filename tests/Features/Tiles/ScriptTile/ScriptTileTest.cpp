@@ -2,9 +2,9 @@
 #include "Features/Tiles/ScriptTile/ScriptTileService.h"
 #include "Features/Tiles/ScriptTile/ScriptTileView.h"
 #include "Features/Tiles/TileTemplateView.h"
-#include "Model/AppStateFixture.h"
 #include "Platform/LogStore.h"
 #include "Platform/QProcessScriptLauncher.h"
+#include "Root/AppStateFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "Features/Tiles/ShelfTile/ShelfTileView.h"
 #include "Features/Tiles/TileDropView.h"
 #include "Features/Tiles/TileTemplateView.h"
-#include "Model/AppStateFixture.h"
 #include "Model/Settings.h"
 #include "Platform/LogStore.h"
 #include "Platform/NotificationCenter.h"
+#include "Root/AppStateFixture.h"
 #include "fakes/FakeInteraction.h"
 
 #include <QDropEvent>

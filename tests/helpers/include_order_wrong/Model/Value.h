@@ -1,4 +1,4 @@
 #pragma once
 
 // A value that reaches up into the application state: the include-order check must refuse it.
-#include "Model/AppState.h"
+#include "Root/AppState.h"

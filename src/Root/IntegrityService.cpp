@@ -1,6 +1,6 @@
-#include "Services/IntegrityService.h"
+#include "Root/IntegrityService.h"
 
-#include "Model/DataModel.h"
+#include "Root/DataModel.h"
 #include "Services/Logger.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 #include "Core/State/KeyCommandTarget.h"
 #include "Model/ActionPanelState.h"
 #include "Model/ControlPanelState.h"
-#include "Model/DataModel.h"
-#include "Model/DataModelHost.h"
 #include "Model/DragOperation.h"
 #include "Model/FocusDirection.h"
 #include "Model/TileFrameState.h"
+#include "Root/DataModel.h"
+#include "Root/DataModelHost.h"
 #include "Transfer/TransferJobs.h"
 
 #include <QFuture>
@@ -51,7 +51,7 @@ public:
     QString menuBarImage() const { return m_menuBarImage; }
 
     // The tile set on screen; null only until the first loadSet().
-    DataModel* dataModel() const override { return m_dataModel; }
+    DataModel* dataModel() const { return m_dataModel; }
     QTimer* dataModelUpdateTimer() const { return m_dataModelUpdateTimer; }
 
     // Every transfer job started since launch, and where each delivers.
@@ -139,6 +139,11 @@ Q_SIGNALS:
     void startBackgroundUpdateChanged();
 
 private:
+    // KeyCommandTarget: the records of the set on screen, for a paste.
+    QList<FolderTilePtr> folderTilesOnScreen() const override;
+    QList<ShelfTilePtr> shelvesOnScreen() const override;
+    void addFilesToShelfOnScreen(const QString& shelfId, const QList<QUrl>& urls) override;
+
     void relayRecordSignals(DataModel* previous, DataModel* current);
     void setDataModel(DataModel* model);
     void setMinimumControlPanelSize(QSizeF size);

@@ -1,4 +1,4 @@
-#include "Model/AppStateFixture.h"
+#include "Root/AppStateFixture.h"
 
 #include "Model/PanelGeometry.h"
 #include "Model/TileFocus.h"

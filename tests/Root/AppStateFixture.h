@@ -8,10 +8,10 @@
 #include "support/TestEnvironment.h"
 
 #include "Core/Storage/TilesStorageService.h"
-#include "Model/AppState.h"
 #include "Model/Urls.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
+#include "Root/AppState.h"
 #include "Services/FolderTileRefresher.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"

@@ -1,10 +1,10 @@
-#include "Model/DataModel.h"
+#include "Root/DataModel.h"
 
 #include "Core/Storage/TilesStorageService.h"
-#include "Model/DataModelHost.h"
 #include "Model/Urls.h"
 #include "Model/Uuid.h"
 #include "Platform/PlatformServices.h"
+#include "Root/DataModelHost.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 

@@ -1,11 +1,11 @@
 // The launch's integrity check: orphaned tiles leave the store at once, orphaned records leave memory only.
-#include "Services/IntegrityService.h"
+#include "Root/IntegrityService.h"
 #include "Core/Storage/TilesStorageService.h"
-#include "Model/DataModel.h"
-#include "Model/DataModelHost.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
+#include "Root/DataModel.h"
+#include "Root/DataModelHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The data model's operations: what each changes, saves and asks the application state to recompute.
-#include "Model/DataModel.h"
+#include "Root/DataModel.h"
 #include "Core/Storage/TilesStorageService.h"
-#include "Model/DataModelHost.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
+#include "Root/DataModelHost.h"
 #include "fakes/FakePlatform.h"
 #include "support/CapturingSink.h"
 

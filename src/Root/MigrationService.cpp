@@ -1,4 +1,4 @@
-#include "Services/MigrationService.h"
+#include "Root/MigrationService.h"
 
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/Settings.h"

@@ -1,5 +1,5 @@
 // The stored-data migration: which steps each version runs, the imports, the re-pack and the opacity rewrite.
-#include "Services/MigrationService.h"
+#include "Root/MigrationService.h"
 #include "Core/Storage/TilesStorageService.h"
 #include "Model/Settings.h"
 #include "Model/Uuid.h"

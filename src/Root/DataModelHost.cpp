@@ -1,4 +1,4 @@
-#include "Model/DataModelHost.h"
+#include "Root/DataModelHost.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "Model/AppState.h"
+#include "Root/AppState.h"
 
 #include "Core/State/AppStateKeyObserver.h"
 #include "Core/Storage/TilesStorageService.h"
@@ -122,6 +122,22 @@ void AppState::setDataModel(DataModel* model)
     // Views drop their references on the signal; the old model goes once they have.
     if (previous)
         previous->deleteLater();
+}
+
+QList<FolderTilePtr> AppState::folderTilesOnScreen() const
+{
+    return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>{};
+}
+
+QList<ShelfTilePtr> AppState::shelvesOnScreen() const
+{
+    return m_dataModel ? m_dataModel->stashTiles() : QList<ShelfTilePtr>{};
+}
+
+void AppState::addFilesToShelfOnScreen(const QString& shelfId, const QList<QUrl>& urls)
+{
+    if (m_dataModel)
+        m_dataModel->addFilesToShelf(shelfId, urls);
 }
 
 void AppState::relayRecordSignals(DataModel* previous, DataModel* current)
