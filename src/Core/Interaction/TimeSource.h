@@ -15,8 +15,8 @@ public:
 };
 
 // The time seam of the interaction code: a monotonic clock to read and timers to start (the hover delays, the rest
-// ticks, the subfolder menu's scroll repeat and pointer check). steadyTime() is the real one; tests give one fake
-// that moves both by hand.
+// ticks, the subfolder menu's scroll repeat and pointer check, the drag watcher's wait after a mouse-up).
+// steadyTime() is the real one; tests give one fake that moves both by hand.
 class TimeSource {
 public:
     virtual ~TimeSource() = default;

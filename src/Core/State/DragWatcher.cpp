@@ -9,15 +9,10 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QTimer>
 
-DragWatcher::DragWatcher(DragWatchTarget& state, Environment environment, QObject* parent)
-    : QObject(parent), m_state(state), m_env(std::move(environment))
+DragWatcher::DragWatcher(DragWatchTarget& state, Environment environment, TimeSource& time, QObject* parent)
+    : QObject(parent), m_state(state), m_env(std::move(environment)), m_time(time)
 {
-    if (!m_env.schedule)
-        m_env.schedule = [this](int delayMs, std::function<void()> action) {
-            QTimer::singleShot(delayMs, this, std::move(action));
-        };
 }
 
 DragWatcher::~DragWatcher()
@@ -138,11 +133,11 @@ void DragWatcher::scheduleMouseUpActions(bool local)
 {
     m_awaitedAnswer.reset();
     if (m_state.dragging())
-        m_env.schedule(mouseUpDelayMs, [this] { m_state.setDragging(false); });
+        afterMouseUpDelay([this] { m_state.setDragging(false); });
     const ActionPanelState* panel = m_state.actionPanelState();
     if (!panel->panelWindowVisible() && !panel->panelWindowVisibleOverTab())
         return;
-    m_env.schedule(mouseUpDelayMs, [this, local] {
+    afterMouseUpDelay([this, local] {
         if (m_env.hideActionPanel)
             m_env.hideActionPanel();
         if (!local)
@@ -152,6 +147,20 @@ void DragWatcher::scheduleMouseUpActions(bool local)
         if (m_env.releaseDirectoryMenu)
             m_env.releaseDirectoryMenu();
     });
+}
+
+void DragWatcher::afterMouseUpDelay(std::function<void()> action)
+{
+    // A timer is never dropped from inside an action, its own callback among them.
+    if (m_firing == 0)
+        std::erase_if(m_mouseUpTimers, [](const std::unique_ptr<Timer>& t) { return !t->isActive(); });
+    std::unique_ptr<Timer> timer = m_time.makeTimer();
+    timer->start(mouseUpDelayMs, false, [this, action = std::move(action)] {
+        ++m_firing;
+        action();
+        --m_firing;
+    });
+    m_mouseUpTimers.push_back(std::move(timer));
 }
 
 void DragWatcher::internalDragEnded()

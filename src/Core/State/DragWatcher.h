@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Interaction/TimeSource.h"
 #include "Core/State/DragWatchTarget.h"
 #include "Model/Area.h"
 
@@ -9,7 +10,9 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class GlobalInputMonitor;
 class GlobalShortcut;
@@ -34,14 +37,13 @@ public:
         std::function<bool()> controlPanelVisible;
         // Brings the control panel up and activates the program.
         std::function<void()> showControlPanel;
-        // Runs `action` after `delayMs` on the GUI thread; a single-shot timer of the watcher when empty (tests run
-        // the actions when they like).
-        std::function<void(int delayMs, std::function<void()> action)> schedule;
     };
 
     static constexpr int mouseUpDelayMs = 100;
 
-    explicit DragWatcher(DragWatchTarget& state, Environment environment = {}, QObject* parent = nullptr);
+    // The actions after a mouse-up wait on timers of `time`.
+    explicit DragWatcher(DragWatchTarget& state, Environment environment = {}, TimeSource& time = steadyTime(),
+                         QObject* parent = nullptr);
     ~DragWatcher() override;
 
     const Environment& environment() const { return m_env; }
@@ -64,10 +66,16 @@ protected:
 private:
     void dragFileUrlsAnswered(int changeCount, bool offersFileUrls);
     void scheduleMouseUpActions(bool local);
+    // Runs `action` mouseUpDelayMs from now, apart from any other action waiting.
+    void afterMouseUpDelay(std::function<void()> action);
     void internalDragEnded();
 
     DragWatchTarget& m_state;
     Environment m_env;
+    TimeSource& m_time;
+    // One single-shot timer per waiting action; those that have fired are dropped when the next one starts.
+    std::vector<std::unique_ptr<Timer>> m_mouseUpTimers;
+    int m_firing = 0;
     QPointer<GlobalInputMonitor> m_input;
     QPointer<GlobalShortcut> m_shortcut;
     QMetaObject::Connection m_shortcutHandler;

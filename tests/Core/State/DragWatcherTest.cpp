@@ -4,6 +4,7 @@
 #include "Model/ActionPanelState.h"
 #include "Platform/LogStore.h"
 #include "Platform/NotificationCenter.h"
+#include "fakes/FakeInteraction.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -42,11 +43,7 @@ protected:
             calls << QStringLiteral("hideControlPanel");
             controlPanelVisible = false;
         });
-        actions.schedule = [this](int delayMs, std::function<void()> action) {
-            delays << delayMs;
-            pending.push_back(std::move(action));
-        };
-        m_watcher = std::make_unique<DragWatcher>(*state, actions);
+        m_watcher = std::make_unique<DragWatcher>(*state, actions, clock);
         m_watcher->start();
     }
     void TearDown() override
@@ -58,18 +55,10 @@ protected:
     DragWatcher* watcher() const { return m_watcher.get(); }
     FakeGlobalInputMonitor& input() { return *fakes.globalInput; }
     void storeShowUsing(int value) { sharedDefaults().setValue(QStringLiteral("showActionPanelUsing"), value); }
-    void runPending()
-    {
-        auto actions = std::move(pending);
-        pending.clear();
-        for (auto& action : actions)
-            action();
-    }
 
+    FakeClock clock;
     QStringList calls;
     QList<QRectF> anchors;
-    QList<int> delays;
-    std::vector<std::function<void()>> pending;
     bool controlPanelVisible = false;
     std::unique_ptr<DragWatcher> m_watcher;
 };
@@ -161,17 +150,19 @@ TEST_F(DragWatcherTest, AMouseUpEndsTheDragAndHidesThePanelAMomentLater)
     calls.clear();
 
     input().release({10, 10});
+    clock.advance(99);
     EXPECT_TRUE(state->dragging());
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(delays, (QList<int>{100, 100}));
-    runPending();
+    clock.advance(1);
     EXPECT_FALSE(state->dragging());
     EXPECT_EQ(calls, QStringList{"hide"});
 
-    // Nothing to end and no panel open: nothing is scheduled.
-    delays.clear();
+    // Nothing to end and no panel open: nothing happens later.
+    calls.clear();
     input().release({10, 10});
-    EXPECT_TRUE(delays.isEmpty());
+    clock.advance(1000);
+    EXPECT_FALSE(state->dragging());
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(DragWatcherTest, ALocalMouseUpAlsoClosesAndReleasesTheSubfolderMenu)
@@ -182,13 +173,26 @@ TEST_F(DragWatcherTest, ALocalMouseUpAlsoClosesAndReleasesTheSubfolderMenu)
     const QPointF at(5, 5);
     QMouseEvent rightUp(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &rightUp);
-    EXPECT_TRUE(delays.isEmpty());
+    clock.advance(1000);
+    EXPECT_TRUE(calls.isEmpty());
 
     QMouseEvent leftUp(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &leftUp);
-    EXPECT_EQ(delays, QList<int>{100});
-    runPending();
+    clock.advance(99);
+    EXPECT_TRUE(calls.isEmpty());
+    clock.advance(1);
     EXPECT_EQ(calls, (QStringList{"hide", "closeMenu", "releaseMenu"}));
+
+    // The same release seen by the global monitor and then by the window: each runs its own actions, on time.
+    watcher()->environment().showActionPanel(QRectF(0, 160, 4, 40), Area::right);
+    calls.clear();
+    input().release({5, 5});
+    clock.advance(50);
+    QCoreApplication::sendEvent(&window, &leftUp);
+    clock.advance(50);
+    EXPECT_EQ(calls, QStringList{"hide"});
+    clock.advance(50);
+    EXPECT_EQ(calls, (QStringList{"hide", "hide", "closeMenu", "releaseMenu"}));
 }
 
 TEST_F(DragWatcherTest, OneDragIsAskedAboutFilesOnceAndLateAnswersOfOlderDragsChangeNothing)
@@ -223,8 +227,8 @@ TEST_F(DragWatcherTest, AnAnswerArrivingAfterTheReleaseChangesNothing)
     input().drag({1, 1});
     input().release({1, 1}); // the drag source answers only now
     input().answerFileUrls(input().changeCount, true);
+    clock.advance(1000);
     EXPECT_FALSE(state->dragging());
-    EXPECT_TRUE(pending.empty());
 
     // The next drag is asked afresh and its own answer counts.
     input().newDrag(true);
