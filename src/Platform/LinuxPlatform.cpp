@@ -16,6 +16,7 @@
 #include "Platform/X11/X11GlobalInputMonitor.h"
 #include "Platform/X11/X11GlobalShortcut.h"
 #include "Platform/X11/X11WindowHints.h"
+#include "Platform/X11/XdndFinishWatch.h"
 #include "Platform/X11/XdndRequestGuard.h"
 #include "Platform/XdgAutostart.h"
 
@@ -94,5 +95,7 @@ void installLinuxPlatform()
         p.notifier = std::make_shared<DesktopNotifier>();
     if (!p.dragRequestGuards)
         p.dragRequestGuards = std::make_shared<XdndRequestGuards>();
+    if (!p.dropFinishReports)
+        p.dropFinishReports = XdndFinishWatch::install();
     installX11Layers(p);
 }

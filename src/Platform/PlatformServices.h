@@ -3,6 +3,7 @@
 #include "Platform/Analytics.h"
 #include "Platform/Bookmarks.h"
 #include "Platform/DragRequestGuard.h"
+#include "Platform/DropFinishReports.h"
 #include "Platform/FileChooser.h"
 #include "Platform/FileManager.h"
 #include "Platform/GlobalInput.h"
@@ -34,6 +35,7 @@ struct PlatformServices {
     std::shared_ptr<UserNotifier> notifier;
     std::shared_ptr<TerminationRequests> termination;
     std::shared_ptr<DragRequestGuards> dragRequestGuards;
+    std::shared_ptr<DropFinishReports> dropFinishReports;
     // A Wayland compositor runs the desktop and the program sits on its XWayland: drags and keys reach the program
     // from X11 programs only, and the compositor may place the program's windows where it chooses.
     bool waylandSession = false;

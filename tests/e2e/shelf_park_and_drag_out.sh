@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Files dragged from another program onto a shelf tile are parked there; a drag out cancelled with Escape keeps them;
-# dragging the shelf onto a drop target in a third program delivers them as a uri-list, newest first, and empties the
-# shelf. No parked file is touched on disk.
+# Files dragged from another program onto a shelf tile are parked there; a drag out cancelled with Escape keeps them,
+# and so does one onto a target that accepts the drag and then fails the drop; dragging the shelf onto a drop target
+# in a third program delivers them as a uri-list, newest first, and empties the shelf. No parked file is touched on
+# disk.
 #   shelf_park_and_drag_out.sh PATH_TO_DRAG_SOURCE PATH_TO_SHELF_WINDOW PATH_TO_DROP_TARGET
 set -euo pipefail
 source_bin=$1
@@ -53,12 +54,30 @@ sleep 0.5
 [ "$(grep -c ^shelf "$work/shelf.log")" = 2 ] || { echo "FAIL: the cancel changed the shelf:"; cat "$work/shelf.log"; exit 1; }
 ! grep -q ^received "$work/target.log" || { echo "FAIL: the target got a cancelled drag:"; cat "$work/target.log"; exit 1; }
 
-# Dragged out onto the target: it receives the files newest first and answers copy (a tile never lets its source
-# delete what it was given), and the shelf empties.
-drag_between "$hx" "$hy" "$tx" "$ty" || exit 1
+# Well within the time the shelf gives a target to report how its drop ended (ten seconds): a report seen this soon
+# came from the target.
+soon() { for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+
+# Dragged out onto a target that accepts the drag and then fails the drop: the drag ends as a copy, the target's
+# report says it failed, and everything stays parked.
+"$target_bin" --at 800,520 --refuse >"$work/refusing.log" 2>"$work/refusing.err" & pids+=("$!")
+wait_for 'grep -q ^ready "$work/refusing.log"' || { echo "FAIL: the refusing target did not show"; cat "$work/refusing.err"; exit 1; }
+read -r rx ry < <(centre_of "$work/refusing.log")
+drag_between "$hx" "$hy" "$rx" "$ry" || exit 1
 wait_for '[ "$(grep -c "^drag ended" "$work/shelf.log")" -ge 2 ]' || { echo "FAIL: the drag out did not end"; cat "$work"/*.log; exit 1; }
-grep -qx "drag ended copy" "$work/shelf.log" || { echo "FAIL: the target answered:"; cat "$work/shelf.log"; exit 1; }
-grep -q "^shelf 0" "$work/shelf.log" || { echo "FAIL: the shelf was not emptied"; cat "$work"/*.log; exit 1; }
+grep -qx "drag ended copy" "$work/shelf.log" || { echo "FAIL: the refusing target answered:"; cat "$work/shelf.log"; exit 1; }
+soon 'grep -q "^drop finished" "$work/shelf.log"' || { echo "FAIL: no report of the failed drop"; cat "$work"/*.log; exit 1; }
+grep -qx "drop finished failed" "$work/shelf.log" || { echo "FAIL: the failed drop was reported as:"; cat "$work/shelf.log"; exit 1; }
+sleep 0.3
+[ "$(grep -c ^shelf "$work/shelf.log")" = 2 ] || { echo "FAIL: the failed drop changed the shelf:"; cat "$work/shelf.log"; exit 1; }
+
+# Dragged out onto the target: it receives the files newest first and answers copy (a tile never lets its source
+# delete what it was given), reports success, and the shelf empties.
+drag_between "$hx" "$hy" "$tx" "$ty" || exit 1
+wait_for '[ "$(grep -c "^drag ended" "$work/shelf.log")" -ge 3 ]' || { echo "FAIL: the drag out did not end"; cat "$work"/*.log; exit 1; }
+[ "$(grep -c "^drag ended copy" "$work/shelf.log")" = 2 ] || { echo "FAIL: the target answered:"; cat "$work/shelf.log"; exit 1; }
+soon 'grep -qx "drop finished ok" "$work/shelf.log"' || { echo "FAIL: no report of the drop's success"; cat "$work"/*.log; exit 1; }
+soon 'grep -q "^shelf 0" "$work/shelf.log"' || { echo "FAIL: the shelf was not emptied"; cat "$work"/*.log; exit 1; }
 wait_for '[ "$(grep -c ^received "$work/target.log")" -ge 3 ]' || true
 received=$(grep ^received "$work/target.log" || true)
 expected=$(printf 'received %s\nreceived %s\nreceived %s' "$c" "$b" "$a")

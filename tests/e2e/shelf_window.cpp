@@ -1,7 +1,8 @@
 // A shelf for display tests: a window holding a tile grid with one 2 by 2 shelf tile, drawn and served by the
 // program's own shelf renderer, whose files drag out through the real drag launcher. Prints "ready X Y W H" with
 // the tile's frame on screen once it shows, "shelf N PATH|PATH|..." (oldest first) whenever its files change, and
-// "drag ended ACTION" (copy, move, link or ignore) when a drag out of it is over and "internal.drag.ended" was posted.
+// "drag ended ACTION" (copy, move, link or ignore) when a drag out of it is over and "internal.drag.ended" was posted,
+// and "drop finished ok|failed" when the window system's report of how an accepted drop ended comes in.
 //
 //   quill_shelf_window [--at X,Y] [--dark|--light] [--gallery SCRIPT FILE...]
 //
@@ -13,6 +14,7 @@
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
+#include "Platform/X11/XdndFinishWatch.h"
 #include "Platform/X11/XdndRequestGuard.h"
 #include "Resources.h"
 #include "Root/AppState.h"
@@ -62,6 +64,24 @@ private:
     QtDragLauncher m_real;
 };
 
+// The program's reports of how a drop ended, each printed as it reaches the shelf.
+class PrintingDropFinishReports : public DropFinishReports {
+public:
+    explicit PrintingDropFinishReports(std::shared_ptr<DropFinishReports> real) : m_real(std::move(real)) {}
+    void dragStarting() override { m_real->dragStarting(); }
+    void awaitLastDrop(QObject* context, std::function<void(bool failed)> done) override
+    {
+        m_real->awaitLastDrop(context, [done = std::move(done)](bool failed) {
+            std::printf("drop finished %s\n", failed ? "failed" : "ok");
+            std::fflush(stdout);
+            done(failed);
+        });
+    }
+
+private:
+    std::shared_ptr<DropFinishReports> m_real;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +89,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The program's drags out keep the window system's request guard, as in the program.
     platform().dragRequestGuards = std::make_shared<XdndRequestGuards>();
+    if (std::shared_ptr<XdndFinishWatch> watch = XdndFinishWatch::install())
+        platform().dropFinishReports = std::make_shared<PrintingDropFinishReports>(std::move(watch));
     initQuillResources();
     QPoint at(300, 200);
     bool gallery = false;

@@ -3,9 +3,14 @@
 //   xdnd_owner uri      offers text/uri-list (a file drag)
 //   xdnd_owner text     offers text/plain only
 //   xdnd_owner silent   owns the selection and never answers
+// A second argument "late" holds the replies until a line arrives on stdin, then sends those held so far and prints
+// "answered" (also after another program took the selection, as a slow source does).
 // Prints "ready" once it owns the selection.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +20,7 @@
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "uri";
+    const bool late = argc > 2 && std::strcmp(argv[2], "late") == 0;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no display\n");
@@ -36,29 +42,50 @@ int main(int argc, char** argv)
     std::vector<Atom> offered{targets};
     offered.push_back(mode == "uri" ? uriList : textPlain);
     const std::string uri = "file:///tmp/quillmarsh-e2e-dragged\r\n";
-    for (;;) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != SelectionRequest || mode == "silent")
-            continue;
-        const XSelectionRequestEvent& request = event.xselectionrequest;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = request.property ? request.property : request.target;
+    auto reply = [&](const XSelectionRequestEvent& request) {
+        XSelectionEvent notify{};
+        notify.type = SelectionNotify;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.time = request.time;
+        notify.property = request.property ? request.property : request.target;
         if (request.target == targets) {
-            XChangeProperty(display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+            XChangeProperty(display, request.requestor, notify.property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
         } else if (request.target == uriList && mode == "uri") {
-            XChangeProperty(display, request.requestor, reply.property, uriList, 8, PropModeReplace,
+            XChangeProperty(display, request.requestor, notify.property, uriList, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(uri.data()), static_cast<int>(uri.size()));
         } else {
-            reply.property = None;
+            notify.property = None;
         }
-        XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&notify));
         XFlush(display);
+    };
+    std::vector<XSelectionRequestEvent> held;
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != SelectionRequest || mode == "silent")
+                continue;
+            if (late)
+                held.push_back(event.xselectionrequest);
+            else
+                reply(event.xselectionrequest);
+        }
+        if (poll(fds, late ? 2 : 1, -1) < 0)
+            return 1;
+        if (late && (fds[1].revents & (POLLIN | POLLHUP))) {
+            char line[64];
+            if (read(STDIN_FILENO, line, sizeof line) <= 0)
+                fds[1].fd = -1; // stdin closed: keep holding
+            for (const XSelectionRequestEvent& request : held)
+                reply(request);
+            held.clear();
+            std::printf("answered\n");
+            std::fflush(stdout);
+        }
     }
 }

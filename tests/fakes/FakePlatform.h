@@ -8,8 +8,12 @@
 #include <QStringList>
 
 #include <QMutex>
+#include <QPointer>
 
 #include <deque>
+#include <functional>
+#include <optional>
+#include <utility>
 
 // Test doubles of the platform layers. Each records what it was asked and answers what the test set up.
 
@@ -167,6 +171,33 @@ public:
     DataSource source;
 };
 
+// Says how the last drop finished when a test reports it; until then it reports nothing. With `reportAtOnce` set,
+// every drop is reported at once with that answer.
+class FakeDropFinishReports : public DropFinishReports {
+public:
+    void dragStarting() override { ++dragsStarting; }
+    void awaitLastDrop(QObject* context, std::function<void(bool failed)> done) override
+    {
+        if (reportAtOnce) {
+            done(*reportAtOnce);
+            return;
+        }
+        waiting.append({context, std::move(done)});
+    }
+    // Reports `failed` to everything waiting whose context still lives.
+    void report(bool failed)
+    {
+        const auto waiters = std::exchange(waiting, {});
+        for (const auto& [context, done] : waiters)
+            if (context)
+                done(failed);
+    }
+
+    std::optional<bool> reportAtOnce = false;
+    int dragsStarting = 0;
+    QList<std::pair<QPointer<QObject>, std::function<void(bool)>>> waiting;
+};
+
 class FakeGlobalInputMonitor : public GlobalInputMonitor {
 public:
     bool start() override { return running = true; }
@@ -307,6 +338,7 @@ public:
         p.notifier = notifier;
         p.termination = termination;
         p.dragRequestGuards = dragRequestGuards;
+        p.dropFinishReports = dropFinishReports;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -324,6 +356,7 @@ public:
     std::shared_ptr<FakeUserNotifier> notifier = std::make_shared<FakeUserNotifier>();
     std::shared_ptr<FakeTerminationRequests> termination = std::make_shared<FakeTerminationRequests>();
     std::shared_ptr<FakeDragRequestGuards> dragRequestGuards = std::make_shared<FakeDragRequestGuards>();
+    std::shared_ptr<FakeDropFinishReports> dropFinishReports = std::make_shared<FakeDropFinishReports>();
 
 private:
     PlatformServices m_saved;

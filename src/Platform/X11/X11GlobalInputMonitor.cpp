@@ -75,14 +75,18 @@ X11GlobalInputMonitor::X11GlobalInputMonitor(std::shared_ptr<X11Connection> conn
     m_targets = m_connection->atom("TARGETS");
     m_uriList = m_connection->atom("text/uri-list");
     m_typeList = m_connection->atom("XdndTypeList");
-    m_targetsProperty = m_connection->atom("QUILLMARSH_DRAG_TARGETS");
-    m_targetsTimeout.setSingleShot(true);
-    m_targetsTimeout.setInterval(targetsTimeoutMs);
-    // A drag source that never answers: the drag counts as offering no files.
-    connect(&m_targetsTimeout, &QTimer::timeout, this, [this] {
-        if (m_pendingCount >= 0)
-            answer(m_pendingCount, false);
-    });
+    for (int i = 0; i < targetsRequestSlots; ++i) {
+        TargetsRequest& request = m_requests[i];
+        request.property =
+            m_connection->atom(QByteArray("QUILLMARSH_DRAG_TARGETS_" + QByteArray::number(i)).constData());
+        request.timeout.setSingleShot(true);
+        request.timeout.setInterval(targetsTimeoutMs);
+        // A drag source that never answers: the drag counts as offering no files.
+        connect(&request.timeout, &QTimer::timeout, this, [this, &request] {
+            if (request.changeCount >= 0)
+                answer(request.changeCount, false);
+        });
+    }
     m_connection->addEventHandler(this, [this](XEvent& event) { handleEvent(event); });
 }
 
@@ -171,8 +175,13 @@ void X11GlobalInputMonitor::handleEvent(XEvent& event)
         return;
     if (event.type == m_xfixesEventBase + XFixesSelectionNotify) {
         const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-        if (notify.selection == m_xdndSelection && notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != 0)
+        if (notify.selection == m_xdndSelection && notify.subtype == XFixesSetSelectionOwnerNotify
+            && notify.owner != 0) {
             ++m_changeCount;
+            m_changeTimes.insert(m_changeCount, notify.selection_timestamp);
+            if (m_changeTimes.size() > 32)
+                m_changeTimes.remove(m_changeCount - 32);
+        }
         return;
     }
     if (event.type == SelectionNotify) {
@@ -226,13 +235,40 @@ void X11GlobalInputMonitor::flushMotion()
         Q_EMIT leftMouseDragged(m_pointer);
 }
 
+X11GlobalInputMonitor::TargetsRequest* X11GlobalInputMonitor::requestFor(int changeCount)
+{
+    for (TargetsRequest& request : m_requests)
+        if (request.changeCount >= 0 && request.changeCount == changeCount)
+            return &request;
+    return nullptr;
+}
+
+X11GlobalInputMonitor::TargetsRequest* X11GlobalInputMonitor::freeRequest()
+{
+    // The property used longest ago, so that a reply still on its way for an ended request is unlikely to land in a
+    // property asked about again.
+    TargetsRequest* oldestFree = nullptr;
+    TargetsRequest* oldest = nullptr;
+    for (TargetsRequest& request : m_requests) {
+        if (!oldest || request.sequence < oldest->sequence)
+            oldest = &request;
+        if (request.changeCount < 0 && (!oldestFree || request.sequence < oldestFree->sequence))
+            oldestFree = &request;
+    }
+    if (oldestFree)
+        return oldestFree;
+    // All under way: the oldest counts as unanswered.
+    answer(oldest->changeCount, false);
+    return oldest;
+}
+
 void X11GlobalInputMonitor::requestDragOffersFileUrls(int changeCount)
 {
     if (const auto known = m_answers.constFind(changeCount); known != m_answers.constEnd()) {
         Q_EMIT dragOffersFileUrlsAnswered(changeCount, *known);
         return;
     }
-    if (m_pendingCount == changeCount)
+    if (requestFor(changeCount))
         return;
     Display* display = m_connection->display();
     const Window owner = XGetSelectionOwner(display, m_xdndSelection);
@@ -245,31 +281,52 @@ void X11GlobalInputMonitor::requestDragOffersFileUrls(int changeCount)
         answer(changeCount, true);
         return;
     }
-    m_pendingCount = changeCount;
-    XDeleteProperty(display, m_connection->helperWindow(), m_targetsProperty);
-    XConvertSelection(display, m_xdndSelection, m_targets, m_targetsProperty, m_connection->helperWindow(),
-                      CurrentTime);
+    TargetsRequest* request = freeRequest();
+    request->changeCount = changeCount;
+    // Stamped with the time the drag's source took the selection: the source's reply carries it back, and a source
+    // that took the selection later (another drag) refuses it.
+    request->time = m_changeTimes.value(changeCount, CurrentTime);
+    request->sequence = ++m_requestSequence;
+    XDeleteProperty(display, m_connection->helperWindow(), request->property);
+    XConvertSelection(display, m_xdndSelection, m_targets, request->property, m_connection->helperWindow(),
+                      request->time);
     m_connection->flush();
-    m_targetsTimeout.start();
+    request->timeout.start();
 }
 
 void X11GlobalInputMonitor::targetsConverted(XEvent& event)
 {
     const XSelectionEvent& selection = event.xselection;
     if (selection.requestor != m_connection->helperWindow() || selection.selection != m_xdndSelection
-        || m_pendingCount < 0)
+        || selection.target != m_targets)
+        return;
+    // The request this reply answers: by its property, or for a refusal (no property) by its time. A reply that
+    // answers no request under way (it came after its request timed out) changes nothing.
+    TargetsRequest* answered = nullptr;
+    for (TargetsRequest& request : m_requests) {
+        if (request.changeCount < 0)
+            continue;
+        const bool sameTime =
+            selection.time == CurrentTime || request.time == CurrentTime || selection.time == request.time;
+        if (selection.property != 0 ? request.property == selection.property && sameTime
+                                    : request.time != CurrentTime && selection.time == request.time) {
+            answered = &request;
+            break;
+        }
+    }
+    if (!answered)
         return;
     const bool offers =
         selection.property != 0
         && atomListProperty(m_connection->display(), selection.requestor, selection.property, true).contains(m_uriList);
-    answer(m_pendingCount, offers);
+    answer(answered->changeCount, offers);
 }
 
 void X11GlobalInputMonitor::answer(int changeCount, bool offersFileUrls)
 {
-    if (changeCount == m_pendingCount) {
-        m_pendingCount = -1;
-        m_targetsTimeout.stop();
+    if (TargetsRequest* request = requestFor(changeCount)) {
+        request->changeCount = -1;
+        request->timeout.stop();
     }
     m_answers.insert(changeCount, offersFileUrls);
     // Only recent drags matter.

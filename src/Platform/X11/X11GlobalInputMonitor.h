@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -15,11 +16,15 @@ union _XEvent;
 // the root window (no grab, so every program keeps its input), the pointer and Control state read at each event,
 // and the owner changes of the drag-and-drop selection "XdndSelection" counted as drags. Whether a drag offers
 // files is read from the drag source's type list, or by converting the selection to TARGETS, asynchronously and
-// with a time limit. Key events are never selected. Pointer positions leave this layer in Qt's logical coordinates.
+// with a time limit per request. Each request has a property of its own and carries the time its drag took the
+// selection, so a reply is credited to the request it answers: a slow source's late answer never counts for a newer
+// drag. Key events are never selected. Pointer positions leave this layer in Qt's logical coordinates.
 class X11GlobalInputMonitor : public GlobalInputMonitor {
     Q_OBJECT
 public:
     static constexpr int targetsTimeoutMs = 1000;
+    // TARGETS requests that may be under way at once; a further one ends the oldest as unanswered.
+    static constexpr int targetsRequestSlots = 4;
 
     // Null with the reason in `problem` when the server lacks XInput 2 or XFixes.
     static std::shared_ptr<X11GlobalInputMonitor> create(std::shared_ptr<X11Connection> connection, QString* problem);
@@ -45,6 +50,16 @@ private:
     void handleEvent(_XEvent& event);
     void queryPointer();
     void flushMotion();
+    // One TARGETS request: the property the answer goes into, and the drag it asks about while it is under way.
+    struct TargetsRequest {
+        unsigned long property = 0;
+        int changeCount = -1;   // -1: no request under way
+        unsigned long time = 0; // the time the request carries (0: "now", when the drag's own time is unknown)
+        quint64 sequence = 0;   // when it was sent, for ending the oldest
+        QTimer timeout;
+    };
+    TargetsRequest* requestFor(int changeCount);
+    TargetsRequest* freeRequest();
     void answer(int changeCount, bool offersFileUrls);
     void targetsConverted(_XEvent& event);
     bool pressIsOurs() const;
@@ -56,7 +71,6 @@ private:
     unsigned long m_targets = 0;
     unsigned long m_uriList = 0;
     unsigned long m_typeList = 0;
-    unsigned long m_targetsProperty = 0;
     bool m_running = false;
     QPoint m_pointer;
     bool m_leftHeld = false;
@@ -65,6 +79,8 @@ private:
     bool m_motionQueued = false;
     int m_changeCount = 0;
     QHash<int, bool> m_answers;
-    int m_pendingCount = -1;
-    QTimer m_targetsTimeout;
+    // The server time at which each recent drag's source took the selection.
+    QHash<int, unsigned long> m_changeTimes;
+    std::array<TargetsRequest, targetsRequestSlots> m_requests;
+    quint64 m_requestSequence = 0;
 };

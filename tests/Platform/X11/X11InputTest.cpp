@@ -102,6 +102,61 @@ TEST_F(X11InputTest, EachNewDragOwnerCountsAndItsFileTypesAreAskedOnceWithoutBlo
     EXPECT_TRUE(answers.last().at(1).toBool());
 }
 
+TEST_F(X11InputTest, ATargetsReplyCountsOnlyForTheDragThatAskedIt)
+{
+    QString problem;
+    auto monitor = X11GlobalInputMonitor::create(connection, &problem);
+    ASSERT_TRUE(monitor) << problem.toStdString();
+    monitor->start();
+    QSignalSpy answers(monitor.get(), &GlobalInputMonitor::dragOffersFileUrlsAnswered);
+    auto startSlowSource = [&](QProcess& source, const char* mode) {
+        const int before = monitor->dragChangeCount();
+        source.start(QStringLiteral(XDND_OWNER), {QString::fromLatin1(mode), QStringLiteral("late")});
+        EXPECT_TRUE(source.waitForReadyRead(5000));
+        source.readAll();
+        EXPECT_TRUE(waitUntil([&] { return monitor->dragChangeCount() == before + 1; }));
+        return monitor->dragChangeCount();
+    };
+    auto letAnswer = [](QProcess& source) {
+        source.write("answer\n");
+        ASSERT_TRUE(source.waitForReadyRead(5000));
+        source.readAll();
+        QTest::qWait(100); // the reply is at the server: let it be read
+    };
+
+    // Drag A offers files; its source answers only after drag B (text only) started and asked, before B answers:
+    // in time for A's request, and after A's request gave up.
+    for (const bool aTimesOut : {false, true}) {
+        SCOPED_TRACE(aTimesOut ? "A's answer comes after its time limit" : "A's answer comes in time");
+        QProcess sourceA;
+        QProcess sourceB;
+        const int dragA = startSlowSource(sourceA, "uri");
+        answers.clear();
+        monitor->requestDragOffersFileUrls(dragA);
+        if (aTimesOut) {
+            ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty(); }, 3 * X11GlobalInputMonitor::targetsTimeoutMs));
+            answers.clear();
+        }
+        const int dragB = startSlowSource(sourceB, "text");
+        monitor->requestDragOffersFileUrls(dragB);
+        letAnswer(sourceA);
+        letAnswer(sourceB);
+        ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty() && answers.last().at(0).toInt() == dragB; }));
+
+        QList<std::pair<int, bool>> got;
+        for (const QList<QVariant>& a : answers)
+            got.append({a.at(0).toInt(), a.at(1).toBool()});
+        QList<std::pair<int, bool>> expected{{dragB, false}};
+        if (!aTimesOut)
+            expected.prepend({dragA, true});
+        EXPECT_EQ(got, expected);
+        for (QProcess* source : {&sourceA, &sourceB}) {
+            source->kill();
+            source->waitForFinished();
+        }
+    }
+}
+
 TEST_F(X11InputTest, RelativeMotionWithTheButtonHeldIsADragAndCarriesTheControlKey)
 {
     QString problem;

@@ -3,6 +3,7 @@
 #include "Core/Interaction/DragLauncher.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PlatformServices.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"
 
@@ -70,15 +71,28 @@ bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& ho
         return false;
     QList<QUrl> newestFirst;
     QList<QUrl> unreadable;
-    for (auto it = m_shelfTile->stashedFiles().crbegin(); it != m_shelfTile->stashedFiles().crend(); ++it)
-        (QFileInfo(it->toLocalFile()).isReadable() ? newestFirst : unreadable).append(*it);
-    if (!unreadable.isEmpty()) {
-        QStringList paths;
-        for (const QUrl& url : unreadable)
-            paths.append(url.toLocalFile());
-        QLOG_AT(GlintrowLogLevel::Warning, QString(), QStringLiteral("start"),
-                QStringLiteral("Kept on the shelf, not readable: ") + paths.join(QStringLiteral(", ")));
+    QList<QUrl> gone;
+    for (auto it = m_shelfTile->stashedFiles().crbegin(); it != m_shelfTile->stashedFiles().crend(); ++it) {
+        const QFileInfo info(it->toLocalFile());
+        (!info.exists() && !info.isSymLink() ? gone : info.isReadable() ? newestFirst : unreadable).append(*it);
     }
+    auto pathList = [](const QList<QUrl>& urls) {
+        QStringList paths;
+        for (const QUrl& url : urls)
+            paths.append(url.toLocalFile());
+        return paths.join(QStringLiteral(", "));
+    };
+    // A file that is gone has nothing left to deliver: it leaves the shelf.
+    if (!gone.isEmpty()) {
+        QList<QUrl> kept = m_shelfTile->stashedFiles();
+        kept.removeIf([&gone](const QUrl& url) { return gone.contains(url); });
+        m_shelfTile->setStashedFiles(kept);
+        QLOG_AT(GlintrowLogLevel::Warning, QString(), QStringLiteral("start"),
+                QStringLiteral("Off the shelf, no longer there: ") + pathList(gone));
+    }
+    if (!unreadable.isEmpty())
+        QLOG_AT(GlintrowLogLevel::Warning, QString(), QStringLiteral("start"),
+                QStringLiteral("Kept on the shelf, not readable: ") + pathList(unreadable));
     if (newestFirst.isEmpty())
         return false;
 
@@ -92,6 +106,8 @@ bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& ho
     request.defaultAction = Qt::CopyAction;
 
     setDragging(true);
+    if (const std::shared_ptr<DropFinishReports> reports = platform().dropFinishReports)
+        reports->dragStarting();
     QLOG(QStringLiteral("draggingSession willBeginAt ") + pointText(pointerPosition()));
     if (m_appState)
         m_appState->setDragging(true);
@@ -106,8 +122,22 @@ bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& ho
         QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("dragEnded"), result.logText);
         if (self)
             self->setDragging(false);
-        if (result.delivered && shelf)
-            clearShelf(state ? state->dataModel() : nullptr, shelf->id(), unreadable);
+        if (result.delivered && shelf) {
+            auto clear = [state, id = shelf->id(), unreadable] {
+                clearShelf(state ? state->dataModel() : nullptr, id, unreadable);
+            };
+            // The target accepted the drop; on X11 it says only afterwards whether it managed to take the files.
+            if (const std::shared_ptr<DropFinishReports> reports = platform().dropFinishReports)
+                reports->awaitLastDrop(state, [clear](bool failed) {
+                    if (failed)
+                        QLOG_AT(GlintrowLogLevel::Warning, QString(), QStringLiteral("dragEnded"),
+                                QStringLiteral("Kept on the shelf: the destination reports that the drop failed"));
+                    else
+                        clear();
+                });
+            else
+                clear();
+        }
         NotificationCenter::shared().post(Notifications::internalDragEnded);
     });
     return true;

@@ -32,10 +32,12 @@ Qt::DropActions shelfDragOutActions(SettingDefaultAction defaultAction);
 void clearShelf(DataModel* model, const QUuid& shelfId, const QList<QUrl>& keep = {});
 
 // Drags the files parked on a shelf out to another place (another application, the desktop): the files travel as
-// "text/uri-list", newest first. A parked file that can no longer be read (its permissions changed, it is gone) stays
-// out of the drag and on the shelf, so the destination is never handed a file it cannot copy. The shelf lets go of
-// the dragged files when the destination took them by copy or move; a cancelled or linked drag keeps them. Every drag
-// ends by posting "internal.drag.ended". The drag-out never touches a file on disk.
+// "text/uri-list", newest first. A parked file that is gone when the drag starts leaves the shelf (one log line) and
+// the drag; one that is there but can no longer be read (its permissions changed) stays out of the drag and on the
+// shelf, so the destination is never handed a file it cannot copy. The shelf lets go of the dragged files when the
+// destination took them by copy or move, unless the window system reports that the destination then failed the
+// drop; a cancelled or linked drag keeps them. Every drag ends by posting "internal.drag.ended". The drag-out never
+// touches a file on disk.
 class ShelfDragOut : public QObject {
     Q_OBJECT
 public:

@@ -263,26 +263,65 @@ TEST_F(ShelfTileTest, DragOutCarriesTheFilesNewestFirstAndEndsByTheDestinationsA
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
 }
 
-TEST_F(ShelfTileTest, AParkedFileThatCannotBeReadStaysOutOfTheDragAndOnTheShelf)
+TEST_F(ShelfTileTest, AnAcceptedDropEmptiesTheShelfOnlyOnceTheTargetDoesNotReportItFailed)
 {
     ShelfTileView* view = showView();
-    const QList<QUrl> parked = files({"a.txt", "gone.txt", "c.txt"});
-    // Permissions refuse nothing to root: a file that is gone stands for one that cannot be read.
+    const QList<QUrl> parked = files({"a.txt", "b.txt"});
+    fakes.dropFinishReports->reportAtOnce.reset();
+    struct Case {
+        const char* name;
+        bool failed;
+    };
+    for (const Case c : {Case{"the target reports success (or nothing)", false}, Case{"the target failed", true}}) {
+        SCOPED_TRACE(c.name);
+        LogStore::shared().clear();
+        shelf->setStashedFiles(parked);
+        const int starting = fakes.dropFinishReports->dragsStarting;
+        ASSERT_TRUE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::move));
+        EXPECT_EQ(fakes.dropFinishReports->dragsStarting, starting + 1);
+        launcher.finish(Qt::MoveAction);
+        // The drag is over and announced; the shelf waits for the target's word.
+        EXPECT_FALSE(view->dragging());
+        EXPECT_EQ(shelf->stashedFiles(), parked);
+        fakes.dropFinishReports->report(c.failed);
+        EXPECT_EQ(shelf->stashedFiles(), c.failed ? parked : QList<QUrl>{});
+        EXPECT_EQ(logMessages().filter(QStringLiteral("the destination reports that the drop failed")).size(),
+                  c.failed ? 1 : 0);
+    }
+}
+
+TEST_F(ShelfTileTest, AtDragStartAGoneFileLeavesTheShelfAndAnUnreadableOneStaysOutOfTheDrag)
+{
+    ShelfTileView* view = showView();
+    const QList<QUrl> parked = files({"a.txt", "gone.txt", "locked.txt", "d.txt"});
     ASSERT_TRUE(QFile::remove(parked[1].toLocalFile()));
+    // Permissions refuse nothing to root: there the locked file is read like any other (a normal user's journey
+    // covers it).
+    ASSERT_TRUE(QFile::setPermissions(parked[2].toLocalFile(), {}));
+    const bool locked = !QFileInfo(parked[2].toLocalFile()).isReadable();
     shelf->setStashedFiles(parked);
 
     ASSERT_TRUE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::copy));
-    EXPECT_EQ(launcher.current().mime->urls(), (QList<QUrl>{parked[2], parked[0]}));
-    EXPECT_EQ(
-        logMessages().filter(QStringLiteral("Kept on the shelf, not readable: ") + parked[1].toLocalFile()).size(), 1);
+    const QList<QUrl> offered =
+        locked ? QList<QUrl>{parked[3], parked[0]} : QList<QUrl>{parked[3], parked[2], parked[0]};
+    EXPECT_EQ(launcher.current().mime->urls(), offered);
+    // The gone file left the shelf at once, with one line; the others wait for the drag's end.
+    EXPECT_EQ(shelf->stashedFiles(), (QList<QUrl>{parked[0], parked[2], parked[3]}));
+    const QStringList log = logMessages();
+    EXPECT_EQ(log.filter(QStringLiteral("Off the shelf, no longer there: ") + parked[1].toLocalFile()).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("Kept on the shelf, not readable: ") + parked[2].toLocalFile()).size(),
+              locked ? 1 : 0);
     launcher.finish(Qt::CopyAction);
-    EXPECT_EQ(shelf->stashedFiles(), QList<QUrl>{parked[1]});
+    EXPECT_EQ(shelf->stashedFiles(), locked ? QList<QUrl>{parked[2]} : QList<QUrl>{});
 
-    // Nothing readable is left: no drag starts, and the file stays parked.
+    // Only gone files: they leave, and no drag starts.
+    const QList<QUrl> vanished = files({"e.txt"});
+    ASSERT_TRUE(QFile::remove(vanished[0].toLocalFile()));
+    shelf->setStashedFiles(vanished);
     const int started = launcher.started;
     EXPECT_FALSE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::copy));
     EXPECT_EQ(launcher.started, started);
-    EXPECT_EQ(shelf->stashedFiles(), QList<QUrl>{parked[1]});
+    EXPECT_TRUE(shelf->stashedFiles().isEmpty());
 }
 
 TEST_F(ShelfTileTest, PressOnThePileOffersActionsByTheSettingAndNothingInLayoutModeOrWhenEmpty)
