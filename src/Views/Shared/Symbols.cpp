@@ -26,6 +26,16 @@ QSvgRenderer& renderer(const QString& name)
         slot = new QSvgRenderer(resourcePath(name));
     return *slot;
 }
+
+// True with the pixmap cached under KEY; else false with a transparent one DEVICE pixels square to draw into.
+bool cachedOrBlank(const QString& key, int device, QPixmap* result)
+{
+    if (QPixmapCache::find(key, result))
+        return true;
+    *result = QPixmap(device, device);
+    result->fill(Qt::transparent);
+    return false;
+}
 } // namespace
 
 bool exists(const QString& name)
@@ -39,10 +49,8 @@ QPixmap pixmap(const QString& name, int side, const QColor& color, qreal deviceP
     const QString key =
         QStringLiteral("symbol:%1:%2:%3:%4").arg(name).arg(device).arg(color.rgba()).arg(devicePixelRatio);
     QPixmap result;
-    if (QPixmapCache::find(key, &result))
+    if (cachedOrBlank(key, device, &result))
         return result;
-    result = QPixmap(device, device);
-    result.fill(Qt::transparent);
     QSvgRenderer& drawing = renderer(name);
     if (drawing.isValid()) {
         QPainter painter(&result);
@@ -64,10 +72,8 @@ QPixmap layeredPixmap(const QString& name, int side, const QList<QColor>& layerC
     for (const QColor& color : layerColors)
         key += QLatin1Char(':') + QString::number(color.rgba());
     QPixmap result;
-    if (QPixmapCache::find(key, &result))
+    if (cachedOrBlank(key, device, &result))
         return result;
-    result = QPixmap(device, device);
-    result.fill(Qt::transparent);
     QSvgRenderer& drawing = renderer(name);
     if (drawing.isValid()) {
         const QRectF box = drawing.viewBoxF();
