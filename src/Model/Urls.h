@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Model/LocalPath.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -14,11 +16,12 @@ inline QString absoluteString(const QUrl& url)
     return url.toString(QUrl::FullyEncoded);
 }
 
-// The absolute string of a local path's file URL, as absoluteString(QUrl::fromLocalFile(path)) gives it
-// ("file:///home/u/My%20Docs"), made without building a URL: a transfer writes two for every file.
+// The absolute string of a local path's file URL, as absoluteString(localFileUrl(path)) gives it
+// ("file:///home/u/My%20Docs"), made without building a URL: a transfer writes two for every file. The path's bytes
+// (pathBytes()) are what is encoded, so a name that is not UTF-8 keeps its bytes.
 inline QString fileUrlText(const QString& localPath)
 {
-    // The bytes a URL's path keeps as they are; every other byte of the UTF-8 path is written as "%XX".
+    // The bytes a URL's path keeps as they are; every other byte of the path is written as "%XX".
     static constexpr auto kPlain = [] {
         std::array<bool, 256> plain{};
         for (int b = 0; b < 128; ++b)
@@ -28,15 +31,15 @@ inline QString fileUrlText(const QString& localPath)
         return plain;
     }();
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = localPath.toUtf8();
+    const QByteArray bytes = pathBytes(localPath);
     qsizetype length = 7;
-    for (const char c : utf8)
+    for (const char c : bytes)
         length += kPlain[static_cast<unsigned char>(c)] ? 1 : 3;
     QString out(length, Qt::Uninitialized);
     QChar* at = out.data();
     for (const char c : std::string_view("file://"))
         *at++ = QLatin1Char(c);
-    for (const char c : utf8) {
+    for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (kPlain[b]) {
             *at++ = QLatin1Char(c);
@@ -55,7 +58,7 @@ inline QUrl folderUrl(const QString& localPath)
     QString path = localPath;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    return QUrl::fromLocalFile(path);
+    return localFileUrl(path);
 }
 
 // The URL with a trailing "/" on its path (unchanged when it has one).

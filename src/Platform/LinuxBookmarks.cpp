@@ -19,10 +19,18 @@ struct Identity {
     quint64 inode = 0;
 };
 
-std::optional<Identity> identityOf(const QString& path, QString* error)
+// The path a local file URL names, byte for byte: "%E9" in a URL is that byte, whatever text it would decode to.
+QByteArray nativePath(const QUrl& url)
+{
+    if (!url.host().isEmpty())
+        return QFile::encodeName(url.toLocalFile());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+std::optional<Identity> identityOf(const QByteArray& path, QString* error)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (::stat(path.constData(), &info) != 0) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return std::nullopt;
@@ -47,16 +55,20 @@ std::optional<QByteArray> LinuxBookmarks::create(const QUrl& folder, QString* er
         return std::nullopt;
     }
     const QString path = folder.toLocalFile();
-    const auto identity = identityOf(path, error);
+    const QByteArray native = nativePath(folder);
+    const auto identity = identityOf(native, error);
     if (!identity)
         return std::nullopt;
-    const QJsonObject record{
+    QJsonObject record{
         {QStringLiteral("kind"), kKind},
         {QStringLiteral("version"), kVersion},
         {QStringLiteral("path"), path},
         {QStringLiteral("device"), QString::number(identity->device)},
         {QStringLiteral("inode"), QString::number(identity->inode)},
     };
+    // A name that is not UTF-8 has no exact text: the URL keeps it ("caf%E9"). Other records stay as they were.
+    if (QFile::encodeName(path) != native)
+        record.insert(QStringLiteral("url"), folder.toString(QUrl::FullyEncoded));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -70,7 +82,13 @@ std::optional<LinuxBookmarks::Record> LinuxBookmarks::Record::read(const QByteAr
         || record.value(QStringLiteral("version")).toInt() != kVersion || !path.startsWith(QLatin1Char('/')) || !device
         || !inode)
         return std::nullopt;
-    return Record{path, QUrl::fromLocalFile(path), *device, *inode};
+    if (const QJsonValue url = record.value(QStringLiteral("url")); url.isString()) {
+        const QUrl exact(url.toString(), QUrl::StrictMode);
+        if (!exact.isValid() || !exact.isLocalFile())
+            return std::nullopt;
+        return Record{nativePath(exact), exact, *device, *inode};
+    }
+    return Record{QFile::encodeName(path), QUrl::fromLocalFile(path), *device, *inode};
 }
 
 std::optional<LinuxBookmarks::Record> LinuxBookmarks::record(const QByteArray& data)
@@ -109,7 +127,7 @@ bool LinuxBookmarks::startAccess(const QUrl& folder)
 {
     if (!folder.isLocalFile())
         return false;
-    const QByteArray path = QFile::encodeName(folder.toLocalFile());
+    const QByteArray path = nativePath(folder);
     // A folder is reached when it can be entered, anything else when it exists: one call in the common case.
     if (::access(path.constData(), X_OK) == 0)
         return true;
@@ -122,7 +140,7 @@ bool LinuxBookmarks::startAccess(const QUrl& folder)
 std::optional<QUrl> LinuxBookmarks::resolveAndStartAccess(const QByteArray& data)
 {
     const std::optional<Record> record = this->record(data);
-    if (record && ::access(QFile::encodeName(record->path).constData(), X_OK) == 0)
+    if (record && ::access(record->path.constData(), X_OK) == 0)
         return record->url;
     return BookmarkProvider::resolveAndStartAccess(data);
 }

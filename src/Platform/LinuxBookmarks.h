@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// Bookmarks on Linux: the data records a folder's path and its identity (device and inode). Resolving fails when
+// Bookmarks on Linux: the data records a folder's path and its identity (device and inode); for a path that is not
+// UTF-8, its URL as well, which keeps the bytes. Resolving fails when
 // the data is unreadable or the path is gone, and reports stale when something else now stands at the path.
 // Starting access checks that the folder can be reached; there is nothing to release.
 class LinuxBookmarks final : public BookmarkProvider {
@@ -24,7 +25,7 @@ private:
     // What a bookmark's data records. Read once per data: a transfer resolves its destination's bookmark for every
     // file it writes.
     struct Record {
-        QString path;
+        QByteArray path; // as the file system spells it
         QUrl url;
         quint64 device = 0;
         quint64 inode = 0;

@@ -1,10 +1,10 @@
 #include "Services/FolderTileRefresher.h"
 
+#include "Model/LocalPath.h"
 #include "Platform/MainThread.h"
 #include "Services/Log.h"
 #include "Services/Sandbox.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QMutex>
 #include <QMutexLocker>
@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -20,8 +21,9 @@ bool existsAt(const QUrl& url)
 {
     if (!url.isLocalFile())
         return false;
-    const QString path = url.toLocalFile();
-    return !path.isEmpty() && QFileInfo::exists(path);
+    const QByteArray path = pathBytes(localPath(url)); // by its bytes: a name that is not UTF-8 is there too
+    struct stat info {};
+    return !path.isEmpty() && ::stat(path.constData(), &info) == 0;
 }
 
 // The sizes an icon offers; an icon's "size" for deciding whether a fresh one replaces the held one.

@@ -1,5 +1,6 @@
 #include "Transfer/FileGatherer.h"
 
+#include "Model/LocalPath.h"
 #include "Platform/FileDescriptors.h"
 #include "Services/Logger.h"
 
@@ -8,12 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <fts.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-const QString kNotText = QStringLiteral("Name is not valid UTF-8");
 
 // `path` without the leading `prefix` (the base path and its "/"); whole when it does not begin with it.
 QString relativeTo(const QString& path, const QString& prefix)
@@ -43,15 +44,6 @@ void note(QList<GatherError>* errors, const QString& path, const QString& messag
         errors->append({path, message});
 }
 
-// The name as text, or nothing when its bytes are not UTF-8 (the text would name another file).
-std::optional<QString> decoded(QByteArrayView bytes)
-{
-    QString text = QString::fromLocal8Bit(bytes);
-    if (text.contains(QChar::ReplacementCharacter) && QFile::encodeName(text) != bytes)
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
 bool FileGatherer::isTemporaryName(QByteArrayView name)
@@ -72,10 +64,10 @@ bool FileGatherer::isTemporaryName(QByteArrayView name)
 void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
                           int& count, QList<GatherError>* errors)
 {
-    const QString rootPath = url.toLocalFile();
+    const QString rootPath = localPath(url);
     if (rootPath.isEmpty())
         return;
-    const QByteArray rootName = QFile::encodeName(rootPath);
+    const QByteArray rootName = pathBytes(rootPath);
     const QString basePrefix = basePath + QLatin1Char('/');
     struct stat info {};
     if (::stat(rootName.constData(), &info) != 0) {
@@ -104,19 +96,13 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
     const QString rootWithSlash = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
     while (FTSENT* entry = ::fts_read(tree)) {
         const QByteArrayView bytes(entry->fts_path, entry->fts_pathlen);
-        const std::optional<QString> path = decoded(bytes);
-        const QString shown = path.value_or(QString::fromLocal8Bit(bytes));
-        const QString itemPath = shown.startsWith(rootWithSlash) ? shown : rootWithSlash + shown;
+        const QString path = pathFromBytes(bytes); // every byte kept: a name that is not UTF-8 is copied as it is
+        const QString itemPath = path.startsWith(rootWithSlash) ? path : rootWithSlash + path;
         if (entry->fts_info == FTS_DP)
             continue; // the post-order visit of a folder
         if (entry->fts_level == FTS_ROOTLEVEL) {
             if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR)
                 note(errors, rootPath, errnoText(entry->fts_errno));
-            continue;
-        }
-        if (!path) {
-            note(errors, itemPath, kNotText);
-            ::fts_set(tree, entry, FTS_SKIP);
             continue;
         }
         if (entry->fts_info == FTS_NS || entry->fts_info == FTS_ERR || !entry->fts_statp) {
@@ -133,8 +119,15 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
 }
 std::optional<QString> Hasher::sha256(const QUrl& url)
 {
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened by its bytes: QFile would spell a name that is not UTF-8 otherwise.
+    const int fd = ::open(pathBytes(localPath(url)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Logger::warning(QStringLiteral("Error hashing file: ") + errnoText(errno));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         Logger::warning(QStringLiteral("Error hashing file: ") + file.errorString());
         return std::nullopt;
     }

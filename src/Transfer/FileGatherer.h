@@ -22,8 +22,8 @@ public:
     // index from `count`, its path with the leading `basePath` + "/" taken off and its size (lstat; for a link to a
     // file, the file's size, which is what a copy writes), which is added to `totalSize`. Left out, each with a
     // `GatherError` when `errors` is given: a missing source or dangling link, an entry whose attributes cannot be
-    // read, a folder that cannot be listed (the folder itself is still an item), a name that is not valid UTF-8
-    // (with all below it) and the temporary files of unfinished copies.
+    // read, a folder that cannot be listed (the folder itself is still an item) and the temporary files of
+    // unfinished copies. Paths keep every byte of the names (pathFromBytes()), UTF-8 or not.
     static void gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
                        int& count, QList<GatherError>* errors = nullptr);
 

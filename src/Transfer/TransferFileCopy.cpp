@@ -1,5 +1,6 @@
 #include "Transfer/TransferRun.h"
 
+#include "Model/LocalPath.h"
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
@@ -8,8 +9,6 @@
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -31,6 +30,31 @@ const QString kIsSource = QStringLiteral("Destination is the source");
 const QString kSameDestination = QStringLiteral("Same destination as an earlier item");
 
 using Clock = std::chrono::steady_clock;
+
+// Makes the folder and any missing folder above it (as mkdir -p); true when a folder is there in the end. On failure
+// errno says why.
+bool makeFolders(const QByteArray& path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    if (errno != ENOENT)
+        return false;
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == '/')
+        --end;
+    const qsizetype slash = path.lastIndexOf('/', end - 1);
+    if (slash > 0 && !makeFolders(path.left(slash)))
+        return false;
+    if (::mkdir(path.constData(), 0777) == 0)
+        return true;
+    // Made meanwhile by someone else: fine as long as it is a folder.
+    return errno == EEXIST && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 template <typename F>
 SysResult retrying(F&& call)
@@ -139,7 +163,7 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destinati
 {
     const QUrl destUrl = appendingPath(destination, item.relativePath);
     const QString source = item.localPath();
-    return copyItem(item, {source, QDir::cleanPath(destUrl.toLocalFile()), lastComponent(source)}, durable, 0);
+    return copyItem(item, {source, QDir::cleanPath(localPath(destUrl)), lastComponent(source)}, durable, 0);
 }
 
 CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
@@ -169,7 +193,7 @@ CopyResult TransferRun::copyOnce(CopyState& c, unsigned ownMode, CopyRecord* rec
 // Regular files only (a link to one is followed): a FIFO, device or socket is never opened for reading.
 std::optional<CopyResult> TransferRun::openSource(CopyState& c, unsigned ownMode)
 {
-    const QByteArray sourcePath = QFile::encodeName(c.paths.source);
+    const QByteArray sourcePath = pathBytes(c.paths.source);
     c.sourceInfo.st_mode = ownMode;
     if (!S_ISREG(ownMode) && ::stat(sourcePath.constData(), &c.sourceInfo) != 0)
         return c.fail(errnoText(errno));
@@ -326,7 +350,7 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
         return *failed;
     }
     if (c.durable && (!record || record->checked)) {
-        const QByteArray folder = QFile::encodeName(parentPath(c.paths.destination));
+        const QByteArray folder = pathBytes(parentPath(c.paths.destination));
         const SysResult dir =
             retrying([&] { return m_ops->open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
         const SysResult synced = dir.ok() ? retrying([&] { return m_ops->fsync(static_cast<int>(dir.value)); }) : dir;
@@ -352,11 +376,11 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
 bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 {
     const QString tempPath =
-        c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target) : QFile::decodeName(c.tempPath);
+        c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target) : pathFromBytes(c.tempPath);
     const QString& destPath = c.paths.destination;
     const GatheredItem& item = c.item;
     return validatePaths(
-        c.paths.source, tempPath, [&item] { return item.url(); }, [&destPath] { return QUrl::fromLocalFile(destPath); },
+        c.paths.source, tempPath, [&item] { return item.url(); }, [&destPath] { return localFileUrl(destPath); },
         m_state.validation, {sourceSize, copySize}, [&c](const QString& text) { c.log(text); });
 }
 
@@ -364,7 +388,7 @@ bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 // left alone; anything else there is replaced.
 std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& written)
 {
-    const QByteArray finalPath = QFile::encodeName(c.paths.destination);
+    const QByteArray finalPath = pathBytes(c.paths.destination);
     if (c.tempPath.isEmpty()) {
         // A file without a name: linked in where the name is free, else given a temporary name to replace by.
         const SysResult linked = m_ops->linkOpenFile(c.target, finalPath.constData());
@@ -441,8 +465,8 @@ SysResult TransferRun::nameTemporary(CopyState& c)
 
 QByteArray TransferRun::temporaryName(const QString& destPath)
 {
-    const QByteArray encodedFolder = QFile::encodeName(parentPath(destPath));
-    const QByteArray encodedName = QFile::encodeName(lastComponent(destPath));
+    const QByteArray encodedFolder = pathBytes(parentPath(destPath));
+    const QByteArray encodedName = pathBytes(lastComponent(destPath));
     const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
     const QByteArray leaf =
         encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part" : "." + encodedName + ".quillmarsh-" + tag + ".part";
@@ -465,7 +489,7 @@ bool TransferRun::FileStamp::operator==(const FileStamp& other) const
 // and goes with a crash), else a new file under a temporary name.
 SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPath)
 {
-    const QByteArray folder = QFile::encodeName(parentPath(destPath));
+    const QByteArray folder = pathBytes(parentPath(destPath));
     const SysResult anonymous =
         retrying([&] { return m_ops->open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
     if (anonymous.ok() || (anonymous.error != EOPNOTSUPP && anonymous.error != EISDIR && anonymous.error != EINVAL))
@@ -483,8 +507,7 @@ SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPa
 }
 bool TransferRun::createDirectory(const QUrl& url)
 {
-    const QString path = url.toLocalFile();
-    if (QDir().mkpath(path) && QFileInfo(path).isDir())
+    if (makeFolders(pathBytes(localPath(url))))
         return true;
     Logger::warning(QStringLiteral("Could not create directory for url ") + absoluteString(url));
     const int error = errno;
@@ -500,7 +523,7 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
     if (m_refusedFolders.contains(path))
         return FolderState::IsSource;
     if (!m_knownFolders.contains(path)) {
-        if (!createDirectory(QUrl::fromLocalFile(path)))
+        if (!createDirectory(localFileUrl(path)))
             return FolderState::Failed;
         // A link or a mount that leads back into a source: nothing is written there.
         const auto id = identityOf(path, true);

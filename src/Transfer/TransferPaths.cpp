@@ -1,10 +1,12 @@
 #include "Transfer/TransferPaths.h"
 
+#include "Model/LocalPath.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace TransferPaths {
@@ -16,7 +18,7 @@ QStringList components(const QString& cleanPath)
 
 QString standardizedPath(const QUrl& url)
 {
-    return QDir::cleanPath(url.toLocalFile());
+    return QDir::cleanPath(localPath(url));
 }
 
 // Runs once or twice per copied file: no splitting.
@@ -57,15 +59,15 @@ QString resolvedPath(const QString& path)
     QString existing = path;
     QStringList rest;
     while (!existing.isEmpty() && existing != QLatin1String("/")) {
-        const QString canonical = QFileInfo(existing).canonicalFilePath();
-        if (!canonical.isEmpty()) {
-            QString out = canonical;
+        char canonical[PATH_MAX];
+        if (::realpath(pathBytes(existing).constData(), canonical)) {
+            QString out = pathFromBytes(canonical);
             for (const QString& part : rest)
                 out += QLatin1Char('/') + part;
             return QDir::cleanPath(out);
         }
         rest.prepend(lastComponent(existing));
-        existing = QFileInfo(existing).path();
+        existing = parentPath(existing);
     }
     return QDir::cleanPath(QLatin1Char('/') + rest.join(QLatin1Char('/')));
 }
@@ -73,7 +75,7 @@ QString resolvedPath(const QString& path)
 std::optional<Identity> identityOf(const QString& path, bool followLinks)
 {
     struct stat info {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = pathBytes(path);
     if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         return std::nullopt;
     return Identity{info.st_dev, info.st_ino};
@@ -82,7 +84,7 @@ std::optional<Identity> identityOf(const QString& path, bool followLinks)
 bool isFolder(const QString& path, bool followLinks)
 {
     struct stat info {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = pathBytes(path);
     if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         return false;
     return S_ISDIR(info.st_mode);
@@ -92,7 +94,7 @@ bool sourcesCanShareDestinations(const QList<QUrl>& sources)
 {
     QSet<QString> names;
     for (const QUrl& source : sources) {
-        const QString path = source.toLocalFile();
+        const QString path = localPath(source);
         const QString clean = QDir::cleanPath(path);
         const QString name = lastComponent(clean);
         if ((path != clean && path != clean + QLatin1Char('/')) || names.contains(name))

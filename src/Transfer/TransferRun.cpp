@@ -1,5 +1,6 @@
 #include "Transfer/TransferRun.h"
 
+#include "Model/LocalPath.h"
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
@@ -10,7 +11,6 @@
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -19,6 +19,12 @@ using namespace TransferPaths;
 
 QUrl appendingPath(const QUrl& folder, const QString& relativePath)
 {
+    if (folder.isLocalFile() && folder.host().isEmpty()) {
+        QString path = localPath(folder);
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        return localFileUrl(path + relativePath);
+    }
     QString path = folder.path();
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
@@ -50,7 +56,7 @@ TransferWorkerResult TransferRun::finishJob(TransferWorkerResult result, bool ra
 TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
                                       TransferWorkerValidationType validation)
 {
-    const QUrl standardizedDestination = QUrl::fromLocalFile(standardizedPath(destination));
+    const QUrl standardizedDestination = localFileUrl(standardizedPath(destination));
     QList<QUrl> validSources;
     for (const QUrl& source : sources) {
         if (isValidSource(source, standardizedDestination))
@@ -71,7 +77,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
 
     m_state.move = operation == DragOperation::move;
     m_state.validation = validation;
-    m_state.destinationFolder = destination.toLocalFile();
+    m_state.destinationFolder = localPath(destination);
     if (!m_state.destinationFolder.endsWith(QLatin1Char('/')))
         m_state.destinationFolder += QLatin1Char('/');
     // The items of one clean source have destinations of their own below its name, so only sources that share a
@@ -85,7 +91,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     bool success = m_state.success();
     if (success && m_state.move) {
         for (const SourceRange& range : gathered.ranges) {
-            if (isFolder(range.url.toLocalFile(), false))
+            if (isFolder(localPath(range.url), false))
                 success = removeEmptiedFolders(gathered.items, range.first, range.end, range.url) && success;
         }
     }
@@ -119,7 +125,7 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
         record.valid = true;
         m_report->sources.append(record);
         out.ranges.append({source, first, count});
-        const QString root = source.toLocalFile();
+        const QString root = localPath(source);
         if (const auto id = identityOf(root, true); id && isFolder(root, true)) {
             m_sourceFolders.insert(*id);
             if (first == count)
@@ -240,7 +246,7 @@ TransferRun::Pending TransferRun::prepare(const GatheredItem& item) const
     p.ownMode = item.mode;
     if (p.ownMode == 0) {
         struct stat own {};
-        if (::lstat(QFile::encodeName(p.sourcePath).constData(), &own) == 0)
+        if (::lstat(pathBytes(p.sourcePath).constData(), &own) == 0)
             p.ownMode = own.st_mode;
     }
     return p;
@@ -297,7 +303,7 @@ void TransferRun::finishItem(Pending& p)
                                  ? p.record.checked
                                  : validatePaths(
                                      p.sourcePath, destPath, [&item] { return item.url(); },
-                                     [&destPath] { return QUrl::fromLocalFile(destPath); }, m_state.validation, {});
+                                     [&destPath] { return localFileUrl(destPath); }, m_state.validation, {});
     if (!entry.validationResult)
         m_state.allVerified = false;
     // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
@@ -326,11 +332,10 @@ void TransferRun::removeSource(Pending& p)
 QString TransferRun::reasonToKeep(const Pending& p) const
 {
     struct stat source {};
-    if (::stat(QFile::encodeName(p.sourcePath).constData(), &source) != 0
-        || !(FileStamp::of(source) == p.record.source))
+    if (::stat(pathBytes(p.sourcePath).constData(), &source) != 0 || !(FileStamp::of(source) == p.record.source))
         return QStringLiteral("The source changed after it was copied");
     struct stat there {};
-    if (!m_ops->lstat(QFile::encodeName(p.destPath).constData(), &there).ok()
+    if (!m_ops->lstat(pathBytes(p.destPath).constData(), &there).ok()
         || !(Identity{there.st_dev, there.st_ino} == p.record.written))
         return QStringLiteral("The copy was replaced at the destination");
     return {};
@@ -338,7 +343,7 @@ QString TransferRun::reasonToKeep(const Pending& p) const
 
 int TransferRun::removeItem(const QUrl& url)
 {
-    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    const QByteArray path = pathBytes(localPath(url));
     struct stat info {};
     int rc = ::lstat(path.constData(), &info);
     if (rc == 0)
@@ -360,7 +365,7 @@ bool TransferRun::removeEmptiedFolders(const QList<GatheredItem>& items, int fir
         if (isFolder(items[i].path, false))
             removeItem(items[i].url());
     }
-    if (!isFolder(source.toLocalFile(), false))
+    if (!isFolder(localPath(source), false))
         return true;
     const int error = removeItem(source);
     return error == 0 || error == ENOTEMPTY || error == EEXIST;

@@ -1,10 +1,10 @@
 #include "Transfer/TransferRun.h"
 
+#include "Model/LocalPath.h"
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Transfer/TransferPaths.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -22,7 +22,7 @@ void TransferRun::refuse(const QString& standardized, const QString& error)
 {
     TransferReportSource source;
     source.name = lastComponent(standardized);
-    source.path = absoluteString(QUrl::fromLocalFile(standardized));
+    source.path = absoluteString(localFileUrl(standardized));
     source.valid = false;
     source.error = error;
     m_report->sources.append(source);
@@ -107,7 +107,7 @@ bool TransferRun::holdsDestination(const QUrl& source, const QList<GatheredItem>
 
 TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(qint64 needed, const QUrl& destination)
 {
-    const QByteArray path = QFile::encodeName(destination.toLocalFile());
+    const QByteArray path = pathBytes(localPath(destination));
     const SysResult available = m_ops->availableSpace(path.constData());
     if (!available.ok())
         return DiskSpace::Unreadable; // the job's result says so; the reason goes no further

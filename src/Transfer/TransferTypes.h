@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Model/LocalPath.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QUrl>
@@ -63,13 +65,8 @@ struct GatheredItem {
     dev_t device = 0;     // which file it is (lstat), so folders met again elsewhere are known
     ino_t inode = 0;
 
-    // The item's own URL: the source URL with the item's path.
-    QUrl url() const
-    {
-        QUrl out = source;
-        out.setPath(path);
-        return out;
-    }
+    // The item's own URL: the file URL of its path.
+    QUrl url() const { return localFileUrl(path); }
     QString localPath() const { return path; }
 };
 

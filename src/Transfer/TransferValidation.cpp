@@ -1,10 +1,9 @@
 #include "Transfer/TransferRun.h"
 
+#include "Model/LocalPath.h"
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Transfer/FileGatherer.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -12,7 +11,7 @@
 bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
 {
     return validatePaths(
-        source.toLocalFile(), destination.toLocalFile(), [&] { return source; }, [&] { return destination; }, type,
+        localPath(source), localPath(destination), [&] { return source; }, [&] { return destination; }, type,
         CopiedSizes{});
 }
 
@@ -32,7 +31,7 @@ bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPa
                            : sizesMatch(sourcePath, destPath, source(), destination());
         break;
     case TransferWorkerValidationType::Sha256:
-        ok = validateSha256(QUrl::fromLocalFile(sourcePath), QUrl::fromLocalFile(destPath));
+        ok = validateSha256(localFileUrl(sourcePath), localFileUrl(destPath));
         break;
     }
     if (!ok) {
@@ -44,7 +43,7 @@ bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPa
 
 bool TransferRun::validateSize(const QUrl& source, const QUrl& destination) const
 {
-    return sizesMatch(source.toLocalFile(), destination.toLocalFile(), source, destination);
+    return sizesMatch(localPath(source), localPath(destination), source, destination);
 }
 
 bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& destLocalPath, const QUrl& source,
@@ -52,8 +51,8 @@ bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& dest
 {
     struct stat sourceInfo {};
     struct stat destInfo {};
-    const QByteArray sourcePath = QFile::encodeName(sourceLocalPath);
-    const QByteArray destPath = QFile::encodeName(destLocalPath);
+    const QByteArray sourcePath = pathBytes(sourceLocalPath);
+    const QByteArray destPath = pathBytes(destLocalPath);
     if (::lstat(sourcePath.constData(), &sourceInfo) != 0 || ::lstat(destPath.constData(), &destInfo) != 0) {
         Logger::warning(errnoText(errno));
         Logger::warning(QStringLiteral("Could not determine size for ") + absoluteString(source)

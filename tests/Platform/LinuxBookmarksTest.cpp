@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(LinuxBookmarks, ResolvesAFolderAndTellsGoneFromReplaced)
@@ -55,6 +57,33 @@ TEST(LinuxBookmarks, ResolvesAFolderAndTellsGoneFromReplaced)
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(bookmarks.startAccess(folder));
     EXPECT_FALSE(bookmarks.resolveAndStartAccess(*data));
+}
+
+// A folder named in Latin-1 ("caf\xe9", not UTF-8) is recorded and reached by its bytes; a UTF-8 one is recorded as
+// it always was.
+TEST(LinuxBookmarks, AFolderWhoseNameIsNotUtf8IsRecordedByItsBytes)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray path = QFile::encodeName(root.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+    const QUrl folder = QUrl::fromEncoded("file://" + path.toPercentEncoding("/") + "/");
+    LinuxBookmarks bookmarks;
+    QString error;
+    const auto data = bookmarks.create(folder, &error);
+    ASSERT_TRUE(data) << error.toStdString();
+    const BookmarkResolution r = bookmarks.resolve(*data);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_FALSE(r.stale);
+    EXPECT_EQ(r.url.toString(QUrl::FullyEncoded), folder.toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(bookmarks.startAccess(folder));
+    EXPECT_EQ(bookmarks.resolveAndStartAccess(*data), std::optional<QUrl>(folder));
+
+    const QString docs = root.filePath(QString::fromUtf8("Caf\xc3\xa9"));
+    ASSERT_TRUE(QDir().mkpath(docs));
+    const auto plain = bookmarks.create(QUrl::fromLocalFile(docs + "/"), &error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->contains("\"url\"")) << plain->constData();
 }
 
 TEST(LinuxBookmarks, RefusesWhatItCannotRecordOrRead)

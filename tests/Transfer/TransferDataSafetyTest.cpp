@@ -2,8 +2,12 @@
 // must still exist somewhere afterwards, and the job must say when it could not do all it was asked.
 #include "TransferFixture.h"
 
+#include "Model/LocalPath.h"
+
 #include <QProcess>
 
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -336,23 +340,74 @@ TEST_F(TransferDataSafetyTest, WhatCannotBeGatheredEndsTheJobInError)
     EXPECT_TRUE(QFileInfo(src("dangling")).isSymLink());
 }
 
-TEST_F(TransferDataSafetyTest, ANameThatIsNotUtf8IsRefusedBeforeAnythingIsMade)
+// Every entry below `dir` by the bytes of its relative path ("a/" for a folder), with a file's content.
+QMap<QByteArray, QByteArray> treeBytes(const QByteArray& dir, const QByteArray& prefix = {})
 {
-    writeFile(src("D/ok.txt"), "ok");
-    const QByteArray folder = QFile::encodeName(src("D")) + "/bad\xff";
-    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-    for (const QByteArray& path : {folder + "/inner.txt", QFile::encodeName(src("D")) + "/\xfe.txt"}) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_EQ(::write(fd, path.constData(), path.size()), path.size());
-        ::close(fd);
+    QMap<QByteArray, QByteArray> out;
+    DIR* handle = ::opendir(dir.constData());
+    if (!handle)
+        return out;
+    while (const dirent* entry = ::readdir(handle)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = dir + '/' + name;
+        struct stat info {};
+        ::lstat(path.constData(), &info);
+        if (S_ISDIR(info.st_mode)) {
+            out.insert(prefix + name + '/', {});
+            out.insert(treeBytes(path, prefix + name + '/'));
+        } else {
+            QFile file;
+            const int fd = ::open(path.constData(), O_RDONLY);
+            out.insert(prefix + name, fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                                          ? file.readAll()
+                                          : QByteArray("<unreadable>"));
+        }
     }
-    TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
-    EXPECT_EQ(listing(dest()), QStringList({"D/", "D/ok.txt"}));
-    EXPECT_EQ(entryErrors(job).size(), 2) << entryErrors(job).join(", ").toStdString();
-    struct stat info {};
-    EXPECT_EQ(::stat((folder + "/inner.txt").constData(), &info), 0);
-    EXPECT_EQ(::stat((QFile::encodeName(src("D")) + "/\xfe.txt").constData(), &info), 0);
+    ::closedir(handle);
+    return out;
+}
+
+// Names that are not UTF-8 (Latin-1 and stray bytes), on the dropped folder itself and below it, are copied and moved
+// byte for byte, under either check.
+TEST_F(TransferDataSafetyTest, NamesThatAreNotUtf8AreCopiedByteExact)
+{
+    const QByteArray root = QFile::encodeName(src()) + "/caf\xe9";
+    const QMap<QByteArray, QByteArray> tree = {
+        {"caf\xe9/", {}},
+        {"caf\xe9/ok.txt", "ok"},
+        {"caf\xe9/\xfe.txt", "fe"},
+        {"caf\xe9/bad\xff/", {}},
+        {"caf\xe9/bad\xff/inn\xe9r.txt", "inner"},
+        {"caf\xe9/bad\xff/empty\xe9/", {}},
+    };
+    const QUrl source = localFileUrl(pathFromBytes(root));
+    for (const auto validation : {TransferWorkerValidationType::Size, TransferWorkerValidationType::Sha256}) {
+        for (const DragOperation operation : {DragOperation::copy, DragOperation::move}) {
+            SCOPED_TRACE(testing::Message() << rawValue(validation).toStdString() << " "
+                                            << (operation == DragOperation::move ? "move" : "copy"));
+            for (auto it = tree.begin(); it != tree.end(); ++it) {
+                const QByteArray path = QFile::encodeName(src()) + '/' + it.key();
+                if (it.key().endsWith('/')) {
+                    ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+                } else {
+                    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    ASSERT_EQ(::write(fd, it.value().constData(), it.value().size()), it.value().size());
+                    ::close(fd);
+                }
+            }
+            TransferWorker job;
+            EXPECT_EQ(runJob(job, {source}, folderUrl(dest()), operation, validation), TransferWorkerResult::Done);
+            EXPECT_EQ(treeBytes(QFile::encodeName(dest())), tree);
+            const QMap<QByteArray, QByteArray> left = operation == DragOperation::move ? decltype(tree){} : tree;
+            EXPECT_EQ(treeBytes(QFile::encodeName(src())), left);
+            for (const TransferReportEntry& e : job.report()->entries)
+                EXPECT_TRUE(e.sourcePath.contains("caf%E9/")) << e.sourcePath.toStdString();
+            for (const QByteArray& made : {root, QFile::encodeName(dest()) + "/caf\xe9"})
+                ASSERT_EQ(std::system(("rm -rf '" + made + "'").constData()), 0);
+        }
+    }
 }
 
 // A moved source that cannot be removed is an error of the job; its copy stays.

@@ -1,8 +1,11 @@
 #include "Core/Interaction/DropPayload.h"
 
-#include <QFileInfo>
+#include "Model/LocalPath.h"
+
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <sys/stat.h>
 
 Qt::KeyboardModifiers liveKeyboardModifiers()
 {
@@ -19,17 +22,29 @@ DropPayload DropPayload::read(const QMimeData* mime, const ModifierReader& modif
 
 namespace {
 
-// The absolute path of an existing local file the URL names, or an empty text.
+// Whether the path names something (a link: what it leads to), and whether that is a folder.
+bool exists(const QString& path, bool* isFolder = nullptr)
+{
+    struct stat info {};
+    if (::stat(pathBytes(path).constData(), &info) != 0)
+        return false;
+    if (isFolder)
+        *isFolder = S_ISDIR(info.st_mode);
+    return true;
+}
+
+// The absolute path of an existing local file the URL names, or an empty text. The path comes from the URL's bytes:
+// a name that is not UTF-8 ("caf%E9") names that very file.
 QString existingLocalPath(const QUrl& url)
 {
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
         return {};
-    QString path = url.toLocalFile();
-    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+    QString path = localPath(url);
+    if (!path.startsWith(QLatin1Char('/')))
         return {};
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (!QFileInfo::exists(path))
+    if (!exists(path))
         return {};
     return path;
 }
@@ -44,7 +59,7 @@ QList<QUrl> localFileUrls(const QMimeData* mime)
     for (const QUrl& url : mime->urls()) {
         const QString path = existingLocalPath(url);
         if (!path.isEmpty())
-            result.append(QUrl::fromLocalFile(path));
+            result.append(localFileUrl(path));
     }
     return result;
 }
@@ -53,12 +68,13 @@ QList<QUrl> localDirectoryUrls(const QMimeData* mime)
 {
     QList<QUrl> result;
     for (const QUrl& url : localFileUrls(mime)) {
-        QString path = url.toLocalFile();
-        if (!QFileInfo(path).isDir())
+        QString path = localPath(url);
+        bool isFolder = false;
+        if (!exists(path, &isFolder) || !isFolder)
             continue;
         if (!path.endsWith(QLatin1Char('/')))
             path.append(QLatin1Char('/'));
-        result.append(QUrl::fromLocalFile(path));
+        result.append(localFileUrl(path));
     }
     return result;
 }

@@ -1,7 +1,8 @@
 #include "Core/Interaction/SubfolderListing.h"
 
+#include "Model/LocalPath.h"
+
 #include <QCollator>
-#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -115,7 +116,7 @@ int walk(const QByteArray& dir, LinkPolicy links, ListingFileSystem& fs, Visit&&
 
 QString ChildDir::path() const
 {
-    return QFile::decodeName(nativePath);
+    return pathFromBytes(nativePath);
 }
 
 ChildDirListing listChildDirs(const QByteArray& nativeDir, LinkPolicy links, ListingFileSystem& fs)
@@ -123,9 +124,9 @@ ChildDirListing listChildDirs(const QByteArray& nativeDir, LinkPolicy links, Lis
     ChildDirListing out;
     out.error = walk(nativeDir, links, fs, [&](const char* name, EntryKind kind, int entryError) {
         if (kind == EntryKind::folder)
-            out.dirs.append(ChildDir{QFile::decodeName(name), childPath(nativeDir, name)});
+            out.dirs.append(ChildDir{QString::fromUtf8(name), childPath(nativeDir, name)});
         else if (kind == EntryKind::unreadable)
-            out.skipped.append(SkippedEntry{QFile::decodeName(name), entryError});
+            out.skipped.append(SkippedEntry{QString::fromUtf8(name), entryError});
         return true;
     });
     if (out.error != 0)
@@ -135,7 +136,7 @@ ChildDirListing listChildDirs(const QByteArray& nativeDir, LinkPolicy links, Lis
 
 ChildDirListing listChildDirs(const QString& dir, LinkPolicy links, ListingFileSystem& fs)
 {
-    return listChildDirs(QFile::encodeName(dir), links, fs);
+    return listChildDirs(pathBytes(dir), links, fs);
 }
 
 ChildDirProbe hasVisibleChildDir(const QByteArray& nativeDir, LinkPolicy links, ListingFileSystem& fs)
@@ -152,7 +153,7 @@ ChildDirProbe hasVisibleChildDir(const QByteArray& nativeDir, LinkPolicy links, 
 
 ChildDirProbe hasVisibleChildDir(const QString& dir, LinkPolicy links, ListingFileSystem& fs)
 {
-    return hasVisibleChildDir(QFile::encodeName(dir), links, fs);
+    return hasVisibleChildDir(pathBytes(dir), links, fs);
 }
 
 void sortByName(QList<ChildDir>& dirs)

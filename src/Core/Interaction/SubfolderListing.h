@@ -26,8 +26,8 @@ ListingFileSystem& realListingFileSystem();
 
 // One row of a subfolder menu or panel: a subfolder, and whether it holds visible subfolders of its own.
 struct DirectoryItem {
-    QString name; // the last path component, as the file system spells it
-    QUrl url;     // the subfolder's file URL, ending in "/"
+    QString name; // the last path component, as shown (a byte that is not UTF-8 shows as U+FFFD)
+    QUrl url;     // the subfolder's file URL, ending in "/", which keeps every byte of its path
     bool hasChildren = false;
     bool operator==(const DirectoryItem&) const = default;
 };
@@ -37,11 +37,11 @@ namespace subfolders {
 // Whether a folder reached through a symbolic link counts as a subfolder.
 enum class LinkPolicy { doNotFollow, follow };
 
-// A visible subfolder: its name and its path as the file system spells them.
+// A visible subfolder: its name as shown and its path as the file system spells it.
 struct ChildDir {
     QString name;
     QByteArray nativePath;
-    QString path() const;
+    QString path() const; // pathFromBytes(): every byte kept
 };
 
 // An entry whose type could not be read: left out of the listing.

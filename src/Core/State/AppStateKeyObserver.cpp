@@ -4,6 +4,7 @@
 #include "Core/State/PanelKey.h"
 #include "Model/ControlPanelState.h"
 #include "Model/DragOperation.h"
+#include "Model/LocalPath.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/Log.h"
@@ -11,11 +12,11 @@
 #include "Transfer/TransferJobs.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,14 +26,15 @@ std::optional<QUrl> pastedSource(const QUrl& url)
 {
     if (!url.isValid() || !url.isLocalFile())
         return std::nullopt;
-    QString path = url.toLocalFile();
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+    QString path = localPath(url); // the URL's bytes: a name that is not UTF-8 keeps naming its file
+    if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (!QFileInfo::exists(path))
+    struct stat info {};
+    if (::stat(pathBytes(path).constData(), &info) != 0)
         return std::nullopt;
-    return QUrl::fromLocalFile(path);
+    return localFileUrl(path);
 }
 
 } // namespace

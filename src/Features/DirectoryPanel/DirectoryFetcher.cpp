@@ -1,10 +1,10 @@
 #include "Features/DirectoryPanel/DirectoryFetcher.h"
 
 #include "Core/Interaction/SubfolderListing.h"
+#include "Model/LocalPath.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 
-#include <QFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -27,11 +27,12 @@ DirectoryFetchResult DirectoryFetcher::listDirectories(const QUrl& folder, Listi
     using namespace subfolders;
     ListingFileSystem& calls = fs ? *fs : realListingFileSystem();
     DirectoryFetchResult result;
-    const QByteArray dir = QFile::encodeName(folder.toLocalFile());
+    const QString path = localPath(folder);
+    const QByteArray dir = pathBytes(path);
     const ChildDirListing listing = listChildDirs(dir, LinkPolicy::doNotFollow, calls);
     for (const SkippedEntry& skipped : listing.skipped)
         Logger::log(QStringLiteral("Skipped an entry of %1 whose type could not be read: %2 (%3)")
-                        .arg(folder.toLocalFile(), skipped.name, qt_error_string(skipped.error)));
+                        .arg(path, skipped.name, qt_error_string(skipped.error)));
     if (!listing.ok()) {
         result.status = DirectoryFetchResult::Status::failed;
         result.error = qt_error_string(listing.error);
@@ -42,7 +43,7 @@ DirectoryFetchResult DirectoryFetcher::listDirectories(const QUrl& folder, Listi
     for (const ChildDir& child : listing.dirs) {
         QByteArray withSlash = child.nativePath;
         withSlash.append('/');
-        result.items.append(DirectoryItem{child.name, QUrl::fromLocalFile(QFile::decodeName(withSlash)),
+        result.items.append(DirectoryItem{child.name, localFileUrl(pathFromBytes(withSlash)),
                                           hasVisibleChildDir(child.nativePath, LinkPolicy::doNotFollow, calls).found});
     }
     return result;

@@ -1,4 +1,5 @@
 #include "Features/DirectoryPanel/DirectoryFetcher.h"
+#include "Model/LocalPath.h"
 #include "Services/Sandbox.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/InjectingListingFileSystem.h"
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +45,28 @@ TEST_F(DirectoryFetcherTest, ListsSubfoldersWithWhetherTheyHoldVisibleOnes)
     }
     const QMap<QString, bool> expected{{"Projects", true}, {"Photos", false}, {"Notes", false}};
     EXPECT_EQ(rows, expected);
+}
+
+// A folder named in Latin-1 ("caf\xe9", not UTF-8) gets a row whose URL names it byte for byte: its own listing works.
+TEST_F(DirectoryFetcherTest, ARowOfAFolderWhoseNameIsNotUtf8ListsItsChildren)
+{
+    const QByteArray folder = QFile::encodeName(path("fav")) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/inn\xe9r").constData(), 0755), 0);
+
+    const DirectoryFetchResult result = DirectoryFetcher::listDirectories(folderUrl("fav"));
+    ASSERT_EQ(result.status, DirectoryFetchResult::Status::listed);
+    const auto row = std::find_if(result.items.begin(), result.items.end(),
+                                  [](const DirectoryItem& item) { return item.name.startsWith("caf"); });
+    ASSERT_NE(row, result.items.end());
+    EXPECT_TRUE(row->hasChildren);
+    EXPECT_EQ(row->name, QString("caf") + QChar::ReplacementCharacter) << "the name as shown";
+    EXPECT_TRUE(row->url.toString(QUrl::FullyEncoded).endsWith("/fav/caf%E9/")) << row->url.toString().toStdString();
+
+    const DirectoryFetchResult children = DirectoryFetcher::listDirectories(row->url);
+    ASSERT_EQ(children.status, DirectoryFetchResult::Status::listed) << children.error.toStdString();
+    ASSERT_EQ(children.items.size(), 1);
+    EXPECT_EQ(pathBytes(localPath(children.items[0].url)), folder + "/inn\xe9r/");
 }
 
 TEST_F(DirectoryFetcherTest, AVanishedFolderFailsAndABrokenEntryIsSkippedAndLogged)

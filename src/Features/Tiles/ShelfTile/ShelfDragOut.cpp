@@ -1,6 +1,7 @@
 #include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 
 #include "Core/Interaction/DragLauncher.h"
+#include "Model/LocalPath.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
@@ -8,13 +9,28 @@
 #include "Services/Log.h"
 
 #include <QCursor>
-#include <QFileInfo>
 #include <QMimeData>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString pointText(const QPoint& p)
 {
     return QStringLiteral("(%1, %2)").arg(QString::number(p.x(), 'f', 1), QString::number(p.y(), 'f', 1));
+}
+
+enum class ParkedState { readable, unreadable, gone };
+
+// A parked file as the drag finds it, looked up by the bytes of its name (a link counts as there even when what it
+// leads to is gone).
+ParkedState parkedState(const QUrl& url)
+{
+    const QByteArray path = pathBytes(localPath(url));
+    struct stat own {};
+    if (path.isEmpty() || ::lstat(path.constData(), &own) != 0)
+        return ParkedState::gone;
+    return ::access(path.constData(), R_OK) == 0 ? ParkedState::readable : ParkedState::unreadable;
 }
 } // namespace
 
@@ -73,13 +89,13 @@ bool ShelfDragOut::start(QObject* source, const QPixmap& image, const QPoint& ho
     QList<QUrl> unreadable;
     QList<QUrl> gone;
     for (auto it = m_shelfTile->stashedFiles().crbegin(); it != m_shelfTile->stashedFiles().crend(); ++it) {
-        const QFileInfo info(it->toLocalFile());
-        (!info.exists() && !info.isSymLink() ? gone : info.isReadable() ? newestFirst : unreadable).append(*it);
+        const ParkedState state = parkedState(*it);
+        (state == ParkedState::gone ? gone : state == ParkedState::readable ? newestFirst : unreadable).append(*it);
     }
     auto pathList = [](const QList<QUrl>& urls) {
         QStringList paths;
         for (const QUrl& url : urls)
-            paths.append(url.toLocalFile());
+            paths.append(localPath(url));
         return paths.join(QStringLiteral(", "));
     };
     // A file that is gone has nothing left to deliver: it leaves the shelf.

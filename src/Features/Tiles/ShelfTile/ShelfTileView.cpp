@@ -32,7 +32,7 @@ constexpr int warningSymbolSide = 14;
 constexpr int warningSpacing = 2;
 constexpr int warningTextWidth = 120;
 
-QString localPath(const QUrl& url)
+QString iconPath(const QUrl& url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.path();
 }
@@ -169,7 +169,7 @@ void ShelfTileView::updateStack()
 {
     const ShelfPile pile = ShelfPile::of(m_shelfTile ? m_shelfTile->stashedFiles() : QList<QUrl>());
     for (int slot = 0; slot < 3; ++slot)
-        m_images[slot] = slot < pile.newest.size() ? workspaceIcon(localPath(pile.newest.at(slot))) : QIcon();
+        m_images[slot] = slot < pile.newest.size() ? workspaceIcon(iconPath(pile.newest.at(slot))) : QIcon();
     m_fanOut->stop();
     m_settle->stop();
     m_fileCount = pile.fileCount;

@@ -1,6 +1,8 @@
 #include "Features/Tiles/FolderTile/FolderTileService.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
+#include "Features/DirectoryPanel/DirectoryFetcher.h"
 #include "Features/DirectoryPanel/DirectoryMenuRoot.h"
+#include "Model/LocalPath.h"
 #include "Model/Settings.h"
 #include "Platform/LinuxBookmarks.h"
 #include "Platform/LogStore.h"
@@ -14,10 +16,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -248,6 +256,36 @@ TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBoo
 
     fakes.bookmarks->goneUrls << folderUrl("fav").toString();
     EXPECT_FALSE(service().dropIntoSubfolder(folderUrl("fav/Sub"), DropPayload{{report}, true}));
+}
+
+// Names that are not UTF-8 (Latin-1 "\xe9") on the whole way: the row the listing gives, another program's drag of
+// such a file, and the copy into the row's folder.
+TEST_F(FolderTileServiceTest, AFileDroppedOnTheRowOfAFolderNamedInLatin1IsCopiedIntoThatFolder)
+{
+    Sandbox::shared().storeBookmark(folderUrl("fav"));
+    const QByteArray folder = QFile::encodeName(path("fav")) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray source = QFile::encodeName(dir.path()) + "/r\xe9sum\xe9.txt";
+    const int fd = ::open(source.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "cv", 2), 2);
+    ::close(fd);
+
+    const DirectoryFetchResult listing = DirectoryFetcher::listDirectories(folderUrl("fav"));
+    const auto row = std::find_if(listing.items.begin(), listing.items.end(),
+                                  [](const DirectoryItem& item) { return item.name.startsWith("caf"); });
+    ASSERT_NE(row, listing.items.end());
+    QMimeData mime; // as a file manager offers it: the name's bytes percent-encoded
+    mime.setData("text/uri-list", "file://" + source.toPercentEncoding("/") + "\r\n");
+    const DropPayload payload = DropPayload::read(&mime, [] { return Qt::AltModifier; });
+    ASSERT_EQ(payload.urls.size(), 1);
+    EXPECT_TRUE(payload.urls[0].toString(QUrl::FullyEncoded).endsWith("/r%E9sum%E9.txt"));
+
+    EXPECT_TRUE(service().dropIntoSubfolder(row->url, payload));
+    const QByteArray copy = folder + "/r\xe9sum\xe9.txt";
+    struct stat info {};
+    ASSERT_TRUE(waitUntil([&] { return ::stat(copy.constData(), &info) == 0 && info.st_size == 2; }));
+    EXPECT_EQ(::stat(source.constData(), &info), 0) << "Alt with the setting move: a copy";
 }
 
 TEST_F(FolderTileServiceTest, HoveringOpensTheMenuOfTheTilesFolderAndASecondHoverClosesTheFirst)

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QStringList logMessages()
@@ -322,6 +325,41 @@ TEST_F(ShelfTileTest, AtDragStartAGoneFileLeavesTheShelfAndAnUnreadableOneStaysO
     EXPECT_FALSE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::copy));
     EXPECT_EQ(launcher.started, started);
     EXPECT_TRUE(shelf->stashedFiles().isEmpty());
+}
+
+// A file named in Latin-1 ("caf\xe9", not UTF-8) that another program drags in is parked by its bytes and offered
+// on drag-out under that very URL.
+TEST_F(ShelfTileTest, AFileWhoseNameIsNotUtf8IsParkedAndOfferedByItsExactUrl)
+{
+    ShelfTileRenderer renderer(&launcher);
+    QWidget host;
+    auto* frame = qobject_cast<TileTemplateView*>(renderer.render(tile, state.get(), ViewContext::control, &host));
+    ASSERT_NE(frame, nullptr);
+    auto* view = qobject_cast<ShelfTileView*>(frame->content());
+    ASSERT_NE(view, nullptr);
+    frame->setGeometry(0, 0, 80, 80);
+    host.show();
+    const QByteArray path = QFile::encodeName(dir.path()) + "/caf\xe9.txt";
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QByteArray uri = "file://" + path.toPercentEncoding("/");
+    ASSERT_TRUE(uri.endsWith("/caf%E9.txt"));
+
+    QMimeData mime;
+    mime.setData("text/uri-list", uri + "\r\n");
+    QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->dropView(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->dropView(), &drop);
+    ASSERT_EQ(shelf->stashedFiles().size(), 1);
+    EXPECT_EQ(shelf->stashedFiles()[0].toEncoded(), uri);
+
+    ASSERT_TRUE(view->dragOut()->start(view, view->pileImage(), QPoint(), SettingDefaultAction::copy));
+    EXPECT_EQ(launcher.current().mime->data("text/uri-list"), uri + "\r\n");
+    launcher.finish(Qt::IgnoreAction);
+    EXPECT_EQ(shelf->stashedFiles().size(), 1) << "still there: the file is not gone";
 }
 
 TEST_F(ShelfTileTest, PressOnThePileOffersActionsByTheSettingAndNothingInLayoutModeOrWhenEmpty)
