@@ -116,19 +116,23 @@ file_manager_start() {
   desktop_pids+=("$FM_PID")
   wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
     { echo "FAIL: the file manager did not show"; return 1; }
-  xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40 windowsize "$FM_WINDOW" 520 520
+  # Asked to move, Xwayland would report the asked place until weston tells it the one it chose.
+  [ -n "${SEAT_DISPLAY:-}" ] || xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40
+  xdotool windowsize "$FM_WINDOW" 520 520
   wait_for 'read -r x y w h < <(window_box "$FM_WINDOW"); [ "$w" -eq 520 ] && [ "$h" -eq 520 ]' ||
     { echo "FAIL: the file manager kept its size: $(window_box "$FM_WINDOW")"; return 1; }
 }
 
 # In a Wayland session: a file manager that the compositor put over the control panel's corner is closed and opened
-# again, as a user would, until it lies clear of the panel (on its right or below it).
+# again, as a user would, until it lies clear of the panel (on its right or below it). Both places are the ones the
+# seat shows: Xwayland reports a window's place only once weston has told it, and until then keeps the one the file
+# manager asked for.
 file_manager_clear_of_panel() {
   local px py pw ph fx fy fw fh
-  read -r px py pw ph < <(window_box "$(panel_window)")
   for _ in $(seq 10); do
-    read -r fx fy fw fh < <(window_box "$FM_WINDOW")
-    { [ "$fx" -ge $((px + pw + 40)) ] || [ "$fy" -ge $((py + ph + 40)) ]; } && return 0
+    if read -r fx fy fw fh < <(seat_box "$FM_WINDOW") && read -r px py pw ph < <(seat_box "$(panel_window)"); then
+      { [ "$fx" -ge $((px + pw + 40)) ] || [ "$fy" -ge $((py + ph + 40)) ]; } && return 0
+    fi
     kill "$FM_PID"; wait "$FM_PID" 2>/dev/null || true
     wait_for '! xdotool search --onlyvisible --class pcmanfm >/dev/null 2>&1' ||
       { echo "FAIL: the file manager did not close"; return 1; }

@@ -14,8 +14,9 @@ export DESKTOP_ARTIFACTS=${JOURNEY_ARTIFACTS:-$PWD/journey-shots}
 export DESKTOP_SETTINGS=${DESKTOP_SETTINGS:-'"defaultAction": {"int": 0}'}
 source "$root/tools/desktop/desktop.sh"
 
+# The message goes to stderr, so that it shows also when the failure happens in a process substitution.
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL: $*" >&2
   desktop_shot "$journey_name-failed"
   desktop_logs
   exit 1
@@ -31,10 +32,17 @@ journey_end() {
 # The program's stored settings, as one text (tile sets, bookmarks, frames).
 stored_settings() { cat "$XDG_CONFIG_HOME"/quillmarsh/*.json 2>/dev/null; }
 
+# Sets the caller's px py pw ph to the control panel's box on the seat; the journey fails when the pointer put on the
+# panel's middle does not land in it (another window covers it there).
+panel_box() {
+  read -r px py pw ph < <(seat_box "$(panel_window)") ||
+    fail "the pointer cannot reach the control panel's middle (the panel at $(window_box "$(panel_window)"))"
+}
+
 # Drags the file manager's row INDEX onto the control panel's point (dx, dy) from its top-left corner.
 drag_row_to_panel() {
   local row=$1 dx=$2 dy=$3 key=${4:-} px py pw ph sx sy
-  read -r px py pw ph < <(seat_box "$(panel_window)")
+  panel_box
   read -r sx sy < <(fm_row "$row")
   drag_from_to "$sx" "$sy" $((px + dx)) $((py + dy)) "$key"
 }
@@ -47,14 +55,14 @@ pt() { echo $(($1 * ratio)); }
 # side margin, 44 points a cell.
 tile_centre() {
   local px py pw ph
-  read -r px py pw ph < <(seat_box "$(panel_window)")
+  panel_box
   echo "$((px + $(pt $((4 + 44 * $1 + 44))))) $((py + $(pt $((28 + 44 * $2 + 44)))))"
 }
 
 # Makes a folder tile of the file manager's row INDEX by dropping it on the empty panel, and waits for it.
 make_folder_tile() {
   local row=$1 folder=$2 px py pw ph
-  read -r px py pw ph < <(seat_box "$(panel_window)")
+  panel_box
   drag_row_to_panel "$row" $((pw / 2)) $((ph / 2)) || fail "the pointer did not get to the panel"
   wait_for 'stored_settings | grep -q "file://$folder/"' || fail "the dropped folder did not become a tile"
   sleep 1
