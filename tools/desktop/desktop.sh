@@ -128,7 +128,7 @@ file_manager_start() {
 # seat shows: Xwayland reports a window's place only once weston has told it, and until then keeps the one the file
 # manager asked for.
 file_manager_clear_of_panel() {
-  local px py pw ph fx fy fw fh
+  local px=? py=? pw=? ph=? fx=? fy=? fw=? fh=?
   for _ in $(seq 10); do
     if read -r fx fy fw fh < <(seat_box "$FM_WINDOW") && read -r px py pw ph < <(seat_box "$(panel_window)"); then
       { [ "$fx" -ge $((px + pw + 40)) ] || [ "$fy" -ge $((py + ph + 40)) ]; } && return 0
@@ -153,6 +153,11 @@ desktop_start_wayland() {
   wait_for 'xwayland=$(grep -o "xserver listening on display :[0-9]*" "$DESKTOP_WORK/logs/weston.log" | grep -o ":[0-9]*$")' ||
     { echo "FAIL: weston did not start Xwayland"; return 1; }
   export DISPLAY=$xwayland
+  # weston's X11 back end moves its own pointer by the distance the display's pointer moved, from wherever its own
+  # pointer was: until both meet at a corner it can sit hundreds of pixels away from the display's (at 0,0 while the
+  # display's is at the middle), and the programs feel the pointer elsewhere. Both stop at the screen's edges, so a
+  # move to the far corner and back to 0,0 brings them together for the rest of the session.
+  seat mousemove $((SCREEN_W - 1)) $((SCREEN_H - 1)) sleep 0.1 mousemove 0 0 sleep 0.1
 }
 
 # Starts the program on the desktop (its output appended to its log).
