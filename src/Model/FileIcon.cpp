@@ -1,7 +1,11 @@
 #include "Model/FileIcon.h"
 
+#include "Model/LocalPath.h"
+
 #include <QHash>
 #include <QMimeDatabase>
+
+#include <sys/stat.h>
 
 QIcon themeIconForContentType(const QMimeType& mime)
 {
@@ -20,7 +24,17 @@ QIcon themeIconForContentType(const QMimeType& mime)
     return icon;
 }
 
+QMimeType contentTypeOfPath(const QString& path)
+{
+    const QMimeDatabase database;
+    const QByteArray bytes = pathBytes(path);
+    struct stat info {};
+    if (!bytes.isEmpty() && ::stat(bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return database.mimeTypeForName(QStringLiteral("inode/directory"));
+    return database.mimeTypeForFile(path);
+}
+
 QIcon themeIconForPath(const QString& path)
 {
-    return themeIconForContentType(QMimeDatabase().mimeTypeForFile(path));
+    return themeIconForContentType(contentTypeOfPath(path));
 }

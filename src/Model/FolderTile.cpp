@@ -1,6 +1,7 @@
 #include "Model/FolderTile.h"
 
 #include "Model/FileIcon.h"
+#include "Model/LocalPath.h"
 #include "Model/Observable.h"
 #include "Model/Urls.h"
 
@@ -53,5 +54,5 @@ QIcon FolderTile::icon() const
 {
     if (!m_url.isLocalFile())
         return {};
-    return themeIconForPath(m_url.toLocalFile());
+    return themeIconForPath(localPath(m_url));
 }

@@ -2,11 +2,9 @@
 
 #include "Model/FileIcon.h"
 
-#include <QMimeDatabase>
-
 QIcon workspaceIcon(const QString& path)
 {
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
+    const QMimeType mime = contentTypeOfPath(path);
     if (QIcon icon = themeIconForContentType(mime); !icon.isNull())
         return icon;
     // Without an icon theme a folder or a file gets the program's own drawing. The style's generic icons are PNGs

@@ -1,3 +1,4 @@
+#include "Model/LocalPath.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
 #include "Views/Shared/FileIcons.h"
 #include "Views/Shared/RoundedCornersShape.h"
@@ -15,6 +16,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(RoundedCornersShape, RoundsExactlyTheChosenCorners)
 {
@@ -183,6 +187,12 @@ TEST(FileIcons, AFolderAndAFileAlwaysHaveAnIconAndNotTheSameOne)
     EXPECT_FALSE(folder.isNull());
     EXPECT_FALSE(plain.isNull());
     EXPECT_NE(folder, plain);
+
+    // A folder whose name is not UTF-8 (Latin-1 "caf\xe9") is a folder too.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + QByteArray("/caf\xe9");
+    ASSERT_EQ(::mkdir(latin1.constData(), 0700), 0);
+    EXPECT_EQ(workspaceIcon(pathFromBytes(latin1)).pixmap(32, 32).toImage(), folder);
+    ::rmdir(latin1.constData());
 }
 
 TEST(WindowFrameAutosave, ADragWritesTheStoreOnceTheWindowRestsAndAHideWritesWhatIsPending)

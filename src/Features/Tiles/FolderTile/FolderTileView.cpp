@@ -2,14 +2,15 @@
 
 #include "Features/Tiles/FlashBackgroundView.h"
 #include "Features/Tiles/TileStandardView.h"
+#include "Model/LocalPath.h"
 #include "Views/Shared/FileIcons.h"
 
 FolderTileView::FolderTileView(const Tile& tile, FolderTilePtr folderTile, QWidget* parent)
     : QWidget(parent), m_folderTile(std::move(folderTile)), m_success(new FlashSuccessBackgroundView(this)),
       m_fail(new FlashFailBackgroundView(this)),
       // The theme's folder icon, or without one the program's own, so a tile never shows an empty face.
-      m_standard(new TileStandardView(tile, workspaceIcon(m_folderTile->url().toLocalFile()),
-                                      m_folderTile->displayName(), this))
+      m_standard(
+          new TileStandardView(tile, workspaceIcon(localPath(m_folderTile->url())), m_folderTile->displayName(), this))
 {
     setObjectName(QStringLiteral("FolderTileView"));
     m_success->setObjectName(QStringLiteral("FolderTileFlashSuccess"));

@@ -2,6 +2,7 @@
 
 #include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 #include "Features/Tiles/ShelfTile/ShelfPile.h"
+#include "Model/LocalPath.h"
 #include "Model/Settings.h"
 #include "Model/TileFrameState.h"
 #include "Views/Shared/FileIcons.h"
@@ -34,7 +35,7 @@ constexpr int warningTextWidth = 120;
 
 QString iconPath(const QUrl& url)
 {
-    return url.isLocalFile() ? url.toLocalFile() : url.path();
+    return url.isLocalFile() ? localPath(url) : url.path();
 }
 
 const QString kWarningText = QStringLiteral("One or more items is already present in the shelf");
