@@ -5,8 +5,6 @@
 #include <QHash>
 #include <QMimeDatabase>
 
-#include <sys/stat.h>
-
 QIcon themeIconForContentType(const QMimeType& mime)
 {
     // Every tile of a panel asks for the same few icons; one shared icon per content type lets the theme's images
@@ -27,9 +25,7 @@ QIcon themeIconForContentType(const QMimeType& mime)
 QMimeType contentTypeOfPath(const QString& path)
 {
     const QMimeDatabase database;
-    const QByteArray bytes = pathBytes(path);
-    struct stat info {};
-    if (!bytes.isEmpty() && ::stat(bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (bool isFolder = false; pathExists(path, &isFolder) && isFolder)
         return database.mimeTypeForName(QStringLiteral("inode/directory"));
     return database.mimeTypeForFile(path);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -140,4 +142,14 @@ QString localPath(const QUrl& url)
     if (url.host().isEmpty() || path.isEmpty())
         return path;
     return QStringLiteral("//") + url.host() + path; // as toLocalFile() names a file on another host
+}
+
+bool pathExists(const QString& path, bool* isFolder)
+{
+    struct stat info {};
+    if (::stat(pathBytes(path).constData(), &info) != 0)
+        return false;
+    if (isFolder)
+        *isFolder = S_ISDIR(info.st_mode);
+    return true;
 }

@@ -24,3 +24,7 @@ QUrl localFileUrl(const QString& path);
 // The local path a file URL names, read from its percent-encoded bytes (so a URL from another program that spells a
 // byte as "%E9" names that byte); empty for a URL that is not a local file.
 QString localPath(const QUrl& url);
+
+// Whether a path names something (a link: what it leads to), looked up by its bytes; `isFolder`, when given, is set
+// to whether that is a folder.
+bool pathExists(const QString& path, bool* isFolder = nullptr);

@@ -12,18 +12,14 @@
 #include <QSet>
 #include <QThreadPool>
 
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
+// By its bytes: a name that is not UTF-8 is there too. Not a local file: no path, nothing there.
 bool existsAt(const QUrl& url)
 {
-    if (!url.isLocalFile())
-        return false;
-    const QByteArray path = pathBytes(localPath(url)); // by its bytes: a name that is not UTF-8 is there too
-    struct stat info {};
-    return !path.isEmpty() && ::stat(path.constData(), &info) == 0;
+    return pathExists(localPath(url));
 }
 
 // The sizes an icon offers; an icon's "size" for deciding whether a fresh one replaces the held one.

@@ -5,8 +5,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <sys/stat.h>
-
 Qt::KeyboardModifiers liveKeyboardModifiers()
 {
     return QGuiApplication::queryKeyboardModifiers();
@@ -22,17 +20,6 @@ DropPayload DropPayload::read(const QMimeData* mime, const ModifierReader& modif
 
 namespace {
 
-// Whether the path names something (a link: what it leads to), and whether that is a folder.
-bool exists(const QString& path, bool* isFolder = nullptr)
-{
-    struct stat info {};
-    if (::stat(pathBytes(path).constData(), &info) != 0)
-        return false;
-    if (isFolder)
-        *isFolder = S_ISDIR(info.st_mode);
-    return true;
-}
-
 // The absolute path of an existing local file the URL names, or an empty text. The path comes from the URL's bytes:
 // a name that is not UTF-8 ("caf%E9") names that very file.
 QString existingLocalPath(const QUrl& url)
@@ -44,7 +31,7 @@ QString existingLocalPath(const QUrl& url)
         return {};
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (!exists(path))
+    if (!pathExists(path))
         return {};
     return path;
 }
@@ -70,7 +57,7 @@ QList<QUrl> localDirectoryUrls(const QMimeData* mime)
     for (const QUrl& url : localFileUrls(mime)) {
         QString path = localPath(url);
         bool isFolder = false;
-        if (!exists(path, &isFolder) || !isFolder)
+        if (!pathExists(path, &isFolder) || !isFolder)
             continue;
         if (!path.endsWith(QLatin1Char('/')))
             path.append(QLatin1Char('/'));

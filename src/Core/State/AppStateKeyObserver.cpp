@@ -16,8 +16,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-#include <sys/stat.h>
-
 namespace {
 
 // A pasted URL as a transfer source: an existing local file or folder given by an absolute path, without a
@@ -31,8 +29,7 @@ std::optional<QUrl> pastedSource(const QUrl& url)
         return std::nullopt;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    struct stat info {};
-    if (::stat(pathBytes(path).constData(), &info) != 0)
+    if (!pathExists(path))
         return std::nullopt;
     return localFileUrl(path);
 }
