@@ -4,7 +4,8 @@
 //   xdnd_owner text     offers text/plain only
 //   xdnd_owner silent   owns the selection and never answers
 // A second argument "late" holds the replies until a line arrives on stdin, then sends those held so far and prints
-// "answered" (also after another program took the selection, as a slow source does).
+// "answered" (also after another program took the selection, as a slow source does). It prints "asked" each time it
+// holds a request, so that a test can answer only once the request is there.
 // Prints "ready" once it owns the selection.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -60,7 +61,9 @@ int main(int argc, char** argv)
             notify.property = None;
         }
         XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&notify));
-        XFlush(display);
+        // Once the server has handled the reply it is on its way to the requestor, ahead of any reply another
+        // source sends after this one said "answered".
+        XSync(display, False);
     };
     std::vector<XSelectionRequestEvent> held;
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
@@ -70,9 +73,11 @@ int main(int argc, char** argv)
             XNextEvent(display, &event);
             if (event.type != SelectionRequest || mode == "silent")
                 continue;
-            if (late)
+            if (late) {
                 held.push_back(event.xselectionrequest);
-            else
+                std::printf("asked\n");
+                std::fflush(stdout);
+            } else
                 reply(event.xselectionrequest);
         }
         if (poll(fds, late ? 2 : 1, -1) < 0)

@@ -109,19 +109,28 @@ TEST_F(X11InputTest, ATargetsReplyCountsOnlyForTheDragThatAskedIt)
     ASSERT_TRUE(monitor) << problem.toStdString();
     monitor->start();
     QSignalSpy answers(monitor.get(), &GlobalInputMonitor::dragOffersFileUrlsAnswered);
+    // The next line the source prints, which must be `expected`.
+    auto expectLine = [](QProcess& source, const QByteArray& expected) {
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!source.canReadLine() && waiting.elapsed() < 5000)
+            source.waitForReadyRead(100);
+        EXPECT_EQ(source.readLine().trimmed(), expected);
+    };
     auto startSlowSource = [&](QProcess& source, const char* mode) {
         const int before = monitor->dragChangeCount();
         source.start(QStringLiteral(XDND_OWNER), {QString::fromLatin1(mode), QStringLiteral("late")});
-        EXPECT_TRUE(source.waitForReadyRead(5000));
-        source.readAll();
+        expectLine(source, "ready");
         EXPECT_TRUE(waitUntil([&] { return monitor->dragChangeCount() == before + 1; }));
         return monitor->dragChangeCount();
     };
-    auto letAnswer = [](QProcess& source) {
+    auto ask = [&](QProcess& source, int drag) {
+        monitor->requestDragOffersFileUrls(drag);
+        expectLine(source, "asked");
+    };
+    auto letAnswer = [&](QProcess& source) {
         source.write("answer\n");
-        ASSERT_TRUE(source.waitForReadyRead(5000));
-        source.readAll();
-        QTest::qWait(100); // the reply is at the server: let it be read
+        expectLine(source, "answered");
     };
 
     // Drag A offers files; its source answers only after drag B (text only) started and asked, before B answers:
@@ -132,13 +141,14 @@ TEST_F(X11InputTest, ATargetsReplyCountsOnlyForTheDragThatAskedIt)
         QProcess sourceB;
         const int dragA = startSlowSource(sourceA, "uri");
         answers.clear();
-        monitor->requestDragOffersFileUrls(dragA);
+        ask(sourceA, dragA);
         if (aTimesOut) {
             ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty(); }, 3 * X11GlobalInputMonitor::targetsTimeoutMs));
             answers.clear();
         }
         const int dragB = startSlowSource(sourceB, "text");
-        monitor->requestDragOffersFileUrls(dragB);
+        ask(sourceB, dragB);
+        // The sources reply in this order, each once the server has its reply.
         letAnswer(sourceA);
         letAnswer(sourceB);
         ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty() && answers.last().at(0).toInt() == dragB; }));
