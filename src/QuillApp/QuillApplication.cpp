@@ -128,7 +128,7 @@ ControlPanelWindow* QuillApplication::controlPanel() const
 void QuillApplication::start()
 {
     // The look chosen in the settings; "system" leaves the desktop's own.
-    if (const auto scheme = Settings::appearance.read(); scheme != SettingCustomColorScheme::system)
+    if (const auto scheme = ColorScheme::stored(); scheme != SettingCustomColorScheme::system)
         ColorScheme::apply(scheme);
     initialise();
     createTray();

@@ -1,5 +1,7 @@
 #include "Views/Shared/ColorScheme.h"
 
+#include "Model/Settings.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -90,6 +92,21 @@ void apply(SettingCustomColorScheme scheme)
         QApplication::setPalette(system.palette);
         return;
     }
+}
+
+SettingCustomColorScheme stored()
+{
+    const QString text = sharedDefaults().textValue(Settings::appearance.name()).value_or(QString());
+    if (text == QLatin1String("2"))
+        return SettingCustomColorScheme::dark;
+    if (text == QLatin1String("1"))
+        return SettingCustomColorScheme::light;
+    return SettingCustomColorScheme::system;
+}
+
+void applyStored()
+{
+    apply(stored());
 }
 
 } // namespace ColorScheme

@@ -7,5 +7,10 @@
 namespace ColorScheme {
 
 void apply(SettingCustomColorScheme scheme);
+// The stored "appearance" setting, whether kept as a number or as its text ("2" dark, "1" light); anything else, or
+// nothing stored, is "system".
+SettingCustomColorScheme stored();
+// Applies stored().
+void applyStored();
 
 } // namespace ColorScheme

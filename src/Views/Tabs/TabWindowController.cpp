@@ -5,7 +5,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
 #include "Services/ScreenService.h"
-#include "Views/Shared/Appearance.h"
+#include "Views/Shared/ColorScheme.h"
 
 #include <QCursor>
 
@@ -29,7 +29,7 @@ bool TabWindowController::available()
 TabWindowController::TabWindowController(TabWindow::ScreenFrame screenFrame, GlobalInputMonitor* input, QObject* parent)
     : QObject(parent)
 {
-    applyStoredAppearance();
+    ColorScheme::applyStored();
     auto opener = [this](const QRectF& frame, Area area) {
         if (m_opener)
             m_opener(frame, area);

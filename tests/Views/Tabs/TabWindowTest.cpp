@@ -1,7 +1,7 @@
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/ScreenService.h"
-#include "Views/Shared/Appearance.h"
+#include "Views/Shared/ColorScheme.h"
 #include "Views/Tabs/DropTabView.h"
 #include "Views/Tabs/TabGeometry.h"
 #include "Views/Tabs/TabWindowController.h"
@@ -27,7 +27,7 @@ protected:
     {
         controller.reset();
         sharedDefaults().clear();
-        applyStoredAppearance();
+        ColorScheme::applyStored();
     }
 
     TabWindowController& make(QRect screen = QRect(0, 0, 1440, 900))
@@ -265,28 +265,35 @@ TEST_F(TabWindowTest, TheTabRepaintsWhenItsColourOrThePanelOpacityChanges)
     EXPECT_EQ(counter.paints, settled);
 }
 
-TEST_F(TabWindowTest, TheStoredAppearanceChoosesThePalette)
+TEST_F(TabWindowTest, TheStoredAppearanceChoosesThePaletteTheSettingsApply)
 {
     const QPalette start = QApplication::palette();
     struct Case {
         std::optional<QVariant> stored;
-        bool dark;
+        SettingCustomColorScheme scheme;
     };
-    const Case cases[] = {{QVariant(2), true},
-                          {QVariant(QStringLiteral("2")), true},
-                          {QVariant(1), false},
-                          {QVariant(0), false},
-                          {std::nullopt, false}};
+    const Case cases[] = {{QVariant(2), SettingCustomColorScheme::dark},
+                          {QVariant(QStringLiteral("2")), SettingCustomColorScheme::dark},
+                          {QVariant(1), SettingCustomColorScheme::light},
+                          {QVariant(0), SettingCustomColorScheme::system},
+                          {std::nullopt, SettingCustomColorScheme::system}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored->toString().toStdString() : "nothing");
+        // The look the appearance setting gives when it is chosen.
+        ColorScheme::apply(c.scheme);
+        const QPalette chosen = QApplication::palette();
+        ColorScheme::apply(SettingCustomColorScheme::system);
         sharedDefaults().remove(QStringLiteral("appearance"));
         if (c.stored)
             sharedDefaults().setValue(QStringLiteral("appearance"), *c.stored);
         make();
-        EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 128, c.dark);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 128,
+                  c.scheme == SettingCustomColorScheme::dark);
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Highlight})
+            EXPECT_EQ(QApplication::palette().color(role), chosen.color(role)) << role;
     }
     sharedDefaults().remove(QStringLiteral("appearance"));
-    applyStoredAppearance();
+    ColorScheme::applyStored();
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), start.color(QPalette::Window));
 }
 
