@@ -71,6 +71,16 @@ QPalette lightPalette()
                      0x9a9a9e);
     // clang-format on
 }
+
+// Sets the named style unless it is the one in use: a new style repolishes every widget there is.
+void useStyle(const QString& name)
+{
+    if (QApplication::style() && QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
+        return;
+    if (QStyle* style = QStyleFactory::create(name))
+        QApplication::setStyle(style);
+}
+
 } // namespace
 
 void apply(SettingCustomColorScheme scheme)
@@ -78,17 +88,15 @@ void apply(SettingCustomColorScheme scheme)
     const SystemLook& system = systemLook();
     switch (scheme) {
     case SettingCustomColorScheme::dark:
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        useStyle(QStringLiteral("Fusion"));
         QApplication::setPalette(darkPalette());
         return;
     case SettingCustomColorScheme::light:
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        useStyle(QStringLiteral("Fusion"));
         QApplication::setPalette(lightPalette());
         return;
     case SettingCustomColorScheme::system:
-        if (QApplication::style() && QApplication::style()->name() != system.styleName)
-            if (QStyle* style = QStyleFactory::create(system.styleName))
-                QApplication::setStyle(style);
+        useStyle(system.styleName);
         QApplication::setPalette(system.palette);
         return;
     }
@@ -96,12 +104,11 @@ void apply(SettingCustomColorScheme scheme)
 
 SettingCustomColorScheme stored()
 {
-    const QString text = sharedDefaults().textValue(Settings::appearance.name()).value_or(QString());
-    if (text == QLatin1String("2"))
-        return SettingCustomColorScheme::dark;
-    if (text == QLatin1String("1"))
-        return SettingCustomColorScheme::light;
-    return SettingCustomColorScheme::system;
+    // Kept as a number by the settings, or as its text.
+    bool whole = false;
+    const qint64 raw = sharedDefaults().textValue(Settings::appearance.name()).value_or(QString()).toLongLong(&whole);
+    return (whole ? settingFromRaw<SettingCustomColorScheme>(raw) : std::nullopt)
+        .value_or(SettingCustomColorScheme::system);
 }
 
 void applyStored()
