@@ -30,6 +30,7 @@ void TileStandardView::setImage(const QIcon& image)
 void TileStandardView::setTitle(const QString& title)
 {
     m_title = title;
+    m_titleWidth = -1;
     update();
 }
 
@@ -88,10 +89,24 @@ void TileStandardView::paintEvent(QPaintEvent*)
     const QRect title = titleRect(m_tile.size, bounds);
     if (title.isEmpty() || m_title.isEmpty())
         return;
-    p.setFont(Typography::footnoteFont(font()));
+    const QFont titleFont = Typography::footnoteFont(font());
+    const QStaticText& text = laidOutTitle(titleFont, title.width());
+    const QSizeF size = text.size();
+    const qreal x = m_tile.size.height == 1 ? title.left() : title.left() + (title.width() - size.width()) / 2.0;
+    p.setFont(titleFont);
     p.setPen(palette().color(QPalette::WindowText));
-    const QFontMetrics metrics(p.font());
-    const Qt::Alignment align =
-        m_tile.size.height == 1 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignVCenter);
-    p.drawText(title, align, metrics.elidedText(m_title, Qt::ElideRight, title.width()));
+    p.drawStaticText(QPointF(qRound(x), qRound(title.top() + (title.height() - size.height()) / 2.0)), text);
+}
+
+const QStaticText& TileStandardView::laidOutTitle(const QFont& font, int width)
+{
+    if (width != m_titleWidth || font != m_titleFont) {
+        m_titleWidth = width;
+        m_titleFont = font;
+        m_titleText = QStaticText(QFontMetrics(font).elidedText(m_title, Qt::ElideRight, width));
+        m_titleText.setTextFormat(Qt::PlainText);
+        m_titleText.setPerformanceHint(QStaticText::AggressiveCaching);
+        m_titleText.prepare(QTransform(), font);
+    }
+    return m_titleText;
 }

@@ -2,7 +2,9 @@
 
 #include "Model/Tile.h"
 
+#include <QFont>
 #include <QIcon>
+#include <QStaticText>
 #include <QWidget>
 
 // The standard content of a tile: an icon above its title, or beside it on a one-cell-high tile. The icon side and
@@ -29,7 +31,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The title as laid out for `width` in `font`: shaped and elided once, not on every paint of the panel.
+    const QStaticText& laidOutTitle(const QFont& font, int width);
+
     Tile m_tile;
     QIcon m_image;
     QString m_title;
+    QStaticText m_titleText;
+    QFont m_titleFont;
+    int m_titleWidth = -1;
 };

@@ -22,14 +22,20 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const bool hoverLine = m_frame->isHoverExpandActivating();
+        const bool focusRing = m_frame->showsFocusRing();
+        const bool debugLabel = m_frame->m_frameState && m_frame->m_frameState->debugVisuals();
+        // Idle on nearly every tile: nothing to draw, so no painter to set up on each frame of the panel.
+        if (!hoverLine && !focusRing && !debugLabel)
+            return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = rect();
-        if (m_frame->isHoverExpandActivating())
+        if (hoverLine)
             paintHoverLine(p, bounds, m_frame->hoverLineWidth());
-        if (m_frame->showsFocusRing())
+        if (focusRing)
             paintFocusRing(p, bounds);
-        if (m_frame->m_frameState && m_frame->m_frameState->debugVisuals())
+        if (debugLabel)
             paintDebugLabel(p, bounds, m_frame->m_tile.position, palette());
     }
 

@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 MoreMenuView::MoreMenuView(Environment environment, QWidget* parent)
     : QToolButton(parent), m_env(std::move(environment))
@@ -112,13 +114,55 @@ void MoreMenuView::buildMenu()
 void MoreMenuView::applyLook(bool narrow)
 {
     m_narrow = narrow;
-    // The pull-down arrow stands beside the label, not on top of its last letter. Where the bar has no room for both
-    // (a panel one cell wide), the label alone stays readable.
-    setStyleSheet(narrow ? QStringLiteral("QToolButton { padding-left: 1px; padding-right: 1px; }"
-                                          "QToolButton::menu-indicator { image: none; width: 0px; }")
-                         : QStringLiteral("QToolButton { padding-right: 14px; }"
-                                          "QToolButton::menu-indicator { subcontrol-origin: padding;"
-                                          " subcontrol-position: center right; right: 3px; }"));
+    updateGeometry();
+    update();
+}
+
+QSize MoreMenuView::sizeHint() const
+{
+    // The pull-down arrow stands beside the label, not on top of its last letter: the button is wider by its room.
+    // Where the bar has no room for both (a panel one cell wide), the label alone stays readable.
+    QSize hint = QToolButton::sizeHint();
+    if (!m_narrow)
+        hint.rwidth() += arrowRoomPx;
+    return hint;
+}
+
+void MoreMenuView::paintEvent(QPaintEvent*)
+{
+    // Drawn in three parts: the style's bevel, the label left of the arrow's room (laid out once, not on every
+    // paint), and the style's arrow in that room. A style sheet would do the same at several times the cost.
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features &= ~QStyleOptionToolButton::HasMenu;
+    const QString text = option.text;
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    QRect labelRect = rect().adjusted(frame, frame, -frame - (m_narrow ? 0 : arrowRoomPx), -frame);
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+        labelRect.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                            style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    if (m_label.text() != text || m_labelFont != font()) {
+        m_labelFont = font();
+        m_label = QStaticText(text);
+        m_label.setTextFormat(Qt::PlainText);
+        m_label.prepare(QTransform(), m_labelFont);
+    }
+    const QSizeF textSize = m_label.size();
+    painter.setPen(option.palette.color(QPalette::ButtonText));
+    painter.drawStaticText(QPointF(qRound(labelRect.left() + (labelRect.width() - textSize.width()) / 2.0),
+                                   qRound(labelRect.top() + (labelRect.height() - textSize.height()) / 2.0)),
+                           m_label);
+    if (m_narrow)
+        return;
+    QStyleOption arrow = option;
+    arrow.rect =
+        QRect(width() - frame - arrowInsetPx - arrowSidePx, (height() - arrowSidePx) / 2, arrowSidePx, arrowSidePx);
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
 }
 
 void MoreMenuView::resizeEvent(QResizeEvent* event)

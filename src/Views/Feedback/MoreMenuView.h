@@ -2,7 +2,9 @@
 
 #include "Views/Shared/UrlOpener.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QStaticText>
 #include <QToolButton>
 
 #include <functional>
@@ -32,6 +34,8 @@ public:
 
     static constexpr int maximumWidthPx = 80;
 
+    QSize sizeHint() const override;
+
     // The feedback repository's two new-issue queries.
     static inline const QString featureQuery =
         QStringLiteral("?assignees=&labels=enhancement&projects=&template=feature_request.md&title=");
@@ -41,8 +45,14 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The room right of the label that the pull-down arrow takes, and where the arrow sits in it.
+    static constexpr int arrowRoomPx = 10;
+    static constexpr int arrowSidePx = 7;
+    static constexpr int arrowInsetPx = 3;
+
     void buildMenu();
     void applyLook(bool narrow);
     void followFlag();
@@ -50,5 +60,7 @@ private:
     Environment m_env;
     QMenu* m_menu = nullptr;
     bool m_narrow = false;
+    QStaticText m_label;
+    QFont m_labelFont;
     int m_widthWithArrow = 0;
 };

@@ -53,6 +53,10 @@ QRect warningTextRect(const QFont& font)
 ShelfDuplicateWarning::ShelfDuplicateWarning(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("ShelfDuplicateWarning"));
+}
+
+void ShelfDuplicateWarning::fitToText()
+{
     const QRect text = warningTextRect(font());
     setFixedSize(text.right() + 1 + warningPadding, text.bottom() + 1 + warningPadding);
 }
@@ -198,6 +202,7 @@ void ShelfTileView::updateWarning()
     }
     if (!isVisible() || m_warning->isVisible())
         return;
+    m_warning->fitToText();
     const QRect pile = pileRect();
     const QPoint below = mapToGlobal(QPoint(pile.center().x() - m_warning->width() / 2, pile.bottom() + 4));
     QRect placed(below, m_warning->size());

@@ -21,6 +21,10 @@ class ShelfDuplicateWarning : public QWidget {
 public:
     explicit ShelfDuplicateWarning(QWidget* parent = nullptr);
 
+    // Takes the size its text needs. Measured when the note first shows rather than when every shelf is built: most
+    // shelves never show it, and the measure would load a font for nothing at launch.
+    void fitToText();
+
 Q_SIGNALS:
     void dismissed();
 
