@@ -10,16 +10,20 @@ FlashBackgroundView::FlashBackgroundView(const QColor& colour, QWidget* parent)
     : QWidget(parent), m_colour(colour), m_animation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // At rest the layer draws nothing: it stays out of the panel's shows and paints until a flash.
+    setVisible(false);
     m_animation->setDuration(400);
     m_animation->setStartValue(0.0);
     m_animation->setKeyValueAt(0.5, 1.0);
     m_animation->setEndValue(0.0);
     connect(m_animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_animation, &QVariantAnimation::finished, this, &QWidget::hide);
 }
 
 void FlashBackgroundView::flash()
 {
     m_animation->stop();
+    show();
     m_animation->start();
 }
 

@@ -24,10 +24,7 @@ protected:
     {
         const bool hoverLine = m_frame->isHoverExpandActivating();
         const bool focusRing = m_frame->showsFocusRing();
-        const bool debugLabel = m_frame->m_frameState && m_frame->m_frameState->debugVisuals();
-        // Idle on nearly every tile: nothing to draw, so no painter to set up on each frame of the panel.
-        if (!hoverLine && !focusRing && !debugLabel)
-            return;
+        const bool debugLabel = m_frame->showsDebugLabel();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = rect();
@@ -75,7 +72,7 @@ TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frame
     m_hoverLine->setEasingCurve(QEasingCurve::InOutQuad);
     m_hoverLine->setStartValue(0.0);
     m_hoverLine->setEndValue(1.0);
-    connect(m_hoverLine, &QVariantAnimation::valueChanged, this, [this] { m_overlay->update(); });
+    connect(m_hoverLine, &QVariantAnimation::valueChanged, this, &TileTemplateView::syncOverlay);
 
     // The content and the tap layer are children of the drop layer, so that drags over them still reach it.
     m_dropView = new TileDropView(m_dropController, this);
@@ -93,8 +90,8 @@ TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frame
     if (m_frameState) {
         connect(m_frameState, &TileFrameState::layoutModeChanged, this, &TileTemplateView::applyLayoutMode);
         connect(m_frameState, &TileFrameState::draggingChanged, this, qOverload<>(&QWidget::update));
-        connect(m_frameState, &TileFrameState::focusedTileIdChanged, m_overlay, qOverload<>(&QWidget::update));
-        connect(m_frameState, &TileFrameState::debugVisualsChanged, m_overlay, qOverload<>(&QWidget::update));
+        connect(m_frameState, &TileFrameState::focusedTileIdChanged, this, &TileTemplateView::syncOverlay);
+        connect(m_frameState, &TileFrameState::debugVisualsChanged, this, &TileTemplateView::syncOverlay);
     }
     applyLayoutMode();
     placeLayers();
@@ -123,6 +120,18 @@ bool TileTemplateView::showsFocusRing() const
            && m_frameState->focusedTileId() == m_tile.id;
 }
 
+bool TileTemplateView::showsDebugLabel() const
+{
+    return m_frameState && m_frameState->debugVisuals();
+}
+
+void TileTemplateView::syncOverlay()
+{
+    // Shown only while it draws something (on nearly every tile it is idle), so the panel's shows and paints skip it.
+    m_overlay->setVisible(isHoverExpandActivating() || showsFocusRing() || showsDebugLabel());
+    m_overlay->update();
+}
+
 void TileTemplateView::applyLayoutMode()
 {
     const bool layout = layoutMode();
@@ -135,7 +144,7 @@ void TileTemplateView::applyLayoutMode()
     if (layout && m_pressed)
         m_pressed = false;
     update();
-    m_overlay->update();
+    syncOverlay();
 }
 
 void TileTemplateView::startHoverLine(bool activating)
@@ -147,7 +156,7 @@ void TileTemplateView::startHoverLine(bool activating)
     } else {
         m_hoverLine->setCurrentTime(0);
     }
-    m_overlay->update();
+    syncOverlay();
 }
 
 void TileTemplateView::placeLayers()

@@ -54,6 +54,7 @@ public:
     // The hover line's width now, from 0 to the tile's width over the hover delay.
     double hoverLineWidth() const;
     bool showsFocusRing() const;
+    bool showsDebugLabel() const;
     bool layoutMode() const;
 
 protected:
@@ -64,6 +65,7 @@ private:
     void applyLayoutMode();
     void placeLayers();
     void startHoverLine(bool activating);
+    void syncOverlay();
 
     Tile m_tile;
     QPointer<const TileFrameState> m_frameState;
