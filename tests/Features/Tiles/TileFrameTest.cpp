@@ -365,15 +365,22 @@ TEST(TileStandardView, IconSideAndTitleBySize)
 
 TEST(FlashBackgroundView, EachCallFlashesOnceAndReturnsToRest)
 {
-    FlashSuccessBackgroundView view;
-    view.resize(80, 80);
-    EXPECT_FALSE(view.isFlashing());
-    view.flash();
-    EXPECT_TRUE(view.isFlashing());
-    EXPECT_TRUE(waitUntil([&] { return view.phase() > 0.5; }, 1000));
-    const QColor lit = view.grab().toImage().pixelColor(40, 40);
+    QWidget tile;
+    tile.resize(80, 80);
+    auto* view = new FlashSuccessBackgroundView(&tile);
+    view->resize(80, 80);
+    tile.show();
+    // At rest the layer is out of the tile's shows and paints; a flash brings it in and its end takes it out again.
+    EXPECT_FALSE(view->isFlashing());
+    EXPECT_FALSE(view->isVisible());
+    view->flash();
+    EXPECT_TRUE(view->isFlashing());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return view->phase() > 0.5; }, 1000));
+    const QColor lit = view->grab().toImage().pixelColor(40, 40);
     EXPECT_GT(lit.green(), lit.red());
     EXPECT_GT(lit.alpha(), 0);
-    EXPECT_TRUE(waitUntil([&] { return !view.isFlashing(); }, 2000));
-    EXPECT_EQ(view.phase(), 0.0);
+    EXPECT_TRUE(waitUntil([&] { return !view->isFlashing(); }, 2000));
+    EXPECT_EQ(view->phase(), 0.0);
+    EXPECT_FALSE(view->isVisible());
 }
