@@ -91,6 +91,18 @@ unsigned long X11Connection::atom(const char* name) const
     return XInternAtom(m_display, name, False);
 }
 
+std::vector<unsigned long> X11Connection::atoms(const QList<QByteArray>& names) const
+{
+    std::vector<char*> raw;
+    raw.reserve(names.size());
+    for (const QByteArray& name : names)
+        raw.push_back(const_cast<char*>(name.constData()));
+    std::vector<Atom> found(names.size(), None);
+    if (!raw.empty())
+        XInternAtoms(m_display, raw.data(), static_cast<int>(raw.size()), False, found.data());
+    return {found.begin(), found.end()};
+}
+
 void X11Connection::addEventHandler(QObject* owner, EventHandler handler)
 {
     m_handlers.append({owner, std::move(handler)});

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct _XDisplay;
 union _XEvent;
@@ -29,6 +30,8 @@ public:
     // An unmapped window of our own, for selection conversions.
     unsigned long helperWindow() const { return m_helper; }
     unsigned long atom(const char* name) const;
+    // The atoms of all `names`, in their order, asked in one request (one round trip instead of one each).
+    std::vector<unsigned long> atoms(const QList<QByteArray>& names) const;
 
     // Calls `handler` for every event read on this connection while `owner` lives (generic events with their
     // data fetched).

@@ -71,14 +71,17 @@ X11GlobalInputMonitor::X11GlobalInputMonitor(std::shared_ptr<X11Connection> conn
                                              int xfixesEventBase)
     : m_connection(std::move(connection)), m_xiOpcode(xiOpcode), m_xfixesEventBase(xfixesEventBase)
 {
-    m_xdndSelection = m_connection->atom("XdndSelection");
-    m_targets = m_connection->atom("TARGETS");
-    m_uriList = m_connection->atom("text/uri-list");
-    m_typeList = m_connection->atom("XdndTypeList");
+    QList<QByteArray> names{"XdndSelection", "TARGETS", "text/uri-list", "XdndTypeList"};
+    for (int i = 0; i < targetsRequestSlots; ++i)
+        names.append("QUILLMARSH_DRAG_TARGETS_" + QByteArray::number(i));
+    const std::vector<unsigned long> atoms = m_connection->atoms(names);
+    m_xdndSelection = atoms[0];
+    m_targets = atoms[1];
+    m_uriList = atoms[2];
+    m_typeList = atoms[3];
     for (int i = 0; i < targetsRequestSlots; ++i) {
         TargetsRequest& request = m_requests[i];
-        request.property =
-            m_connection->atom(QByteArray("QUILLMARSH_DRAG_TARGETS_" + QByteArray::number(i)).constData());
+        request.property = atoms[4 + i];
         request.timeout.setSingleShot(true);
         request.timeout.setInterval(targetsTimeoutMs);
         // A drag source that never answers: the drag counts as offering no files.

@@ -60,6 +60,16 @@ protected:
     QProcess owner;
 };
 
+TEST_F(X11InputTest, AtomsAskedTogetherAreInTheOrderAskedAndTheServersOwn)
+{
+    // One name the server knows from the start, one a drag brings, and one only this program makes.
+    const QList<QByteArray> names{"WM_NAME", "XdndSelection", "QUILLMARSH_DRAG_TARGETS_3"};
+    const std::vector<unsigned long> together = connection->atoms(names);
+    ASSERT_EQ(together.size(), std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(together[i], XInternAtom(other, names[i].constData(), False)) << names[i].constData();
+}
+
 TEST_F(X11InputTest, EachNewDragOwnerCountsAndItsFileTypesAreAskedOnceWithoutBlocking)
 {
     QString problem;
