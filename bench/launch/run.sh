@@ -18,18 +18,26 @@ for bin in quillmarsh bench/launch_watch bench/launch_peer_panel bench/launch_se
 done
 
 work=$(mktemp -d /tmp/quillmarsh-launch-XXXXXX)
-mkdir -p "$work/runtime" "$work/config" "$work/folders"; chmod 700 "$work/runtime"
+mkdir -p "$work/config" "$work/folders"
+# The runtime folder (the single-instance lock and socket) on a tmpfs, as a desktop session's /run/user/UID is: on a
+# disk folder every launch would wait for the lock file's flush, which no session pays.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  runtime=$(mktemp -d /dev/shm/quillmarsh-launch-runtime-XXXXXX)
+else
+  runtime="$work/runtime"; mkdir -p "$runtime"
+fi
+chmod 700 "$runtime"
 n=150; while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work" "$runtime"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+export DISPLAY=":$n" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb
 # A desktop session always has a session bus; without one the first client of the bus would autolaunch a daemon
 # inside the measured time.
 if command -v dbus-daemon >/dev/null; then
   read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
   export DBUS_SESSION_BUS_ADDRESS=$bus_address
-  trap 'kill $xvfb $bus_pid 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'kill $xvfb $bus_pid 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work" "$runtime"' EXIT
 fi
 
 # The running version as the update-information check compares it, so no first-run screen opens.
