@@ -103,10 +103,7 @@ const QStaticText& TileStandardView::laidOutTitle(const QFont& font, int width)
     if (width != m_titleWidth || font != m_titleFont) {
         m_titleWidth = width;
         m_titleFont = font;
-        m_titleText = QStaticText(QFontMetrics(font).elidedText(m_title, Qt::ElideRight, width));
-        m_titleText.setTextFormat(Qt::PlainText);
-        m_titleText.setPerformanceHint(QStaticText::AggressiveCaching);
-        m_titleText.prepare(QTransform(), font);
+        m_titleText = Typography::laidOutText(QFontMetrics(font).elidedText(m_title, Qt::ElideRight, width), font);
     }
     return m_titleText;
 }

@@ -22,17 +22,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const bool hoverLine = m_frame->isHoverExpandActivating();
-        const bool focusRing = m_frame->showsFocusRing();
-        const bool debugLabel = m_frame->showsDebugLabel();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = rect();
-        if (hoverLine)
+        if (m_frame->isHoverExpandActivating())
             paintHoverLine(p, bounds, m_frame->hoverLineWidth());
-        if (focusRing)
+        if (m_frame->showsFocusRing())
             paintFocusRing(p, bounds);
-        if (debugLabel)
+        if (m_frame->showsDebugLabel())
             paintDebugLabel(p, bounds, m_frame->m_tile.position, palette());
     }
 

@@ -4,6 +4,7 @@
 #include "Services/WindowRouter.h"
 #include "Views/Shared/ProductData.h"
 #include "Views/Shared/Symbols.h"
+#include "Views/Shared/Typography.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -148,9 +149,7 @@ void MoreMenuView::paintEvent(QPaintEvent*)
                             style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     if (m_label.text() != text || m_labelFont != font()) {
         m_labelFont = font();
-        m_label = QStaticText(text);
-        m_label.setTextFormat(Qt::PlainText);
-        m_label.prepare(QTransform(), m_labelFont);
+        m_label = Typography::laidOutText(text, m_labelFont);
     }
     const QSizeF textSize = m_label.size();
     painter.setPen(option.palette.color(QPalette::ButtonText));

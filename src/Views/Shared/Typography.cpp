@@ -45,4 +45,13 @@ void setFont(QWidget* widget, int pixelSize, int weight)
     widget->setFont(font);
 }
 
+QStaticText laidOutText(const QString& text, const QFont& font)
+{
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.prepare(QTransform(), font);
+    return laidOut;
+}
+
 } // namespace Typography

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStaticText>
 
 class QWidget;
 
@@ -12,6 +13,10 @@ namespace Typography {
 QFont footnoteFont(QFont font);
 // The tiles' notices: 12 pixels.
 QFont calloutFont(QFont font);
+
+// `text` as plain text laid out once in `font`, for a label drawn on every paint: drawn with the same font it is not
+// shaped again.
+QStaticText laidOutText(const QString& text, const QFont& font);
 
 // A smaller font (11/13 of the body size).
 void makeFootnote(QWidget* widget);
