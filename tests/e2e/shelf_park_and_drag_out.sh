@@ -39,7 +39,8 @@ drop_on_shelf() {
 }
 drop_on_shelf "$work/source1.log" "$a"
 drop_on_shelf "$work/source2.log" "$b" "$c"
-grep -qxF "shelf 3 $a|$b|$c" "$work/shelf.log" || { echo "FAIL: the shelf holds:"; cat "$work/shelf.log"; exit 1; }
+# The source hears the answer before the shelf has logged what it parked.
+wait_for 'grep -qxF "shelf 3 $a|$b|$c" "$work/shelf.log"' || { echo "FAIL: the shelf holds:"; cat "$work/shelf.log"; exit 1; }
 
 # Another program with a tile to drop on.
 "$target_bin" --at 800,300 >"$work/target.log" 2>"$work/target.err" & pids+=("$!")

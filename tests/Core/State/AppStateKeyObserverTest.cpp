@@ -176,6 +176,17 @@ protected:
         state->loadSet(1);
         state->setControlPanelIsKey(true);
     }
+    void TearDown() override
+    {
+        // A copy still running reads the temporary folder and writes to the state: let it end before both go.
+        waitUntil([this] {
+            for (TransferWorker* worker : state->transferJobs()->transferWorkers())
+                if (worker->status() != TransferWorkerStatus::Finished)
+                    return false;
+            return true;
+        });
+        KeyObserverTest::TearDown();
+    }
     void pasteUrls(const QList<QUrl>& urls)
     {
         auto* data = new QMimeData;
