@@ -8,8 +8,7 @@
 // --gallery shows tiles of several sizes and tints instead, for looking at them; the other flags put them in layout
 // mode, focus the first tile, hover a file drag over it, mark a drag as running, flash it, or show the debug labels.
 #include "Core/Interaction/DropAction.h"
-#include "Features/Tiles/FlashBackgroundView.h"
-#include "Features/Tiles/TileDropView.h"
+#include "Features/Tiles/FlashBackground.h"
 #include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileStandardView.h"
@@ -60,22 +59,18 @@ private:
 };
 
 // A tile's content as a folder tile shows it: the flash background under an icon with its title.
-class GalleryContent : public QWidget {
+class GalleryContent : public TileStandardView {
 public:
     GalleryContent(const Tile& tile, const QString& title)
-        : flash(new FlashSuccessBackgroundView(this)),
-          standard(new TileStandardView(tile, QApplication::style()->standardIcon(QStyle::SP_DirIcon), title, this))
+        : TileStandardView(tile, QApplication::style()->standardIcon(QStyle::SP_DirIcon), title),
+          flash(FlashBackground::success(this))
     {
+        connect(flash, &FlashBackground::changed, this, qOverload<>(&QWidget::update));
     }
-    FlashSuccessBackgroundView* flash;
-    TileStandardView* standard;
+    FlashBackground* flash;
 
 protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        flash->setGeometry(rect());
-        standard->setGeometry(rect());
-    }
+    void paintUnder(QPainter& p, const QRect& bounds) override { flash->paint(p, bounds); }
 };
 
 class PrintingRenderer : public TileRenderer {
@@ -181,10 +176,10 @@ int main(int argc, char** argv)
         if (flags.contains(QLatin1String("--hover"))) {
             hoverData.setUrls({QUrl::fromLocalFile(QApplication::applicationFilePath())});
             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &hoverData, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(frame->findChild<TileDropView*>(), &enter);
+            QCoreApplication::sendEvent(frame, &enter);
         }
         if (flags.contains(QLatin1String("--flash")))
-            for (auto* flash : frame->findChildren<FlashSuccessBackgroundView*>()) {
+            for (auto* flash : frame->findChildren<FlashBackground*>()) {
                 flash->flash();
                 // Held at the height of the flash for the picture.
                 if (auto* animation = flash->findChild<QVariantAnimation*>()) {

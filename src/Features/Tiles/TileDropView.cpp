@@ -10,9 +10,25 @@ TileDropView::TileDropView(TileDropController* controller, QWidget* parent)
     setObjectName(QStringLiteral("TileDropView"));
 }
 
+void TileDropView::setController(TileDropController* controller)
+{
+    m_controller = controller;
+    setDecisions(controller);
+}
+
 void TileDropView::setTakesInput(bool on)
 {
     setAcceptDrops(on);
+    if (!on)
+        setPressed(false);
+}
+
+void TileDropView::setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    Q_EMIT pressedChanged(pressed);
 }
 
 void TileDropView::mousePressEvent(QMouseEvent* event)
@@ -23,17 +39,26 @@ void TileDropView::mousePressEvent(QMouseEvent* event)
     }
     event->accept(); // kept from the panel's background, which would move the window
     m_pointerInside = true;
+    if (event->button() == Qt::LeftButton && takesTaps())
+        setPressed(true);
+}
+
+// The second press of a double click arrives as a double-click event: it presses like the first one.
+void TileDropView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
 }
 
 void TileDropView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!takesInput() || event->buttons() == Qt::NoButton) {
+    // A press that taps darkens the tile until it is let go, wherever the pointer goes meanwhile.
+    if (!takesInput() || event->buttons() == Qt::NoButton || m_pressed) {
         event->ignore();
         return;
     }
     event->accept();
     const bool inside = rect().contains(event->position().toPoint());
-    if (inside == m_pointerInside)
+    if (inside == m_pointerInside || !m_controller)
         return;
     m_pointerInside = inside;
     if (inside) {
@@ -54,8 +79,12 @@ void TileDropView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     m_pointerInside = rect().contains(event->position().toPoint());
     // No drop ends a press-and-drag: letting go ends its hover, or the tile would stay dark.
-    if (std::exchange(m_pressDragHover, false))
+    if (std::exchange(m_pressDragHover, false) && m_controller)
         m_controller->dragExited();
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    setPressed(false);
+    m_tapService->tap();
 }
 
 void TileDropView::enterEvent(QEnterEvent* event)
@@ -68,39 +97,4 @@ void TileDropView::leaveEvent(QEvent* event)
 {
     FileDropView::leaveEvent(event);
     m_pointerInside = false;
-}
-
-TileTapView::TileTapView(TileServicePtr service, QWidget* parent) : QWidget(parent), m_service(std::move(service))
-{
-    setObjectName(QStringLiteral("TileTapView"));
-}
-
-void TileTapView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_pressed = true;
-    Q_EMIT pressedChanged(true);
-    event->accept();
-}
-
-void TileTapView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed) {
-        event->ignore();
-        return;
-    }
-    m_pressed = false;
-    Q_EMIT pressedChanged(false);
-    event->accept();
-    if (m_service)
-        m_service->tap();
-}
-
-// The second press of a double click arrives as a double-click event: it presses like the first one.
-void TileTapView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    mousePressEvent(event);
 }

@@ -81,8 +81,9 @@ QRect TileStandardView::titleRect(const TileSize& size, const QRect& bounds)
 void TileStandardView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect bounds = rect();
+    paintUnder(p, bounds);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect icon = iconRect(m_tile.size, bounds);
     if (!m_image.isNull())
         m_image.paint(&p, icon, Qt::AlignCenter);
@@ -96,6 +97,10 @@ void TileStandardView::paintEvent(QPaintEvent*)
     p.setFont(titleFont);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawStaticText(QPointF(qRound(x), qRound(title.top() + (title.height() - size.height()) / 2.0)), text);
+}
+
+void TileStandardView::paintUnder(QPainter&, const QRect&)
+{
 }
 
 const QStaticText& TileStandardView::laidOutTitle(const QFont& font, int width)

@@ -29,6 +29,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Draws what lies under the icon and title (nothing here); a kind's content draws its own backgrounds here
+    // rather than in widgets of their own.
+    virtual void paintUnder(QPainter& p, const QRect& bounds);
 
 private:
     // The title as laid out for `width` in `font`: shaped and elided once, not on every paint of the panel.

@@ -1,7 +1,6 @@
 #include "Features/Tiles/TileTemplateView.h"
 
 #include "Features/Tiles/TileDropController.h"
-#include "Features/Tiles/TileDropView.h"
 #include "Features/Tiles/TilePainting.h"
 #include "Model/Settings.h"
 #include "Model/TileFrameState.h"
@@ -39,8 +38,8 @@ private:
 
 TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frameState, ViewContext context,
                                    TileServicePtr service, TileFrameOptions options, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_tile(tile), m_frameState(frameState), m_context(context), m_service(std::move(service)),
-      m_options(std::move(options)), m_content(content)
+    : TileDropView(nullptr, parent), m_tile(tile), m_frameState(frameState), m_context(context),
+      m_service(std::move(service)), m_options(std::move(options)), m_content(content)
 {
     setObjectName(QStringLiteral("TileTemplateView"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -52,6 +51,7 @@ TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frame
     dropOptions.time = m_options.time;
     dropOptions.modifiers = m_options.modifiers;
     m_dropController = new TileDropController(m_service, std::move(dropOptions), this);
+    setController(m_dropController);
     m_dropController->setMenuAnchor([this]() -> std::optional<TileMenuAnchor> {
         QWidget* top = window();
         if (!top || !isVisible())
@@ -71,17 +71,12 @@ TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frame
     m_hoverLine->setEndValue(1.0);
     connect(m_hoverLine, &QVariantAnimation::valueChanged, this, &TileTemplateView::syncOverlay);
 
-    // The content and the tap layer are children of the drop layer, so that drags over them still reach it.
-    m_dropView = new TileDropView(m_dropController, this);
+    // Drags and clicks over the content reach the frame, its parent.
     if (m_content)
-        m_content->setParent(m_dropView);
-    if (m_options.allowTap) {
-        m_tapView = new TileTapView(m_service, m_dropView);
-        connect(m_tapView, &TileTapView::pressedChanged, this, [this](bool pressed) {
-            m_pressed = pressed;
-            update();
-        });
-    }
+        m_content->setParent(this);
+    if (m_options.allowTap)
+        setTapService(m_service);
+    connect(this, &TileDropView::pressedChanged, this, qOverload<>(&QWidget::update));
     m_overlay = new TileFrameOverlay(this);
 
     if (m_frameState) {
@@ -135,11 +130,7 @@ void TileTemplateView::applyLayoutMode()
     // In layout mode the tile takes neither drops nor clicks: the grid's cells take them.
     if (layout && m_dropController->hovered())
         m_dropController->dragExited();
-    m_dropView->setTakesInput(!layout);
-    if (m_tapView)
-        m_tapView->setVisible(!layout);
-    if (layout && m_pressed)
-        m_pressed = false;
+    setTakesInput(!layout);
     update();
     syncOverlay();
 }
@@ -159,14 +150,9 @@ void TileTemplateView::startHoverLine(bool activating)
 void TileTemplateView::placeLayers()
 {
     const QRect bounds = rect();
-    m_dropView->setGeometry(bounds);
     if (m_content)
-        m_content->setGeometry(m_dropView->rect());
-    if (m_tapView) {
-        m_tapView->setGeometry(m_dropView->rect());
-        m_tapView->raise();
-    }
-    // Back to front: the drop layer with the content and the tap layer, then the overlay.
+        m_content->setGeometry(bounds);
+    // The overlay over the content.
     m_overlay->setGeometry(bounds);
     m_overlay->raise();
 }

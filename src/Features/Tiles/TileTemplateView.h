@@ -2,21 +2,19 @@
 
 #include "Core/Interaction/DropPayload.h"
 #include "Core/Interaction/TimeSource.h"
+#include "Features/Tiles/TileDropView.h"
 #include "Features/Tiles/TileService.h"
 #include "Model/Tile.h"
 #include "Model/ViewContext.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
 class QVariantAnimation;
 class TileDropController;
-class TileDropView;
 class TileFrameState;
 class TileFrameOverlay;
-class TileTapView;
 
 // What a tile kind tells the common frame about its tile.
 struct TileFrameOptions {
@@ -31,10 +29,13 @@ struct TileFrameOptions {
 
 // The common frame of every tile: sizes nothing itself (the grid gives it the tile's drawn extent), paints the
 // layout-mode background, the tinted rounded shape with its border (dashed while a file drag runs), and over the
-// kind's content the hover line, the keyboard-focus ring and the debug label. Outside layout mode it holds the drop
-// layer and, for kinds that take clicks, the tap layer; in layout mode it takes neither, so presses and drags reach
-// the grid.
-class TileTemplateView : public QWidget {
+// kind's content (its one child that draws) the hover line, the keyboard-focus ring and the debug label. Outside
+// layout mode it takes file drops and, for kinds that take clicks, taps; in layout mode it takes neither, so presses
+// and drags reach the grid.
+//
+// A panel shows every tile at once, and each widget costs its show and paint on every show of the panel: the frame
+// is the tile's input layer itself, and its overlay is shown only while it draws.
+class TileTemplateView : public TileDropView {
     Q_OBJECT
 public:
     // `frameState` is what the frame draws by besides its tile (layout mode, dragging, focus, debug visuals); with
@@ -46,10 +47,8 @@ public:
     const Tile& tile() const { return m_tile; }
     QWidget* content() const { return m_content; }
     TileDropController* dropController() const { return m_dropController; }
-    TileDropView* dropView() const { return m_dropView; }
-    TileTapView* tapView() const { return m_tapView; }
 
-    bool hovered() const { return m_hovered || m_pressed; }
+    bool hovered() const { return m_hovered || isPressed(); }
     bool isHoverExpandActivating() const;
     // The hover line's width now, from 0 to the tile's width over the hover delay.
     double hoverLineWidth() const;
@@ -74,12 +73,9 @@ private:
     TileFrameOptions m_options;
     QPointer<QWidget> m_content;
     TileDropController* m_dropController = nullptr;
-    TileDropView* m_dropView = nullptr;
-    TileTapView* m_tapView = nullptr;
     TileFrameOverlay* m_overlay = nullptr;
     QVariantAnimation* m_hoverLine = nullptr;
     bool m_hovered = false;
-    bool m_pressed = false;
 
     friend class TileFrameOverlay;
 };

@@ -1,5 +1,4 @@
-#include "Features/Tiles/FlashBackgroundView.h"
-#include "Features/Tiles/TileDropView.h"
+#include "Features/Tiles/FlashBackground.h"
 #include "Features/Tiles/TilePainting.h"
 #include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
@@ -11,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,7 +55,7 @@ protected:
     std::pair<bool, Qt::DropAction> send(const QMimeData& mime)
     {
         Event event(QPoint(40, 40), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(frame->dropView(), &event);
+        QCoreApplication::sendEvent(frame.get(), &event);
         return {event.isAccepted(), event.dropAction()};
     }
     std::pair<bool, Qt::DropAction> enter(const QMimeData& mime) { return send<QDragEnterEvent>(mime); }
@@ -64,7 +64,7 @@ protected:
     void leave()
     {
         QDragLeaveEvent event;
-        QCoreApplication::sendEvent(frame->dropView(), &event);
+        QCoreApplication::sendEvent(frame.get(), &event);
     }
     // One drag update at time `t`.
     void updateAt(double t)
@@ -114,7 +114,7 @@ TEST_F(TileFrameTest, AsksTheServiceWithAltAsHeldNowAndTellsTheSourceCopy)
 
     // A source that allows only a move is told move.
     QDragEnterEvent moveOnly(QPoint(40, 40), Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame->dropView(), &moveOnly);
+    QCoreApplication::sendEvent(frame.get(), &moveOnly);
     EXPECT_EQ(moveOnly.dropAction(), Qt::MoveAction);
     leave();
 }
@@ -239,13 +239,29 @@ TEST_F(TileFrameTest, DropBeforeTheDelayClearsTheHoverLine)
 TEST_F(TileFrameTest, LeftClickTapsOnReleaseAndDarkensWhilePressed)
 {
     makeFrame();
-    QWidget* tap = frame->tapView();
-    ASSERT_NE(tap, nullptr);
+    // Clicks over the kind's content reach the frame.
+    auto* content = new TileStandardView(tile, QIcon(), QStringLiteral("Invoices"), frame.get());
+    content->setGeometry(frame->rect());
+    content->show();
+    QWidget* tap = content;
+    ASSERT_TRUE(frame->takesTaps());
     QTest::mousePress(tap, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_TRUE(frame->hovered());
     EXPECT_EQ(service->taps, 0);
-    QTest::mouseRelease(tap, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200)); // released outside the tile
+    // Out of the tile and back in with the button held: still one press, not a drag that comes back, and letting
+    // go leaves the tile light.
+    for (QPoint at : {QPoint(200, 10), QPoint(10, 10)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), tap->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(tap, &move);
+        EXPECT_TRUE(frame->hovered());
+    }
+    QTest::mouseRelease(tap, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(service->taps, 1);
+    EXPECT_FALSE(frame->hovered());
+    QTest::mousePress(tap, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(tap, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200)); // released outside the tile
+    EXPECT_EQ(service->taps, 2);
     EXPECT_FALSE(frame->hovered());
 
     // A double click as Qt delivers it: press, release, double-click, release.
@@ -255,20 +271,22 @@ TEST_F(TileFrameTest, LeftClickTapsOnReleaseAndDarkensWhilePressed)
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(tap, &event);
     }
-    EXPECT_EQ(service->taps, 3);
+    EXPECT_EQ(service->taps, 4);
     QTest::mouseClick(tap, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseClick(tap, Qt::MiddleButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_EQ(service->taps, 3);
+    EXPECT_EQ(service->taps, 4);
 
     makeFrame(true, false);
-    EXPECT_EQ(frame->tapView(), nullptr);
+    EXPECT_FALSE(frame->takesTaps());
+    QTest::mouseClick(frame.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(service->taps, 4);
 }
 
 // A shelf or script tile has no tap layer: a press-and-drag that leaves it and comes back darkens it like a drag.
 TEST_F(TileFrameTest, APressDragThatReentersTheTileDarkensItUntilItLeavesOrLetsGo)
 {
     makeFrame(false, false);
-    QWidget* layer = frame->dropView();
+    QWidget* layer = frame.get();
     const auto mouse = [layer](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
         QMouseEvent event(type, QPointF(at), layer->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
         QCoreApplication::sendEvent(layer, &event);
@@ -303,16 +321,23 @@ TEST_F(TileFrameTest, LayoutModeTakesAwayDropsClicksAndTheFocusRing)
     state->setFocusedTileId(tile.id);
     makeFrame();
     EXPECT_TRUE(frame->showsFocusRing());
-    EXPECT_TRUE(frame->dropView()->takesInput());
+    EXPECT_TRUE(frame->takesInput());
 
+    // A press held as layout mode begins lets the tile go and never taps.
+    QTest::mousePress(frame.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(frame->hovered());
     state->enterLayoutMode();
-    EXPECT_FALSE(frame->dropView()->takesInput());
+    EXPECT_FALSE(frame->hovered());
+    QTest::mouseRelease(frame.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(frame->takesInput());
     EXPECT_FALSE(enter(files).first);
-    EXPECT_FALSE(frame->tapView()->isVisible());
+    QTest::mouseClick(frame.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(service->taps, 0);
     EXPECT_FALSE(frame->showsFocusRing());
     state->leaveLayoutMode();
-    EXPECT_TRUE(frame->dropView()->takesInput());
-    EXPECT_TRUE(frame->tapView()->isVisible());
+    EXPECT_TRUE(frame->takesInput());
+    QTest::mouseClick(frame.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(service->taps, 1);
 
     makeFrame(true, true, ViewContext::action);
     EXPECT_FALSE(frame->showsFocusRing());
@@ -363,24 +388,31 @@ TEST(TileStandardView, IconSideAndTitleBySize)
     EXPECT_EQ(TileStandardView::titleRect({2, 1}, bounds), QRect(32, 0, 42, 36));
 }
 
-TEST(FlashBackgroundView, EachCallFlashesOnceAndReturnsToRest)
+TEST(FlashBackground, EachCallFlashesOnceAndReturnsToRest)
 {
-    QWidget tile;
-    tile.resize(80, 80);
-    auto* view = new FlashSuccessBackgroundView(&tile);
-    view->resize(80, 80);
-    tile.show();
-    // At rest the layer is out of the tile's shows and paints; a flash brings it in and its end takes it out again.
-    EXPECT_FALSE(view->isFlashing());
-    EXPECT_FALSE(view->isVisible());
-    view->flash();
-    EXPECT_TRUE(view->isFlashing());
-    EXPECT_TRUE(view->isVisible());
-    EXPECT_TRUE(waitUntil([&] { return view->phase() > 0.5; }, 1000));
-    const QColor lit = view->grab().toImage().pixelColor(40, 40);
+    FlashBackground* flash = FlashBackground::success(nullptr);
+    const std::unique_ptr<FlashBackground> owner(flash);
+    int changes = 0;
+    QObject::connect(flash, &FlashBackground::changed, [&] { ++changes; });
+    const auto painted = [flash] {
+        QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        flash->paint(p, QRectF(0, 0, 80, 80));
+        p.end();
+        return image.pixelColor(40, 40);
+    };
+    EXPECT_FALSE(flash->isFlashing());
+    EXPECT_EQ(painted().alpha(), 0) << "nothing drawn at rest";
+    flash->flash();
+    EXPECT_TRUE(flash->isFlashing());
+    EXPECT_TRUE(waitUntil([&] { return flash->phase() > 0.5; }, 1000));
+    const QColor lit = painted();
     EXPECT_GT(lit.green(), lit.red());
     EXPECT_GT(lit.alpha(), 0);
-    EXPECT_TRUE(waitUntil([&] { return !view->isFlashing(); }, 2000));
-    EXPECT_EQ(view->phase(), 0.0);
-    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !flash->isFlashing(); }, 2000));
+    EXPECT_EQ(flash->phase(), 0.0);
+    EXPECT_EQ(painted().alpha(), 0);
+    // The tile is asked to paint at each step, the last one at rest.
+    EXPECT_GT(changes, 2);
 }

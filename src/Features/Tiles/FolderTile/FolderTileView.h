@@ -1,31 +1,25 @@
 #pragma once
 
+#include "Features/Tiles/TileStandardView.h"
 #include "Model/FolderTile.h"
-#include "Model/Tile.h"
 
-#include <QWidget>
+class FlashBackground;
 
-class FlashFailBackgroundView;
-class FlashSuccessBackgroundView;
-class TileStandardView;
-
-// A folder tile's content: the folder's icon and name over two flash layers, green after a transfer into the folder
-// ended well and red after one that did not. Each toggle of the record's flag flashes once.
-class FolderTileView final : public QWidget {
+// A folder tile's content: the folder's icon and name over two flash backgrounds, green after a transfer into the
+// folder ended well and red after one that did not. Each toggle of the record's flag flashes once.
+class FolderTileView final : public TileStandardView {
     Q_OBJECT
 public:
     FolderTileView(const Tile& tile, FolderTilePtr folderTile, QWidget* parent = nullptr);
 
-    FlashSuccessBackgroundView* successLayer() const { return m_success; }
-    FlashFailBackgroundView* failLayer() const { return m_fail; }
-    TileStandardView* standardView() const { return m_standard; }
+    FlashBackground* successFlash() const { return m_success; }
+    FlashBackground* failFlash() const { return m_fail; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void paintUnder(QPainter& p, const QRect& bounds) override;
 
 private:
     FolderTilePtr m_folderTile;
-    FlashSuccessBackgroundView* m_success;
-    FlashFailBackgroundView* m_fail;
-    TileStandardView* m_standard;
+    FlashBackground* m_success;
+    FlashBackground* m_fail;
 };

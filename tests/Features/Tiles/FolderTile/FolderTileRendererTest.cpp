@@ -1,9 +1,8 @@
-#include "Features/Tiles/FlashBackgroundView.h"
+#include "Features/Tiles/FlashBackground.h"
 #include "Features/Tiles/FolderTile/FolderTileView.h"
 #include "Features/Tiles/TileDropController.h"
 #include "Features/Tiles/TileDropView.h"
 #include "Features/Tiles/TileRendererRegistry.h"
-#include "Features/Tiles/TileStandardView.h"
 #include "Features/Tiles/TileTemplateView.h"
 #include "Model/Settings.h"
 #include "Root/AppStateFixture.h"
@@ -52,8 +51,8 @@ TEST_F(FolderTileRendererTest, LaunchRegistrationDrawsFolderTilesAndNothingWitho
     ASSERT_NE(frame, nullptr);
     auto* content = qobject_cast<FolderTileView*>(frame->content());
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->standardView()->title(), QStringLiteral("Invoices"));
-    EXPECT_NE(frame->tapView(), nullptr);
+    EXPECT_EQ(content->title(), QStringLiteral("Invoices"));
+    EXPECT_TRUE(frame->takesTaps());
 
     EXPECT_EQ(render(orphan), nullptr);
     EXPECT_EQ(registry.renderer(TileType::folder)->render(folderTile, nullptr, ViewContext::control, &host), nullptr)
@@ -69,10 +68,10 @@ TEST_F(FolderTileRendererTest, TheSubfolderSettingActsOnTheNextDrag)
     files.setUrls({QUrl::fromLocalFile(dir.path())});
     const auto dragOnce = [&] {
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(frame->dropView(), &enter);
+        QCoreApplication::sendEvent(frame, &enter);
         const bool clock = frame->dropController()->hoverClock().isRunning();
         QDragLeaveEvent leave;
-        QCoreApplication::sendEvent(frame->dropView(), &leave);
+        QCoreApplication::sendEvent(frame, &leave);
         return clock;
     };
     EXPECT_TRUE(dragOnce());
@@ -93,13 +92,13 @@ TEST_F(FolderTileRendererTest, EachToggleFlashesItsOwnLayerOnce)
     // Two successes leave the flag where it was, and still flash twice.
     for (int i = 0; i < 2; ++i) {
         folder->setFlashSuccess(!folder->flashSuccess());
-        EXPECT_TRUE(content->successLayer()->isFlashing()) << i;
-        EXPECT_FALSE(content->failLayer()->isFlashing()) << i;
-        ASSERT_TRUE(waitUntil([&] { return !content->successLayer()->isFlashing(); }, 2000));
+        EXPECT_TRUE(content->successFlash()->isFlashing()) << i;
+        EXPECT_FALSE(content->failFlash()->isFlashing()) << i;
+        ASSERT_TRUE(waitUntil([&] { return !content->successFlash()->isFlashing(); }, 2000));
     }
     folder->setFlashFail(!folder->flashFail());
-    EXPECT_TRUE(content->failLayer()->isFlashing());
-    EXPECT_FALSE(content->successLayer()->isFlashing());
+    EXPECT_TRUE(content->failFlash()->isFlashing());
+    EXPECT_FALSE(content->successFlash()->isFlashing());
 }
 
 } // namespace

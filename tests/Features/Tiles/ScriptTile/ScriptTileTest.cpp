@@ -230,5 +230,5 @@ TEST_F(ScriptTileTest, RendererDrawsTheRecordsTileAndNothingWithoutOne)
     EXPECT_EQ(view->title(), QStringLiteral("tidy.sh"));
     auto* frame = qobject_cast<TileTemplateView*>(drawn);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->tapView(), nullptr);
+    EXPECT_FALSE(frame->takesTaps());
 }

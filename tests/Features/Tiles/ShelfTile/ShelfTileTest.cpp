@@ -134,17 +134,17 @@ TEST_F(ShelfTileTest, RealDropOnTheRenderedTileParksAndAnswersCopy)
     auto* frame = qobject_cast<TileTemplateView*>(renderer.render(tile, state.get(), ViewContext::control, &host));
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(qobject_cast<ShelfTileView*>(frame->content()), nullptr);
-    EXPECT_EQ(frame->tapView(), nullptr);
+    EXPECT_FALSE(frame->takesTaps());
     frame->setGeometry(0, 0, 80, 80);
     host.show();
 
     QMimeData mime;
     mime.setUrls(files({"report.pdf"}));
     QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame->dropView(), &enter);
+    QCoreApplication::sendEvent(frame, &enter);
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
     QDropEvent drop(QPointF(40, 40), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame->dropView(), &drop);
+    QCoreApplication::sendEvent(frame, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(shelf->stashedFiles(), mime.urls());
@@ -349,10 +349,10 @@ TEST_F(ShelfTileTest, AFileWhoseNameIsNotUtf8IsParkedAndOfferedByItsExactUrl)
     QMimeData mime;
     mime.setData("text/uri-list", uri + "\r\n");
     QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame->dropView(), &enter);
+    QCoreApplication::sendEvent(frame, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame->dropView(), &drop);
+    QCoreApplication::sendEvent(frame, &drop);
     ASSERT_EQ(shelf->stashedFiles().size(), 1);
     EXPECT_EQ(shelf->stashedFiles()[0].toEncoded(), uri);
 
