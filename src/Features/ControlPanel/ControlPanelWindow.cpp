@@ -12,7 +12,8 @@ ControlPanelWindow::ControlPanelWindow(const QSize& size, QWidget* content)
 {
     setObjectName(QStringLiteral("ControlPanelWindow"));
     setWindowTitle(QStringLiteral("Quillmarsh"));
-    // Alpha can only be chosen before the window exists; opacity is switched by painting from then on.
+    // Alpha can only be chosen before the window exists (the background takes it away when no compositor runs);
+    // opacity is switched by painting from then on.
     setAttribute(Qt::WA_TranslucentBackground);
     m_background->setResizable(true);
 

@@ -29,6 +29,11 @@ void ActivatingBackgroundView::setOpaque(bool opaque)
 
 void ActivatingBackgroundView::setCompositing(bool on)
 {
+    // Without a compositor the window's alpha shows nothing (clear pixels show black) and costs every show and paint
+    // of the window: a window not made yet is made without it, and the mask cuts it to the sheet. Alpha can only be
+    // chosen before the window exists.
+    if (QWidget* top = window(); top != this && !top->testAttribute(Qt::WA_WState_Created))
+        top->setAttribute(Qt::WA_TranslucentBackground, on);
     if (on == m_compositing)
         return;
     m_compositing = on;

@@ -25,7 +25,8 @@ public:
 
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque);
-    // Whether a compositor shows the window's alpha; without one the sheet is painted opaque and the window shaped.
+    // Whether a compositor shows the window's alpha; without one the sheet is painted opaque, the window is shaped,
+    // and a window not made yet is made without alpha.
     bool compositing() const { return m_compositing; }
     void setCompositing(bool on);
     // Whether the sheet is painted with alpha now.

@@ -188,6 +188,24 @@ TEST_F(PanelWindowsTest, OpacityShowsInTheAlphaOfTheWindow)
     }
 }
 
+TEST_F(PanelWindowsTest, WithoutACompositorThePanelsAreMadeWithoutAlphaAndCutToTheirSheet)
+{
+    // No compositor runs on the test platform.
+    auto controlPanel = makeControlPanel();
+    auto actionPanel = makeActionPanel();
+    actionPanel->ensureContent();
+    for (ActivatingBackgroundView* background : {controlPanel->visualEffect(), actionPanel->visualEffect()}) {
+        QWidget* window = background->window();
+        window->resize(200, 100);
+        EXPECT_FALSE(window->testAttribute(Qt::WA_TranslucentBackground)) << window->objectName().toStdString();
+        EXPECT_FALSE(window->mask().isEmpty());
+        EXPECT_FALSE(window->mask().contains(QPoint(0, 0))) << "a rounded corner is cut off";
+        background->setCompositing(true);
+        EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_TRUE(window->mask().isEmpty());
+    }
+}
+
 TEST_F(PanelWindowsTest, ActivationReachesControlPanelIsKeyAndHidingLetsGo)
 {
     auto controller = makeControlPanel();
