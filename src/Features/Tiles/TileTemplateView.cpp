@@ -50,20 +50,19 @@ TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frame
     dropOptions.hoverDelay = [] { return Settings::showSubdirectoriesMenuTimeout.read(); };
     dropOptions.time = m_options.time;
     dropOptions.modifiers = m_options.modifiers;
-    m_dropController = new TileDropController(m_service, std::move(dropOptions), this);
-    setController(m_dropController);
-    m_dropController->setMenuAnchor([this]() -> std::optional<TileMenuAnchor> {
+    auto* dropController = new TileDropController(m_service, std::move(dropOptions), this);
+    setController(dropController);
+    dropController->setMenuAnchor([this]() -> std::optional<TileMenuAnchor> {
         QWidget* top = window();
         if (!top || !isVisible())
             return std::nullopt;
         return TileMenuAnchor{QRect(mapTo(top, QPoint(0, 0)), size()), top};
     });
-    connect(m_dropController, &TileDropController::hoveredChanged, this, [this](bool on) {
+    connect(dropController, &TileDropController::hoveredChanged, this, [this](bool on) {
         m_hovered = on;
         update();
     });
-    connect(m_dropController, &TileDropController::hoverExpandActivatingChanged, this,
-            &TileTemplateView::startHoverLine);
+    connect(dropController, &TileDropController::hoverExpandActivatingChanged, this, &TileTemplateView::startHoverLine);
 
     m_hoverLine = new QVariantAnimation(this);
     m_hoverLine->setEasingCurve(QEasingCurve::InOutQuad);
@@ -98,7 +97,7 @@ bool TileTemplateView::layoutMode() const
 
 bool TileTemplateView::isHoverExpandActivating() const
 {
-    return m_dropController->isHoverExpandActivating();
+    return controller()->isHoverExpandActivating();
 }
 
 double TileTemplateView::hoverLineWidth() const
@@ -128,8 +127,8 @@ void TileTemplateView::applyLayoutMode()
 {
     const bool layout = layoutMode();
     // In layout mode the tile takes neither drops nor clicks: the grid's cells take them.
-    if (layout && m_dropController->hovered())
-        m_dropController->dragExited();
+    if (layout && controller()->hovered())
+        controller()->dragExited();
     setTakesInput(!layout);
     update();
     syncOverlay();

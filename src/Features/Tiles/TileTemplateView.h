@@ -46,7 +46,7 @@ public:
 
     const Tile& tile() const { return m_tile; }
     QWidget* content() const { return m_content; }
-    TileDropController* dropController() const { return m_dropController; }
+    TileDropController* dropController() const { return controller(); }
 
     bool hovered() const { return m_hovered || isPressed(); }
     bool isHoverExpandActivating() const;
@@ -72,7 +72,6 @@ private:
     TileServicePtr m_service;
     TileFrameOptions m_options;
     QPointer<QWidget> m_content;
-    TileDropController* m_dropController = nullptr;
     TileFrameOverlay* m_overlay = nullptr;
     QVariantAnimation* m_hoverLine = nullptr;
     bool m_hovered = false;
