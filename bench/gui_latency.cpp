@@ -1,8 +1,8 @@
 // How responsive the GUI thread stays while a big copy runs: the control panel with four full tile sets stored and
 // its transfer list open, a copy of 20,000 files of 4 KiB and one 1 GiB file started the way a drop on a folder tile
 // starts it, and a 10 ms timer on the GUI thread recording how late each tick fires. The same copy is timed with
-// transfer_bench (no GUI) in the same run, before and after, as the peer; each copy starts after a sync. Also prints
-// the resident memory at idle and after the copy.
+// transfer_bench (no GUI) in the same run, before and after, as the peer; an untimed run of it first reads the sources
+// into the page cache, and each copy starts after a sync. Also prints the resident memory at idle and after the copy.
 //
 //   gui_latency TRANSFER_BENCH WORK_DIR
 // The workload is generated once in WORK_DIR (about 1.1 GiB); destinations are emptied before every copy.
@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -188,7 +189,9 @@ int main(int argc, char** argv)
     const QString peerDestination = work + QStringLiteral("/into-peer");
     storeFullSets(work + QStringLiteral("/tiles"), destination);
 
-    // Warm the page cache the same way for both: the peer's first run reads every source.
+    // An untimed first run reads every source into the page cache, so every timed copy starts from the same cache.
+    if (peerSeconds(transferBench, source, peerDestination) < 0)
+        return 1;
     const double peerBefore = peerSeconds(transferBench, source, peerDestination);
 
     // The program's folder tiles are refreshed in the background as at launch.
@@ -210,10 +213,9 @@ int main(int argc, char** argv)
     popover.popup(panel.toolbar());
 
     // Settle, then take the idle figure.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
     const qint64 idleKiB = residentKiB();
 
     if (!emptyFolder(destination))

@@ -97,9 +97,21 @@ TransferWorkerMenuEntryView::TransferWorkerMenuEntryView(TransferWorker* worker,
     second->addWidget(m_name);
     second->addStretch(1);
 
-    if (m_worker)
-        connect(m_worker, &TransferWorker::changed, this, &TransferWorkerMenuEntryView::refresh);
+    if (m_worker) {
+        // A job of many small files changes thousands of times a second: the row follows its progress once per turn
+        // of the event loop, and a new status at once.
+        connect(m_worker, &TransferWorker::changed, this, &TransferWorkerMenuEntryView::scheduleRefresh);
+        connect(m_worker, &TransferWorker::statusChanged, this, &TransferWorkerMenuEntryView::refresh);
+    }
     refresh();
+}
+
+void TransferWorkerMenuEntryView::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QMetaObject::invokeMethod(this, &TransferWorkerMenuEntryView::refresh, Qt::QueuedConnection);
 }
 
 void TransferWorkerMenuEntryView::showSymbol(const QString& name, const QColor& color)
@@ -117,6 +129,7 @@ void TransferWorkerMenuEntryView::showSymbol(const QString& name, const QColor& 
 
 void TransferWorkerMenuEntryView::refresh()
 {
+    m_refreshScheduled = false;
     if (!m_worker)
         return;
     const TransferWorker& job = *m_worker;

@@ -36,6 +36,7 @@ public:
 
 private:
     void refresh();
+    void scheduleRefresh();
     void showSymbol(const QString& name, const QColor& color);
 
     QPointer<TransferWorker> m_worker;
@@ -47,4 +48,5 @@ private:
     QLabel* m_status;
     QString m_symbolName;
     QColor m_symbolColor;
+    bool m_refreshScheduled = false;
 };

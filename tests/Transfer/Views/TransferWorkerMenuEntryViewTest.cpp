@@ -3,6 +3,7 @@
 #include "Transfer/TransferWorker.h"
 #include "fakes/FakePlatform.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,7 @@ TEST_F(TransferRow, WhileCopying)
     TransferWorker job;
     TransferWorkerMenuEntryView row(&job);
     TransferWorkerTestAccess::progress(job, 2048, 10000, 3.46, "photo.jpg");
+    QCoreApplication::processEvents(); // progress shows at the next turn of the event loop
     EXPECT_EQ(row.sizeText(), "2 KB / 10 KB");
     EXPECT_EQ(row.speedText(), "3.5 MB/s");
     EXPECT_EQ(row.nameText(), "photo.jpg");
