@@ -1,8 +1,9 @@
 // How responsive the GUI thread stays while a big copy runs: the control panel with four full tile sets stored and
 // its transfer list open, a copy of 20,000 files of 4 KiB and one 1 GiB file started the way a drop on a folder tile
-// starts it, and a 10 ms timer on the GUI thread recording how late each tick fires. The same copy is timed with
-// transfer_bench (no GUI) in the same run, before and after, as the peer; an untimed run of it first reads the sources
-// into the page cache, and each copy starts after a sync. Also prints the resident memory at idle and after the copy.
+// starts it, five times, and a 10 ms timer on the GUI thread recording how late each tick fires. The same copy is
+// timed with transfer_bench (no GUI) in the same run, in turns with the tile's, as the peer; an untimed run of it first
+// reads the sources into the page cache, and each copy starts after a sync. Also prints the resident memory at idle and
+// after the copy.
 //
 //   gui_latency TRANSFER_BENCH WORK_DIR
 // The workload is generated once in WORK_DIR (about 1.1 GiB); destinations are emptied before every copy.
@@ -45,6 +46,7 @@ constexpr int kSmallFiles = 20000;
 constexpr qint64 kSmallSize = 4096;
 constexpr qint64 kBigSize = qint64(1) << 30;
 constexpr int kTickMs = 10;
+constexpr int kRounds = 5; // copies through the tile; the peer copies once more
 
 bool writeFile(const QString& path, qint64 size, std::mt19937_64& random)
 {
@@ -130,13 +132,25 @@ void storeFullSets(const QString& folders, const QString& destination)
     }
 }
 
-// Runs transfer_bench on the workload and answers its wall time in seconds, or a negative number on failure.
-double peerSeconds(const QString& transferBench, const QString& source, const QString& destination)
+// Right before each copy: both destinations emptied and every write on disk. So no copy pays for another's
+// write-back, and each finds the previous copy's memory just freed. (A virtual machine that hands free memory back to
+// its host pays a fault in the host for each page it uses again later: the copy that found only such pages took five
+// times as long.)
+bool startFresh(const QStringList& destinations)
 {
-    if (!emptyFolder(destination))
-        return -1;
-    // Every copy starts with the previous one's writes on disk, so none pays for another's write-back.
+    for (const QString& destination : destinations)
+        if (!emptyFolder(destination))
+            return false;
     ::sync();
+    return true;
+}
+
+// Runs transfer_bench on the workload and answers its wall time in seconds, or a negative number on failure.
+double peerSeconds(const QString& transferBench, const QString& source, const QStringList& destinations)
+{
+    if (!startFresh(destinations))
+        return -1;
+    const QString& destination = destinations.first();
     QProcess process;
     QElapsedTimer clock;
     clock.start();
@@ -187,12 +201,12 @@ int main(int argc, char** argv)
     }
     const QString destination = work + QStringLiteral("/into-tile");
     const QString peerDestination = work + QStringLiteral("/into-peer");
+    const QStringList peerFirst{peerDestination, destination};
     storeFullSets(work + QStringLiteral("/tiles"), destination);
 
     // An untimed first run reads every source into the page cache, so every timed copy starts from the same cache.
-    if (peerSeconds(transferBench, source, peerDestination) < 0)
+    if (peerSeconds(transferBench, source, peerFirst) < 0)
         return 1;
-    const double peerBefore = peerSeconds(transferBench, source, peerDestination);
 
     // The program's folder tiles are refreshed in the background as at launch.
     FolderTileRefresher refresher;
@@ -218,9 +232,6 @@ int main(int argc, char** argv)
     settle.exec();
     const qint64 idleKiB = residentKiB();
 
-    if (!emptyFolder(destination))
-        return 2;
-    ::sync();
     const FolderTilePtr folder = state.dataModel()->folderTiles().value(0);
     std::vector<double> lateness;
     lateness.reserve(100000);
@@ -232,44 +243,65 @@ int main(int argc, char** argv)
         lateness.push_back(std::max(0.0, tick.nsecsElapsed() / 1e6 - kTickMs));
         tick.restart();
     });
+    // The copy through the tile, in seconds, with the GUI thread's ticks recorded meanwhile; negative on failure.
+    const auto tileSeconds = [&]() -> double {
+        if (!startFresh({destination, peerDestination}))
+            return -1;
+        QElapsedTimer copyClock;
+        copyClock.start();
+        tick.start();
+        timer.start();
+        StartedTransfer started = state.transferJobs()->startTransfer(
+            {QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")}, folder->url(),
+            folder->id(), DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
+        // A loop of its own: the application's quit would stop the transfer pool for good.
+        QEventLoop copying;
+        TransferWorkerResult result = TransferWorkerResult::None;
+        started.result.then(&copying, [&](TransferWorkerResult r) {
+            result = r;
+            copying.quit();
+        });
+        copying.exec();
+        timer.stop();
+        return result == TransferWorkerResult::Done ? copyClock.nsecsElapsed() / 1e9 : -1;
+    };
 
-    QElapsedTimer copyClock;
-    copyClock.start();
-    tick.start();
-    timer.start();
-    StartedTransfer started = state.transferJobs()->startTransfer(
-        {QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")}, folder->url(), folder->id(),
-        DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
-    TransferWorkerResult result = TransferWorkerResult::None;
-    started.result.then(&app, [&](TransferWorkerResult r) {
-        result = r;
-        app.quit();
-    });
-    app.exec();
-    timer.stop();
-    const double copySeconds = copyClock.nsecsElapsed() / 1e9;
+    // The two copiers take turns, the peer first and last, so a machine whose speed drifts weighs on both alike.
+    std::vector<double> tile;
+    std::vector<double> peer{peerSeconds(transferBench, source, peerFirst)};
+    for (int round = 0; round < kRounds; ++round) {
+        tile.push_back(tileSeconds());
+        peer.push_back(peerSeconds(transferBench, source, peerFirst));
+    }
     const qint64 afterKiB = residentKiB();
-
-    const double peerAfter = peerSeconds(transferBench, source, peerDestination);
     QDir(peerDestination).removeRecursively();
     QDir(destination).removeRecursively();
-    if (result != TransferWorkerResult::Done || peerBefore < 0 || peerAfter < 0) {
-        std::fprintf(stderr, "gui_latency: a copy failed\n");
+    const auto listed = [](const std::vector<double>& seconds) {
+        QStringList texts;
+        for (const double s : seconds)
+            texts.append(QString::number(s, 'f', 2));
+        return texts.join(QStringLiteral(", "));
+    };
+    const auto failed = [](double seconds) { return seconds < 0; };
+    if (std::any_of(tile.begin(), tile.end(), failed) || std::any_of(peer.begin(), peer.end(), failed)) {
+        std::fprintf(stderr, "gui_latency: a copy failed (tile %s; transfer_bench %s)\n", qPrintable(listed(tile)),
+                     qPrintable(listed(peer)));
         return 1;
     }
-    const double peer = (peerBefore + peerAfter) / 2;
+    const double tileMedian = percentile(tile, 0.5);
+    const double peerMedian = percentile(peer, 0.5);
     const double worst = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
     std::fprintf(stdout,
                  "\n| figure | value | target |\n|---|---|---|\n"
                  "| GUI timer ticks | %zu | |\n"
                  "| worst lateness (ms) | %.1f | < 50 |\n"
                  "| 99th percentile lateness (ms) | %.1f | < 20 |\n"
-                 "| copy through the tile (s) | %.2f | |\n"
-                 "| transfer_bench, same work (s) | %.2f (%.2f, %.2f) | |\n"
-                 "| ratio tile / transfer_bench | %.3f | <= 1.10 |\n"
+                 "| copy through the tile (s), median | %.2f (%s) | |\n"
+                 "| transfer_bench, same work (s), median | %.2f (%s) | |\n"
+                 "| ratio of the medians, tile / transfer_bench | %.3f | <= 1.10 |\n"
                  "| resident memory, idle with 4 full sets (MiB) | %.1f | |\n"
-                 "| resident memory after the copy (MiB) | %.1f | |\n",
-                 lateness.size(), worst, percentile(lateness, 0.99), copySeconds, peer, peerBefore, peerAfter,
-                 copySeconds / peer, idleKiB / 1024.0, afterKiB / 1024.0);
+                 "| resident memory after the copies (MiB) | %.1f | |\n",
+                 lateness.size(), worst, percentile(lateness, 0.99), tileMedian, qPrintable(listed(tile)), peerMedian,
+                 qPrintable(listed(peer)), tileMedian / peerMedian, idleKiB / 1024.0, afterKiB / 1024.0);
     return 0;
 }
