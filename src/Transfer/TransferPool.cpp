@@ -1,8 +1,10 @@
 #include "Transfer/TransferPool.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -35,7 +37,10 @@ QThreadPool* pool()
 
 QThreadPool* helpers()
 {
-    static QThreadPool* const instance = newPool(4); // the runs wait for their helpers
+    // The runs wait for their helpers. One helper per core, at least four (a helper copying small files mostly waits
+    // in the file system, so four pay even on one or two cores) and at most eight (more only queue on the lock of the
+    // folder they write into).
+    static QThreadPool* const instance = newPool(std::clamp(QThread::idealThreadCount(), 4, 8));
     return instance;
 }
 
