@@ -259,7 +259,7 @@ int main(int argc, char** argv)
         TransferWorkerResult result = TransferWorkerResult::None;
         started.result.then(&copying, [&](TransferWorkerResult r) {
             result = r;
-            copying.quit();
+            QMetaObject::invokeMethod(&copying, &QEventLoop::quit, Qt::QueuedConnection); // after exec() is entered
         });
         copying.exec();
         timer.stop();

@@ -99,7 +99,8 @@ int main(int argc, char** argv)
                   TransferWorkerValidationType::Size)
         .then(&app, [&](TransferWorkerResult r) {
             result = r;
-            app.quit();
+            // Queued: a job that ended before this was attached runs it at once, before the loop below is entered.
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
         });
     app.exec();
     std::fprintf(stdout, "result: %s (job %s), %lld items, %lld bytes\n", qPrintable(caseName(result)),
