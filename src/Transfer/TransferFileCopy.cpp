@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QReadLocker>
+#include <QWriteLocker>
 
 #include <cerrno>
 #include <chrono>
@@ -217,7 +219,7 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
     FolderState state = FolderState::Failed;
     Sandbox::shared().accessLocalPath(destPath, [&](const SandboxAccessResult&) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            state = ensureFolder(folder);
+            state = attempt == 0 && c.paths.folderReady ? FolderState::Ready : ensureFolder(folder);
             if (state != FolderState::Ready)
                 return;
             const SysResult fd = openTemporary(destPath, &c.tempPath);
@@ -399,7 +401,6 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
                 m_ops->unlink(finalPath.constData()); // a new name: nothing was there before
                 return c.fail(errnoText(closed.error));
             }
-            QMutexLocker lock(&m_foldersMutex);
             m_written.insert(written);
             return std::nullopt;
         }
@@ -429,7 +430,6 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
     if (!renamed.ok())
         return c.fail(errnoText(renamed.error));
     c.tempPath.clear();
-    QMutexLocker lock(&m_foldersMutex);
     m_written.insert(written);
     return std::nullopt;
 }
@@ -443,7 +443,6 @@ std::optional<QString> TransferRun::refusalAt(CopyState& c, const QByteArray& fi
     const Identity present{there.st_dev, there.st_ino};
     if (present == Identity{c.sourceInfo.st_dev, c.sourceInfo.st_ino})
         return kIsSource;
-    QMutexLocker lock(&m_foldersMutex);
     if (m_written.contains(present))
         return kSameDestination;
     return std::nullopt;
@@ -517,36 +516,38 @@ bool TransferRun::createDirectory(const QUrl& url)
 
 TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
 {
-    QMutexLocker lock(&m_foldersMutex);
-    if (path == m_lastFolder)
-        return FolderState::Ready;
+    {
+        QReadLocker lock(&m_foldersLock);
+        if (m_refusedFolders.contains(path))
+            return FolderState::IsSource;
+        if (m_knownFolders.contains(path))
+            return FolderState::Ready;
+    }
+    QWriteLocker lock(&m_foldersLock);
     if (m_refusedFolders.contains(path))
         return FolderState::IsSource;
-    if (!m_knownFolders.contains(path)) {
-        if (!createDirectory(localFileUrl(path)))
-            return FolderState::Failed;
-        // A link or a mount that leads back into a source: nothing is written there.
-        const auto id = identityOf(path, true);
-        if (id && m_sourceFolders.contains(*id)) {
-            m_refusedFolders.insert(path);
-            return FolderState::IsSource;
-        }
-        m_knownFolders.insert(path);
+    if (m_knownFolders.contains(path))
+        return FolderState::Ready; // made meanwhile by another copy
+    if (!createDirectory(localFileUrl(path)))
+        return FolderState::Failed;
+    // A link or a mount that leads back into a source: nothing is written there.
+    const auto id = identityOf(path, true);
+    if (id && m_sourceFolders.contains(*id)) {
+        m_refusedFolders.insert(path);
+        return FolderState::IsSource;
     }
-    m_lastFolder = path;
+    m_knownFolders.insert(path);
     return FolderState::Ready;
 }
 
 void TransferRun::forgetFolder(const QString& path)
 {
-    QMutexLocker lock(&m_foldersMutex);
+    QWriteLocker lock(&m_foldersLock);
     m_knownFolders.remove(path);
-    if (m_lastFolder == path)
-        m_lastFolder.clear();
 }
 
 bool TransferRun::isKnownFolder(const QString& path)
 {
-    QMutexLocker lock(&m_foldersMutex);
-    return path == m_lastFolder || m_knownFolders.contains(path);
+    QReadLocker lock(&m_foldersLock);
+    return m_knownFolders.contains(path);
 }

@@ -3,6 +3,7 @@
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
 #include "Transfer/FileGatherer.h"
+#include "Transfer/IdentitySet.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
 #include "Transfer/TransferTypes.h"
@@ -10,6 +11,7 @@
 #include <QFuture>
 #include <QList>
 #include <QMutex>
+#include <QReadWriteLock>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
@@ -95,9 +97,10 @@ private:
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
-        QString source;      // local path
-        QString destination; // local path, clean
-        QString name;        // the source's last component
+        QString source;           // local path
+        QString destination;      // local path, clean
+        QString name;             // the source's last component
+        bool folderReady = false; // the run made or found the destination's folder already (it may go meanwhile)
     };
 
     // Whether the changes of a window's copies go to the job as they come: once every item before the window is
@@ -262,11 +265,12 @@ private:
     bool m_helpers = false;                        // small files may be copied side by side (set up by run())
     std::unique_ptr<Window> m_gathering;           // the window being gathered
     std::deque<std::unique_ptr<Window>> m_windows; // the windows being copied, oldest first
-    QMutex m_foldersMutex;                         // copies of a window ask from several threads; guards the four below
+    // The copies of the windows ask from several threads at once, for every file: the folders are looked up under a
+    // shared lock, and made under the exclusive one.
+    QReadWriteLock m_foldersLock;                  // guards the two below
     QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once
-    QString m_lastFolder;           // the one most recently asked for: files of one folder come one after another
-    QSet<QString> m_refusedFolders; // destination folders that are folders of the sources
-    QSet<TransferPaths::Identity> m_written;       // the files this run put in place
+    QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
+    IdentitySet m_written;                         // the files this run put in place
     QSet<TransferPaths::Identity> m_sourceFolders; // the folders of the sources (set before any copy)
 };
 
