@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -293,31 +292,31 @@ void DefaultsStore::load()
 
 QString DefaultsStore::loadProblem() const
 {
-    QMutexLocker lock(&m_mutex);
+    QReadLocker lock(&m_lock);
     return m_loadProblem;
 }
 
 bool DefaultsStore::contains(const QString& key) const
 {
-    QMutexLocker lock(&m_mutex);
+    QReadLocker lock(&m_lock);
     return m_values.contains(key);
 }
 
 QVariant DefaultsStore::value(const QString& key) const
 {
-    QMutexLocker lock(&m_mutex);
+    QReadLocker lock(&m_lock);
     return m_values.value(key);
 }
 
 QStringList DefaultsStore::keys() const
 {
-    QMutexLocker lock(&m_mutex);
+    QReadLocker lock(&m_lock);
     return m_values.keys();
 }
 
 QVariantMap DefaultsStore::dictionaryRepresentation() const
 {
-    QMutexLocker lock(&m_mutex);
+    QReadLocker lock(&m_lock);
     return m_values;
 }
 
@@ -383,7 +382,7 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
     if (!stored)
         return false;
     {
-        QMutexLocker lock(&m_mutex);
+        QWriteLocker lock(&m_lock);
         const auto it = m_values.constFind(key);
         if (it != m_values.cend() && it->typeId() == stored->typeId() && *it == *stored)
             return true;
@@ -397,7 +396,7 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
 void DefaultsStore::remove(const QString& key)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        QWriteLocker lock(&m_lock);
         if (!m_values.remove(key))
             return;
         persistLocked();
@@ -409,7 +408,7 @@ void DefaultsStore::clear()
 {
     QStringList removed;
     {
-        QMutexLocker lock(&m_mutex);
+        QWriteLocker lock(&m_lock);
         removed = m_values.keys();
         if (removed.isEmpty())
             return;
@@ -422,7 +421,7 @@ void DefaultsStore::clear()
 
 QByteArray DefaultsStore::fileContents() const
 {
-    QMutexLocker lock(&m_mutex);
+    QReadLocker lock(&m_lock);
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};

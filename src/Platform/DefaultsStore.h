@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
+#include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,7 +65,7 @@ private:
     bool writeFileLocked(QString* error);
 
     const QString m_filePath;
-    mutable QMutex m_mutex;
+    mutable QReadWriteLock m_lock; // read on every file a transfer writes (its bookmark), from several threads
     QVariantMap m_values;
     QString m_loadProblem;
 };

@@ -93,10 +93,13 @@ std::optional<LinuxBookmarks::Record> LinuxBookmarks::Record::read(const QByteAr
 
 std::optional<LinuxBookmarks::Record> LinuxBookmarks::record(const QByteArray& data)
 {
-    QMutexLocker lock(&m_mutex);
-    if (const auto known = m_records.constFind(data); known != m_records.constEnd())
-        return *known;
+    {
+        QReadLocker lock(&m_lock);
+        if (const auto known = m_records.constFind(data); known != m_records.constEnd())
+            return *known;
+    }
     const std::optional<Record> read = Record::read(data);
+    QWriteLocker lock(&m_lock);
     if (m_records.size() >= kRecordsKept)
         m_records.clear();
     m_records.insert(data, read);

@@ -3,7 +3,7 @@
 #include "Platform/Bookmarks.h"
 
 #include <QHash>
-#include <QMutex>
+#include <QReadWriteLock>
 
 #include <optional>
 
@@ -35,6 +35,6 @@ private:
 
     std::optional<Record> record(const QByteArray& data);
 
-    QMutex m_mutex;
+    QReadWriteLock m_lock; // the copies of a transfer look their destination up side by side; a new record is rare
     QHash<QByteArray, std::optional<Record>> m_records;
 };
