@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,8 +89,14 @@ void TransferPopover::rebuild()
     m_message->setVisible(empty);
     m_scroll->setVisible(!empty);
     if (!empty) {
-        const int height = qMin(kMaxListHeight, m_rows->sizeHint().height());
-        m_scroll->setFixedSize(kRowWidth + 2, height);
+        // The rows by their own size hints: a row just added is still hidden, and a layout counts a hidden widget as
+        // nothing.
+        int height = m_rows->spacing() * int(jobs.size() - 1);
+        for (const TransferWorkerMenuEntryView* row : rows())
+            height += row->sizeHint().height();
+        // A list that scrolls has its scroll bar beside the rows, not over their right edge.
+        const int bar = height > kMaxListHeight ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+        m_scroll->setFixedSize(kRowWidth + 2 + bar, qMin(kMaxListHeight, height));
     }
     adjustSize();
 }

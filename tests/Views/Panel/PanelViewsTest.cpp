@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -239,6 +241,20 @@ TEST_F(PanelViewsTest, ThePopoverListsEveryJobAndOpeningClearsTheFailureMark)
                                          TransferPlacement::front);
     EXPECT_EQ(bar.popover()->rows().size(), 3);
     EXPECT_EQ(bar.popover()->rows().first()->worker(), state->transferJobs()->transferWorkers().first());
+
+    // Jobs added while it is open make the list taller until it scrolls; its scroll bar stands beside the rows, not
+    // over their right edge.
+    auto* list = bar.popover()->findChild<QScrollArea*>(QStringLiteral("TransferPopoverList"));
+    ASSERT_NE(list, nullptr);
+    const int threeRows = list->height();
+    for (int i = 0; i < 5; ++i)
+        state->transferJobs()->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/more%1").arg(i))},
+                                             destination, QUuid(), DragOperation::copy,
+                                             TransferWorkerValidationType::Size, TransferPlacement::append);
+    EXPECT_GT(list->height(), threeRows);
+    ASSERT_TRUE(waitUntil([list] { return list->verticalScrollBar()->isVisibleTo(list); })); // the new rows show
+    for (TransferWorkerMenuEntryView* row : bar.popover()->rows())
+        EXPECT_LE(row->geometry().right(), list->viewport()->width() - 1);
     bar.setShowingPopover(false);
     waitUntil([this] {
         for (TransferWorker* job : state->transferJobs()->transferWorkers())
