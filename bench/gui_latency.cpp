@@ -146,11 +146,8 @@ bool startFresh(const QStringList& destinations)
 }
 
 // Runs transfer_bench on the workload and answers its wall time in seconds, or a negative number on failure.
-double peerSeconds(const QString& transferBench, const QString& source, const QStringList& destinations)
+double peerSeconds(const QString& transferBench, const QString& source, const QString& destination)
 {
-    if (!startFresh(destinations))
-        return -1;
-    const QString& destination = destinations.first();
     QProcess process;
     QElapsedTimer clock;
     clock.start();
@@ -201,11 +198,14 @@ int main(int argc, char** argv)
     }
     const QString destination = work + QStringLiteral("/into-tile");
     const QString peerDestination = work + QStringLiteral("/into-peer");
-    const QStringList peerFirst{peerDestination, destination};
+    const QStringList destinations{destination, peerDestination};
+    const auto peerCopy = [&] {
+        return startFresh(destinations) ? peerSeconds(transferBench, source, peerDestination) : -1;
+    };
     storeFullSets(work + QStringLiteral("/tiles"), destination);
 
     // An untimed first run reads every source into the page cache, so every timed copy starts from the same cache.
-    if (peerSeconds(transferBench, source, peerFirst) < 0)
+    if (peerCopy() < 0)
         return 1;
 
     // The program's folder tiles are refreshed in the background as at launch.
@@ -245,7 +245,7 @@ int main(int argc, char** argv)
     });
     // The copy through the tile, in seconds, with the GUI thread's ticks recorded meanwhile; negative on failure.
     const auto tileSeconds = [&]() -> double {
-        if (!startFresh({destination, peerDestination}))
+        if (!startFresh(destinations))
             return -1;
         QElapsedTimer copyClock;
         copyClock.start();
@@ -268,10 +268,10 @@ int main(int argc, char** argv)
 
     // The two copiers take turns, the peer first and last, so a machine whose speed drifts weighs on both alike.
     std::vector<double> tile;
-    std::vector<double> peer{peerSeconds(transferBench, source, peerFirst)};
+    std::vector<double> peer{peerCopy()};
     for (int round = 0; round < kRounds; ++round) {
         tile.push_back(tileSeconds());
-        peer.push_back(peerSeconds(transferBench, source, peerFirst));
+        peer.push_back(peerCopy());
     }
     const qint64 afterKiB = residentKiB();
     QDir(peerDestination).removeRecursively();

@@ -516,18 +516,21 @@ bool TransferRun::createDirectory(const QUrl& url)
 
 TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
 {
-    {
-        QReadLocker lock(&m_foldersLock);
+    const auto known = [this, &path]() -> std::optional<FolderState> {
         if (m_refusedFolders.contains(path))
             return FolderState::IsSource;
         if (m_knownFolders.contains(path))
             return FolderState::Ready;
+        return std::nullopt;
+    };
+    {
+        QReadLocker lock(&m_foldersLock);
+        if (const auto state = known())
+            return *state;
     }
     QWriteLocker lock(&m_foldersLock);
-    if (m_refusedFolders.contains(path))
-        return FolderState::IsSource;
-    if (m_knownFolders.contains(path))
-        return FolderState::Ready; // made meanwhile by another copy
+    if (const auto state = known())
+        return *state; // made or refused meanwhile by another copy
     if (!createDirectory(localFileUrl(path)))
         return FolderState::Failed;
     // A link or a mount that leads back into a source: nothing is written there.

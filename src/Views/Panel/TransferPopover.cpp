@@ -73,6 +73,9 @@ void TransferPopover::rebuild()
         existing.insert(row->worker(), row);
     while (QLayoutItem* item = m_rows->takeAt(0))
         delete item;
+    // The rows' height by their own size hints: a row just added is still hidden, and a layout counts a hidden widget
+    // as nothing.
+    int height = m_rows->spacing() * int(jobs.size() - 1);
     for (TransferWorker* job : jobs) {
         TransferWorkerMenuEntryView* row = existing.take(job);
         if (!row) {
@@ -80,6 +83,7 @@ void TransferPopover::rebuild()
             row->setFixedWidth(kRowWidth);
         }
         m_rows->addWidget(row);
+        height += row->sizeHint().height();
     }
     for (TransferWorkerMenuEntryView* gone : existing)
         gone->deleteLater();
@@ -89,11 +93,6 @@ void TransferPopover::rebuild()
     m_message->setVisible(empty);
     m_scroll->setVisible(!empty);
     if (!empty) {
-        // The rows by their own size hints: a row just added is still hidden, and a layout counts a hidden widget as
-        // nothing.
-        int height = m_rows->spacing() * int(jobs.size() - 1);
-        for (const TransferWorkerMenuEntryView* row : rows())
-            height += row->sizeHint().height();
         // A list that scrolls has its scroll bar beside the rows, not over their right edge.
         const int bar = height > kMaxListHeight ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
         m_scroll->setFixedSize(kRowWidth + 2 + bar, qMin(kMaxListHeight, height));
