@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
@@ -36,6 +38,36 @@ SysResult PosixFileDescriptorOps::write(int fd, const void* buffer, size_t count
 SysResult PosixFileDescriptorOps::copyFileRange(int in, int out, size_t count)
 {
     return fromReturn(::copy_file_range(in, nullptr, out, nullptr, count, 0));
+}
+
+bool PosixFileDescriptorOps::copiesInSmallSteps(int fd)
+{
+    struct statfs info {};
+    return ::fstatfs(fd, &info) == 0 && info.f_type == EXT4_SUPER_MAGIC; // ext2 and ext3 share it
+}
+
+SysResult PosixFileDescriptorOps::openPipe(int fds[2], int size)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return SysResult::failure(errno);
+    int capacity = ::fcntl(ends[1], F_SETPIPE_SZ, size); // refused past the user's share of pipe memory
+    if (capacity <= 0)
+        capacity = ::fcntl(ends[1], F_GETPIPE_SZ);
+    if (capacity <= 0) {
+        const int error = errno;
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return SysResult::failure(error);
+    }
+    fds[0] = ends[0];
+    fds[1] = ends[1];
+    return SysResult::success(capacity);
+}
+
+SysResult PosixFileDescriptorOps::splice(int in, int out, size_t count)
+{
+    return fromReturn(::splice(in, nullptr, out, nullptr, count, SPLICE_F_MOVE));
 }
 
 SysResult PosixFileDescriptorOps::fsync(int fd)

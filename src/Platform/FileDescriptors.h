@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <cerrno>
 #include <memory>
 
 // The outcome of one system call: its count (or descriptor) and 0, or -1 and the errno value.
@@ -17,8 +18,9 @@ struct SysResult {
     static SysResult failure(int error) { return {-1, error}; }
 };
 
-// The file calls the transfer engine makes, one system call each, with no retry: an interrupted call answers
-// EINTR and the caller decides. Tests put a double in its place to inject interruptions, short writes and errors.
+// The file calls the transfer engine makes, one system call each (openPipe: the pipe, then its size), with no retry:
+// an interrupted call answers EINTR and the caller decides. Tests put a double in its place to inject interruptions,
+// short writes and errors.
 class FileDescriptorOps {
 public:
     virtual ~FileDescriptorOps() = default;
@@ -28,6 +30,14 @@ public:
     virtual SysResult write(int fd, const void* buffer, size_t count) = 0;
     // Copies up to `count` bytes from the current offset of `in` to that of `out` inside the kernel.
     virtual SysResult copyFileRange(int in, int out, size_t count) = 0;
+    // Whether copyFileRange() onto the open file `fd` only moves bytes through the kernel's own pipe of 64 KiB, with
+    // no copy or clone of its file system's own (ext2, ext3, ext4). A larger pipe moves them faster there.
+    virtual bool copiesInSmallSteps(int fd) = 0;
+    // A pipe for splice() (read end first, both closed on exec), its capacity raised towards `size` as far as the
+    // system allows. Answers the capacity.
+    virtual SysResult openPipe(int fds[2], int size) = 0;
+    // Moves up to `count` bytes between the current offset of a file and a pipe, either way, inside the kernel.
+    virtual SysResult splice(int in, int out, size_t count) = 0;
     virtual SysResult fsync(int fd) = 0;
     virtual SysResult close(int fd) = 0;
     virtual SysResult fstat(int fd, struct stat* info) = 0;
@@ -51,6 +61,9 @@ public:
     SysResult read(int fd, void* buffer, size_t count) override;
     SysResult write(int fd, const void* buffer, size_t count) override;
     SysResult copyFileRange(int in, int out, size_t count) override;
+    bool copiesInSmallSteps(int fd) override;
+    SysResult openPipe(int fds[2], int size) override;
+    SysResult splice(int in, int out, size_t count) override;
     SysResult fsync(int fd) override;
     SysResult close(int fd) override;
     SysResult fstat(int fd, struct stat* info) override;
@@ -61,6 +74,17 @@ public:
     SysResult unlink(const char* path) override;
     SysResult availableSpace(const char* path) override;
 };
+
+// Repeats a call that was interrupted (EINTR).
+template <typename F>
+SysResult retrying(F&& call)
+{
+    for (;;) {
+        const SysResult r = call();
+        if (r.error != EINTR)
+            return r;
+    }
+}
 
 // The shared real implementation.
 std::shared_ptr<FileDescriptorOps> posixFileDescriptorOps();

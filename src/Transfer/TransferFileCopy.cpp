@@ -4,6 +4,7 @@
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
+#include "Transfer/ContentMover.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferPool.h"
 #include "Transfer/TransferSink.h"
@@ -23,7 +24,6 @@ using namespace TransferPaths;
 
 namespace {
 
-constexpr size_t kChunkSize = 4 * 1024 * 1024;
 constexpr double kBytesPerMB = 1048576.0;
 constexpr double kSpeedWindowSeconds = 0.25;
 constexpr int kCopyAttempts = 3;
@@ -56,16 +56,6 @@ bool makeFolders(const QByteArray& path)
         return true;
     // Made meanwhile by someone else: fine as long as it is a folder.
     return errno == EEXIST && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-template <typename F>
-SysResult retrying(F&& call)
-{
-    for (;;) {
-        const SysResult r = call();
-        if (r.error != EINTR)
-            return r;
-    }
 }
 
 // A file's changes as the job sees them, handed over one step late so a small file goes to the GUI thread as one
@@ -239,7 +229,8 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
     c.source = -1;
     return CopyResult::error(state == FolderState::IsSource ? kIsSource : QStringLiteral("destFile is nil"));
 }
-// The chunks, through the kernel's copy where it can. The copy ends at the size the source had when it was opened,
+
+// The chunks, the fastest way the files allow. The copy ends at the size the source had when it was opened,
 // confirmed by one look at its attributes then (which the check and the test for a change reuse); a source that grew
 // meanwhile is read on. A source whose size says nothing (0) is read until the end.
 std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
@@ -249,43 +240,16 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
     qint64 bytesSinceUpdate = 0;
     double speed = 0;
     double speedMBs = 0;
-    bool kernelCopy = true;
     qint64 expected = c.sourceInfo.st_size;
-    std::vector<char> buffer;
+    ContentMover mover(*m_ops, c.source, c.target, expected);
 
     for (;;) {
         if (TransferPool::isStopping())
             return c.fail(errnoText(ECANCELED));
-        qint64 n = 0;
-        if (kernelCopy) {
-            const SysResult r = retrying([&] { return m_ops->copyFileRange(c.source, c.target, kChunkSize); });
-            if (!r.ok()) {
-                if (r.error != EXDEV && r.error != EOPNOTSUPP && r.error != ENOSYS && r.error != EINVAL)
-                    return c.fail(errnoText(r.error));
-                kernelCopy = false;
-            } else if (r.value == 0 && c.copied == 0 && c.sourceInfo.st_size > 0) {
-                kernelCopy = false; // some file systems answer 0 instead of an error
-            } else {
-                n = r.value;
-            }
-        }
-        if (!kernelCopy) {
-            if (buffer.empty())
-                buffer.resize(kChunkSize);
-            const SysResult r = retrying([&] { return m_ops->read(c.source, buffer.data(), buffer.size()); });
-            if (!r.ok())
-                return c.fail(errnoText(r.error));
-            n = r.value;
-            for (qint64 written = 0; written < n;) {
-                const SysResult w = retrying(
-                    [&] { return m_ops->write(c.target, buffer.data() + written, static_cast<size_t>(n - written)); });
-                if (!w.ok())
-                    return c.fail(errnoText(w.error));
-                if (w.value == 0)
-                    return c.fail(errnoText(EIO));
-                written += w.value;
-            }
-        }
+        const SysResult moved = mover.next();
+        if (!moved.ok())
+            return c.fail(errnoText(moved.error));
+        const qint64 n = moved.value;
         if (n == 0)
             break;
         c.copied += n;

@@ -1,4 +1,5 @@
 #include "Transfer/TransferRun.h"
+#include "Transfer/ContentMover.h"
 #include "TransferFixture.h"
 
 #include "Platform/MainThread.h"
@@ -447,6 +448,81 @@ TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
         EXPECT_EQ(job.filesInProgressSpeed().value(0), c.size == 0 ? 0.0 : job.filesInProgressSpeed().value(0));
         EXPECT_GE(job.filesInProgressSpeed().value(0), 0.0);
         EXPECT_EQ(job.totalProgressPercent(), c.size == 0 ? 0.0 : double(c.size) / double(job.totalSize()));
+    }
+}
+
+// Where the kernel's copy would go in steps of 64 KiB, the bytes go through a pipe of the copy's own, through
+// interruptions and short splices, and the job still sees them in chunks of 4 MiB.
+TEST_F(TransferRunTest, ThroughAPipeTheJobSeesTheSameChunks)
+{
+    const qint64 MiB = 1024 * 1024;
+    const QByteArray content = pattern(10 * MiB + 5);
+    writeFile(src("f.bin"), content);
+    ops->kernelCopy = true;
+    ops->smallSteps = true;
+    ops->interrupt = true;
+    ops->maxWrite = 65537;
+    TransferWorker job;
+    job.setFileOps(ops);
+    QList<qint64> seen;
+    QObject::connect(&job, &TransferWorker::progressChanged, [&] {
+        if (job.totalProgressBytes() > 0 && (seen.isEmpty() || seen.last() != job.totalProgressBytes()))
+            seen.append(job.totalProgressBytes());
+    });
+    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(readFile(dest("f.bin")), content);
+    EXPECT_EQ(seen, QList<qint64>({4 * MiB, 8 * MiB, 10 * MiB + 5}));
+    EXPECT_GE(ops->splicedIn.size(), 10 * MiB / ContentMover::kPipeSize);
+    for (const qint64 n : ops->splicedIn)
+        EXPECT_LE(n, ContentMover::kPipeSize);
+    EXPECT_GT(ops->splicedOut.size(), ops->splicedIn.size());
+    EXPECT_TRUE(ops->readCounts.isEmpty());
+    EXPECT_GT(ops->interruptions, 10);
+}
+
+// A way of copying the files refuse gives way to the next while nothing is held in the pipe; a failure with bytes
+// in it fails the copy, which leaves nothing behind.
+TEST_F(TransferRunTest, APipeThatCannotServeGivesWayOrFailsTheCopy)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FakeFileDescriptorOps&)> inject;
+        QString error; // empty: the copy is done
+        bool spliced;
+    };
+    const QList<Case> cases = {
+        {"a source that cannot be spliced", [](FakeFileDescriptorOps& f) { f.spliceInErrno = EINVAL; }, {}, false},
+        {"a file system with a copy of its own", [](FakeFileDescriptorOps& f) { f.smallSteps = false; }, {}, false},
+        {"no room for the bytes in the pipe", [](FakeFileDescriptorOps& f) { f.spliceOutErrno = ENOSPC; },
+         errnoText(ENOSPC), true},
+        {"a copy that cannot be spliced into", [](FakeFileDescriptorOps& f) { f.spliceOutErrno = EINVAL; },
+         errnoText(EINVAL), true},
+    };
+    const QByteArray content = pattern(6 * 1024 * 1024 + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        writeFile(src("F/big.bin"), content);
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->kernelCopy = true;
+        fake->smallSteps = true;
+        c.inject(*fake);
+        TransferWorker job;
+        job.setFileOps(fake);
+        const bool done = c.error.isEmpty();
+        EXPECT_EQ(runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move),
+                  done ? TransferWorkerResult::Done : TransferWorkerResult::Error);
+        EXPECT_EQ(fake->splicedIn.isEmpty(), !c.spliced);
+        if (done) {
+            EXPECT_EQ(readFile(dest("F/big.bin")), content);
+            continue;
+        }
+        EXPECT_EQ(listing(dest()), QStringList({"F/"}));
+        EXPECT_EQ(readFile(src("F/big.bin")), content);
+        ASSERT_FALSE(job.report()->entries.isEmpty());
+        EXPECT_EQ(job.report()->entries.last().copyResult, CopyResult::error(c.error));
     }
 }
 

@@ -34,6 +34,7 @@ public:
     SysResult close(int fd) override
     {
         const SysResult r = PosixFileDescriptorOps::close(fd);
+        pipeInputs.remove(fd);
         if (writtenFds.remove(fd) && closeWrittenErrno)
             return SysResult::failure(closeWrittenErrno);
         return r;
@@ -94,6 +95,35 @@ public:
             return SysResult::failure(ENOSYS);
         return PosixFileDescriptorOps::copyFileRange(in, out, count);
     }
+    bool copiesInSmallSteps(int fd) override
+    {
+        return smallSteps.value_or(PosixFileDescriptorOps::copiesInSmallSteps(fd));
+    }
+    SysResult openPipe(int fds[2], int size) override
+    {
+        if (!kernelCopy)
+            return SysResult::failure(ENOSYS);
+        const SysResult r = PosixFileDescriptorOps::openPipe(fds, size);
+        if (r.ok())
+            pipeInputs.insert(fds[1]);
+        return r;
+    }
+    SysResult splice(int in, int out, size_t count) override
+    {
+        if (interruptNext())
+            return SysResult::failure(EINTR);
+        const bool intoPipe = pipeInputs.contains(out);
+        if (spliceOutErrno && !intoPipe)
+            return SysResult::failure(spliceOutErrno);
+        if (spliceInErrno && intoPipe)
+            return SysResult::failure(spliceInErrno);
+        if (maxWrite > 0 && !intoPipe)
+            count = std::min(count, maxWrite);
+        const SysResult r = PosixFileDescriptorOps::splice(in, out, count);
+        if (r.ok())
+            (intoPipe ? splicedIn : splicedOut).append(r.value);
+        return r;
+    }
     SysResult fsync(int fd) override
     {
         ++fsyncCalls;
@@ -113,9 +143,13 @@ public:
 
     // Every open, read and write is first interrupted once.
     bool interrupt = false;
-    // The chunk kernel is off unless a test asks for it, so reads and writes go through the injections.
+    // The kernel's copy and splicing are off unless a test asks for them, so reads and writes go through the
+    // injections.
     bool kernelCopy = false;
-    size_t maxWrite = 0; // 0: no limit
+    std::optional<bool> smallSteps; // what copiesInSmallSteps() answers, when set
+    int spliceInErrno = 0;          // a splice into a pipe fails with this
+    int spliceOutErrno = 0;         // a splice out of a pipe fails with this
+    size_t maxWrite = 0;            // 0: no limit
     qint64 readFailAfter = -1;
     int readErrno = EIO;
     qint64 writeFailAfter = -1;
@@ -138,6 +172,8 @@ public:
     int spaceQueries = 0;
     int interruptions = 0;
     QList<qint64> readCounts;
+    QList<qint64> splicedIn; // the counts of the splices into a pipe and out of it that succeeded
+    QList<qint64> splicedOut;
 
 private:
     const char* folded(const char* path)
@@ -166,5 +202,6 @@ private:
     }
     bool m_toggle = false;
     QSet<int> writtenFds;
+    QSet<int> pipeInputs;
     QByteArray m_folded;
 };

@@ -1,0 +1,113 @@
+#include "Transfer/ContentMover.h"
+
+#include <algorithm>
+
+namespace {
+
+// What the kernel's own copy moves at a time where the file system has no copy of its own.
+constexpr qint64 kKernelPipeSize = 64 * 1024;
+
+// The answers of a call the two files cannot take part in (as opposed to a failure of the copy).
+bool refused(int error)
+{
+    return error == EXDEV || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+} // namespace
+
+ContentMover::ContentMover(FileDescriptorOps& ops, int source, int target, qint64 sourceSize)
+    : m_ops(ops), m_source(source), m_target(target), m_sourceSize(sourceSize),
+      m_way(sourceSize > kKernelPipeSize && ops.copiesInSmallSteps(target) ? Way::Pipe : Way::Kernel)
+{
+}
+
+ContentMover::~ContentMover()
+{
+    for (const int fd : m_pipe) {
+        if (fd >= 0)
+            m_ops.close(fd);
+    }
+}
+
+SysResult ContentMover::next()
+{
+    for (;;) {
+        const SysResult r = m_way == Way::Pipe ? throughPipe() : m_way == Way::Kernel ? byKernel() : throughBuffer();
+        // Some file systems answer 0 instead of an error. Bytes held in the pipe were taken from the source: no other
+        // way can go on from there.
+        const bool gaveNothing = r.ok() && r.value == 0 && m_moved == 0 && m_sourceSize > 0;
+        if (m_way != Way::Buffer && m_inPipe == 0 && ((!r.ok() && refused(r.error)) || gaveNothing)) {
+            m_way = m_way == Way::Pipe ? Way::Kernel : Way::Buffer;
+            continue;
+        }
+        if (r.ok())
+            m_moved += r.value;
+        return r;
+    }
+}
+
+// Fills the pipe from the source and empties it into the copy until a chunk has gone through. A failure after some
+// of the chunk went through answers what did: the next chunk meets it again.
+SysResult ContentMover::throughPipe()
+{
+    if (m_pipe[0] < 0) {
+        const SysResult opened = m_ops.openPipe(m_pipe, kPipeSize);
+        if (!opened.ok()) {
+            m_way = Way::Kernel; // no pipe to be had (too many open files): the kernel's copy serves
+            return byKernel();
+        }
+        m_pipeCapacity = static_cast<size_t>(opened.value);
+    }
+    qint64 moved = 0;
+    while (moved < static_cast<qint64>(kChunkSize)) {
+        const size_t wanted = std::min(m_pipeCapacity, kChunkSize - static_cast<size_t>(moved));
+        const SysResult in = retrying([&] { return m_ops.splice(m_source, m_pipe[1], wanted); });
+        if (!in.ok())
+            return moved > 0 ? SysResult::success(moved) : in;
+        if (in.value == 0)
+            break;
+        m_inPipe = in.value;
+        if (const SysResult out = drainPipe(); !out.ok())
+            return out;
+        moved += in.value;
+    }
+    return SysResult::success(moved);
+}
+
+SysResult ContentMover::drainPipe()
+{
+    while (m_inPipe > 0) {
+        const SysResult out =
+            retrying([&] { return m_ops.splice(m_pipe[0], m_target, static_cast<size_t>(m_inPipe)); });
+        if (!out.ok())
+            return out;
+        if (out.value == 0)
+            return SysResult::failure(EIO);
+        m_inPipe -= out.value;
+    }
+    return SysResult::success(0);
+}
+
+SysResult ContentMover::byKernel()
+{
+    return retrying([&] { return m_ops.copyFileRange(m_source, m_target, kChunkSize); });
+}
+
+SysResult ContentMover::throughBuffer()
+{
+    if (m_buffer.empty())
+        m_buffer.resize(kChunkSize);
+    const SysResult r = retrying([&] { return m_ops.read(m_source, m_buffer.data(), m_buffer.size()); });
+    if (!r.ok())
+        return r;
+    for (qint64 written = 0; written < r.value;) {
+        const SysResult w = retrying(
+            [&] { return m_ops.write(m_target, m_buffer.data() + written, static_cast<size_t>(r.value - written)); });
+        if (!w.ok())
+            return w;
+        if (w.value == 0)
+            return SysResult::failure(EIO);
+        written += w.value;
+    }
+    return r;
+}
