@@ -38,8 +38,8 @@ QThreadPool* pool()
 QThreadPool* helpers()
 {
     // The runs wait for their helpers. One helper per core, at least four (a helper copying small files mostly waits
-    // in the file system, so four pay even on one or two cores) and at most eight (more only queue on the lock of the
-    // folder they write into).
+    // in the file system, so four pay even on one or two cores) and at most eight (twelve copied small files no faster
+    // than eight).
     static QThreadPool* const instance = newPool(std::clamp(QThread::idealThreadCount(), 4, 8));
     return instance;
 }

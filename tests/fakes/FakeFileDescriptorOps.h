@@ -141,7 +141,7 @@ public:
         return PosixFileDescriptorOps::availableSpace(path);
     }
 
-    // Every open, read and write is first interrupted once.
+    // Every open, read, write and splice is first interrupted once.
     bool interrupt = false;
     // The kernel's copy and splicing are off unless a test asks for them, so reads and writes go through the
     // injections.
@@ -149,7 +149,7 @@ public:
     std::optional<bool> smallSteps; // what copiesInSmallSteps() answers, when set
     int spliceInErrno = 0;          // a splice into a pipe fails with this
     int spliceOutErrno = 0;         // a splice out of a pipe fails with this
-    size_t maxWrite = 0;            // 0: no limit
+    size_t maxWrite = 0;            // caps every write and splice out of a pipe; 0: no limit
     qint64 readFailAfter = -1;
     int readErrno = EIO;
     qint64 writeFailAfter = -1;
