@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -216,45 +215,31 @@ std::optional<QVariant> DefaultsStore::normalised(const QVariant& value)
     }
 }
 
-DefaultsStore::DefaultsStore(QString filePath, QObject* parent) : QObject(parent), m_filePath(std::move(filePath))
+DefaultsStore::DefaultsStore(QString filePath, QObject* parent, Environment environment)
+    : QObject(parent), m_filePath(std::move(filePath)), m_env(std::move(environment))
 {
     load();
 }
 
-void DefaultsStore::removeStaleTemporaries() const
-{
-    // A write goes to a temporary file beside the store that replaces it at the end. Where the file system has no
-    // unnamed temporary files, that one is "<store>.XXXXXX"; a process killed during a write leaves it behind, a whole
-    // copy of the settings. The one program that writes this store is the one starting now.
-    const QFileInfo store(m_filePath);
-    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(store.fileName())
-                                       + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QDir folder = store.absoluteDir();
-    for (const QString& name :
-         folder.entryList({store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        if (temporary.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
-            LogStore::shared().append(
-                QStringLiteral("Defaults"),
-                QStringLiteral("Removed %1, left by a write that never finished.").arg(folder.filePath(name)));
-    }
-}
-
 void DefaultsStore::load()
 {
-    removeStaleTemporaries();
     QFile file(m_filePath);
     if (!file.exists())
         return;
     QString problem;
-    QByteArray bytes;
+    QStringList unreadableKeys;
+    QVariantMap loaded;
     if (!file.open(QIODevice::ReadOnly)) {
         problem = QStringLiteral("cannot be opened: %1").arg(file.errorString());
     } else {
-        bytes = file.readAll();
+        const QByteArray bytes = file.read(maximumFileSize + 1);
         file.close();
         QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError) {
+        const bool tooLarge = bytes.size() > maximumFileSize;
+        const QJsonDocument doc = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(bytes, &parseError);
+        if (tooLarge) {
+            problem = QStringLiteral("is larger than %1 MiB").arg(maximumFileSize / (1024 * 1024));
+        } else if (parseError.error != QJsonParseError::NoError) {
             problem = QStringLiteral("is not valid JSON (%1 at offset %2)")
                           .arg(parseError.errorString())
                           .arg(parseError.offset);
@@ -262,32 +247,60 @@ void DefaultsStore::load()
                    || !doc.object().value(QStringLiteral("values")).isObject()) {
             problem = QStringLiteral("is not a settings document of this program");
         } else {
+            // Every value that reads is kept; one that does not reads as absent (its setting's default).
             const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
-            QVariantMap loaded;
             for (auto it = values.begin(); it != values.end(); ++it) {
-                auto decoded = decodeValue(it.value(), 0);
-                if (!decoded) {
-                    problem = QStringLiteral("holds an unreadable value under the key \"%1\"").arg(it.key());
-                    break;
-                }
-                loaded.insert(it.key(), *decoded);
+                if (auto decoded = decodeValue(it.value(), 0))
+                    loaded.insert(it.key(), *decoded);
+                else
+                    unreadableKeys.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
             }
-            if (problem.isEmpty()) {
+            if (unreadableKeys.isEmpty()) {
                 m_values = std::move(loaded);
                 return;
             }
+            problem =
+                QStringLiteral("holds values it cannot read under %1").arg(unreadableKeys.join(QStringLiteral(", ")));
         }
     }
-    // Keep the unreadable file: move it aside (never overwrite it) and start empty.
-    const QString aside = asideName(m_filePath);
-    const bool moved = QFile::rename(m_filePath, aside);
-    m_loadProblem = moved ? QStringLiteral("The settings file %1 %2; it was moved to %3 and the program starts with "
-                                           "empty settings.")
-                                .arg(m_filePath, problem, aside)
-                          : QStringLiteral("The settings file %1 %2 and could not be moved aside; the program starts "
-                                           "with empty settings and leaves the file untouched until the next change.")
-                                .arg(m_filePath, problem);
+    m_values = std::move(loaded);
+    m_unreadable = true;
+    const QString startsWith =
+        m_values.isEmpty() ? QStringLiteral("empty settings") : QStringLiteral("the settings it could read");
+    QString aside;
+    if (keepAsideLocked(&aside)) {
+        m_loadProblem = QStringLiteral("The settings file %1 %2; a copy of it was kept as %3 and the program starts "
+                                       "with %4.")
+                            .arg(m_filePath, problem, aside, startsWith);
+        // What still stands in the file's place is replaced with what was read, so that the next start reads that.
+        if (QFileInfo::exists(m_filePath) || !m_values.isEmpty())
+            persistLocked();
+    } else {
+        m_loadProblem = QStringLiteral("The settings file %1 %2, and no copy of it could be kept aside; the program "
+                                       "starts with %3 and writes no settings over it until a copy can be kept.")
+                            .arg(m_filePath, problem, startsWith);
+    }
     LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
+}
+
+bool DefaultsStore::keepAsideLocked(QString* asidePath)
+{
+    if (!m_unreadable)
+        return true;
+    // Removed by its owner since it was read: nothing is left to keep.
+    if (!QFileInfo::exists(m_filePath) && !QFileInfo(m_filePath).isSymLink()) {
+        m_unreadable = false;
+        return true;
+    }
+    const QString aside = asideName(m_filePath);
+    const bool kept = m_env.keepAside ? m_env.keepAside(m_filePath, aside)
+                                      : QFile::rename(m_filePath, aside) || QFile::copy(m_filePath, aside);
+    if (!kept)
+        return false;
+    m_unreadable = false;
+    if (asidePath)
+        *asidePath = aside;
+    return true;
 }
 
 QString DefaultsStore::loadProblem() const
@@ -439,6 +452,20 @@ void DefaultsStore::persistLocked()
 
 bool DefaultsStore::writeFileLocked(QString* error)
 {
+    if (m_unreadable) {
+        QString aside;
+        if (!keepAsideLocked(&aside)) {
+            *error = QStringLiteral("the file could not be read at start and no copy of it can be kept aside, so it is "
+                                    "left as it is; the change is kept until the program ends");
+            return false;
+        }
+        if (!aside.isEmpty())
+            LogStore::shared().append(
+                QStringLiteral("Defaults"),
+                QStringLiteral("The settings file %1, unreadable at start, was kept as %2 before this write.")
+                    .arg(m_filePath, aside),
+                QStringLiteral("Warning"));
+    }
     QJsonObject values;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         values.insert(it.key(), encodeValue(it.value()));
@@ -452,7 +479,7 @@ bool DefaultsStore::writeFileLocked(QString* error)
         *error = file.errorString();
         return false;
     }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
     if (!file.commit()) {
         *error = file.errorString();
         return false;

@@ -7,18 +7,33 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // A user-defaults store: one JSON document on disk, rewritten atomically on every change. Keys are kept verbatim
 // (slashes included) and every value keeps its type across restarts: bool, whole number, double, text, data,
 // date, array and dictionary. Safe to read and write from any thread; `changed` fires once per real change.
+//
+// The store never deletes or writes over a file it did not write without keeping a copy of it first: a file it cannot
+// read whole is kept aside as "<file>.unreadable-<time>" before anything is written in its place, and while no copy
+// can be made, nothing is written. Nothing else beside the store is ever touched.
 class DefaultsStore : public QObject {
     Q_OBJECT
 public:
-    // Opens (or starts) the store kept in `filePath`. A file that cannot be read as a store is moved aside, never
-    // overwritten, and the store starts empty; `loadProblem()` then tells what happened. Temporary files that a
-    // killed write left beside the store are removed.
-    explicit DefaultsStore(QString filePath, QObject* parent = nullptr);
+    // A settings file larger than this is not read: it is handled as an unreadable one.
+    static constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
+
+    // The file operations a test replaces.
+    struct Environment {
+        // Keeps a copy of the file `from` under the new name `to`: moves it, or copies it when it cannot be moved.
+        // Empty: the real file system.
+        std::function<bool(const QString& from, const QString& to)> keepAside;
+    };
+
+    // Opens (or starts) the store kept in `filePath`. Every value that reads is loaded; when the file cannot be read
+    // whole (not a store, larger than `maximumFileSize`, or some values unreadable), a copy is kept aside and the
+    // store starts with what it could read; `loadProblem()` then tells what happened and where the copy is.
+    explicit DefaultsStore(QString filePath, QObject* parent = nullptr, Environment environment = {});
 
     const QString& filePath() const { return m_filePath; }
     QString loadProblem() const;
@@ -57,17 +72,20 @@ Q_SIGNALS:
     void changed(const QString& key);
 
 private:
-    // Removes the temporary files of writes that never finished (the process was killed during one).
-    void removeStaleTemporaries() const;
     void load();
+    // Keeps the unreadable file aside; true when it is (or is gone), so that it may be written over.
+    bool keepAsideLocked(QString* asidePath = nullptr);
     // Writes the document, logging a failure (the values stay in memory).
     void persistLocked();
     bool writeFileLocked(QString* error);
 
     const QString m_filePath;
+    const Environment m_env;
     mutable QReadWriteLock m_lock; // read on every file a transfer writes (its bookmark), from several threads
     QVariantMap m_values;
     QString m_loadProblem;
+    // The file on disk could not be read whole and no copy of it is kept yet: it must not be written over.
+    bool m_unreadable = false;
 };
 
 // Where the stores live: $XDG_CONFIG_HOME/quillmarsh (or ~/.config/quillmarsh).

@@ -11,6 +11,7 @@
 #include "Model/ControlPanelState.h"
 #include "Model/PanelGeometry.h"
 #include "Model/Settings.h"
+#include "Platform/DefaultsStore.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
 #include "QuillApp/MenuBarMenu.h"
@@ -170,6 +171,19 @@ void QuillApplication::quit()
         QCoreApplication::quit();
 }
 
+void QuillApplication::reportUnreadableSettings(const QList<const DefaultsStore*>& stores)
+{
+    const auto& notifier = platform().notifier;
+    QList<const DefaultsStore*> told;
+    for (const DefaultsStore* store : stores) {
+        if (!store || told.contains(store) || store->loadProblem().isEmpty())
+            continue;
+        told.append(store);
+        if (notifier)
+            notifier->notify(tr("Settings could not be read"), store->loadProblem());
+    }
+}
+
 void QuillApplication::applicationDidFinishLaunching(const QStringList& arguments)
 {
     if (m_launched)
@@ -188,6 +202,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
         analytics->send(QStringLiteral("app_started"));
     }
 
+    reportUnreadableSettings({&standardDefaults(), &sharedDefaults()});
     MigrationService().migrate();
     Logger::log(QStringLiteral("Stored data migrated."));
     // Set 1 was loaded before the migration rewrote the store: the integrity check must work on, and save, the

@@ -12,6 +12,7 @@ class ActionPanelWindowController;
 class AppState;
 class ControlPanelWindow;
 class ControlPanelWindowController;
+class DefaultsStore;
 class DragLauncher;
 class DragWatcher;
 class FolderTileRefresher;
@@ -66,6 +67,10 @@ public:
     // The tile renderers (filled by the launch's registerTileRenderers step) and the drag launcher the grids use.
     TileRendererRegistry& tileRenderers() const { return *m_tileRenderers; }
     DragLauncher& dragLauncher() const { return *m_dragLauncher; }
+
+    // Tells the user, through the platform's notifier, of each store whose settings file could not be read whole at
+    // start and where its copy is. The launch does it once for the application's stores.
+    static void reportUnreadableSettings(const QList<const DefaultsStore*>& stores);
 
     static constexpr int panelWidth = 520;
     static constexpr int panelHeight = 360;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointF>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,18 @@ namespace {
 class DefaultsStoreTest : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath(QStringLiteral("store.json")); }
+    QByteArray read(const QString& name) const
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList asideCopies() const { return QDir(dir.path()).entryList({QStringLiteral("store.json.unreadable-*")}); }
     QTemporaryDir dir;
 };
 
@@ -64,6 +77,8 @@ TEST_F(DefaultsStoreTest, KeysAreKeptVerbatimAndValuesKeepTheirTypesAcrossReopen
     EXPECT_EQ(reopened.value(QStringLiteral("double")).typeId(), QMetaType::Double);
     EXPECT_EQ(reopened.doubleValue(QStringLiteral("int")), 9007199254740992.0);
     EXPECT_EQ(reopened.stringValue(QStringLiteral("text")), QStringLiteral("1"));
+    // Written compact: no indentation to grow a large store several times over.
+    EXPECT_FALSE(reopened.fileContents().contains('\n'));
 }
 
 TEST_F(DefaultsStoreTest, TypedReadsRefuseOtherTypesAndTextReadsNumbers)
@@ -131,37 +146,103 @@ TEST_F(DefaultsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty)
     }
     bool logged = false;
     for (const auto& entry : LogStore::shared().entries())
-        logged = logged || entry.message.contains(QStringLiteral("was moved to"));
+        logged = logged || entry.message.contains(QStringLiteral("a copy of it was kept as"));
     EXPECT_TRUE(logged);
 }
 
-TEST_F(DefaultsStoreTest, OpeningRemovesTheTemporaryCopiesOfKilledWritesOnly)
+// The user's own files beside the store, whatever their names, survive opening and writing.
+TEST_F(DefaultsStoreTest, FilesBesideTheStoreAreNeverTouched)
 {
     {
         DefaultsStore store(path());
         store.setValue(QStringLiteral("tc"), QByteArray(4096, 'x'));
     }
-    QFile written(path());
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray whole = written.readAll();
-    // What a write killed halfway leaves where the file system has no unnamed temporary files: a copy beside the
-    // store, named after it with six random characters.
-    const QStringList stale = {QStringLiteral("store.json.aBcDeF"), QStringLiteral("store.json.Q1w2E3")};
-    const QStringList kept = {QStringLiteral("store.json.unreadable-20260101-000000"), QStringLiteral("store.json.bak"),
-                              QStringLiteral("store.json.aBcDe"), QStringLiteral("store.json.aBcDeFg"),
-                              QStringLiteral("other.json.aBcDeF")};
-    for (const QString& name : stale + kept) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(whole);
-    }
+    const QByteArray whole = read(QStringLiteral("store.json"));
+    const QStringList beside = {QStringLiteral("store.json.backup"), QStringLiteral("store.json.before"),
+                                QStringLiteral("store.json.manual"), QStringLiteral("store.json.2024v1"),
+                                QStringLiteral("store.json.aBcDeF"), QStringLiteral("store.json.bak")};
+    for (const QString& name : beside)
+        write(name, whole + name.toUtf8());
 
     DefaultsStore reopened(path());
     EXPECT_EQ(reopened.dataValue(QStringLiteral("tc")), QByteArray(4096, 'x'));
-    for (const QString& name : stale)
-        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << qPrintable(name);
-    for (const QString& name : kept)
-        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << qPrintable(name);
+    reopened.setValue(QStringLiteral("x"), 1);
+    for (const QString& name : beside)
+        EXPECT_EQ(read(name), whole + name.toUtf8()) << qPrintable(name);
+}
+
+// One value that does not read costs that value only: the rest loads, a copy of the whole file is kept aside, and
+// the file then holds what was read.
+TEST_F(DefaultsStoreTest, AnUnreadableValueCostsOnlyThatValueAndTheFileIsKeptAside)
+{
+    const QByteArray bytes = "{\"format\":1,\"values\":{\"panelOpacity\":{\"int\":0},"
+                             "\"tc\":{\"data\":\"not base64!\"},\"playSounds\":{\"bool\":\"yes\"},"
+                             "\"name\":{\"string\":\"mine\"}}}";
+    write(QStringLiteral("store.json"), bytes);
+
+    DefaultsStore store(path());
+    EXPECT_EQ(store.integerValue(QStringLiteral("panelOpacity")), 0);
+    EXPECT_EQ(store.stringValue(QStringLiteral("name")), QStringLiteral("mine"));
+    EXPECT_FALSE(store.contains(QStringLiteral("tc")));
+    EXPECT_FALSE(store.contains(QStringLiteral("playSounds")));
+    const QStringList aside = asideCopies();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read(aside.first()), bytes);
+    EXPECT_TRUE(store.loadProblem().contains(QStringLiteral("\"tc\"")));
+    EXPECT_TRUE(store.loadProblem().contains(QStringLiteral("\"playSounds\"")));
+    EXPECT_TRUE(store.loadProblem().contains(dir.filePath(aside.first())));
+
+    DefaultsStore reopened(path());
+    EXPECT_TRUE(reopened.loadProblem().isEmpty());
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("panelOpacity")), 0);
+    EXPECT_EQ(reopened.stringValue(QStringLiteral("name")), QStringLiteral("mine"));
+    EXPECT_EQ(asideCopies().size(), 1);
+}
+
+// A file that could not be kept aside at start (a read-only folder) is not written over at the next change; once a
+// copy can be kept, it is, and only then is the file replaced.
+TEST_F(DefaultsStoreTest, AnUnreadableFileIsNeverWrittenOverBeforeACopyIsKept)
+{
+    const QByteArray bytes = "{\"format\":1,\"values\":{\"mine\":{\"int\":\"x\"}}}";
+    write(QStringLiteral("store.json"), bytes);
+    bool folderWritable = false;
+    DefaultsStore::Environment env;
+    env.keepAside = [&](const QString& from, const QString& to) { return folderWritable && QFile::rename(from, to); };
+
+    DefaultsStore store(path(), nullptr, env);
+    EXPECT_TRUE(store.loadProblem().contains(QStringLiteral("no copy of it could be kept aside")));
+    LogStore::shared().clear();
+    EXPECT_TRUE(store.setValue(QStringLiteral("x"), 1));
+    EXPECT_EQ(read(QStringLiteral("store.json")), bytes);
+    EXPECT_TRUE(asideCopies().isEmpty());
+    bool told = false;
+    for (const auto& entry : LogStore::shared().entries())
+        told = told || entry.message.contains(QStringLiteral("no copy of it can be kept aside"));
+    EXPECT_TRUE(told);
+
+    folderWritable = true;
+    EXPECT_TRUE(store.setValue(QStringLiteral("y"), 2));
+    const QStringList aside = asideCopies();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read(aside.first()), bytes);
+    DefaultsStore reopened(path());
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("x")), 1);
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("y")), 2);
+}
+
+// A file over the size limit is not read: it is kept aside as an unreadable one is and the store starts empty.
+TEST_F(DefaultsStoreTest, AnOversizedFileIsKeptAsideUnread)
+{
+    QByteArray bytes = "{\"format\":1,\"values\":{\"a\":{\"int\":1}}}";
+    bytes.append(QByteArray(DefaultsStore::maximumFileSize + 1 - bytes.size(), ' '));
+    write(QStringLiteral("store.json"), bytes);
+
+    DefaultsStore store(path());
+    EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_TRUE(store.loadProblem().contains(QStringLiteral("larger than 16 MiB")));
+    const QStringList aside = asideCopies();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(dir.filePath(aside.first())).size(), bytes.size());
 }
 
 TEST_F(DefaultsStoreTest, TestSuiteIsChosenOnlyByATrueIsTest)

@@ -11,6 +11,7 @@
 #include "Model/ActionPanelState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/Settings.h"
+#include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
 #include "Platform/MainBundle.h"
 #include "QuillApp/SceneWindows.h"
@@ -23,7 +24,9 @@
 #include "support/LogLines.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeySequenceEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -347,4 +350,22 @@ TEST_F(LaunchFixture, WindowsOpenByIdentifierOnceAndNotAfterTheProgramIsGone)
 
     app.reset();
     WindowRouter::shared().open(WindowIds::about); // the windows went with the program: nothing happens
+}
+
+// A settings file that could not be read whole at start is told once, with where its copy is.
+TEST_F(LaunchFixture, UnreadableSettingsAreToldOnceWithWhereTheCopyIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\":1,\"values\":{\"tc\":{\"data\":\"not base64!\"}}}");
+    file.close();
+    const DefaultsStore damaged(path);
+    const DefaultsStore fine(dir.filePath(QStringLiteral("other.json")));
+
+    QuillApplication::reportUnreadableSettings({&fine, &damaged, &damaged});
+    ASSERT_EQ(fakes.notifier->notifications.size(), 1);
+    EXPECT_EQ(fakes.notifier->notifications.first().summary, QStringLiteral("Settings could not be read"));
+    EXPECT_TRUE(fakes.notifier->notifications.first().body.contains(path + QStringLiteral(".unreadable-")));
 }
