@@ -27,8 +27,15 @@ int main(int argc, char** argv)
 
     // A second copy would overwrite the first one's stored sets: it asks the first to show its panel and ends.
     SingleInstance instance(SingleInstance::defaultSocketPath());
-    if (instance.claim() == SingleInstance::Role::HandedOver)
+    switch (instance.claim()) {
+    case SingleInstance::Role::Primary:
+        break;
+    case SingleInstance::Role::HandedOver:
         return 0;
+    case SingleInstance::Role::Refused:
+        std::fprintf(stderr, "%s\n", qPrintable(instance.refusal()));
+        return 1;
+    }
 
     initQuillResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")));

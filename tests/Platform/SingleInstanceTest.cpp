@@ -3,11 +3,17 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 // A later copy runs in its own process; here it claims from a thread of its own while the first copy serves.
@@ -24,7 +30,159 @@ SingleInstance::Role claimElsewhere(const QString& path)
     delete thread;
     return static_cast<SingleInstance::Role>(role.load());
 }
+// A copy of the program in a process of its own (tests/helpers/single_instance_helper.cpp).
+struct Copy {
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    Copy(const QString& socket, int handOverMs, int busyMs = 0)
+    {
+        process->start(QStringLiteral(SINGLE_INSTANCE_HELPER),
+                       {socket, QString::number(handOverMs), QString::number(busyMs)});
+        process->waitForStarted();
+    }
+    ~Copy()
+    {
+        ::kill(static_cast<pid_t>(process->processId()), SIGCONT);
+        process->kill();
+        process->waitForFinished();
+    }
+    QByteArray output() { return out += process->readAllStandardOutput(); }
+    bool says(const QByteArray& text, int timeoutMs = 10000)
+    {
+        return waitUntil([&] { return output().contains(text); }, timeoutMs);
+    }
+    void signal(int number) const { ::kill(static_cast<pid_t>(process->processId()), number); }
+    QByteArray out;
+};
 } // namespace
+
+// A running copy that does not answer (frozen) keeps its place: a later copy asks for a while, then ends with a
+// message naming the running copy; it never becomes a second running copy. Once the first answers again, a later copy
+// hands over to it.
+TEST(SingleInstance, AFrozenRunningCopyIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.socket"));
+    Copy first(path, 1000);
+    ASSERT_TRUE(first.says("primary"));
+    first.signal(SIGSTOP);
+
+    Copy later(path, 3000);
+    ASSERT_TRUE(later.process->waitForFinished(20000));
+    EXPECT_TRUE(later.output().startsWith("refused: ")) << later.out.constData();
+    EXPECT_TRUE(later.out.contains("pid " + QByteArray::number(first.process->processId())));
+    EXPECT_EQ(later.process->exitCode(), 1);
+
+    first.signal(SIGCONT);
+    Copy third(path, 3000);
+    ASSERT_TRUE(third.process->waitForFinished(20000));
+    EXPECT_EQ(third.output(), "handed-over\n");
+    EXPECT_TRUE(first.says("shown"));
+}
+
+// A copy still busy starting (before its event loop runs) is waited for, not replaced.
+TEST(SingleInstance, ALaterCopyWaitsForASlowStart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.socket"));
+    Copy first(path, 1000, 4000);
+    ASSERT_TRUE(first.says("primary"));
+    Copy later(path, 15000);
+    ASSERT_TRUE(later.process->waitForFinished(30000));
+    EXPECT_EQ(later.output(), "handed-over\n");
+    EXPECT_TRUE(first.says("shown"));
+}
+
+// A copy that was killed leaves its lock and socket behind; the next start runs.
+TEST(SingleInstance, ACopyThatWasKilledIsFollowedByTheNextStart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.socket"));
+    {
+        Copy first(path, 1000);
+        ASSERT_TRUE(first.says("primary"));
+        first.signal(SIGKILL);
+        first.process->waitForFinished();
+    }
+    Copy next(path, 1000);
+    EXPECT_TRUE(next.says("primary"));
+}
+
+// Clients that connect and say nothing are dropped: some at once (only a few are served together), the rest after a
+// few seconds; a later copy is still served.
+TEST(SingleInstance, IdleClientsAreDroppedAndFewAreServedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.socket"));
+    SingleInstance first(path);
+    QSignalSpy shown(&first, &SingleInstance::activationRequested);
+    ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(path);
+    }
+    const auto dropped = [&] {
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+    };
+    EXPECT_TRUE(waitUntil([&] { return dropped() >= 30; }, 1500));
+    EXPECT_TRUE(waitUntil([&] { return dropped() == 40; }, 8000));
+
+    EXPECT_EQ(claimElsewhere(path), SingleInstance::Role::HandedOver);
+    EXPECT_TRUE(waitUntil([&] { return shown.count() == 1; }));
+}
+
+TEST(SingleInstance, APeerOfAnotherUserIsNotTrusted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.socket"));
+    SingleInstance::Options stranger;
+    stranger.trustedUid = ::geteuid() + 1;
+    stranger.handOverMs = 500;
+
+    // The running copy does not answer a client of another user...
+    SingleInstance first(path, stranger);
+    QSignalSpy shown(&first, &SingleInstance::activationRequested);
+    ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+    std::atomic<int> role{-1};
+    QThread* thread = QThread::create([&] {
+        SingleInstance::Options quick;
+        quick.handOverMs = 500;
+        SingleInstance later(path, quick);
+        role = static_cast<int>(later.claim());
+    });
+    thread->start();
+    waitUntil([&] { return thread->isFinished(); }, 10000);
+    thread->wait();
+    delete thread;
+    EXPECT_EQ(static_cast<SingleInstance::Role>(role.load()), SingleInstance::Role::Refused);
+    EXPECT_EQ(shown.count(), 0);
+}
+
+// ...and a later copy does not trust an answer from a socket of another user.
+TEST(SingleInstance, ALaterCopyDoesNotTrustAnotherUsersSocket)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.socket"));
+    SingleInstance first(path);
+    QSignalSpy shown(&first, &SingleInstance::activationRequested);
+    ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+    std::atomic<int> role{-1};
+    QThread* thread = QThread::create([&] {
+        SingleInstance::Options stranger;
+        stranger.trustedUid = ::geteuid() + 1;
+        stranger.handOverMs = 500;
+        SingleInstance later(path, stranger);
+        role = static_cast<int>(later.claim());
+    });
+    thread->start();
+    waitUntil([&] { return thread->isFinished(); }, 10000);
+    thread->wait();
+    delete thread;
+    EXPECT_EQ(static_cast<SingleInstance::Role>(role.load()), SingleInstance::Role::Refused);
+    EXPECT_EQ(shown.count(), 0);
+}
 
 TEST(SingleInstance, ALaterCopyHandsOverAndTheFirstIsAskedToShow)
 {
@@ -81,8 +239,21 @@ TEST(SingleInstance, OnlyTheShowRequestIsAnswered)
     EXPECT_EQ(shown.count(), 0);
 }
 
-TEST(SingleInstance, TheDefaultSocketLivesInTheRuntimeFolder)
+// The socket lives in a runtime folder private to the user; a shared one named by the session is not used as it is.
+TEST(SingleInstance, TheDefaultSocketLivesInAPrivateRuntimeFolder)
 {
-    EXPECT_TRUE(
-        SingleInstance::defaultSocketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const auto privateFolderOf = [](const QString& socket) {
+        struct stat info {};
+        const QByteArray folder = QFile::encodeName(QFileInfo(socket).absolutePath());
+        return ::stat(folder.constData(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    };
+    EXPECT_TRUE(SingleInstance::defaultSocketPath().startsWith(QString::fromLocal8Bit(saved) + QLatin1Char('/')));
+
+    QTemporaryDir shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+    const QString socket = SingleInstance::defaultSocketPath();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_TRUE(socket.isEmpty() || privateFolderOf(socket)) << qPrintable(socket);
 }
