@@ -7,6 +7,8 @@
 //
 //   gui_latency TRANSFER_BENCH WORK_DIR
 // The workload is generated once in WORK_DIR (about 1.1 GiB); destinations are emptied before every copy.
+#include "GuiLateness.h"
+
 #include "Core/Storage/TilesStorageService.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/Uuid.h"
@@ -162,15 +164,6 @@ double peerSeconds(const QString& transferBench, const QString& source, const QS
     return clock.nsecsElapsed() / 1e9;
 }
 
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
-    return values[index];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,24 +226,14 @@ int main(int argc, char** argv)
     const qint64 idleKiB = residentKiB();
 
     const FolderTilePtr folder = state.dataModel()->folderTiles().value(0);
-    std::vector<double> lateness;
-    lateness.reserve(100000);
-    QElapsedTimer tick;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(kTickMs);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        lateness.push_back(std::max(0.0, tick.nsecsElapsed() / 1e6 - kTickMs));
-        tick.restart();
-    });
+    GuiLateness lateness(kTickMs);
     // The copy through the tile, in seconds, with the GUI thread's ticks recorded meanwhile; negative on failure.
     const auto tileSeconds = [&]() -> double {
         if (!startFresh(destinations))
             return -1;
         QElapsedTimer copyClock;
         copyClock.start();
-        tick.start();
-        timer.start();
+        lateness.start();
         StartedTransfer started = state.transferJobs()->startTransfer(
             {QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")}, folder->url(),
             folder->id(), DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
@@ -262,7 +245,7 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(&copying, &QEventLoop::quit, Qt::QueuedConnection); // after exec() is entered
         });
         copying.exec();
-        timer.stop();
+        lateness.stop();
         return result == TransferWorkerResult::Done ? copyClock.nsecsElapsed() / 1e9 : -1;
     };
 
@@ -290,7 +273,6 @@ int main(int argc, char** argv)
     }
     const double tileMedian = percentile(tile, 0.5);
     const double peerMedian = percentile(peer, 0.5);
-    const double worst = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
     std::fprintf(stdout,
                  "\n| figure | value | target |\n|---|---|---|\n"
                  "| GUI timer ticks | %zu | |\n"
@@ -301,7 +283,8 @@ int main(int argc, char** argv)
                  "| ratio of the medians, tile / transfer_bench | %.3f | <= 1.10 |\n"
                  "| resident memory, idle with 4 full sets (MiB) | %.1f | |\n"
                  "| resident memory after the copies (MiB) | %.1f | |\n",
-                 lateness.size(), worst, percentile(lateness, 0.99), tileMedian, qPrintable(listed(tile)), peerMedian,
-                 qPrintable(listed(peer)), tileMedian / peerMedian, idleKiB / 1024.0, afterKiB / 1024.0);
+                 lateness.lateMs().size(), lateness.worst(), lateness.percentileMs(0.99), tileMedian,
+                 qPrintable(listed(tile)), peerMedian, qPrintable(listed(peer)), tileMedian / peerMedian,
+                 idleKiB / 1024.0, afterKiB / 1024.0);
     return 0;
 }

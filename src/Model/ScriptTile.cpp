@@ -12,3 +12,9 @@ void ScriptTile::setPath(const QUrl& value)
     if (assignIfChanged(m_path, value))
         Q_EMIT pathChanged(value);
 }
+
+void ScriptTile::setFlashFail(bool value)
+{
+    if (assignIfChanged(m_flashFail, value))
+        Q_EMIT flashFailChanged(value);
+}

@@ -36,9 +36,10 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Hands `fd` to a drain: a shell of its own session puts a copy loop in the background and ends at once (so nothing
-// is left for this program to reap); the loop forwards the pipe to this program's stderr until every writer has
-// closed it, and reads it into nowhere should stderr go away. A fixed command: nothing from outside is in it.
+// Hands `fd` to a drain that reads it into nowhere: a shell of its own session puts a copy loop in the background and
+// ends at once (so nothing is left for this program to reap); the loop reads the pipe until every writer has closed
+// it, so a late write never fails. It holds nothing of this program's: its standard files are the null device. A
+// fixed command: nothing from outside is in it.
 bool startDrain(int fd, QString* error)
 {
     // The drain reads blocking (the flag belongs to the pipe's open description, which it shares).
@@ -46,13 +47,15 @@ bool startDrain(int fd, QString* error)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fd, 3);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     char shell[] = "/bin/sh";
     char command[] = "-c";
-    char loop[] = "{ cat <&3 || cat <&3 >/dev/null; } &";
+    char loop[] = "cat <&3 >/dev/null &";
     char* argv[] = {shell, command, loop, nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
@@ -134,15 +137,16 @@ void QProcessScriptLauncher::readOutput(Run* run)
 {
     if (run->output < 0)
         return;
+    // One pass reads no more than the budget still takes, and one byte to know there is more: a program that writes
+    // without pause never holds the GUI thread longer than that.
     QByteArray data;
     bool atEnd = false;
     char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(run->output, buffer, sizeof buffer);
+    while (data.size() <= run->budget) {
+        const auto wanted = static_cast<size_t>(qMin<qint64>(sizeof buffer, run->budget + 1 - data.size()));
+        const ssize_t n = ::read(run->output, buffer, wanted);
         if (n > 0) {
-            // Past the budget, output is read and dropped.
-            if (data.size() < run->budget + 1)
-                data.append(buffer, qMin<qsizetype>(n, run->budget + 1 - data.size()));
+            data.append(buffer, n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -160,6 +164,11 @@ void QProcessScriptLauncher::readOutput(Run* run)
     }
     if (atEnd)
         closeOutput(run);
+    else if (run->budget <= 0) {
+        // The budget is spent: the rest is read off this thread, by the drain.
+        drainOutput(run);
+        forgetIfDone(run);
+    }
 }
 
 void QProcessScriptLauncher::finished(Run* run, int exitCode, bool crashed)
@@ -191,18 +200,24 @@ void QProcessScriptLauncher::forgetIfDone(Run* run)
     std::erase_if(m_runs, [run](const std::unique_ptr<Run>& r) { return r.get() == run; });
 }
 
+void QProcessScriptLauncher::drainOutput(Run* run)
+{
+    run->notifier->setEnabled(false);
+    run->notifier->deleteLater(); // this may run in its own signal
+    run->notifier = nullptr;
+    QString error;
+    if (!startDrain(run->output, &error))
+        logLine(QStringLiteral("The further output of the script (pid %1) cannot be read: %2")
+                    .arg(QString::number(run->pid), error));
+    ::close(run->output);
+    run->output = -1;
+}
+
 void QProcessScriptLauncher::releaseRunning()
 {
     for (const std::unique_ptr<Run>& run : m_runs) {
-        if (run->output >= 0) {
-            run->notifier->setEnabled(false);
-            delete run->notifier;
-            QString error;
-            if (!startDrain(run->output, &error))
-                logLine(QStringLiteral("The later output of the script (pid %1) is lost: %2")
-                            .arg(QString::number(run->pid), error));
-            ::close(run->output);
-        }
+        if (run->output >= 0)
+            drainOutput(run.get());
         if (run->process) {
             // Left running, and never deleted: that would kill the program.
             QObject::disconnect(run->process, nullptr, this, nullptr);

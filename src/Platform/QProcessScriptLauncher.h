@@ -13,12 +13,13 @@ class QSocketNotifier;
 
 // Launches through QProcess on the GUI thread, each program in a session of its own (setsid): it outlives this
 // program, and a Ctrl+C or hang-up meant for this program does not reach it. Its standard output and error share one
-// pipe that is read as output comes and logged at Debug, at most `outputLimit` bytes per program (the rest is read
-// and dropped, so the program never blocks on a full pipe); its end is logged with its exit status and it is reaped.
+// pipe that is read as output comes and logged at Debug, at most `outputLimit` bytes per program; once that is spent,
+// the pipe passes to a small drain of its own session that reads the rest into nowhere, off the GUI thread, so the
+// program never blocks on a full pipe. Its end is logged with its exit status and it is reaped.
 //
 // When this program quits (or the launcher goes), the programs still running are left running: nothing kills them,
-// and each output pipe still open passes to a small drain of its own session that forwards what they write later to
-// this program's stderr (a desktop session's journal), so a late write never fails.
+// and each output pipe still open passes to a drain as well, so a late write never fails. A drain holds none of this
+// program's files (its standard error included).
 class QProcessScriptLauncher final : public QObject, public ScriptLauncher {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ private:
     void readOutput(Run* run);
     void finished(Run* run, int exitCode, bool crashed);
     void closeOutput(Run* run);
+    // Hands the output pipe to a drain and lets go of it.
+    void drainOutput(Run* run);
     void forgetIfDone(Run* run);
 
     qint64 m_outputLimit;

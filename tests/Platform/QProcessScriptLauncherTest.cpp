@@ -9,6 +9,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
 
 #include "support/LogLines.h"
 
@@ -71,7 +75,8 @@ TEST_F(QProcessScriptLauncherTest, RealLaunchDeliversArgumentsUnchangedAndReapsT
 }
 
 // The program quits while the script runs: the script is not killed (its TERM trap stays quiet), runs in a session of
-// its own, may still write output, and finishes on its own.
+// its own, may still write output (flooding, even), and finishes on its own. Nothing of it reaches the program's
+// stderr, and nothing holds that stderr open once the program has gone: a pipe from the program ends with it.
 TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishesOnItsOwn)
 {
     ASSERT_TRUE(writeFile(scriptPath,
@@ -81,14 +86,16 @@ TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishe
                           "touch \"$1/ready\"\n"
                           "i=0; while [ ! -e \"$1/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
                           "echo late output; echo late complaint >&2\n"
+                          "head -c 20000000 /dev/zero\n"
                           "touch \"$1/finished\"\n"));
+    // The program's stderr is a pipe whose reader ends only when every holder of it has closed it.
     QProcess program;
-    program.setStandardErrorFile(dir.filePath(QStringLiteral("program.stderr")));
-    program.start(QStringLiteral(SCRIPT_QUIT_HELPER),
-                  {dir.filePath(QStringLiteral("ready")), shell, scriptPath, dir.path()});
-    ASSERT_TRUE(program.waitForFinished(30000));
+    program.start(shell, {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" 2>&1 >/dev/null | wc -c"),
+                          QStringLiteral(SCRIPT_QUIT_HELPER), dir.filePath(QStringLiteral("ready")), shell, scriptPath,
+                          dir.path()});
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program's stderr is still held";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput().trimmed(), "0");
 
     QFile sessionFile(dir.filePath(QStringLiteral("session")));
     ASSERT_TRUE(sessionFile.open(QIODevice::ReadOnly));
@@ -100,14 +107,55 @@ TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishe
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("go")), ""));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(QStringLiteral("finished"))); }, 10000));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("trapped"))));
-    // What it wrote after the program had gone went on to the program's stderr.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            QFile err(dir.filePath(QStringLiteral("program.stderr")));
-            const QByteArray text = err.open(QIODevice::ReadOnly) ? err.readAll() : QByteArray();
-            return text.contains("late output") && text.contains("late complaint");
-        },
-        10000));
+}
+
+namespace {
+// What a descriptor link of /proc names ("pipe:[inode]" for a pipe).
+QByteArray linkTarget(const QString& link)
+{
+    char target[256];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    return n > 0 ? QByteArray(target, n) : QByteArray();
+}
+// The pipe behind a process's standard output.
+QByteArray outputPipeOf(qint64 pid)
+{
+    return linkTarget(QStringLiteral("/proc/%1/fd/1").arg(pid));
+}
+bool thisProcessHolds(const QByteArray& pipe)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot))
+        if (linkTarget(fds.filePath(fd)) == pipe)
+            return true;
+    return false;
+}
+} // namespace
+
+// A script that writes without pause: once its log budget is spent, the program lets go of its output pipe (a drain
+// reads it, off the GUI thread), and the script goes on running.
+TEST_F(QProcessScriptLauncherTest, AFloodingScriptsOutputLeavesTheProgramOnceTheBudgetIsSpent)
+{
+    ASSERT_TRUE(writeFile(scriptPath, "exec yes flood\n"));
+    QProcessScriptLauncher launcher(16 * 1024);
+    QString error;
+    ASSERT_TRUE(launcher.launch(shell, {scriptPath}, &error)) << error.toStdString();
+    qint64 pid = 0;
+    for (const QString& m : logMessages()) {
+        const auto match = QRegularExpression(QStringLiteral("Script started \\(pid (\\d+)\\)")).match(m);
+        if (match.hasMatch())
+            pid = match.captured(1).toLongLong();
+    }
+    ASSERT_NE(pid, 0);
+    const QByteArray pipe = outputPipeOf(pid);
+    ASSERT_TRUE(pipe.startsWith("pipe:")) << pipe.constData();
+
+    ASSERT_TRUE(waitUntil([] { return logHas(QStringLiteral("[further output not logged]")); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !thisProcessHolds(pipe); }, 2000));
+    QThread::msleep(200);
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << "the script goes on";
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    EXPECT_TRUE(waitUntil([&] { return launcher.pendingCount() == 0; }, 10000));
 }
 
 TEST_F(QProcessScriptLauncherTest, RealLaunchLogsOutputOnlyUpToItsLimitAndReportsAMissingProgram)

@@ -79,18 +79,38 @@ DragOperation ScriptTileService::dragOperation(bool) const
     return DragOperation::copy;
 }
 
+namespace {
+// A drop the script's access refused: nothing runs, but the tile flashes red and one warning says which script could
+// not be reached and why, so that the drop does not vanish without a trace.
+void refuseDrop(const ScriptTilePtr& record, const QString& reason)
+{
+    const QUrl& script = record->path();
+    QLOG_AT(GlintrowLogLevel::Warning, QString(), kDropFunction,
+            QStringLiteral("The files dropped on the tile of the script %1 were refused: the script cannot be reached "
+                           "(%2).")
+                .arg(script.isLocalFile() ? script.toLocalFile() : script.toString(), reason));
+    record->setFlashFail(!record->flashFail());
+}
+} // namespace
+
 bool ScriptTileService::dropFiles(const DropPayload& payload)
 {
     if (!m_scriptTile)
         return false;
     const QUrl script = m_scriptTile->path();
     // The script is named by a local, absolute path: anything else is not a script this program can start.
-    if (!script.isLocalFile() || !QFileInfo(script.toLocalFile()).isAbsolute())
+    if (!script.isLocalFile() || !QFileInfo(script.toLocalFile()).isAbsolute()) {
+        refuseDrop(m_scriptTile, QStringLiteral("it is not a local file"));
         return false;
+    }
 
     bool launched = false;
     Sandbox::shared().access(script, [&](const SandboxAccessResult& result) {
-        if (!result.isSuccess() || payload.urls.isEmpty())
+        if (!result.isSuccess()) {
+            refuseDrop(m_scriptTile, result.reason);
+            return;
+        }
+        if (payload.urls.isEmpty())
             return;
         const ScriptCommand command = scriptCommand(script.toLocalFile(), payload.urls);
         QStringList dropped;

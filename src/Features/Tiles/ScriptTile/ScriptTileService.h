@@ -17,7 +17,8 @@ public:
     // delete its files once the drop is over.
     DragOperation dragOperation(bool altHeld) const override;
     // Inside the access of the script's bookmark, starts the script with the dropped files. Answers whether it
-    // started; without a bookmark, without files or when the launch fails nothing is handed over.
+    // started; without a bookmark, without files or when the launch fails nothing is handed over. Without a bookmark
+    // that gives access, the tile flashes its failure and one warning names the script and why it cannot be reached.
     bool dropFiles(const DropPayload& payload) override;
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}

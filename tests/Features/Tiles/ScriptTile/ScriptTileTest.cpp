@@ -1,3 +1,4 @@
+#include "Features/Tiles/FlashBackground.h"
 #include "Features/Tiles/ScriptTile/ScriptTileRenderer.h"
 #include "Features/Tiles/ScriptTile/ScriptTileService.h"
 #include "Features/Tiles/ScriptTile/ScriptTileView.h"
@@ -5,10 +6,12 @@
 #include "Platform/LogStore.h"
 #include "Platform/QProcessScriptLauncher.h"
 #include "Root/AppStateFixture.h"
+#include "Root/DataModel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "support/LogLines.h"
@@ -193,9 +196,15 @@ TEST_F(ScriptTileTest, HandsNothingOverWithoutBookmarkFilesOrAStartedProcess)
         if (c.files)
             payload.urls.append(file(QStringLiteral("a.txt")));
 
+        QSignalSpy failure(record.data(), &ScriptTile::flashFailChanged);
         ScriptTileService service(record);
         EXPECT_FALSE(service.dropFiles(payload));
         EXPECT_EQ(fakes.scriptLauncher->launches.size(), c.expectLaunchAsked ? 1 : 0);
+        // A refused access shows as a folder tile's does: one failure flash and one warning naming the script.
+        EXPECT_EQ(failure.count(), c.bookmark ? 0 : 1);
+        EXPECT_EQ(logHas(QStringLiteral("The files dropped on the tile of the script ") + scriptPath
+                         + QStringLiteral(" were refused: the script cannot be reached (")),
+                  !c.bookmark);
         EXPECT_EQ(logHas(QStringLiteral("Failed to run script: No such file")), !c.launchFails.isEmpty());
         EXPECT_EQ(logHas(QStringLiteral("in Script Editor")), c.bookmark && c.files);
         EXPECT_EQ(fakes.bookmarks->openAccesses, 0);
@@ -228,6 +237,9 @@ TEST_F(ScriptTileTest, RendererDrawsTheRecordsTileAndNothingWithoutOne)
     auto* view = drawn->findChild<ScriptTileView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->title(), QStringLiteral("tidy.sh"));
+    EXPECT_FALSE(view->failFlash()->isFlashing());
+    state->dataModel()->scriptTiles().first()->setFlashFail(true);
+    EXPECT_TRUE(view->failFlash()->isFlashing());
     auto* frame = qobject_cast<TileTemplateView*>(drawn);
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->takesTaps());
