@@ -17,11 +17,12 @@
 
 namespace {
 // A later copy runs in its own process; here it claims from a thread of its own while the first copy serves.
-SingleInstance::Role claimElsewhere(const QString& path)
+SingleInstance::Role claimElsewhere(const QString& path,
+                                    const SingleInstance::Options& options = SingleInstance::Options())
 {
     std::atomic<int> role{-1};
     QThread* thread = QThread::create([&] {
-        SingleInstance later(path);
+        SingleInstance later(path, options);
         role = static_cast<int>(later.claim());
     });
     thread->start();
@@ -50,59 +51,62 @@ struct Copy {
     {
         return waitUntil([&] { return output().contains(text); }, timeoutMs);
     }
+    // Waits until the copy ends and answers all it printed.
+    QByteArray result()
+    {
+        process->waitForFinished(30000);
+        return output();
+    }
     void signal(int number) const { ::kill(static_cast<pid_t>(process->processId()), number); }
     QByteArray out;
+};
+
+// Copies of the program on one socket; the first has claimed it.
+struct SingleInstanceCopies : ::testing::Test {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.socket"));
+    std::unique_ptr<Copy> first;
+    void startFirst(int busyMs = 0)
+    {
+        first = std::make_unique<Copy>(path, 1000, busyMs);
+        ASSERT_TRUE(first->says("primary"));
+    }
 };
 } // namespace
 
 // A running copy that does not answer (frozen) keeps its place: a later copy asks for a while, then ends with a
 // message naming the running copy; it never becomes a second running copy. Once the first answers again, a later copy
 // hands over to it.
-TEST(SingleInstance, AFrozenRunningCopyIsNeverReplaced)
+TEST_F(SingleInstanceCopies, AFrozenRunningCopyIsNeverReplaced)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    Copy first(path, 1000);
-    ASSERT_TRUE(first.says("primary"));
-    first.signal(SIGSTOP);
+    startFirst();
+    first->signal(SIGSTOP);
 
     Copy later(path, 3000);
-    ASSERT_TRUE(later.process->waitForFinished(20000));
-    EXPECT_TRUE(later.output().startsWith("refused: ")) << later.out.constData();
-    EXPECT_TRUE(later.out.contains("pid " + QByteArray::number(first.process->processId())));
+    const QByteArray refused = later.result();
+    EXPECT_TRUE(refused.startsWith("refused: ")) << refused.constData();
+    EXPECT_TRUE(refused.contains("pid " + QByteArray::number(first->process->processId())));
     EXPECT_EQ(later.process->exitCode(), 1);
 
-    first.signal(SIGCONT);
-    Copy third(path, 3000);
-    ASSERT_TRUE(third.process->waitForFinished(20000));
-    EXPECT_EQ(third.output(), "handed-over\n");
-    EXPECT_TRUE(first.says("shown"));
+    first->signal(SIGCONT);
+    EXPECT_EQ(Copy(path, 3000).result(), "handed-over\n");
+    EXPECT_TRUE(first->says("shown"));
 }
 
 // A copy still busy starting (before its event loop runs) is waited for, not replaced.
-TEST(SingleInstance, ALaterCopyWaitsForASlowStart)
+TEST_F(SingleInstanceCopies, ALaterCopyWaitsForASlowStart)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    Copy first(path, 1000, 4000);
-    ASSERT_TRUE(first.says("primary"));
-    Copy later(path, 15000);
-    ASSERT_TRUE(later.process->waitForFinished(30000));
-    EXPECT_EQ(later.output(), "handed-over\n");
-    EXPECT_TRUE(first.says("shown"));
+    startFirst(4000);
+    EXPECT_EQ(Copy(path, 15000).result(), "handed-over\n");
+    EXPECT_TRUE(first->says("shown"));
 }
 
 // A copy that was killed leaves its lock and socket behind; the next start runs.
-TEST(SingleInstance, ACopyThatWasKilledIsFollowedByTheNextStart)
+TEST_F(SingleInstanceCopies, ACopyThatWasKilledIsFollowedByTheNextStart)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    {
-        Copy first(path, 1000);
-        ASSERT_TRUE(first.says("primary"));
-        first.signal(SIGKILL);
-        first.process->waitForFinished();
-    }
+    startFirst();
+    first->signal(SIGKILL);
+    first->process->waitForFinished();
     Copy next(path, 1000);
     EXPECT_TRUE(next.says("primary"));
 }
@@ -133,55 +137,32 @@ TEST(SingleInstance, IdleClientsAreDroppedAndFewAreServedAtOnce)
     EXPECT_TRUE(waitUntil([&] { return shown.count() == 1; }));
 }
 
+// Either side trusts only a peer of its own user: a running copy does not answer a client of another user, and a later
+// copy does not trust a socket served by another user. Either way nothing is shown and the later copy ends.
 TEST(SingleInstance, APeerOfAnotherUserIsNotTrusted)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    SingleInstance::Options stranger;
-    stranger.trustedUid = ::geteuid() + 1;
-    stranger.handOverMs = 500;
-
-    // The running copy does not answer a client of another user...
-    SingleInstance first(path, stranger);
-    QSignalSpy shown(&first, &SingleInstance::activationRequested);
-    ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
-    std::atomic<int> role{-1};
-    QThread* thread = QThread::create([&] {
-        SingleInstance::Options quick;
-        quick.handOverMs = 500;
-        SingleInstance later(path, quick);
-        role = static_cast<int>(later.claim());
-    });
-    thread->start();
-    waitUntil([&] { return thread->isFinished(); }, 10000);
-    thread->wait();
-    delete thread;
-    EXPECT_EQ(static_cast<SingleInstance::Role>(role.load()), SingleInstance::Role::Refused);
-    EXPECT_EQ(shown.count(), 0);
-}
-
-// ...and a later copy does not trust an answer from a socket of another user.
-TEST(SingleInstance, ALaterCopyDoesNotTrustAnotherUsersSocket)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    SingleInstance first(path);
-    QSignalSpy shown(&first, &SingleInstance::activationRequested);
-    ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
-    std::atomic<int> role{-1};
-    QThread* thread = QThread::create([&] {
-        SingleInstance::Options stranger;
-        stranger.trustedUid = ::geteuid() + 1;
-        stranger.handOverMs = 500;
-        SingleInstance later(path, stranger);
-        role = static_cast<int>(later.claim());
-    });
-    thread->start();
-    waitUntil([&] { return thread->isFinished(); }, 10000);
-    thread->wait();
-    delete thread;
-    EXPECT_EQ(static_cast<SingleInstance::Role>(role.load()), SingleInstance::Role::Refused);
-    EXPECT_EQ(shown.count(), 0);
+    struct Case {
+        const char* name;
+        bool strangeClient; // the running copy sees the client as another user's
+        bool strangeServer; // the later copy sees the running copy as another user's
+    };
+    for (const Case c : {Case{"client of another user", true, false}, Case{"socket of another user", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("instance.socket"));
+        const auto options = [](bool stranger) {
+            SingleInstance::Options o;
+            o.handOverMs = 500;
+            if (stranger)
+                o.trustedUid = ::geteuid() + 1;
+            return o;
+        };
+        SingleInstance first(path, options(c.strangeClient));
+        QSignalSpy shown(&first, &SingleInstance::activationRequested);
+        ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+        EXPECT_EQ(claimElsewhere(path, options(c.strangeServer)), SingleInstance::Role::Refused);
+        EXPECT_EQ(shown.count(), 0);
+    }
 }
 
 TEST(SingleInstance, ALaterCopyHandsOverAndTheFirstIsAskedToShow)
