@@ -42,7 +42,7 @@ struct Copy {
     }
     ~Copy()
     {
-        ::kill(static_cast<pid_t>(process->processId()), SIGCONT);
+        signal(SIGCONT);
         process->kill();
         process->waitForFinished();
     }
@@ -57,7 +57,12 @@ struct Copy {
         process->waitForFinished(30000);
         return output();
     }
-    void signal(int number) const { ::kill(static_cast<pid_t>(process->processId()), number); }
+    // Only while it runs: an ended process's id reads 0, and kill(0, ...) would signal every test of the group.
+    void signal(int number) const
+    {
+        if (const auto pid = static_cast<pid_t>(process->processId()); pid > 0)
+            ::kill(pid, number);
+    }
     QByteArray out;
 };
 
