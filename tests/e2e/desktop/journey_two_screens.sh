@@ -84,8 +84,9 @@ drop_on_panel_tile "$ax" "$ay" b.bin
 # window's native size on X11: the stored frame stands for that move.)
 program_quit
 store=$XDG_CONFIG_HOME/quillmarsh/com.hollowreed.Quillmarsh.json
-sed -i -E '/"ControlPanelWindowFrame"/,/"string"/ s/("string": ")-?[0-9]+ -?[0-9]+ /\1'$((right_x + 120))' 60 /' "$store"
-grep -A1 '"ControlPanelWindowFrame"' "$store" | grep -q "\"$((right_x + 120)) 60 " ||
+# The store is compact JSON: {"ControlPanelWindowFrame":{"string":"X Y W H"},...}
+sed -i -E 's/("ControlPanelWindowFrame": *\{ *"string": *")-?[0-9]+ -?[0-9]+ /\1'$((right_x + 120))' 60 /' "$store"
+grep -Eq '"ControlPanelWindowFrame": *\{ *"string": *"'$((right_x + 120))' 60 ' "$store" ||
   fail "the stored frame was not set on the right monitor"
 xrandr --delmonitor right >/dev/null || fail "the right monitor was not unplugged"
 program_start
