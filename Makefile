@@ -27,9 +27,11 @@ test: build
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
-# The Debian package, in $(BUILD_DIR)/package.
+# The Debian packages, in $(BUILD_DIR)/package: the program and its sound module (which needs Qt Multimedia).
 package: build
-	@cd $(BUILD_DIR) && cpack -G DEB -B package
+	@cd $(BUILD_DIR) && cpack -G DEB -B package >package.log 2>&1 || { cat package.log; exit 1; }
+	@debs=$$(sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(BUILD_DIR)/package.log) && \
+	  printf '%s\n' "The packages:" $$debs "Install them with: apt install $$(echo $$debs)"
 
 format-check: deps
 	@scripts/check-format.sh

@@ -1,11 +1,41 @@
 # Installs the program as a desktop application under its application id (the one its autostart entry uses), and
-# builds its Debian package with CPack: `cmake --install build` and `cpack -G DEB` in the build folder.
+# builds its Debian packages with CPack: `cmake --install build` and `cpack -G DEB` in the build folder. Two
+# components make two packages: "program" (quillmarsh) and "sound" (quillmarsh-sound, the sound module, which alone
+# needs Qt Multimedia; without it the program plays no sound and says so in one log line).
 set(QUILL_APP_ID com.hollowreed.Quillmarsh)
 set(QUILL_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
+
+# The maintainer's address is the product's support address.
+file(READ ${CMAKE_SOURCE_DIR}/resources/product/product.json QUILL_PRODUCT_JSON)
+string(JSON QUILL_SUPPORT_EMAIL GET "${QUILL_PRODUCT_JSON}" supportEmail)
+set(QUILL_MAINTAINER "Hollowreed <${QUILL_SUPPORT_EMAIL}>")
+execute_process(COMMAND date -u -R -d ${QUILL_RELEASE_DATE} OUTPUT_VARIABLE QUILL_RELEASE_DATE_RFC2822
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 install(TARGETS quillmarsh RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for its sound module at this place relative to itself (Platform/InstallLayout).
-install(TARGETS quillmarsh-sound LIBRARY DESTINATION ${QUILL_INSTALL_MODULEDIR})
+install(TARGETS quillmarsh-sound LIBRARY DESTINATION ${QUILL_INSTALL_MODULEDIR} COMPONENT sound)
+
+# The manual page, and each package's copyright and change log, compressed as Debian keeps them (gzip -9n: no name
+# or time stamp inside, so a rebuild gives the same bytes).
+find_program(GZIP gzip REQUIRED)
+set(QUILL_DOC_FILES "")
+foreach(source IN ITEMS man/quillmarsh.1 package/changelog package/copyright)
+  get_filename_component(name ${source} NAME)
+  configure_file(${CMAKE_SOURCE_DIR}/resources/${source}.in ${CMAKE_BINARY_DIR}/doc/${name} @ONLY)
+  if(NOT name STREQUAL "copyright")
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/${name}.gz
+      COMMAND ${GZIP} -9nkf ${CMAKE_BINARY_DIR}/doc/${name}
+      DEPENDS ${CMAKE_BINARY_DIR}/doc/${name} VERBATIM)
+    list(APPEND QUILL_DOC_FILES ${CMAKE_BINARY_DIR}/doc/${name}.gz)
+  endif()
+endforeach()
+add_custom_target(quill_docs ALL DEPENDS ${QUILL_DOC_FILES})
+install(FILES ${CMAKE_BINARY_DIR}/doc/quillmarsh.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(QUILL_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${QUILL_PACKAGE_DOCS} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmarsh COMPONENT program)
+install(FILES ${QUILL_PACKAGE_DOCS} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmarsh-sound COMPONENT sound)
 
 # The desktop entry starts the installed program by its full path, known only when installing: the prefix may be
 # chosen then (`cmake --install --prefix`, or /usr for the package).
@@ -20,7 +50,10 @@ install(CODE "
        FILES \"${CMAKE_BINARY_DIR}/desktop/${QUILL_APP_ID}.desktop\")
 ")
 
-install(FILES ${QUILL_DESKTOP_DIR}/${QUILL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The metadata, with the release entry of this version.
+configure_file(${QUILL_DESKTOP_DIR}/${QUILL_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/desktop/${QUILL_APP_ID}.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/desktop/${QUILL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The application icon, the one of the tray and the windows: the SVG as it is, and PNGs rendered from it at the sizes
 # of the hicolor theme. It keeps the name the autostart entry gives it.
@@ -39,17 +72,32 @@ endforeach()
 add_custom_target(quill_icons ALL DEPENDS ${QUILL_ICON_PNGS})
 install(FILES ${QUILL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The Debian package. Its dependencies are those dpkg-shlibdeps computes from the program and the module.
+# The Debian packages, in a folder of their own: quillmarsh and quillmarsh-sound. Their Depends are those
+# dpkg-shlibdeps computes from the program and from the module; the sound package also needs the program of its own
+# version, and the program recommends it and xdg-utils (a tile's tap opens its folder through xdg-open where no file
+# manager answers over D-Bus).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmarsh)
 set(CPACK_PACKAGE_VENDOR Hollowreed)
-set(CPACK_PACKAGE_CONTACT "Hollowreed")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Move files into your favourite folders by drag and drop")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quillmarsh lives in the system tray and keeps a small floating panel of tiles: folder tiles, shelves that park files, and script tiles. Files dragged or pasted onto a tile are copied or moved there with progress.")
+set(CPACK_PACKAGE_CONTACT "${QUILL_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program sound)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME quillmarsh)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "quillmarsh-sound, xdg-utils")
+# The first line is the summary; the others are wrapped below 80 columns, as dpkg shows them.
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "Move files into your favourite folders by drag and drop
+Quillmarsh lives in the system tray and keeps a small floating panel of
+tiles: folder tiles, shelves that park files, and script tiles. Files
+dragged or pasted onto a tile are copied or moved there with progress.")
+set(CPACK_DEBIAN_SOUND_PACKAGE_NAME quillmarsh-sound)
+set(CPACK_DEBIAN_SOUND_PACKAGE_DEPENDS "quillmarsh (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_SOUND_DESCRIPTION "Completion sounds for Quillmarsh
+The sound back end of Quillmarsh, which plays a chime when a copy or a
+move ends and another sound when it fails. It needs Qt Multimedia;
+without this package Quillmarsh plays no sound.")
 include(CPack)

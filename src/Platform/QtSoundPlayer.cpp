@@ -55,7 +55,9 @@ SoundEffects* QtSoundPlayer::effects()
 void QtSoundPlayer::play(const QString& name)
 {
     if (!hasAudioOutput()) {
-        if (!m_toldNoOutput) {
+        // A module that did not load has said so already: one line tells why nothing plays.
+        const bool moduleMissing = m_loadTried && !m_effects;
+        if (!m_toldNoOutput && !moduleMissing) {
             m_toldNoOutput = true;
             LogStore::shared().append(QStringLiteral("Sound"),
                                       QStringLiteral("No audio output: sounds are not played"));

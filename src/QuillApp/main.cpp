@@ -4,6 +4,7 @@
 #include "Platform/PlatformServices.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UnixTerminationSignals.h"
+#include "QuillApp/CommandLine.h"
 #include "QuillApp/QuillApplication.h"
 #include "Resources.h"
 
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a mistyped option are answered before the display or a running copy is reached.
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
     const QString problem = prepareDisplay();
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));

@@ -66,8 +66,9 @@ TEST(QtSoundPlayer, LoadsTheBackEndModuleOnFirstUseAndWithoutItPlaysNothing)
     const int silentBefore = noOutputLines();
     stray.play(QStringLiteral("Chime.mp3"));
     stray.play(QStringLiteral("Chime.mp3"));
+    // One line says why nothing plays: the module's absence, not a missing output as well.
     EXPECT_EQ(logLinesStartingWith(missingLine), before + 1);
-    EXPECT_EQ(noOutputLines(), silentBefore + 1);
+    EXPECT_EQ(noOutputLines(), silentBefore);
     EXPECT_TRUE(stray.effectSource(QStringLiteral("Chime.mp3")).isEmpty());
 }
 

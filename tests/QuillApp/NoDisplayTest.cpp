@@ -1,11 +1,19 @@
+#include "Platform/MainBundle.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Without any display the program says so and exits, rather than aborting inside the toolkit.
-TEST(ProgramStart, WithoutADisplayExitsWithAClearMessage)
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The program started with `arguments` and no display at all.
+ProgramRun runWithoutDisplay(const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -13,12 +21,53 @@ TEST(ProgramStart, WithoutADisplayExitsWithAClearMessage)
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess program;
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUILL_BINARY), {});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    program.start(QStringLiteral(QUILL_BINARY), arguments);
+    EXPECT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(program.readAllStandardError().contains("no display was found"));
-    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    return {program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+}
+
+// Without any display the program says so and exits, rather than aborting inside the toolkit.
+TEST(ProgramStart, WithoutADisplayExitsWithAClearMessage)
+{
+    const ProgramRun run = runWithoutDisplay({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("no display was found"));
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+// The command line is answered before the display is needed; what is no request to answer starts the program (here:
+// its display message).
+TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
+{
+    const QByteArray version = bundleInfoValue(QStringLiteral("CFBundleShortVersionString")).toUtf8();
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out; // expected in standard output ("" for none at all)
+        QByteArray err; // expected in standard error ("" for none at all)
+    } cases[] = {
+        {{"--help"}, 0, "Usage: quillmarsh [options]", ""},
+        {{"-h"}, 0, "-v, --version", ""},
+        {{"--uitest", "--help"}, 0, "Usage: quillmarsh", ""},
+        {{"--version"}, 0, "Quillmarsh " + version + "\n", ""},
+        {{"-v"}, 0, "Quillmarsh " + version + "\n", ""},
+        {{"--bogus"}, 2, "", "quillmarsh: Unknown option 'bogus'.\nTry 'quillmarsh --help' for more information."},
+        {{"--help", "--bogus"}, 2, "", "Unknown option 'bogus'."},
+        {{"--uitest"}, 1, "", "no display was found"},
+        {{"--uitest", "--uitest"}, 1, "", "no display was found"},
+        {{"some-file.txt"}, 1, "", "no display was found"},
+    };
+    for (const auto& c : cases) {
+        const QString label = c.arguments.join(QLatin1Char(' '));
+        const ProgramRun run = runWithoutDisplay(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(label);
+        EXPECT_TRUE(c.out.isEmpty() ? run.out.isEmpty() : run.out.contains(c.out))
+            << qPrintable(label) << run.out.data();
+        EXPECT_TRUE(c.err.isEmpty() ? run.err.isEmpty() : run.err.contains(c.err))
+            << qPrintable(label) << run.err.data();
+        EXPECT_FALSE(c.exitCode != 1 && run.err.contains("display")) << qPrintable(label);
+    }
 }
 
 } // namespace

@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
 # The program as a person installs it, in two steps that share WORK_DIR:
 #   installed_package.sh build WORK_DIR BUILD_DIR BINDIR SOUND_MODULE_DIR_FROM_PROGRAM
-#     the install rules into a scratch root, with the desktop entry and the metadata validated, and the Debian package;
+#     the install rules into a scratch root, with the desktop entry and the metadata validated; the two Debian
+#     packages (quillmarsh and quillmarsh-sound), checked by lintian, with their relations and dependencies;
 #   installed_package.sh run WORK_DIR BINDIR SOUND_MODULE_DIR_FROM_PROGRAM
-#     the package unpacked into a scratch root (installed for real in CI, which runs as root) and the program it
-#     installs started by its desktop entry's Exec line: its panel shows and a second launch hands over to it.
+#     the program's package unpacked into a scratch root (installed for real in CI, which runs as root): its command
+#     line answers without a display, it starts by its desktop entry's Exec line, shows its panel and a second launch
+#     hands over to it, and a copy ends with one log line that says the sound is missing; then the sound package
+#     added, and the same copy ends with no such line.
 set -euo pipefail
 step=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 id=com.hollowreed.Quillmarsh
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The files a desktop needs, where it looks for them, below the prefix `$1`; and the desktop entry's program.
+# The files a desktop needs, where it looks for them, below the prefix `$1`; and the desktop entry's program. With
+# `$2` = with, the sound module too (without, none).
 check_layout() {
-  local prefix=$1 size entry=$1/share/applications/$id.desktop
+  local prefix=$1 sound=$2 size entry=$1/share/applications/$id.desktop
   [ -x "$prefix/$bindir/quillmarsh" ] || fail "no program in $prefix/$bindir"
-  [ -f "$prefix/$bindir/$module_dir/libquillmarsh-sound.so" ] || fail "no sound module where the program looks"
+  if [ "$sound" = with ]; then
+    [ -f "$prefix/$bindir/$module_dir/libquillmarsh-sound.so" ] || fail "no sound module where the program looks"
+  else
+    [ ! -e "$prefix/$bindir/$module_dir/libquillmarsh-sound.so" ] || fail "the sound module came without its package"
+  fi
   [ -f "$prefix/share/icons/hicolor/scalable/apps/quillmarsh.svg" ] || fail "no scalable icon"
   for size in 16 22 24 32 48 64 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/quillmarsh.png" | grep -q "PNG image data, $size x $size," ||
       fail "no ${size}x${size} icon"
   done
+  [ -f "$prefix/share/man/man1/quillmarsh.1.gz" ] || fail "no manual page"
   desktop-file-validate "$entry" || fail "the desktop entry is not valid"
   [ "$(sed -n 's/^Exec=//p' "$entry")" = "/usr/$bindir/quillmarsh" ] || fail "the Exec line is not the program's"
+}
+
+# The field `$2` of the package file `$1` holds the relation `$3` (a package name with its version, if any).
+has_relation() {
+  grep -Eq "(^|, )$3( \(|,|$)" <<<"$(dpkg-deb -f "$1" "$2")"
 }
 
 case $step in
@@ -32,39 +46,86 @@ build)
   # The install rules, into a staging root, as `make install DESTDIR=...` does.
   DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/install.log" ||
     { cat "$work/install.log"; fail "the install rules failed"; }
-  check_layout "$work/stage/usr"
-  appstreamcli validate --no-net "$work/stage/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
+  check_layout "$work/stage/usr" with
+  appstreamcli validate --no-net --pedantic "$work/stage/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
     { cat "$work/appstream.log"; fail "the metadata is not valid"; }
+  # Not even a pedantic remark, but that the id (the desktop entry's and the autostart entry's) has capitals.
+  ! grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v ' cid-contains-uppercase-letter ' ||
+    fail "the metadata is not clean"
+  version=$(grep -o '<release version="[^"]*"' "$work/stage/usr/share/metainfo/$id.metainfo.xml" | cut -d'"' -f2)
 
-  # The package, with the dependencies dpkg-shlibdeps found in the program and in the sound module.
+  # The packages, with the dependencies dpkg-shlibdeps found in the program and in the sound module.
   cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "the package was not built"; }
-  deb=$(ls "$work"/out/quillmarsh_*.deb)
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libqt6widgets6 libqt6multimedia6 libx11-6; do
-    grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library: $depends"
+    { cat "$work/cpack.log"; fail "the packages were not built"; }
+  arch=$(dpkg --print-architecture)
+  program=$work/out/quillmarsh_${version}_$arch.deb sound=$work/out/quillmarsh-sound_${version}_$arch.deb
+  [ -f "$program" ] && [ -f "$sound" ] || fail "not the packages of version $version: $(ls "$work/out")"
+  lintian --fail-on error,warning --tag-display-limit 0 "$program" "$sound" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
+
+  # The program needs no audio library; its sound package does, and the program of its own version.
+  for library in libqt6widgets6 libx11-6; do
+    has_relation "$program" Depends $library || fail "quillmarsh does not depend on $library"
+  done
+  ! has_relation "$program" Depends libqt6multimedia6 || fail "quillmarsh depends on Qt Multimedia"
+  for wanted in quillmarsh-sound xdg-utils; do
+    has_relation "$program" Recommends $wanted || fail "quillmarsh does not recommend $wanted"
+  done
+  has_relation "$sound" Depends libqt6multimedia6 || fail "quillmarsh-sound does not depend on Qt Multimedia"
+  has_relation "$sound" Depends "quillmarsh \(= $version\)" || fail "quillmarsh-sound does not need its own quillmarsh"
+  # What they depend on is found on this system: the program alone, and both.
+  for set in "$program" "$program $sound"; do
+    # shellcheck disable=SC2086
+    apt-get -s -q -o Debug::NoLocking=1 install --no-install-recommends $set >"$work/apt.log" 2>&1 ||
+      { cat "$work/apt.log"; fail "the dependencies of $set cannot be met"; }
   done
   ;;
 run)
   bindir=$3 module_dir=$4
-  deb=$(ls "$work"/out/quillmarsh_*.deb)
+  program_deb=$(ls "$work"/out/quillmarsh_*.deb) sound_deb=$(ls "$work"/out/quillmarsh-sound_*.deb)
   root=$work/root
   installed_for_real=""
-  trap '[ -z "$installed_for_real" ] || dpkg -P quillmarsh >/dev/null' EXIT
+  trap '[ -z "$installed_for_real" ] || dpkg -P quillmarsh-sound quillmarsh >/dev/null' EXIT
   # Installed for real only where nothing of ours is installed already.
   if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] &&
     ! dpkg-query -W -f='${Status}' quillmarsh 2>/dev/null | grep -q ' installed$' && [ ! -e /usr/bin/quillmarsh ]; then
-    dpkg -i "$deb" >"$work/dpkg.log" || { cat "$work/dpkg.log"; fail "the package did not install"; }
     installed_for_real=yes
     root=""
   else
-    rm -rf "$root" && dpkg -x "$deb" "$root"
+    rm -rf "$root"
   fi
-  check_layout "$root/usr"
-  # The program the applications menu starts: its panel shows, and a second launch hands over to it.
+  install_package() {
+    if [ -n "$installed_for_real" ]; then
+      dpkg -i "$1" >"$work/dpkg.log" || { cat "$work/dpkg.log"; fail "$1 did not install"; }
+    else
+      dpkg -x "$1" "$root"
+    fi
+  }
+
+  install_package "$program_deb"
+  check_layout "$root/usr" without
   program=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
+  # The command line is answered before a display is needed.
+  (
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    grep -q "^Usage: quillmarsh \[options\]" <<<"$("$root$program" --help)" || fail "--help printed no usage"
+    grep -q "^Quillmarsh [0-9]" <<<"$("$root$program" --version)" || fail "--version printed no version"
+    status=0; "$root$program" --no-such-option 2>"$work/unknown.log" || status=$?
+    [ "$status" -eq 2 ] && grep -q "Unknown option 'no-such-option'" "$work/unknown.log" ||
+      fail "an unknown option ended with $status: $(cat "$work/unknown.log")"
+  )
+  # The program the applications menu starts: its panel shows, and a second launch hands over to it.
   bash "$here/single_instance.sh" "$root$program" >"$work/launch.log" 2>&1 ||
     { cat "$work/launch.log"; fail "the installed program did not come up or hand over"; }
+  # A copy without the sound package, then with it.
+  for sound in without with; do
+    if [ "$sound" = with ]; then
+      install_package "$sound_deb"
+      check_layout "$root/usr" with
+    fi
+    bash "$here/desktop/journey_sound.sh" "$root$program" "$sound" >"$work/sound-$sound.log" 2>&1 ||
+      { cat "$work/sound-$sound.log"; fail "the installed program $sound its sound package failed its copy"; }
+  done
   ;;
 esac
 echo "1 passed, 0 failed"
