@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times transfer_bench against `cp -r`, `rsync -r` and GNOME's copy (gio_copy_tree: `gio copy` per file) on the same
-# workloads in one run and prints the ratios; then the start-up on an empty copy, and moves within one file system
-# against `mv`.
+# workloads in one run and prints the ratios; then the start-up on an empty copy, moves within one file system
+# against `mv` (with their goals) and the memory the job list keeps after ten jobs of 20,000 files.
 #   bench/run.sh BUILD_DIR [WORK_DIR] [ROUNDS] [RUNS_PER_ROUND]
 # Workloads are generated (fixed seed) in WORK_DIR, default /tmp/quillmarsh-bench; never in the repository.
 # Warm cache: every command reads sources that the previous runs left in the page cache; each run starts after a
@@ -114,14 +114,22 @@ print("start-up (a copy of one empty file), median of %d: cp -r %.1f ms, gio cop
     len(s["cp -r"]), ms["cp -r"], ms["gio copy"], ms["transfer_bench"]))
 
 print()
-print("Moves onto the same file system, seconds: median (mean ± stdev)")
-print("| workload | mv | transfer_bench --move | vs mv |")
-print("|---|---|---|---|")
-for w in ("big", "small"):
+print("Moves onto the same file system, seconds: median (mean ± stdev); ratios of medians against their goals")
+print("| workload | mv | transfer_bench --move | vs mv | goal |")
+print("|---|---|---|---|---|")
+for w, goal in (("big", 5.0), ("small", 20.0)):
     t = collect("move-%s.json" % w)
-    print("| %s | %s | %s | %.1fx |" % (w, cell(t["mv"]), cell(t["transfer_bench"]),
-                                      statistics.median(t["transfer_bench"]) / statistics.median(t["mv"])))
+    ratio = statistics.median(t["transfer_bench"]) / statistics.median(t["mv"])
+    print("| %s | %s | %s | %.1fx | <= %.0fx %s |" % (w, cell(t["mv"]), cell(t["transfer_bench"]), ratio, goal,
+                                                   "met" if ratio <= goal else "MISSED"))
 PY
+
+# Resident memory after ten jobs of 20,000 files against after one.
+if [ -x "$(dirname "$bench_bin")/job_memory" ]; then
+  echo
+  "$(dirname "$bench_bin")/job_memory" "$work/small" "$work/job-memory" 10 | tail -1
+  rm -rf "$work/job-memory"
+fi
 
 # GUI thread lateness during a big copy through a folder tile, with transfer_bench on the same work as the peer.
 if [ -x "$(dirname "$bench_bin")/gui_latency" ]; then

@@ -102,6 +102,35 @@ SysResult PosixFileDescriptorOps::linkOpenFile(int fd, const char* to)
     return fromReturn(::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW));
 }
 
+SysResult PosixFileDescriptorOps::moveEntry(const char* from, const char* to, bool replace)
+{
+    if (replace)
+        return fromReturn(::rename(from, to));
+    const SysResult moved = fromReturn(::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+    if (moved.ok() || (moved.error != EINVAL && moved.error != ENOSYS && moved.error != EOPNOTSUPP))
+        return moved;
+    // A file system without the exclusive rename: look first (a name made in between is replaced, as by mv).
+    struct stat there {};
+    if (::lstat(to, &there) == 0)
+        return SysResult::failure(EEXIST);
+    return fromReturn(::rename(from, to));
+}
+
+SysResult PosixFileDescriptorOps::mayWrite(const char* path)
+{
+    return fromReturn(::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS));
+}
+
+SysResult PosixFileDescriptorOps::seek(int fd, qint64 offset, int whence)
+{
+    return fromReturn(::lseek(fd, static_cast<off_t>(offset), whence));
+}
+
+SysResult PosixFileDescriptorOps::truncate(int fd, qint64 length)
+{
+    return fromReturn(::ftruncate(fd, static_cast<off_t>(length)));
+}
+
 SysResult PosixFileDescriptorOps::lstat(const char* path, struct stat* info)
 {
     return fromReturn(::lstat(path, info));

@@ -47,6 +47,16 @@ public:
     virtual SysResult renameNoReplace(const char* from, const char* to) = 0;
     // Gives the open file `fd` (one made without a name) the name `to`; EEXIST when something is there.
     virtual SysResult linkOpenFile(int fd, const char* to) = 0;
+    // Moves the entry at `from` (a file, a link or a folder with all it holds) to `to` on the same file system in one
+    // step. Without `replace`, EEXIST when something is at `to`; with it, a file there is replaced. EXDEV when the two
+    // lie on different file systems.
+    virtual SysResult moveEntry(const char* from, const char* to, bool replace) = 0;
+    // 0 when the caller may write the file at `path` (a link is followed), else EACCES, EPERM or EROFS.
+    virtual SysResult mayWrite(const char* path) = 0;
+    // Moves the offset of `fd` (lseek): SEEK_DATA and SEEK_HOLE find a sparse file's data and holes.
+    virtual SysResult seek(int fd, qint64 offset, int whence) = 0;
+    // Sets the length of the open file `fd`; a file made longer ends in a hole.
+    virtual SysResult truncate(int fd, qint64 length) = 0;
     // The attributes of the entry at `path` itself (a link is not followed).
     virtual SysResult lstat(const char* path, struct stat* info) = 0;
     virtual SysResult unlink(const char* path) = 0;
@@ -71,6 +81,10 @@ public:
     SysResult renameNoReplace(const char* from, const char* to) override;
     SysResult lstat(const char* path, struct stat* info) override;
     SysResult linkOpenFile(int fd, const char* to) override;
+    SysResult moveEntry(const char* from, const char* to, bool replace) override;
+    SysResult mayWrite(const char* path) override;
+    SysResult seek(int fd, qint64 offset, int whence) override;
+    SysResult truncate(int fd, qint64 length) override;
     SysResult unlink(const char* path) override;
     SysResult availableSpace(const char* path) override;
 };

@@ -1,6 +1,8 @@
 #include "Transfer/ContentMover.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,8 +17,8 @@ bool refused(int error)
 
 } // namespace
 
-ContentMover::ContentMover(FileDescriptorOps& ops, int source, int target, qint64 sourceSize)
-    : m_ops(ops), m_source(source), m_target(target), m_sourceSize(sourceSize),
+ContentMover::ContentMover(FileDescriptorOps& ops, int source, int target, qint64 sourceSize, bool sparse)
+    : m_ops(ops), m_source(source), m_target(target), m_sourceSize(sourceSize), m_sparse(sparse),
       m_way(sourceSize > kKernelPipeSize && ops.copiesInSmallSteps(target) ? Way::Pipe : Way::Kernel)
 {
 }
@@ -29,8 +31,26 @@ ContentMover::~ContentMover()
     }
 }
 
+bool ContentMover::mayHoldHoles(const struct stat& info)
+{
+    // Allocation rounds up to blocks, and a file system may keep a small file's data elsewhere: only a clear shortfall
+    // says there are holes.
+    constexpr qint64 kSlack = 64 * 1024;
+    return S_ISREG(info.st_mode) && static_cast<qint64>(info.st_blocks) * 512 + kSlack < info.st_size;
+}
+
 SysResult ContentMover::next()
 {
+    m_limit = kChunkSize;
+    if (m_sparse && m_inPipe == 0) {
+        const SysResult passed = passHole();
+        if (!passed.ok())
+            return passed;
+        if (passed.value > 0) {
+            m_moved += passed.value;
+            return passed;
+        }
+    }
     for (;;) {
         const SysResult r = m_way == Way::Pipe ? throughPipe() : m_way == Way::Kernel ? byKernel() : throughBuffer();
         // Some file systems answer 0 instead of an error. Bytes held in the pipe were taken from the source: no other
@@ -46,6 +66,37 @@ SysResult ContentMover::next()
     }
 }
 
+SysResult ContentMover::passHole()
+{
+    const SysResult data = m_ops.seek(m_source, m_moved, SEEK_DATA);
+    qint64 next = m_moved;
+    if (data.ok()) {
+        next = data.value;
+    } else if (data.error == ENXIO) {
+        next = std::max(m_moved, m_sourceSize); // nothing but a hole to the end
+    } else {
+        m_sparse = false; // the file system cannot tell: copied as it reads
+        const SysResult back = m_ops.seek(m_source, m_moved, SEEK_SET);
+        return back.ok() ? SysResult::success(0) : back;
+    }
+    if (next > m_moved) {
+        // Both files go on from the end of the hole; the copy is made as long, which leaves the hole unwritten.
+        SysResult r = m_ops.seek(m_source, next, SEEK_SET);
+        if (r.ok())
+            r = m_ops.truncate(m_target, next);
+        if (r.ok())
+            r = m_ops.seek(m_target, next, SEEK_SET);
+        return r.ok() ? SysResult::success(next - m_moved) : r;
+    }
+    const SysResult hole = m_ops.seek(m_source, m_moved, SEEK_HOLE);
+    const SysResult back = m_ops.seek(m_source, m_moved, SEEK_SET);
+    if (!back.ok())
+        return back;
+    if (hole.ok() && hole.value > m_moved)
+        m_limit = static_cast<size_t>(std::min<qint64>(static_cast<qint64>(kChunkSize), hole.value - m_moved));
+    return SysResult::success(0);
+}
+
 // Fills the pipe from the source and empties it into the copy until a chunk has gone through. A failure after some
 // of the chunk went through answers what did: the next chunk meets it again.
 SysResult ContentMover::throughPipe()
@@ -59,8 +110,8 @@ SysResult ContentMover::throughPipe()
         m_pipeCapacity = static_cast<size_t>(opened.value);
     }
     qint64 moved = 0;
-    while (moved < static_cast<qint64>(kChunkSize)) {
-        const size_t wanted = std::min(m_pipeCapacity, kChunkSize - static_cast<size_t>(moved));
+    while (moved < static_cast<qint64>(m_limit)) {
+        const size_t wanted = std::min(m_pipeCapacity, m_limit - static_cast<size_t>(moved));
         const SysResult in = retrying([&] { return m_ops.splice(m_source, m_pipe[1], wanted); });
         if (!in.ok())
             return moved > 0 ? SysResult::success(moved) : in;
@@ -90,14 +141,14 @@ SysResult ContentMover::drainPipe()
 
 SysResult ContentMover::byKernel()
 {
-    return retrying([&] { return m_ops.copyFileRange(m_source, m_target, kChunkSize); });
+    return retrying([&] { return m_ops.copyFileRange(m_source, m_target, m_limit); });
 }
 
 SysResult ContentMover::throughBuffer()
 {
     if (m_buffer.empty())
         m_buffer.resize(kChunkSize);
-    const SysResult r = retrying([&] { return m_ops.read(m_source, m_buffer.data(), m_buffer.size()); });
+    const SysResult r = retrying([&] { return m_ops.read(m_source, m_buffer.data(), m_limit); });
     if (!r.ok())
         return r;
     for (qint64 written = 0; written < r.value;) {

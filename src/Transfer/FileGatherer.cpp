@@ -3,6 +3,8 @@
 #include "Model/LocalPath.h"
 #include "Platform/FileDescriptors.h"
 #include "Services/Logger.h"
+#include "Transfer/ContentMover.h"
+#include "Transfer/TemporaryFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -26,15 +28,18 @@ void append(const QUrl& source, const QString& path, const char* encoded, const 
             const QString& basePrefix, QList<GatheredItem>& items, qint64& totalSize, int& count)
 {
     auto size = static_cast<qint64>(own.st_size);
+    qint64 stored = ContentMover::mayHoldHoles(own) ? static_cast<qint64>(own.st_blocks) * 512 : -1;
     if (S_ISLNK(own.st_mode)) {
         // A link to a file is copied through: the file's size is what it needs.
         struct stat target {};
-        if (::stat(encoded, &target) == 0 && S_ISREG(target.st_mode))
+        if (::stat(encoded, &target) == 0 && S_ISREG(target.st_mode)) {
             size = target.st_size;
+            stored = ContentMover::mayHoldHoles(target) ? static_cast<qint64>(target.st_blocks) * 512 : -1;
+        }
     }
     totalSize += size;
-    items.append(
-        GatheredItem{count, source, relativeTo(path, basePrefix), size, path, own.st_mode, own.st_dev, own.st_ino});
+    items.append(GatheredItem{count, source, relativeTo(path, basePrefix), size, path, own.st_mode, own.st_dev,
+                              own.st_ino, stored});
     ++count;
 }
 
@@ -62,7 +67,7 @@ bool FileGatherer::isTemporaryName(QByteArrayView name)
 }
 
 void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                          int& count, QList<GatherError>* errors)
+                          int& count, QList<GatherError>* errors, bool followLink)
 {
     const QString rootPath = localPath(url);
     if (rootPath.isEmpty())
@@ -70,7 +75,7 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
     const QByteArray rootName = pathBytes(rootPath);
     const QString basePrefix = basePath + QLatin1Char('/');
     struct stat info {};
-    if (::stat(rootName.constData(), &info) != 0) {
+    if ((followLink ? ::stat(rootName.constData(), &info) : ::lstat(rootName.constData(), &info)) != 0) {
         note(errors, rootPath, errnoText(errno)); // nothing there, a dangling link, a path too long
         return;
     }
@@ -109,11 +114,18 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
             note(errors, itemPath, errnoText(entry->fts_errno ? entry->fts_errno : EIO));
             continue;
         }
-        if (S_ISREG(entry->fts_statp->st_mode) && isTemporaryName(QByteArrayView(entry->fts_name, entry->fts_namelen)))
-            continue; // what an unfinished copy left behind
+        if (S_ISREG(entry->fts_statp->st_mode) && isTemporaryName(QByteArrayView(entry->fts_name, entry->fts_namelen))
+            && TemporaryFiles::contains(QByteArray(entry->fts_path, entry->fts_pathlen)))
+            continue; // a copy of another job under way
+        if (entry->fts_info == FTS_DNR) {
+            // fts hands a folder it cannot list over twice: as a folder, then as unreadable. One item, with its error.
+            if (items.isEmpty() || items.last().path != itemPath)
+                append(url, itemPath, entry->fts_path, *entry->fts_statp, basePrefix, items, totalSize, count);
+            if (errors)
+                errors->append({itemPath, errnoText(entry->fts_errno), items.last().index});
+            continue;
+        }
         append(url, itemPath, entry->fts_path, *entry->fts_statp, basePrefix, items, totalSize, count);
-        if (entry->fts_info == FTS_DNR)
-            note(errors, itemPath, errnoText(entry->fts_errno));
     }
     ::fts_close(tree);
 }

@@ -10,6 +10,7 @@
 struct GatherError {
     QString path;    // its local path, as far as it can be given
     QString message; // the platform's description, or what is wrong with it
+    int item = -1;   // the index of the gathered item it belongs to (a folder that could not be listed), or -1
 };
 
 // Turns one dropped or pasted source into the flat list of items a job works through.
@@ -21,11 +22,13 @@ public:
     // pre-order, symbolic links to folders taken as items rather than walked into) to `items`, each with the next
     // index from `count`, its path with the leading `basePath` + "/" taken off and its size (lstat; for a link to a
     // file, the file's size, which is what a copy writes), which is added to `totalSize`. Left out, each with a
-    // `GatherError` when `errors` is given: a missing source or dangling link, an entry whose attributes cannot be
-    // read, a folder that cannot be listed (the folder itself is still an item) and the temporary files of
-    // unfinished copies. Paths keep every byte of the names (pathFromBytes()), UTF-8 or not.
+    // `GatherError` when `errors` is given: a missing source or dangling link and an entry whose attributes cannot be
+    // read. A folder below the source that cannot be listed is still an item; its error names that item. Left out
+    // without a word: the temporary files of this program's copies under way (TemporaryFiles). Paths keep every byte
+    // of the names (pathFromBytes()), UTF-8 or not. A source that is a symbolic link is followed, unless `followLink`
+    // is false: then the link itself is the one item.
     static void gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                       int& count, QList<GatherError>* errors = nullptr);
+                       int& count, QList<GatherError>* errors = nullptr, bool followLink = true);
 
     // Whether `name` is that of a copy's temporary file (".<name>.quillmarsh-<hex>.part").
     static bool isTemporaryName(QByteArrayView name);

@@ -101,3 +101,11 @@ void TransferRun::finishWindows(std::size_t keep)
         openOldestGate();
     }
 }
+
+void TransferRun::handOverWindows()
+{
+    if (m_windows.empty() && !m_gathering)
+        return;
+    startWindow();
+    finishWindows();
+}

@@ -5,6 +5,7 @@
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 #include "Transfer/ContentMover.h"
+#include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferPool.h"
 #include "Transfer/TransferSink.h"
@@ -142,8 +143,10 @@ struct TransferRun::CopyState {
         FileDescriptorOps& ops = *run.m_ops;
         if (target >= 0)
             ops.close(target);
-        if (!tempPath.isEmpty())
+        if (!tempPath.isEmpty()) {
             ops.unlink(tempPath.constData());
+            TemporaryFiles::remove(tempPath);
+        }
         if (source >= 0)
             ops.close(source);
         log(text);
@@ -241,7 +244,7 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
     double speed = 0;
     double speedMBs = 0;
     qint64 expected = c.sourceInfo.st_size;
-    ContentMover mover(*m_ops, c.source, c.target, expected);
+    ContentMover mover(*m_ops, c.source, c.target, expected, ContentMover::mayHoldHoles(c.sourceInfo));
 
     for (;;) {
         if (TransferPool::isStopping())
@@ -300,7 +303,7 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
         return c.fail(errnoText(r.error));
     if (const SysResult r = m_ops->fstat(c.target, &written); !r.ok())
         return c.fail(errnoText(r.error));
-    if (!(FileStamp::of(sourceNow) == FileStamp::of(c.sourceInfo))) {
+    if (!FileStamp::of(sourceNow).unchangedSince(FileStamp::of(c.sourceInfo))) {
         c.sourceChanged = true;
         return c.fail(QStringLiteral("The source changed while it was copied"));
     }
@@ -309,8 +312,10 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
     if (record && !record->checked) {
         m_ops->close(c.target); // a copy that fails its check never takes the name
         c.target = -1;
-        if (!c.tempPath.isEmpty())
+        if (!c.tempPath.isEmpty()) {
             m_ops->unlink(c.tempPath.constData());
+            TemporaryFiles::remove(c.tempPath);
+        }
         c.tempPath.clear();
     } else if (const auto failed = putInPlace(c, {written.st_dev, written.st_ino})) {
         return *failed;
@@ -393,12 +398,14 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
     }
     if (!renamed.ok())
         return c.fail(errnoText(renamed.error));
+    TemporaryFiles::remove(c.tempPath);
     c.tempPath.clear();
     m_written.insert(written);
     return std::nullopt;
 }
 
-// Why the entry at `finalPath` must not be replaced: it is the source itself, or a file this run put in place.
+// Why the entry at `finalPath` must not be replaced: it is the source itself, a file this run put in place, or one
+// the user may not write.
 std::optional<QString> TransferRun::refusalAt(CopyState& c, const QByteArray& finalPath)
 {
     struct stat there {};
@@ -409,7 +416,7 @@ std::optional<QString> TransferRun::refusalAt(CopyState& c, const QByteArray& fi
         return kIsSource;
     if (m_written.contains(present))
         return kSameDestination;
-    return std::nullopt;
+    return replaceRefusal(finalPath, there);
 }
 
 // A temporary name beside the destination for the copy's file without a name.
@@ -417,9 +424,12 @@ SysResult TransferRun::nameTemporary(CopyState& c)
 {
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QByteArray candidate = temporaryName(c.paths.destination);
+        TemporaryFiles::add(candidate); // before it shows: another job's gathering never takes it
         const SysResult linked = m_ops->linkOpenFile(c.target, candidate.constData());
         if (linked.ok())
             c.tempPath = candidate;
+        else
+            TemporaryFiles::remove(candidate);
         if (linked.error != EEXIST)
             return linked;
     }
@@ -438,14 +448,16 @@ QByteArray TransferRun::temporaryName(const QString& destPath)
 
 TransferRun::FileStamp TransferRun::FileStamp::of(const struct stat& info)
 {
-    return {{info.st_dev, info.st_ino}, static_cast<qint64>(info.st_size), info.st_mtim, info.st_ctim};
+    return {{info.st_dev, info.st_ino}, static_cast<qint64>(info.st_size), info.st_mtim, info.st_ctim, info.st_nlink};
 }
 
-bool TransferRun::FileStamp::operator==(const FileStamp& other) const
+bool TransferRun::FileStamp::unchangedSince(const FileStamp& before) const
 {
-    return id == other.id && size == other.size && modified.tv_sec == other.modified.tv_sec
-           && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
-           && changed.tv_nsec == other.changed.tv_nsec;
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return id == before.id && size == before.size && same(modified, before.modified)
+           && (same(changed, before.changed) || links < before.links);
 }
 
 // A file without a name in the destination's folder where the file system can make one (it never shows unfinished
@@ -460,9 +472,12 @@ SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPa
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QByteArray candidate = temporaryName(destPath);
+        TemporaryFiles::add(candidate);
         const SysResult fd = retrying([&] { return m_ops->open(candidate.constData(), flags, 0600); });
         if (fd.ok())
             *tempPath = candidate;
+        else
+            TemporaryFiles::remove(candidate);
         if (fd.error != EEXIST)
             return fd;
     }

@@ -56,6 +56,7 @@ TransferWorkerResult TransferRun::finishJob(TransferWorkerResult result, bool ra
 TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
                                       TransferWorkerValidationType validation)
 {
+    m_state.move = operation == DragOperation::move;
     const QUrl standardizedDestination = localFileUrl(standardizedPath(destination));
     QList<QUrl> validSources;
     for (const QUrl& source : sources) {
@@ -72,10 +73,13 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     m_report->totalSize = gathered.totalSize;
     post(
         [job = m_job, n = qint64(gathered.items.size()), total = gathered.totalSize] { job->applyGathered(n, total); });
-    if (const auto stopped = checkFreeSpace(gathered.totalSize, destination))
+    if (m_state.move) {
+        if (const auto id = identityOf(localPath(destination), true))
+            m_state.destinationDevice = id->device;
+    }
+    if (const auto stopped = checkFreeSpace(bytesToCopy(gathered.items), destination))
         return *stopped;
 
-    m_state.move = operation == DragOperation::move;
     m_state.validation = validation;
     m_state.destinationFolder = localPath(destination);
     if (!m_state.destinationFolder.endsWith(QLatin1Char('/')))
@@ -85,7 +89,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     m_state.destinationsCanMeet = sourcesCanShareDestinations(validSources);
     recordGatherErrors(gathered.errors);
     makeEmptyFolders(gathered.emptyFolders);
-    transferItems(gathered.items);
+    transferSources(gathered);
 
     m_report->dump();
     bool success = m_state.success();
@@ -108,11 +112,13 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
     for (const QUrl& source : validSources) {
         const int first = count;
         const qint64 sizeBefore = out.totalSize;
+        const qsizetype errorsBefore = out.errors.size();
         QString basePath = parentPath(standardizedPath(source));
         if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
             basePath.chop(1);
+        // A move never takes files out of a folder that was not dropped: a dropped link moves as a link.
         FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items, out.totalSize,
-                             count, &out.errors);
+                             count, &out.errors, !m_state.move);
         if (holdsDestination(source, out.items, first, destination)) {
             out.items.resize(first);
             out.totalSize = sizeBefore;
@@ -124,7 +130,7 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
         record.path = absoluteString(source);
         record.valid = true;
         m_report->sources.append(record);
-        out.ranges.append({source, first, count});
+        out.ranges.append({source, first, count, out.errors.size() == errorsBefore});
         const QString root = localPath(source);
         if (const auto id = identityOf(root, true); id && isFolder(root, true)) {
             m_sourceFolders.insert(*id);
@@ -143,13 +149,19 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
 void TransferRun::recordGatherErrors(const QList<GatherError>& errors)
 {
     for (const GatherError& error : errors) {
+        m_state.allGathered = false;
+        if (error.item >= 0) {
+            // A folder that could not be listed: its own entry says so.
+            m_unlisted.insert(error.item, error.message);
+            Logger::warning(error.message + QStringLiteral(": ") + error.path);
+            continue;
+        }
         TransferReportEntry entry;
         entry.name = lastComponent(error.path);
         entry.sourcePath = fileUrlText(error.path);
         entry.copyResult = CopyResult::error(error.message);
         m_report->entries.append(std::move(entry));
         Logger::warning(error.message + QStringLiteral(": ") + error.path);
-        m_state.allGathered = false;
     }
 }
 
@@ -181,13 +193,28 @@ std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(qint64 needed, c
     return std::nullopt;
 }
 
+// One source after another: a moved folder whose name is free at the destination is renamed whole, every other
+// source item by item.
+void TransferRun::transferSources(const Gathered& gathered)
+{
+    m_report->entries.reserve(m_report->entries.size() + gathered.items.size());
+    m_helpers = m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
+    for (const SourceRange& range : gathered.ranges) {
+        if (TransferPool::isStopping()) {
+            m_state.allCopied = false;
+            break;
+        }
+        if (!moveSourceWhole(range, gathered.items))
+            transferItems(gathered.items, range.first, range.end);
+    }
+    handOverWindows();
+}
+
 // One item after another in gathering order; the files of each folder are copied side by side with those of other
 // folders, and what each hands over keeps that order.
-void TransferRun::transferItems(const QList<GatheredItem>& items)
+void TransferRun::transferItems(const QList<GatheredItem>& items, int first, int end)
 {
-    m_report->entries.reserve(m_report->entries.size() + items.size());
-    m_helpers = m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
-    for (qsizetype i = 0; i < items.size();) {
+    for (int i = first; i < end;) {
         if (TransferPool::isStopping()) {
             m_state.allCopied = false;
             break;
@@ -195,12 +222,9 @@ void TransferRun::transferItems(const QList<GatheredItem>& items)
         Pending p = prepare(items[i++]);
         if (takeIntoWindow(p))
             continue;
-        startWindow();
-        finishWindows();
+        handOverWindows();
         copyAlone(p);
     }
-    startWindow();
-    finishWindows();
 }
 
 bool TransferRun::takeIntoWindow(Pending& p)
@@ -224,6 +248,18 @@ bool TransferRun::takeIntoWindow(Pending& p)
             addToWindow(std::move(p));
         else
             m_report->entries.append(std::move(p.entry));
+        return true;
+    }
+    // A move renames where it can, and moves a dropped link as a link; what the copies were handed before is
+    // recorded first.
+    if (m_state.move && renames(*p.item)) {
+        handOverWindows();
+        if (moveByRename(p))
+            return true;
+    }
+    if (m_state.move && S_ISLNK(p.ownMode) && p.item->path == localPath(p.item->source)) {
+        handOverWindows();
+        moveLinkAcross(p);
         return true;
     }
     if (!joinsWindow(p))
@@ -280,6 +316,9 @@ void TransferRun::makeFolderOnly(Pending& p)
                              ? CopyResult::error(QStringLiteral("Destination is the source"))
                              : CopyResult::error(QStringLiteral("Could not create dir"));
     m_state.allFoldersMade = m_state.allFoldersMade && made;
+    if (const auto unlisted = p.item ? m_unlisted.constFind(p.item->index) : m_unlisted.constEnd();
+        made && unlisted != m_unlisted.constEnd())
+        p.entry.copyResult = CopyResult::error(*unlisted);
 }
 
 void TransferRun::copyAlone(Pending& p)
@@ -332,7 +371,8 @@ void TransferRun::removeSource(Pending& p)
 QString TransferRun::reasonToKeep(const Pending& p) const
 {
     struct stat source {};
-    if (::stat(pathBytes(p.sourcePath).constData(), &source) != 0 || !(FileStamp::of(source) == p.record.source))
+    if (::stat(pathBytes(p.sourcePath).constData(), &source) != 0
+        || !FileStamp::of(source).unchangedSince(p.record.source))
         return QStringLiteral("The source changed after it was copied");
     struct stat there {};
     if (!m_ops->lstat(pathBytes(p.destPath).constData(), &there).ok()

@@ -9,6 +9,7 @@
 #include "Transfer/TransferTypes.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QReadWriteLock>
@@ -30,8 +31,9 @@ class TransferSink;
 // job through posts to its sink, and works on its own report.
 //
 // The run's pieces live in files of their own: the outline (TransferRun.cpp), the source checks and free space
-// (TransferSourceChecks.cpp), one file's copy and the destination folders (TransferFileCopy.cpp), the side-by-side
-// copy of small files (TransferCopyWindow.cpp) and the checks of copies (TransferValidation.cpp).
+// (TransferSourceChecks.cpp), moves by renaming (TransferRename.cpp), one file's copy and the destination folders
+// (TransferFileCopy.cpp), the side-by-side copy of small files (TransferCopyWindow.cpp) and the checks of copies
+// (TransferValidation.cpp).
 class TransferRun {
 public:
     // `job` is only the target of the posts (never called from the run's thread); it may be null in tests.
@@ -81,8 +83,11 @@ private:
         qint64 size = -1;
         timespec modified{};
         timespec changed{};
+        nlink_t links = 0;
         static FileStamp of(const struct stat& info);
-        bool operator==(const FileStamp& other) const;
+        // Whether the file is the one of `before` with the same content: same identity, size and modification time,
+        // and the same change time unless only its count of links went down (another link of it was moved away).
+        bool unchangedSince(const FileStamp& before) const;
     };
 
     // What a finished copy tells the rest of the run.
@@ -134,9 +139,10 @@ private:
     struct JobState {
         bool move = false;
         TransferWorkerValidationType validation = TransferWorkerValidationType::Off;
-        QString destinationFolder;        // the destination's local path, ending in "/"
-        bool destinationsCanMeet = false; // see sourcesCanShareDestinations()
-        QSet<QString> targets;            // file destinations taken so far (only when they can meet)
+        QString destinationFolder;              // the destination's local path, ending in "/"
+        std::optional<dev_t> destinationDevice; // the file system a move renames on (a move only)
+        bool destinationsCanMeet = false;       // see sourcesCanShareDestinations()
+        QSet<QString> targets;                  // file destinations taken so far (only when they can meet)
         bool allCopied = true;
         bool allVerified = true;
         bool allFoldersMade = true;
@@ -150,6 +156,7 @@ private:
         QUrl url;
         int first;
         int end;
+        bool whole = true; // every entry below it was gathered
     };
     struct Gathered {
         QList<GatheredItem> items;
@@ -171,7 +178,8 @@ private:
     std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
-    void transferItems(const QList<GatheredItem>& items);
+    void transferSources(const Gathered& gathered);
+    void transferItems(const QList<GatheredItem>& items, int first, int end);
     Pending prepare(const GatheredItem& item) const;
     bool claim(const QString& destPath);
     void makeFolder(Pending& p);
@@ -186,6 +194,26 @@ private:
     // Why a moved item's source must stay although its copy is done (empty: it may go).
     QString reasonToKeep(const Pending& p) const;
     bool removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
+
+    // Moves by renaming (TransferRename.cpp). A move within one file system renames: nothing is copied, so nothing
+    // can be lost, and the report, counters and progress read as for a copy whose source was removed.
+    // Whether a move renames the item rather than copying it.
+    bool renames(const GatheredItem& item) const;
+    // The bytes the free-space check counts: those that will be copied.
+    qint64 bytesToCopy(const QList<GatheredItem>& items) const;
+    // Renames a dropped folder whose name is free at the destination in one step, with all it holds: true when done
+    // (its items are recorded).
+    bool moveSourceWhole(const SourceRange& range, const QList<GatheredItem>& items);
+    // Renames one file or link onto its destination (replacing a file there): true when the item is done with (moved,
+    // or refused), false when it goes the copy way.
+    bool moveByRename(Pending& p);
+    // Moves a dropped link that cannot be renamed: a link with the same target at the destination, then the dropped
+    // one removed. Records the item.
+    void moveLinkAcross(Pending& p);
+    // Records a renamed item: its entry (copied, checked, removed) and its bytes done at once.
+    void recordMoved(Pending& p);
+    // Why the entry at `path` (described by `there`) must not be replaced by the item: the user may not write it.
+    std::optional<QString> replaceRefusal(const QByteArray& path, const struct stat& there) const;
 
     // Source checks (TransferSourceChecks.cpp).
     void refuse(const QString& standardizedPath, const QString& error);
@@ -245,6 +273,8 @@ private:
     void finishWindows(std::size_t keep = 0);
     // Opens the gate of the oldest window: its kept changes go to the job, and its later ones as they come.
     void openOldestGate();
+    // Sends the window being gathered and hands over every window, waiting for their copies.
+    void handOverWindows();
 
     // Checks of copies (TransferValidation.cpp). validate() on paths already worked out; a size check takes `sizes`
     // when they are known. The URLs are made only when a message or a digest needs them.
@@ -271,6 +301,7 @@ private:
     QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once
     QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
     IdentitySet m_written;                         // the files this run put in place
+    QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
     QSet<TransferPaths::Identity> m_sourceFolders; // the folders of the sources (set before any copy)
 };
 

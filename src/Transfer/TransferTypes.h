@@ -64,6 +64,7 @@ struct GatheredItem {
     unsigned mode = 0;    // its own st_mode at gathering time (lstat; 0: unknown)
     dev_t device = 0;     // which file it is (lstat), so folders met again elsewhere are known
     ino_t inode = 0;
+    qint64 stored = -1; // for a file with holes, the bytes its data takes (what a copy writes); else -1
 
     // The item's own URL: the file URL of its path.
     QUrl url() const { return localFileUrl(path); }

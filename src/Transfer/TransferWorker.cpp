@@ -140,11 +140,27 @@ void TransferWorker::endFile(int index, double speed)
 
 void TransferWorker::applyFinish(TransferWorkerResult result, bool raiseError)
 {
+    releaseFinishedRecords();
     setResult(result);
     setStatus(TransferWorkerStatus::Finished);
     playSound();
     if (raiseError)
         Q_EMIT transferWorkerErrorRaised();
+}
+
+// A finished job stays in the list for the life of the program with what its row shows: the counters, the totals and
+// one file name. The per-file values and the report (dumped by now) go: a job of many files would otherwise keep
+// about a kilobyte for each of them.
+void TransferWorker::releaseFinishedRecords()
+{
+    if (!m_filesInProgressNames.isEmpty()) {
+        const auto first = m_filesInProgressNames.constBegin();
+        m_filesInProgressNames = QMap<int, QString>{{first.key(), first.value()}};
+    }
+    m_filesInProgressBytes = {};
+    m_filesInProgressSpeed = {};
+    m_filesInProgressSpeedMBs = {};
+    m_report.reset();
 }
 
 #include "moc_TransferWorker.cpp"

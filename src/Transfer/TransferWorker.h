@@ -57,7 +57,8 @@ public:
     bool debug() const { return m_debug; }
     // The destination as the run received it (set when the run starts).
     std::optional<QUrl> destination() const { return m_destination; }
-    // The job's record. Written by the run only: read it once the run has returned.
+    // The job's record, written by the run only: read it once the run has returned. The job lets go of it when it
+    // finishes (null from then on); a caller that took it before keeps it as long as it holds it.
     std::shared_ptr<const TransferReport> report() const { return m_report; }
 
     // Sets the status; an equal value is published all the same. A change to Finished posts
@@ -102,6 +103,7 @@ private:
     void endFile(int index, double speed) override;
     void applyFinish(TransferWorkerResult result, bool raiseError) override;
     void setResult(TransferWorkerResult result);
+    void releaseFinishedRecords();
 
     const QUuid m_id;
     bool m_playSounds;

@@ -3,6 +3,8 @@
 #include "TransferFixture.h"
 
 #include "Model/LocalPath.h"
+#include "Transfer/TransferPaths.h"
+#include "Transfer/TransferRun.h"
 
 #include <QProcess>
 
@@ -10,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -47,10 +50,10 @@ protected:
         struct stat info {};
         return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
     }
-    static QStringList entryErrors(const TransferWorker& job)
+    QStringList entryErrors(const TransferWorker& job) const
     {
         QStringList out;
-        for (const TransferReportEntry& e : job.report()->entries) {
+        for (const TransferReportEntry& e : reportOf(job).entries) {
             if (e.copyResult.isError())
                 out.append(e.name + ": " + e.copyResult.message());
             else if (!e.error.isEmpty())
@@ -122,8 +125,8 @@ TEST_F(TransferDataSafetyTest, AFolderMovedIntoABindMountOfItsOwnSubfolderIsRefu
     const QStringList inside = listing(src("A"));
     ::umount(QFile::encodeName(mountPoint).constData());
     EXPECT_EQ(result, TransferWorkerResult::Empty);
-    ASSERT_EQ(job.report()->sources.size(), 1);
-    EXPECT_EQ(job.report()->sources[0].error, "Transfer to same dir");
+    ASSERT_EQ(reportOf(job).sources.size(), 1);
+    EXPECT_EQ(reportOf(job).sources[0].error, "Transfer to same dir");
     EXPECT_EQ(inside, QStringList({"inner/", "inner/y.txt", "x.txt"}));
     expectEveryByteKept(before);
 }
@@ -179,9 +182,9 @@ TEST_F(TransferDataSafetyTest, AMoveKeepsASourceOrCopyThatChangedMeanwhile)
                   TransferWorkerResult::Error);
         EXPECT_EQ(readFile(src("f.txt")), c.source);
         EXPECT_EQ(readFile(dest("f.txt")), c.destination);
-        ASSERT_EQ(job.report()->entries.size(), 1);
-        EXPECT_FALSE(job.report()->entries[0].removed);
-        EXPECT_EQ(job.report()->entries[0].error, c.error);
+        ASSERT_EQ(reportOf(job).entries.size(), 1);
+        EXPECT_FALSE(reportOf(job).entries[0].removed);
+        EXPECT_EQ(reportOf(job).entries[0].error, c.error);
     }
 }
 
@@ -262,15 +265,148 @@ TEST_F(TransferDataSafetyTest, ACopyTakesItsNameOnlyOnceCompleteAndChecked)
     EXPECT_EQ(readFile(dest("big.bin")), pattern(9 * 1024 * 1024));
 }
 
-TEST_F(TransferDataSafetyTest, LeftoverTemporaryFilesAreNeverGathered)
+// Only the temporary files of this program's copies under way are left out: a file that merely has such a name is
+// the user's, and is copied and moved as any other.
+TEST_F(TransferDataSafetyTest, FilesNamedLikeTemporariesAreTransferred)
+{
+    const QStringList names = {".a.txt.quillmarsh-3f9a01.part", ".notes.quillmarsh-abc.part", ".quillmarsh-beef.part",
+                               "a.txt"};
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        SCOPED_TRACE(int(operation));
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        for (const QString& name : names)
+            writeFile(src("D/" + name), name.toUtf8());
+        TransferWorker job;
+        auto fake = std::make_shared<FakeFileDescriptorOps>(); // a move across file systems
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Done);
+        EXPECT_EQ(listing(dest("D")), names);
+        EXPECT_EQ(readFile(dest("D/.notes.quillmarsh-abc.part")), ".notes.quillmarsh-abc.part");
+        EXPECT_EQ(listing(src()), operation == DragOperation::move ? QStringList() : listing(dest()));
+    }
+}
+
+// Files of one folder that are hard links of each other, moved across file systems: the files of a batch are copied
+// before their sources go, and removing the first link changes the second's change time, which says nothing about
+// its content. Both arrive and both sources go.
+TEST_F(TransferDataSafetyTest, AMovedFolderOfHardLinksArrivesWhole)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/quillmarsh-test-XXXXXX"));
+    if (!other.isValid()
+        || TransferPaths::identityOf(other.path(), true)->device == TransferPaths::identityOf(root(), true)->device)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const QString h = other.path() + "/H";
+    writeFile(h + "/a.txt", "shared");
+    ASSERT_EQ(::link(QFile::encodeName(h + "/a.txt").constData(), QFile::encodeName(h + "/b.txt").constData()), 0);
+    writeFile(h + "/c.txt", "own");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(h)}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done)
+        << entryErrors(job).join(", ").toStdString();
+    EXPECT_EQ(readFile(dest("H/a.txt")), "shared");
+    EXPECT_EQ(readFile(dest("H/b.txt")), "shared");
+    EXPECT_EQ(readFile(dest("H/c.txt")), "own");
+    EXPECT_EQ(listing(other.path()), QStringList());
+}
+
+// A dropped link to a folder moves as a link (renamed, or made anew across file systems): the folder it points at
+// keeps its files. A copy still copies what the link leads to.
+TEST_F(TransferDataSafetyTest, ADroppedLinkToAFolderMovesAsALink)
+{
+    struct Case {
+        DragOperation operation;
+        int moveErrno;
+    };
+    for (const Case& c :
+         {Case{DragOperation::move, 0}, Case{DragOperation::move, EXDEV}, Case{DragOperation::copy, EXDEV}}) {
+        SCOPED_TRACE(c.moveErrno);
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        writeFile(src("Real/x.txt"), "x");
+        const QByteArray target = QFile::encodeName(src("Real"));
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(src("Link")).constData()), 0);
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->moveErrno = c.moveErrno;
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("Link"))}, folderUrl(dest()), c.operation), TransferWorkerResult::Done)
+            << entryErrors(job).join(", ").toStdString();
+        EXPECT_EQ(readFile(src("Real/x.txt")), "x");
+        if (c.operation == DragOperation::move) {
+            EXPECT_FALSE(QFileInfo::exists(src("Link")));
+            EXPECT_EQ(QFileInfo(dest("Link")).symLinkTarget(), src("Real"));
+            ASSERT_EQ(reportOf(job).entries.size(), 1);
+            EXPECT_TRUE(reportOf(job).entries[0].removed);
+        } else {
+            EXPECT_TRUE(QFileInfo(src("Link")).isSymLink());
+            EXPECT_FALSE(QFileInfo(dest("Link")).isSymLink());
+            EXPECT_EQ(readFile(dest("Link/x.txt")), "x");
+        }
+    }
+}
+
+// A file at the destination that the user may not write (their own read-only file, another user's file in their
+// folder) is kept, as cp keeps it: that item fails with "Permission denied", and a move keeps its source. As root,
+// who may write anything, the refusal is injected.
+TEST_F(TransferDataSafetyTest, ADestinationFileTheUserMayNotWriteIsKept)
+{
+    struct Case {
+        DragOperation operation;
+        int moveErrno;
+    };
+    for (const Case& c :
+         {Case{DragOperation::copy, EXDEV}, Case{DragOperation::move, EXDEV}, Case{DragOperation::move, 0}}) {
+        SCOPED_TRACE(int(c.operation) * 100 + c.moveErrno);
+        writeFile(src("f.txt"), "new");
+        writeFile(src("g.txt"), "free");
+        QFile::remove(dest("f.txt"));
+        QFile::remove(dest("g.txt"));
+        writeFile(dest("f.txt"), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(dest("f.txt")).constData(), 0444), 0);
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->moveErrno = c.moveErrno;
+        if (::geteuid() == 0)
+            fake->notWritable.insert(QFile::encodeName(dest("f.txt")));
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("f.txt")), fileUrl(src("g.txt"))}, folderUrl(dest()), c.operation),
+                  TransferWorkerResult::Error);
+        EXPECT_EQ(readFile(dest("f.txt")), "old");
+        EXPECT_EQ(readFile(src("f.txt")), "new");
+        EXPECT_EQ(readFile(dest("g.txt")), "free");
+        EXPECT_EQ(entryErrors(job), QStringList({"f.txt: " + errnoText(EACCES)}));
+        ::chmod(QFile::encodeName(dest("f.txt")).constData(), 0644);
+    }
+}
+
+// A folder that cannot be listed is one item of the job, and one entry of its report, which says why.
+TEST_F(TransferDataSafetyTest, AFolderThatCannotBeListedIsOneEntry)
 {
     writeFile(src("D/a.txt"), "a");
-    writeFile(src("D/.a.txt.quillmarsh-3f9a01.part"), "half a copy");
-    writeFile(src("D/.quillmarsh-beef.part"), "half another");
-    writeFile(src("D/.notes.quillmarsh-draft.part"), "a user's own file"); // not our pattern: kept
-    TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest())), TransferWorkerResult::Done);
-    EXPECT_EQ(listing(dest("D")), QStringList({".notes.quillmarsh-draft.part", "a.txt"}));
+    writeFile(src("D/Locked/inner.txt"), "inner");
+    ASSERT_EQ(::chmod(QFile::encodeName(src("D/Locked")).constData(), 0), 0);
+    // Root reads any folder: this thread gives up that right while it gathers (the run works on this thread).
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        for (const QString& path : {root(), src(), src("D")})
+            ::chmod(QFile::encodeName(path).constData(), 0755);
+        ::chmod(QFile::encodeName(dest()).constData(), 0777);
+        ::setfsuid(65534);
+    }
+    auto report = std::make_shared<TransferReport>();
+    TransferRun run(nullptr, nullptr, report, nullptr, false);
+    const TransferWorkerResult result =
+        run.run({fileUrl(src("D"))}, folderUrl(dest()), DragOperation::copy, TransferWorkerValidationType::Size);
+    if (asRoot)
+        ::setfsuid(0);
+    ::chmod(QFile::encodeName(src("D/Locked")).constData(), 0755);
+    EXPECT_EQ(result, TransferWorkerResult::Error);
+    QStringList names;
+    for (const TransferReportEntry& e : report->entries)
+        names.append(e.name + (e.copyResult.isError() ? ": " + e.copyResult.message() : QString()));
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Locked: " + errnoText(EACCES), "a.txt"}));
 }
 
 // Two names that reach one file on a case-insensitive volume: the second is refused, nothing is lost.
@@ -334,10 +470,10 @@ TEST_F(TransferDataSafetyTest, WhatCannotBeGatheredEndsTheJobInError)
     EXPECT_EQ(readFile(dest("good.txt")), "good");
     const QStringList errors = entryErrors(job);
     EXPECT_TRUE(errors.contains("missing.txt: " + errnoText(ENOENT))) << errors.join(", ").toStdString();
-    EXPECT_TRUE(errors.contains("dangling: " + errnoText(ENOENT))) << errors.join(", ").toStdString();
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& e) { return e.contains("too long"); }))
         << errors.join(", ").toStdString();
-    EXPECT_TRUE(QFileInfo(src("dangling")).isSymLink());
+    EXPECT_FALSE(errors.join(", ").contains("dangling")) << errors.join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo(dest("dangling")).isSymLink()); // a dropped link moves as a link, whatever it points to
 }
 
 // Every entry below `dir` by the bytes of its relative path ("a/" for a folder), with a file's content.
@@ -402,7 +538,7 @@ TEST_F(TransferDataSafetyTest, NamesThatAreNotUtf8AreCopiedByteExact)
             EXPECT_EQ(treeBytes(QFile::encodeName(dest())), tree);
             const QMap<QByteArray, QByteArray> left = operation == DragOperation::move ? decltype(tree){} : tree;
             EXPECT_EQ(treeBytes(QFile::encodeName(src())), left);
-            for (const TransferReportEntry& e : job.report()->entries)
+            for (const TransferReportEntry& e : reportOf(job).entries)
                 EXPECT_TRUE(e.sourcePath.contains("caf%E9/")) << e.sourcePath.toStdString();
             for (const QByteArray& made : {root, QFile::encodeName(dest()) + "/caf\xe9"})
                 ASSERT_EQ(std::system(("rm -rf '" + made + "'").constData()), 0);
@@ -419,6 +555,7 @@ TEST_F(TransferDataSafetyTest, ASourceThatCannotBeRemovedEndsTheMoveInError)
     if (!isImmutable(src("D/stuck.txt")))
         GTEST_SKIP() << "no immutable files on this volume";
     TransferWorker job;
+    job.setFileOps(std::make_shared<FakeFileDescriptorOps>()); // across file systems: copied, then removed
     const auto result = runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move);
     setImmutable(src("D/stuck.txt"), false);
     EXPECT_EQ(result, TransferWorkerResult::Error);
@@ -426,7 +563,7 @@ TEST_F(TransferDataSafetyTest, ASourceThatCannotBeRemovedEndsTheMoveInError)
     EXPECT_EQ(readFile(dest("D/stuck.txt")), "stuck");
     EXPECT_EQ(readFile(dest("D/free.txt")), "free");
     EXPECT_FALSE(QFileInfo::exists(src("D/free.txt")));
-    for (const TransferReportEntry& e : job.report()->entries) {
+    for (const TransferReportEntry& e : reportOf(job).entries) {
         if (e.name == "stuck.txt") {
             EXPECT_FALSE(e.removed);
             EXPECT_EQ(e.error, "Could not remove the source: " + errnoText(EPERM));
@@ -481,7 +618,7 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
     runJob(job, {fileUrl(src("D"))}, folderUrl(dest()));
     EXPECT_EQ(listing(dest("D/sub")).size(), 3);
     int done = 0;
-    for (const TransferReportEntry& e : job.report()->entries)
+    for (const TransferReportEntry& e : reportOf(job).entries)
         done += e.copyResult.isDone() ? 1 : 0;
     EXPECT_EQ(done, 5); // the folder and every file
 }

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 // A real temporary tree with a source folder "src" and a destination "dest", the fakes of the platform and a
@@ -76,11 +77,29 @@ protected:
 
     static QUrl fileUrl(const QString& path) { return QUrl::fromLocalFile(path); }
 
+    // What a job recorded and last published while it ran: a finished job lets go of its report and its per-file
+    // values.
+    struct Seen {
+        std::shared_ptr<const TransferReport> report;
+        QMap<int, QString> names;
+        QMap<int, qint64> bytes;
+        QMap<int, double> speed;
+    };
+    const Seen& seenOf(const TransferWorker& job) const { return jobsSeen.at(&job); }
+    const TransferReport& reportOf(const TransferWorker& job) const { return *seenOf(job).report; }
+
     // Runs a job to its end and lets the GUI thread take every post.
-    static TransferWorkerResult runJob(TransferWorker& job, const QList<QUrl>& sources, const QUrl& destination,
-                                       DragOperation operation = DragOperation::copy,
-                                       TransferWorkerValidationType validation = TransferWorkerValidationType::Size)
+    TransferWorkerResult runJob(TransferWorker& job, const QList<QUrl>& sources, const QUrl& destination,
+                                DragOperation operation = DragOperation::copy,
+                                TransferWorkerValidationType validation = TransferWorkerValidationType::Size)
     {
+        Seen& record = jobsSeen[&job];
+        record = Seen{job.report(), {}, {}, {}};
+        QObject::connect(&job, &TransferWorker::progressChanged, &job, [&record, &job] {
+            record.names = job.filesInProgressNames();
+            record.bytes = job.filesInProgressBytes();
+            record.speed = job.filesInProgressSpeed();
+        });
         QFuture<TransferWorkerResult> future = job.transfer(sources, destination, operation, validation);
         EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 60000));
         EXPECT_TRUE(waitUntil([&] { return job.status() == TransferWorkerStatus::Finished; }));
@@ -90,4 +109,5 @@ protected:
 
     QTemporaryDir tmp;
     ScopedFakePlatform fakes;
+    std::map<const TransferWorker*, Seen> jobsSeen;
 };

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ TEST_F(TransferRunTest, MoveRemovesSourcesOnlyAfterAVerifiedDurableCopy)
     EXPECT_TRUE(treesEqual(before + "/A", dest("A")));
     EXPECT_EQ(listing(src()), QStringList());
     EXPECT_GE(ops->fsyncCalls, 2); // each copy and its folder entry on disk before its source went
-    for (const TransferReportEntry& entry : job.report()->entries)
+    for (const TransferReportEntry& entry : reportOf(job).entries)
         EXPECT_EQ(entry.removed, entry.name != "B") << entry.name.toStdString();
 }
 
@@ -100,9 +101,9 @@ TEST_F(TransferRunTest, RefusesSourcesThatAreOrHoldOrLieInTheDestination)
         SCOPED_TRACE(c.what);
         TransferWorker job;
         EXPECT_EQ(runJob(job, {fileUrl(c.source)}, c.destination), TransferWorkerResult::Empty);
-        ASSERT_EQ(job.report()->sources.size(), 1);
-        EXPECT_FALSE(job.report()->sources[0].valid);
-        EXPECT_EQ(job.report()->sources[0].error, c.error);
+        ASSERT_EQ(reportOf(job).sources.size(), 1);
+        EXPECT_FALSE(reportOf(job).sources[0].valid);
+        EXPECT_EQ(reportOf(job).sources[0].error, c.error);
     }
     EXPECT_EQ(readFile(src("f.txt")), "ffff");
     EXPECT_EQ(readFile(src("A/inner/x.txt")), "xx");
@@ -120,7 +121,7 @@ TEST_F(TransferRunTest, RefusesAFolderMovedIntoItselfThroughABindMount)
     const auto result = runJob(job, {fileUrl(src("A"))}, folderUrl(mountPoint + "/inner"), DragOperation::move);
     ::umount(mountPoint.toUtf8().constData());
     EXPECT_EQ(result, TransferWorkerResult::Empty);
-    EXPECT_EQ(job.report()->sources[0].error, "Transfer to same dir");
+    EXPECT_EQ(reportOf(job).sources[0].error, "Transfer to same dir");
     EXPECT_EQ(readFile(src("A/inner/x.txt")), "xx");
 }
 
@@ -156,8 +157,8 @@ TEST_F(TransferRunTest, IndexesContinueAcrossSources)
     TransferWorker job;
     EXPECT_EQ(runJob(job, {fileUrl(src("one.txt")), fileUrl(src("two.txt"))}, folderUrl(dest())),
               TransferWorkerResult::Done);
-    EXPECT_EQ(job.filesInProgressNames(), (QMap<int, QString>{{0, "one.txt"}, {1, "two.txt"}}));
-    EXPECT_EQ(job.filesInProgressBytes(), (QMap<int, qint64>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(seenOf(job).names, (QMap<int, QString>{{0, "one.txt"}, {1, "two.txt"}}));
+    EXPECT_EQ(seenOf(job).bytes, (QMap<int, qint64>{{0, 1}, {1, 2}}));
 }
 
 TEST_F(TransferRunTest, FreeSpaceBoundary)
@@ -239,6 +240,7 @@ TEST_F(TransferRunTest, AFailedCheckKeepsTheSourceAndEndsTheJobInError)
     writeFile(src("A/a.txt"), "aaa");
     writeFile(src("A/B/b.txt"), "bbbbb");
     TransferWorker job;
+    job.setFileOps(ops); // across file systems: copied and checked
     bool errorRaised = false;
     QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
     // MD5 answers false for every copy.
@@ -257,8 +259,8 @@ TEST_F(TransferRunTest, AFolderThatCannotBeCreatedEndsTheJobInError)
     writeFile(dest("T"), "a file where the folder should go");
     TransferWorker job;
     EXPECT_EQ(runJob(job, {fileUrl(src("T"))}, folderUrl(dest())), TransferWorkerResult::Error);
-    ASSERT_EQ(job.report()->entries.size(), 1);
-    EXPECT_EQ(job.report()->entries[0].copyResult, CopyResult::error("Could not create dir"));
+    ASSERT_EQ(reportOf(job).entries.size(), 1);
+    EXPECT_EQ(reportOf(job).entries[0].copyResult, CopyResult::error("Could not create dir"));
 }
 
 TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
@@ -272,9 +274,9 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     EXPECT_EQ(readFile(dest("x.txt")), "first");
     EXPECT_FALSE(QFileInfo::exists(src("one/x.txt")));
     EXPECT_EQ(readFile(src("two/x.txt")), "second");
-    ASSERT_EQ(job.report()->entries.size(), 2);
-    EXPECT_TRUE(job.report()->entries[1].copyResult.isError());
-    EXPECT_FALSE(job.report()->entries[1].removed);
+    ASSERT_EQ(reportOf(job).entries.size(), 2);
+    EXPECT_TRUE(reportOf(job).entries[1].copyResult.isError());
+    EXPECT_FALSE(reportOf(job).entries[1].removed);
 
     // Sources of different names can meet when one is spelled through "..": its items keep their whole paths below
     // the destination, which a folder named as the first component of that path also reaches.
@@ -288,7 +290,7 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     EXPECT_EQ(runJob(second, {fileUrl(src(first)), QUrl::fromLocalFile(unclean)}, folderUrl(dest())),
               TransferWorkerResult::Error);
     EXPECT_EQ(readFile(dest() + whole + "/f.txt"), "namesake");
-    const auto& entries = second.report()->entries;
+    const auto& entries = reportOf(second).entries;
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                             [](const TransferReportEntry& e) {
                                 return e.copyResult == CopyResult::error("Same destination as an earlier item");
@@ -301,6 +303,7 @@ TEST_F(TransferRunTest, SpecialFilesAreErrorsAndNeverBlock)
     writeFile(src("D/a.txt"), "aaa");
     ASSERT_EQ(::mkfifo(src("D/pipe").toUtf8().constData(), 0600), 0);
     TransferWorker job;
+    job.setFileOps(ops); // across file systems
     EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
     EXPECT_EQ(listing(dest()), QStringList({"D/", "D/a.txt"}));
     EXPECT_FALSE(QFileInfo::exists(src("D/a.txt")));
@@ -388,7 +391,7 @@ TEST_F(TransferRunTest, InjectedFailuresLeaveNoPartialFile)
         EXPECT_EQ(readFile(dest("F/big.bin")), "old");
         EXPECT_EQ(listing(dest()), QStringList({"F/", "F/big.bin"}));
         EXPECT_EQ(readFile(src("F/big.bin")), pattern(6 * 1024 * 1024));
-        const TransferReportEntry& entry = job.report()->entries.last();
+        const TransferReportEntry& entry = reportOf(job).entries.last();
         EXPECT_EQ(entry.copyResult, CopyResult::error(c.error));
         EXPECT_FALSE(entry.removed);
     }
@@ -445,8 +448,8 @@ TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
         }
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(readFile(dest("f.bin")), pattern(c.size));
-        EXPECT_EQ(job.filesInProgressSpeed().value(0), c.size == 0 ? 0.0 : job.filesInProgressSpeed().value(0));
-        EXPECT_GE(job.filesInProgressSpeed().value(0), 0.0);
+        EXPECT_EQ(seenOf(job).speed.value(0), c.size == 0 ? 0.0 : seenOf(job).speed.value(0));
+        EXPECT_GE(seenOf(job).speed.value(0), 0.0);
         EXPECT_EQ(job.totalProgressPercent(), c.size == 0 ? 0.0 : double(c.size) / double(job.totalSize()));
     }
 }
@@ -521,8 +524,8 @@ TEST_F(TransferRunTest, APipeThatCannotServeGivesWayOrFailsTheCopy)
         }
         EXPECT_EQ(listing(dest()), QStringList({"F/"}));
         EXPECT_EQ(readFile(src("F/big.bin")), content);
-        ASSERT_FALSE(job.report()->entries.isEmpty());
-        EXPECT_EQ(job.report()->entries.last().copyResult, CopyResult::error(c.error));
+        ASSERT_FALSE(reportOf(job).entries.isEmpty());
+        EXPECT_EQ(reportOf(job).entries.last().copyResult, CopyResult::error(c.error));
     }
 }
 
@@ -574,10 +577,10 @@ TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
         EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Error);
         EXPECT_TRUE(contiguous);
         EXPECT_TRUE(growing);
-        EXPECT_EQ(job.filesInProgressNames().size(), files);
-        const auto& entries = job.report()->entries;
+        EXPECT_EQ(seenOf(job).names.size(), files);
+        const auto& entries = reportOf(job).entries;
         ASSERT_EQ(entries.size(), files);
-        const QStringList published = job.filesInProgressNames().values(); // in item order
+        const QStringList published = seenOf(job).names.values(); // in item order
         for (int i = 0; i < files; ++i) {
             const QString& name = entries[i].name;
             const bool failing = name == "f150";
@@ -655,11 +658,81 @@ TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
     EXPECT_TRUE(aOk);
     EXPECT_EQ(readFile(src("D/c.bin")), pattern(800 * 1024));
     EXPECT_TRUE(QFileInfo::exists(src("D/b.bin")) || left.contains("D/b.bin"));
-    for (const TransferReportEntry& entry : job.report()->entries) {
+    for (const TransferReportEntry& entry : reportOf(job).entries) {
         if (!entry.copyResult.isDone()) {
             EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
         }
     }
+}
+
+// A sparse file is copied with its holes as holes (as cp does), whichever way the bytes go, and the free-space check
+// counts the data it holds, not its length.
+TEST_F(TransferRunTest, SparseFilesKeepTheirHoles)
+{
+    const qint64 MiB = 1024 * 1024;
+    const auto makeSparse = [](const QString& path, qint64 length, qint64 dataAt, const QByteArray& data) {
+        QDir().mkpath(QFileInfo(path).path());
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool ok = fd >= 0 && ::ftruncate(fd, length) == 0
+                        && ::pwrite(fd, data.constData(), size_t(data.size()), dataAt) == data.size();
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    const auto allocated = [](const QString& path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return qint64(info.st_blocks) * 512;
+    };
+    const QByteArray data = pattern(MiB);
+    ASSERT_TRUE(makeSparse(src("s.bin"), 64 * MiB, 16 * MiB, data));
+    if (allocated(src("s.bin")) > 4 * MiB)
+        GTEST_SKIP() << "the file system keeps no holes";
+    QByteArray expected(64 * MiB, '\0');
+    expected.replace(16 * MiB, MiB, data);
+    for (const bool kernel : {false, true}) {
+        SCOPED_TRACE(kernel);
+        QFile::remove(dest("s.bin"));
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->kernelCopy = kernel;
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("s.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+        EXPECT_EQ(QFileInfo(dest("s.bin")).size(), 64 * MiB);
+        EXPECT_LE(allocated(dest("s.bin")), 2 * MiB);
+        EXPECT_TRUE(readFile(dest("s.bin")) == expected);
+        EXPECT_EQ(job.totalProgressBytes(), 64 * MiB);
+    }
+
+    // 10 GiB long, 1 MiB of data, 1 GiB free: room enough.
+    ASSERT_TRUE(makeSparse(src("huge.bin"), 10240 * MiB, 5000 * MiB, data));
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->available = 1024 * MiB;
+    TransferWorker job;
+    job.setFileOps(fake);
+    EXPECT_EQ(runJob(job, {fileUrl(src("huge.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(QFileInfo(dest("huge.bin")).size(), 10240 * MiB);
+    EXPECT_LE(allocated(dest("huge.bin")), 2 * MiB);
+}
+
+// A finished job keeps what its row shows (the counters, the totals, one file name); the per-file values and the
+// report, dumped by then, are let go.
+TEST_F(TransferRunTest, AFinishedJobKeepsOnlyWhatItsRowShows)
+{
+    for (int i = 0; i < 40; ++i)
+        writeFile(src(QString("D/f%1").arg(i)), "1234");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(seenOf(job).names.size(), 40);
+    EXPECT_EQ(reportOf(job).entries.size(), 40); // held by the test since the run began
+    EXPECT_EQ(job.filesInProgressNames().size(), 1);
+    EXPECT_TRUE(job.filesInProgressBytes().isEmpty());
+    EXPECT_TRUE(job.filesInProgressSpeed().isEmpty());
+    EXPECT_TRUE(job.filesInProgressSpeedMBs().isEmpty());
+    EXPECT_EQ(job.report(), nullptr);
+    EXPECT_EQ(job.totalNrOfFiles(), 40);
+    EXPECT_EQ(job.totalProgressBytes(), 160);
+    EXPECT_DOUBLE_EQ(job.totalProgressPercent(), 160.0 / double(job.totalSize()));
 }
 
 } // namespace

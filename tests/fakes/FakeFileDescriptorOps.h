@@ -51,6 +51,19 @@ public:
     {
         return renamed(PosixFileDescriptorOps::linkOpenFile(fd, folded(to)), to);
     }
+    SysResult moveEntry(const char* from, const char* to, bool replace) override
+    {
+        ++moveCalls;
+        if (moveErrno)
+            return SysResult::failure(moveErrno);
+        return renamed(PosixFileDescriptorOps::moveEntry(from, folded(to), replace), to);
+    }
+    SysResult mayWrite(const char* path) override
+    {
+        if (notWritable.contains(QByteArray(path)))
+            return SysResult::failure(EACCES);
+        return PosixFileDescriptorOps::mayWrite(path);
+    }
     SysResult lstat(const char* path, struct stat* info) override
     {
         return PosixFileDescriptorOps::lstat(folded(path), info);
@@ -164,11 +177,16 @@ public:
     std::function<void(const QByteArray&)> afterRename;
     int closeWrittenErrno = 0; // a close of a file opened for writing fails with this (the descriptor is closed)
     bool foldCase = false;     // names given to rename, link and lstat meet their lower-case spelling
+    // A move by renaming fails with this: by default the two sides are on different file systems, so a move goes the
+    // copy way that most tests look at; 0 lets moves rename.
+    int moveErrno = EXDEV;
+    QSet<QByteArray> notWritable; // files the caller may not write (as for another user's file, also when root)
 
     qint64 bytesRead = 0;
     qint64 bytesWritten = 0;
     int writeCalls = 0;
     int fsyncCalls = 0;
+    int moveCalls = 0;
     int spaceQueries = 0;
     int interruptions = 0;
     QList<qint64> readCounts;

@@ -1,0 +1,227 @@
+#include "Transfer/TransferRun.h"
+
+#include "Model/LocalPath.h"
+#include "Model/Urls.h"
+#include "Services/Logger.h"
+#include "Services/Sandbox.h"
+#include "Transfer/TemporaryFiles.h"
+#include "Transfer/TransferPaths.h"
+#include "Transfer/TransferSink.h"
+
+#include <QDir>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace TransferPaths;
+
+namespace {
+
+// A renamed file as its progress shows it: all its bytes done at once.
+struct MovedFile {
+    int index;
+    QString name;
+    qint64 size;
+};
+
+// The change that shows renamed files done, for the job's GUI thread.
+std::function<void()> showMoved(TransferSink* job, std::vector<MovedFile> files)
+{
+    return [job, files = std::move(files)] {
+        for (const MovedFile& f : files) {
+            job->beginFile(f.index, f.name);
+            job->applyChunk(f.index, f.size, 0, 0);
+            job->endFile(f.index, 0);
+        }
+    };
+}
+
+} // namespace
+
+bool TransferRun::renames(const GatheredItem& item) const
+{
+    return m_state.move && m_state.destinationDevice && item.device == *m_state.destinationDevice;
+}
+
+qint64 TransferRun::bytesToCopy(const QList<GatheredItem>& items) const
+{
+    qint64 total = 0;
+    for (const GatheredItem& item : items) {
+        if (!renames(item))
+            total += item.stored >= 0 ? item.stored : item.size; // holes are not written
+    }
+    return total;
+}
+
+bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<GatheredItem>& items)
+{
+    // Only a folder all of whose entries were gathered, spelled so that its items' destinations lie below its name.
+    if (!m_state.move || !range.whole || range.first == range.end || m_state.destinationsCanMeet)
+        return false;
+    const QString source = localPath(range.url);
+    struct stat own {};
+    if (m_ops->lstat(pathBytes(source).constData(), &own).ok() && S_ISDIR(own.st_mode) && m_state.destinationDevice
+        && own.st_dev == *m_state.destinationDevice) {
+        const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(standardizedPath(range.url)));
+        SysResult moved = SysResult::failure(EXDEV);
+        Sandbox::shared().accessLocalPath(target, [&](const SandboxAccessResult&) {
+            moved = m_ops->moveEntry(pathBytes(source).constData(), pathBytes(target).constData(), false);
+        });
+        if (!moved.ok())
+            return false; // a folder of that name is there (merged item by item), another file system, ...
+    } else {
+        return false;
+    }
+
+    handOverWindows();
+    std::vector<MovedFile> progress;
+    for (int i = range.first; i < range.end; ++i) {
+        Pending p = prepare(items[i]);
+        if (S_ISDIR(p.ownMode)) {
+            p.entry.copyResult = CopyResult::done(); // as a folder made at the destination
+        } else {
+            recordMoved(p);
+            progress.push_back({p.item->index, p.entry.name, p.item->size});
+        }
+        m_report->entries.append(std::move(p.entry));
+    }
+    post(showMoved(m_job, std::move(progress)));
+    return true;
+}
+
+bool TransferRun::moveByRename(Pending& p)
+{
+    FolderState state = FolderState::Failed;
+    SysResult moved = SysResult::failure(EXDEV);
+    std::optional<QString> refused;
+    Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
+        state = ensureFolder(parentPath(p.destPath));
+        if (state != FolderState::Ready)
+            return; // the copy way says why
+        const QByteArray from = pathBytes(p.sourcePath);
+        const QByteArray to = pathBytes(p.destPath);
+        struct stat there {};
+        if (!m_ops->lstat(to.constData(), &there).ok()) {
+            moved = m_ops->moveEntry(from.constData(), to.constData(), false);
+            return;
+        }
+        // A folder in the way, the source itself under another name, or a file this job put there: the copy way
+        // refuses each and says why.
+        const Identity present{there.st_dev, there.st_ino};
+        if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode} || m_written.contains(present))
+            return;
+        refused = replaceRefusal(to, there);
+        if (!refused)
+            moved = m_ops->moveEntry(from.constData(), to.constData(), true);
+    });
+    if (refused) {
+        // Kept as it is, and so is the source.
+        p.entry.copyResult = CopyResult::error(*refused);
+        Logger::log(*refused + QStringLiteral(": ") + p.entry.destPath);
+        finishItem(p);
+        return true;
+    }
+    if (!moved.ok())
+        return false;
+    m_written.insert({p.item->device, p.item->inode});
+    recordMoved(p);
+    post(showMoved(m_job, {{p.item->index, p.entry.name, p.item->size}}));
+    m_report->entries.append(std::move(p.entry));
+    return true;
+}
+
+void TransferRun::moveLinkAcross(Pending& p)
+{
+    const QByteArray from = pathBytes(p.sourcePath);
+    const QByteArray to = pathBytes(p.destPath);
+    QString failure;
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(from.constData(), target.data(), static_cast<size_t>(target.size()));
+    if (length < 0)
+        failure = errnoText(errno);
+    else
+        target.truncate(length);
+    FolderState state = FolderState::Ready;
+    if (failure.isEmpty()) {
+        Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
+            state = ensureFolder(parentPath(p.destPath));
+            if (state != FolderState::Ready)
+                return;
+            const QByteArray temporary = temporaryName(p.destPath);
+            TemporaryFiles::add(temporary);
+            const auto forget = qScopeGuard([&temporary] { TemporaryFiles::remove(temporary); });
+            if (::symlink(target.constData(), temporary.constData()) != 0) {
+                failure = errnoText(errno);
+                return;
+            }
+            SysResult named = m_ops->renameNoReplace(temporary.constData(), to.constData());
+            struct stat there {};
+            const bool occupied = !named.ok() && m_ops->lstat(to.constData(), &there).ok();
+            if (occupied) {
+                // Replaced as a copy would replace it; never a folder, a file this job put there or one the user may
+                // not write.
+                const auto refused = S_ISDIR(there.st_mode) ? std::optional<QString>(errnoText(EISDIR))
+                                     : m_written.contains(Identity{there.st_dev, there.st_ino})
+                                         ? std::optional<QString>(QStringLiteral("Same destination as an earlier item"))
+                                         : replaceRefusal(to, there);
+                named = refused ? SysResult::failure(EEXIST) : m_ops->rename(temporary.constData(), to.constData());
+                if (refused)
+                    failure = *refused;
+            } else if (!named.ok() && (named.error == EINVAL || named.error == ENOSYS || named.error == EOPNOTSUPP)) {
+                named = m_ops->rename(temporary.constData(), to.constData());
+            }
+            if (!named.ok()) {
+                if (failure.isEmpty())
+                    failure = errnoText(named.error);
+                ::unlink(temporary.constData());
+            }
+        });
+    }
+    if (state != FolderState::Ready)
+        failure = state == FolderState::IsSource ? QStringLiteral("Destination is the source")
+                                                 : QStringLiteral("destFile is nil");
+    if (!failure.isEmpty()) {
+        p.entry.copyResult = CopyResult::error(failure);
+        Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);
+        m_state.allCopied = false;
+    } else {
+        p.entry.copyResult = CopyResult::done();
+    }
+    // Checked as any copy: the two links' sizes are the lengths of what they point to.
+    p.entry.validationType = m_state.validation;
+    p.entry.validationResult = validatePaths(
+        p.sourcePath, p.destPath, [&p] { return p.item->url(); }, [&p] { return localFileUrl(p.destPath); },
+        m_state.validation, {});
+    if (!p.entry.validationResult)
+        m_state.allVerified = false;
+    if (failure.isEmpty() && p.entry.validationResult) {
+        if (removeItem(p.item->url()) == 0)
+            p.entry.removed = true;
+        else
+            m_state.allRemoved = false;
+    }
+    m_report->entries.append(std::move(p.entry));
+}
+
+void TransferRun::recordMoved(Pending& p)
+{
+    // The very file under its new name: nothing to check it against but itself.
+    p.entry.copyResult = CopyResult::done();
+    p.entry.validationType = m_state.validation;
+    p.entry.validationResult = true;
+    p.entry.removed = true;
+}
+
+std::optional<QString> TransferRun::replaceRefusal(const QByteArray& path, const struct stat& there) const
+{
+    if (S_ISLNK(there.st_mode))
+        return std::nullopt; // the link itself is replaced, not what it points to
+    const SysResult may = m_ops->mayWrite(path.constData());
+    if (!may.ok() && (may.error == EACCES || may.error == EPERM))
+        return errnoText(may.error);
+    return std::nullopt;
+}

@@ -1,0 +1,125 @@
+// Moves within one file system: renamed, never copied, and recorded as a copy whose source went.
+#include "TransferFixture.h"
+
+#include "Model/LocalPath.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class TransferRenameTest : public TransferFixture {
+protected:
+    static struct stat statOf(const QString& path)
+    {
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        return info;
+    }
+};
+
+// A dropped folder whose name is free at the destination is renamed whole, as mv does: the same files arrive with
+// their modes and times, the report and progress read as for a copy whose sources went, and across file systems
+// the same folder goes the copy way.
+TEST_F(TransferRenameTest, AMovedFolderIsRenamedOrCopiedAcross)
+{
+    for (const int moveErrno : {0, EXDEV}) {
+        SCOPED_TRACE(moveErrno);
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        writeFile(src("A/a.txt"), "aaa");
+        writeFile(src("A/B/b.txt"), "bbbbb");
+        ASSERT_EQ(::chmod(QFile::encodeName(src("A/a.txt")).constData(), 0751), 0);
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(src("A/a.txt")).constData(), old, 0), 0);
+        const ino_t inode = statOf(src("A/a.txt")).st_ino;
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->moveErrno = moveErrno;
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+        EXPECT_EQ(listing(src()), QStringList());
+        EXPECT_EQ(listing(dest()), QStringList({"A/", "A/B/", "A/B/b.txt", "A/a.txt"}));
+        EXPECT_EQ(readFile(dest("A/B/b.txt")), "bbbbb");
+        const struct stat moved = statOf(dest("A/a.txt"));
+        EXPECT_EQ(moved.st_ino == inode, moveErrno == 0);
+        if (moveErrno == 0) {
+            EXPECT_EQ(fake->moveCalls, 1); // the folder in one step
+            EXPECT_EQ(moved.st_mode & 07777, 0751u);
+            EXPECT_EQ(moved.st_mtim.tv_sec, 1000000000);
+            EXPECT_EQ(fake->fsyncCalls, 0);
+        }
+
+        const auto& entries = reportOf(job).entries;
+        ASSERT_EQ(entries.size(), 3);
+        for (const TransferReportEntry& e : entries) {
+            SCOPED_TRACE(e.name.toStdString());
+            const bool folder = e.name == "B";
+            EXPECT_EQ(e.copyResult, CopyResult::done());
+            EXPECT_EQ(e.validationType,
+                      folder ? TransferWorkerValidationType::Off : TransferWorkerValidationType::Size);
+            EXPECT_EQ(e.validationResult, !folder);
+            EXPECT_EQ(e.removed, !folder);
+            EXPECT_TRUE(e.destPath.startsWith(fileUrl(dest("A/")).toString()));
+        }
+        EXPECT_EQ(job.totalNrOfFiles(), 3);
+        EXPECT_EQ(job.totalProgressBytes(), 8); // the files' bytes, done at once
+        QList<qint64> perFile = seenOf(job).bytes.values();
+        std::sort(perFile.begin(), perFile.end());
+        EXPECT_EQ(perFile, QList<qint64>({3, 5}));
+        EXPECT_EQ(fakes.sound->played.takeLast(), "Chime.mp3");
+    }
+}
+
+// A move that renames needs no room: it is not refused on a full disk. What goes the copy way still counts.
+TEST_F(TransferRenameTest, OnlyBytesThatAreCopiedNeedFreeSpace)
+{
+    for (const int moveErrno : {0, EXDEV}) {
+        SCOPED_TRACE(moveErrno);
+        writeFile(src("A/a.txt"), "aaa");
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->moveErrno = moveErrno;
+        fake->available = 0;
+        TransferWorker job;
+        job.setFileOps(fake);
+        CapturingSink::shared().take();
+        // The device says the files rename; one refused (EXDEV after all, as across a bind mount) is copied.
+        EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+        EXPECT_TRUE(CapturingSink::shared().take().contains("Size available: 0 > 0 = false"));
+        EXPECT_EQ(readFile(dest("A/a.txt")), "aaa");
+        QDir(dest("A")).removeRecursively();
+    }
+    // A copy counts every byte.
+    writeFile(src("c.txt"), "ccc");
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->available = 0;
+    TransferWorker copy;
+    copy.setFileOps(fake);
+    EXPECT_EQ(runJob(copy, {fileUrl(src("c.txt"))}, folderUrl(dest())), TransferWorkerResult::NotEnoughDiskSpace);
+}
+
+// Into a folder of the same name, item by item: a file there is replaced in one step, other files stay, a folder in
+// the way of a file is an error that keeps the source.
+TEST_F(TransferRenameTest, AMoveIntoAnExistingFolderMergesItemByItem)
+{
+    writeFile(src("A/a.txt"), "new");
+    writeFile(src("A/B/b.txt"), "bbbbb");
+    writeFile(src("A/c.txt"), "ccc");
+    writeFile(dest("A/a.txt"), "old content");
+    writeFile(dest("A/keep.txt"), "keep");
+    QDir().mkpath(dest("A/c.txt/inside"));
+    const ino_t inode = statOf(src("A/a.txt")).st_ino;
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(readFile(dest("A/a.txt")), "new");
+    EXPECT_EQ(statOf(dest("A/a.txt")).st_ino, inode);
+    EXPECT_EQ(readFile(dest("A/keep.txt")), "keep");
+    EXPECT_EQ(readFile(dest("A/B/b.txt")), "bbbbb");
+    EXPECT_EQ(listing(src()), QStringList({"A/", "A/B/", "A/c.txt"})); // a job in error removes no folder
+    ASSERT_EQ(reportOf(job).entries.size(), 4);
+    for (const TransferReportEntry& e : reportOf(job).entries)
+        EXPECT_EQ(e.removed, e.name == "a.txt" || e.name == "b.txt") << e.name.toStdString();
+}
+
+} // namespace
