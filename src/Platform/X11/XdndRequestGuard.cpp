@@ -33,6 +33,13 @@ std::optional<QByteArray> dragDataForTarget(const QMimeData* data, const QString
     return data->data(target);
 }
 
+bool guardAnswersRequest(quint32 requestTime, quint32 newestServerTime, bool dragCarriesType)
+{
+    if (stampedAfterServerClock(requestTime, newestServerTime))
+        return true;
+    return requestTime == XCB_CURRENT_TIME && dragCarriesType;
+}
+
 std::unique_ptr<XdndRequestGuard> XdndRequestGuard::install(DataSource data)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -93,9 +100,15 @@ bool XdndRequestGuard::nativeEventFilter(const QByteArray& eventType, void* mess
     if (type != XCB_SELECTION_REQUEST || !m_xdndSelection)
         return false;
     const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
-    if (request->selection != m_xdndSelection || !stampedAfterServerClock(request->time, m_newestServerTime))
+    if (request->selection != m_xdndSelection)
         return false;
-    answer(*request);
+    // Requests with sound stamps are Qt's whatever they ask for: only the others cost a look at the drag's data.
+    if (request->time != XCB_CURRENT_TIME && !stampedAfterServerClock(request->time, m_newestServerTime))
+        return false;
+    const std::optional<QByteArray> bytes = dragDataForTarget(m_data ? m_data() : nullptr, atomName(request->target));
+    if (!guardAnswersRequest(request->time, m_newestServerTime, bytes.has_value()))
+        return false;
+    answer(*request, bytes);
     return true;
 }
 
@@ -107,7 +120,7 @@ void XdndRequestGuard::noteServerTime(quint32 time)
         m_newestServerTime = time;
 }
 
-void XdndRequestGuard::answer(const xcb_selection_request_event_t& request)
+void XdndRequestGuard::answer(const xcb_selection_request_event_t& request, const std::optional<QByteArray>& bytes)
 {
     // Obsolete clients name no property: the answer then goes into the one named by the type.
     const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
@@ -119,7 +132,6 @@ void XdndRequestGuard::answer(const xcb_selection_request_event_t& request)
     notify.target = request.target;
     notify.property = XCB_NONE;
 
-    const std::optional<QByteArray> bytes = dragDataForTarget(m_data ? m_data() : nullptr, atomName(request.target));
     // One request carries it all, or the type is refused (drag data is a few file names).
     const quint64 room = quint64(xcb_get_maximum_request_length(m_connection)) * 4 - 32;
     if (bytes && quint64(bytes->size()) <= room) {

@@ -23,11 +23,18 @@ bool stampedAfterServerClock(quint32 requestTime, quint32 newestServerTime);
 // What a drag offers for one requested type: the bytes of that exact type, or nothing.
 std::optional<QByteArray> dragDataForTarget(const QMimeData* data, const QString& target);
 
-// Answers the requests for this program's drag data that are stamped later than the server's clock, from the drag's
-// own data, before Qt sees them. A file manager stamps its requests with the wall clock; Qt would refuse them, and
-// would take the stamp as its own current time and keep it. Every later request Qt stamps (the next drag taking the
-// drag selection, focus, grabs) is then in the future for the server, which ignores it: the next drag out of the
-// program reaches no target. Requests with sound stamps stay Qt's.
+// Whether the guard answers a request for the drag data stamped `requestTime` itself, rather than leaving it to Qt:
+// every request stamped later than the server's clock (answered or refused), and a request stamped "now" for a type
+// the drag carries as it stands (`dragCarriesType`). Qt converts the types it offers beyond those, and may answer
+// them.
+bool guardAnswersRequest(quint32 requestTime, quint32 newestServerTime, bool dragCarriesType);
+
+// Answers requests for this program's drag data that Qt would get wrong, from the drag's own data, before Qt sees
+// them. A file manager stamps its requests with the wall clock; Qt would refuse them, and would take the stamp as its
+// own current time and keep it. Every later request Qt stamps (the next drag taking the drag selection, focus, grabs)
+// is then in the future for the server, which ignores it: the next drag out of the program reaches no target. A GTK 4
+// target asks after the drop with a request stamped "now" from a helper window of its own, which Qt cannot match to
+// the drop and refuses: the target then never takes the files. Requests with sound stamps stay Qt's.
 class XdndRequestGuard : public DragRequestGuard, public QAbstractNativeEventFilter {
 public:
     using DataSource = DragRequestGuards::DataSource;
@@ -41,7 +48,7 @@ public:
 private:
     XdndRequestGuard(xcb_connection_t* connection, DataSource data);
     void noteServerTime(quint32 time);
-    void answer(const xcb_selection_request_event_t& request);
+    void answer(const xcb_selection_request_event_t& request, const std::optional<QByteArray>& bytes);
     QString atomName(quint32 atom);
 
     xcb_connection_t* m_connection;

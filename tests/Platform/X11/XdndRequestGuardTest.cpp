@@ -29,6 +29,27 @@ TEST(XdndRequestGuard, JudgesOnlyStampsLaterThanTheServerCanHaveGiven)
         EXPECT_EQ(stampedAfterServerClock(c.request, c.newest), c.misdated) << c.what;
 }
 
+TEST(XdndRequestGuard, TakesMisdatedRequestsAndThoseStampedNowForATypeTheDragCarries)
+{
+    struct Case {
+        const char* what;
+        quint32 request;
+        bool carriesType;
+        bool guardAnswers;
+    };
+    const quint32 newest = 25455938u;
+    const Case cases[] = {
+        {"a wall clock stamp for a type the drag carries", 1797285971u, true, true},
+        {"a wall clock stamp for a type it does not (refused rather than left to Qt)", 1797285971u, false, true},
+        {"\"now\" from a target's helper window after the drop", 0u, true, true},
+        {"\"now\" for a type Qt converts to", 0u, false, false},
+        {"the time of the drop", newest, true, false},
+        {"the time of the drop, for a type Qt converts to", newest, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(guardAnswersRequest(c.request, newest, c.carriesType), c.guardAnswers) << c.what;
+}
+
 TEST(XdndRequestGuard, AnswersTheExactTypeTheDragCarriesAndRefusesTheRest)
 {
     QMimeData data;
