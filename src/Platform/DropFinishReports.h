@@ -13,7 +13,8 @@ public:
     // A drag of this program is about to start: what earlier drags heard no longer counts.
     virtual void dragStarting() = 0;
     // Calls `done` once, later, for the drop that has just ended a drag of this program: true when its target
-    // reports that the drop failed; false when it reports success or says nothing that counts (a target that speaks
-    // an older protocol, a target inside this program, no report in time). Nothing is called once `context` is gone.
+    // reports that the drop failed, or owes a report and sends none in time; false when it reports success or says
+    // nothing that counts (a target that speaks an older protocol, a target inside this program). Nothing is called
+    // once `context` is gone.
     virtual void awaitLastDrop(QObject* context, std::function<void(bool failed)> done) = 0;
 };

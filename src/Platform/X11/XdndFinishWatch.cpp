@@ -22,7 +22,8 @@ std::shared_ptr<XdndFinishWatch> XdndFinishWatch::install()
     return watch;
 }
 
-XdndFinishWatch::XdndFinishWatch(xcb_connection_t* connection) : m_connection(connection)
+XdndFinishWatch::XdndFinishWatch(xcb_connection_t* connection, int timeoutMs)
+    : m_connection(connection), m_timeoutMs(timeoutMs)
 {
     m_status = internAtom("XdndStatus");
     m_finished = internAtom("XdndFinished");
@@ -75,18 +76,19 @@ void XdndFinishWatch::awaitLastDrop(QObject* context, std::function<void(bool fa
 {
     QObject* guard = context ? context : QCoreApplication::instance();
     m_waiters.removeIf([](const std::shared_ptr<Waiter>& w) { return !w->done || !w->context; });
-    auto waiter = std::make_shared<Waiter>(Waiter{m_lastTarget, guard, std::move(done)});
-    auto succeeded = [waiter] {
-        if (waiter->done)
-            std::exchange(waiter->done, {})(false);
-    };
     // No target of another program answered this drag: nothing will report.
     if (m_lastTarget == 0) {
-        QTimer::singleShot(0, guard, succeeded);
+        QTimer::singleShot(0, guard, [done = std::move(done)] { done(false); });
         return;
     }
+    // Read now, while the target's window is surely there.
+    const bool failedWithoutFinish = announcedVersion(m_lastTarget) >= 5;
+    auto waiter = std::make_shared<Waiter>(Waiter{m_lastTarget, failedWithoutFinish, guard, std::move(done)});
     m_waiters.append(waiter);
-    QTimer::singleShot(finishTimeoutMs, guard, succeeded);
+    QTimer::singleShot(m_timeoutMs, guard, [waiter] {
+        if (waiter->done)
+            std::exchange(waiter->done, {})(waiter->failedWithoutFinish);
+    });
 }
 
 bool XdndFinishWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
