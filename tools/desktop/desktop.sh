@@ -1,5 +1,6 @@
 # The test desktop: on a private display, Xvfb, a real window manager (openbox), a tray host (trayer), the program
-# with a private configuration folder, and a real GTK file manager (pcmanfm, list view) showing a generated folder.
+# with a private configuration folder, and a real GTK file manager (pcmanfm, list view) showing a generated folder;
+# GNOME Files (nautilus) beside it on request (nautilus_start).
 # Source it, then call desktop_start; desktop_stop (also run on exit) takes it all down.
 #
 # Input:  QUILL_BIN (the program), DESKTOP_WORK (an empty folder for everything the desktop writes),
@@ -20,6 +21,8 @@ desktop_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$desktop_dir/pointer.sh"
 
 desktop_pids=()
+# Process groups started in a session of their own (a program with the services it brought up), ended as a whole.
+desktop_groups=()
 QUILL_PID=""
 
 desktop_require() {
@@ -123,6 +126,28 @@ file_manager_start() {
     { echo "FAIL: the file manager kept its size: $(window_box "$FM_WINDOW")"; return 1; }
 }
 
+# GNOME Files (nautilus, GTK 4) on the folder DIR, its window at X Y, W by H (NAUTILUS_WINDOW), beside the desktop's
+# own file manager. It runs with the services it starts (gvfs, portals, tracker) on a session bus of their own, all in
+# one process group that desktop_stop ends; its settings stay in memory, and it draws without OpenGL, which Xvfb lacks.
+# A journey that needs it is skipped (77) where it is missing.
+nautilus_start() {
+  local dir=$1 at_x=$2 at_y=$3 width=$4 height=$5 x y w h
+  command -v nautilus >/dev/null && command -v dbus-run-session >/dev/null || { echo "skipped: nautilus is missing"; exit 77; }
+  GSK_RENDERER=cairo GSETTINGS_BACKEND=memory GDK_BACKEND=x11 setsid dbus-run-session -- nautilus --new-window "$dir" \
+    >>"$DESKTOP_WORK/logs/nautilus.log" 2>&1 &
+  desktop_groups+=($!)
+  # Its first start (the services, the icon theme) takes some seconds.
+  for _ in 1 2 3; do
+    wait_for 'NAUTILUS_WINDOW=$(xdotool search --onlyvisible --class org.gnome.Nautilus 2>/dev/null | tail -1); [ -n "$NAUTILUS_WINDOW" ]' &&
+      break
+  done
+  [ -n "${NAUTILUS_WINDOW:-}" ] || { echo "FAIL: nautilus did not show"; return 1; }
+  xdotool windowmove "$NAUTILUS_WINDOW" "$at_x" "$at_y"
+  xdotool windowsize "$NAUTILUS_WINDOW" "$width" "$height"
+  wait_for 'read -r x y w h < <(window_box "$NAUTILUS_WINDOW"); [ "$w" -eq "$width" ] && [ "$h" -eq "$height" ]' ||
+    { echo "FAIL: nautilus kept its size: $(window_box "$NAUTILUS_WINDOW")"; return 1; }
+}
+
 # In a Wayland session: a file manager that the compositor put over the control panel's corner is closed and opened
 # again, as a user would, until it lies clear of the panel (on its right or below it). Both places are the ones the
 # seat shows: Xwayland reports a window's place only once weston has told it, and until then keeps the one the file
@@ -209,8 +234,8 @@ desktop_shot() { DISPLAY=${SEAT_DISPLAY:-$DISPLAY} import -window root "$DESKTOP
 
 desktop_logs() {
   local f
-  for f in "$DESKTOP_WORK"/logs/quillmarsh.log "$DESKTOP_WORK"/logs/pcmanfm.log; do
-    echo "--- $f"; tail -n 40 "$f"
+  for f in "$DESKTOP_WORK"/logs/quillmarsh.log "$DESKTOP_WORK"/logs/pcmanfm.log "$DESKTOP_WORK"/logs/nautilus.log; do
+    if [ -e "$f" ]; then echo "--- $f"; tail -n 40 "$f"; fi
   done
 }
 
@@ -220,6 +245,12 @@ desktop_stop() {
   seat mouseup 1 2>/dev/null
   program_quit
   local i
+  for i in "${desktop_groups[@]}"; do
+    kill -- -"$i" 2>/dev/null; wait "$i" 2>/dev/null
+    # The group's services end on their own time once told; the journey's folder goes only after them.
+    for _ in $(seq 50); do kill -0 -- -"$i" 2>/dev/null || break; sleep 0.1; done
+  done
+  desktop_groups=()
   for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
     kill "${desktop_pids[$i]}" 2>/dev/null; wait "${desktop_pids[$i]}" 2>/dev/null
   done
