@@ -34,7 +34,7 @@ constexpr int rows = 23;
 
 class NullService : public TileService {
 public:
-    DragOperation dragOperation(bool) const override { return DragOperation::copy; }
+    DragOperation dragOperation(bool, bool) const override { return DragOperation::copy; }
     bool dropFiles(const DropPayload&) override { return false; }
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}

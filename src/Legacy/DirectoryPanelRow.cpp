@@ -16,7 +16,7 @@ DirectoryPanelRowController::DirectoryPanelRowController(FolderTilePtr folderTil
     : QObject(parent), m_drop(std::move(folderTile), std::move(url), env.appState), m_hasSubfolders(hasSubfolders),
       m_modifiers(env.modifiers ? env.modifiers : liveKeyboardModifiers), m_dragClock(*env.time)
 {
-    connect(&m_dragClock, &HoverClock::restTick, this, [this] { dragUpdated(); });
+    connect(&m_dragClock, &HoverClock::restTick, this, [this] { dragUpdated(m_moveAllowed); });
 }
 
 void DirectoryPanelRowController::pointerEntered()
@@ -45,19 +45,21 @@ void DirectoryPanelRowController::released()
 
 DragOperation DirectoryPanelRowController::currentOperation() const
 {
-    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), Settings::defaultAction.read());
+    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), Settings::defaultAction.read(), m_moveAllowed);
 }
 
-DragOperation DirectoryPanelRowController::dragEntered()
+DragOperation DirectoryPanelRowController::dragEntered(bool moveAllowed)
 {
+    m_moveAllowed = moveAllowed;
     setHighlight(hoverHighlight);
     if (m_hasSubfolders)
         m_dragClock.start();
     return currentOperation();
 }
 
-DragOperation DirectoryPanelRowController::dragUpdated()
+DragOperation DirectoryPanelRowController::dragUpdated(bool moveAllowed)
 {
+    m_moveAllowed = moveAllowed;
     if (m_dragClock.reached(dragOpenDelay)) {
         m_dragClock.stop();
         Q_EMIT openNext();
@@ -71,11 +73,11 @@ void DirectoryPanelRowController::dragExited()
     m_dragClock.stop();
 }
 
-bool DirectoryPanelRowController::dropped(const QMimeData* mime)
+bool DirectoryPanelRowController::dropped(const DragOffer& drag)
 {
     m_dragClock.stop();
     Logger::log(QStringLiteral("DirectoryPanelListItemSub: performDragOperation ") + m_drop.name());
-    return m_drop.dropFiles(DropPayload::read(mime, m_modifiers));
+    return m_drop.dropFiles(DropPayload::read(drag, m_modifiers));
 }
 
 void DirectoryPanelRowController::setHighlight(double opacity)

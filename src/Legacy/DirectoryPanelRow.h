@@ -29,10 +29,10 @@ public:
     void pressed() override;
     void released() override;
     // The copy-or-move rule with Alt as held now; the same rule the drop follows.
-    DragOperation dragEntered() override;
+    DragOperation dragEntered(bool moveAllowed) override;
     // At every drag update and every rest tick of the drag clock.
-    DragOperation dragUpdated() override;
-    bool dropped(const QMimeData* mime) override;
+    DragOperation dragUpdated(bool moveAllowed) override;
+    bool dropped(const DragOffer& drag) override;
     void dragExited() override;
 
     double highlight() const { return m_highlight; }
@@ -52,6 +52,8 @@ private:
     FileDroppable m_drop;
     bool m_hasSubfolders;
     ModifierReader m_modifiers;
+    // What the drag's last event said; the rest ticks go by it.
+    bool m_moveAllowed = true;
     HoverClock m_dragClock;
     double m_highlight = 0.0;
 };

@@ -24,7 +24,8 @@ bool FileDroppable::dropFiles(const DropPayload& payload) const
         accessed = access.isSuccess();
         if (!accessed || payload.urls.isEmpty() || !m_appState || !m_folderTile)
             return;
-        const DragOperation operation = dropOperation(payload.altHeld, Settings::defaultAction.read());
+        const DragOperation operation =
+            dropOperation(payload.altHeld, Settings::defaultAction.read(), payload.moveAllowed);
         m_appState->transferJobs()->startTransfer(payload.urls, m_url, m_folderTile->id(), operation,
                                                   TransferWorkerValidationType::Size, TransferPlacement::append);
         handedOver = true;

@@ -10,7 +10,7 @@ DroppableViewCoordinator::DroppableViewCoordinator(AppState* appState, QString s
 {
 }
 
-DragOperation DroppableViewCoordinator::dragEntered()
+DragOperation DroppableViewCoordinator::dragEntered(bool)
 {
     setHovered(true);
     return DragOperation::copy;
@@ -21,13 +21,13 @@ void DroppableViewCoordinator::dragExited()
     setHovered(false);
 }
 
-bool DroppableViewCoordinator::dropped(const QMimeData* mime)
+bool DroppableViewCoordinator::dropped(const DragOffer& drag)
 {
     if (!m_acceptsDrag) {
         setHovered(false);
         return false;
     }
-    const QList<QUrl> urls = localFileUrls(mime);
+    const QList<QUrl> urls = localFileUrls(drag);
     if (urls.isEmpty())
         return false;
     if (DataModel* model = m_appState ? m_appState->dataModel() : nullptr) {

@@ -8,7 +8,6 @@
 #include <QString>
 
 class AppState;
-class QMimeData;
 
 // The earlier shelf's drop target: files dropped on it are added to the shelf whose record id is `stashTileId`
 // through the data model on screen; it reports its hover state and that a drop brought files the shelf already held
@@ -19,11 +18,11 @@ public:
     DroppableViewCoordinator(AppState* appState, QString stashTileId, bool acceptsDrag, QObject* parent = nullptr);
 
     // A drag came over the target: offered copy.
-    DragOperation dragEntered() override;
-    DragOperation dragUpdated() override { return DragOperation::copy; }
+    DragOperation dragEntered(bool moveAllowed) override;
+    DragOperation dragUpdated(bool) override { return DragOperation::copy; }
     void dragExited() override;
     // Answers whether the drop was taken; a drop without local files, or while drops are off, is refused.
-    bool dropped(const QMimeData* mime) override;
+    bool dropped(const DragOffer& drag) override;
 
     bool hovered() const { return m_hovered; }
     bool urlsAddedTwice() const { return m_urlsAddedTwice; }

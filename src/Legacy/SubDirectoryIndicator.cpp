@@ -18,7 +18,7 @@ SubDirectoryIndicatorController::SubDirectoryIndicatorController(FolderTilePtr f
     m_longPressTimer.setSingleShot(true);
     m_longPressTimer.setInterval(longPressDurationMs);
     connect(&m_longPressTimer, &QTimer::timeout, this, &SubDirectoryIndicatorController::handleLongPress);
-    connect(&m_dragClock, &HoverClock::restTick, this, [this] { dragUpdated(); });
+    connect(&m_dragClock, &HoverClock::restTick, this, [this] { dragUpdated(m_moveAllowed); });
 }
 
 void SubDirectoryIndicatorController::pressed()
@@ -45,11 +45,12 @@ void SubDirectoryIndicatorController::released()
 
 DragOperation SubDirectoryIndicatorController::currentOperation() const
 {
-    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), Settings::defaultAction.read());
+    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), Settings::defaultAction.read(), m_moveAllowed);
 }
 
-DragOperation SubDirectoryIndicatorController::dragEntered()
+DragOperation SubDirectoryIndicatorController::dragEntered(bool moveAllowed)
 {
+    m_moveAllowed = moveAllowed;
     Logger::log(QStringLiteral("SubDropView: dragging entered ") + m_drop.name());
     setIsActivating(true);
     m_mouseDraggingWindowShown = false;
@@ -57,8 +58,9 @@ DragOperation SubDirectoryIndicatorController::dragEntered()
     return currentOperation();
 }
 
-DragOperation SubDirectoryIndicatorController::dragUpdated()
+DragOperation SubDirectoryIndicatorController::dragUpdated(bool moveAllowed)
 {
+    m_moveAllowed = moveAllowed;
     if (m_dragClock.passed(dragOpenDelay) && !m_mouseDraggingWindowShown && Settings::showSubdirectories.read()) {
         bool hasSubfolders = false;
         Sandbox::shared().access(
@@ -80,14 +82,14 @@ void SubDirectoryIndicatorController::dragExited()
     setIsActivating(false);
 }
 
-bool SubDirectoryIndicatorController::dropped(const QMimeData* mime)
+bool SubDirectoryIndicatorController::dropped(const DragOffer& drag)
 {
     Logger::log(QStringLiteral("SubDropView: performDragOperation ") + m_drop.name());
     m_mouseDraggingWindowShown = false;
     m_dragClock.stop();
     m_longPressTimer.stop();
     setIsActivating(false);
-    return m_drop.dropFiles(DropPayload::read(mime, m_modifiers));
+    return m_drop.dropFiles(DropPayload::read(drag, m_modifiers));
 }
 
 void SubDirectoryIndicatorController::openSubDirWindow()

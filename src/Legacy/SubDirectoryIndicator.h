@@ -32,10 +32,10 @@ public:
     void handleLongPress();
     bool longPressPending() const { return m_longPressTimer.isActive(); }
 
-    DragOperation dragEntered() override;
-    DragOperation dragUpdated() override;
+    DragOperation dragEntered(bool moveAllowed) override;
+    DragOperation dragUpdated(bool moveAllowed) override;
     void dragExited() override;
-    bool dropped(const QMimeData* mime) override;
+    bool dropped(const DragOffer& drag) override;
 
     void openSubDirWindow();
 
@@ -56,6 +56,8 @@ private:
 
     FileDroppable m_drop;
     ModifierReader m_modifiers;
+    // What the drag's last event said; the rest ticks go by it.
+    bool m_moveAllowed = true;
     HoverClock m_dragClock;
     QTimer m_longPressTimer;
     PanelOpener m_openPanel;

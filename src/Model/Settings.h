@@ -50,8 +50,10 @@ namespace Settings {
 inline constexpr Setting<SettingDefaultAction> defaultAction{"defaultAction", SettingDefaultAction::move};
 inline constexpr Setting<bool> playSounds{"playSounds", true};
 inline constexpr Setting<bool> showAtScreenCenter{"showAtScreenCenter", false};
+// Off until the user picks a key: Control is the file managers' own copy key during a drag, and a panel that opened
+// under every Control-drag would take their drops away.
 inline constexpr Setting<SettingShowActionPanelUsing> showActionPanelUsing{"showActionPanelUsing",
-                                                                           SettingShowActionPanelUsing::control};
+                                                                           SettingShowActionPanelUsing::off};
 inline constexpr Setting<bool> showSubdirectories{"showSubdirectories", true};
 inline constexpr Setting<double> showSubdirectoriesMenuTimeout{"showSubdirectoriesMenuTimeout", 1.0};
 inline constexpr Setting<SettingUpdateCheck> checkForUpdates{"checkForUpdates", SettingUpdateCheck::automatically};

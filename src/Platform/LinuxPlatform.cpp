@@ -16,6 +16,7 @@
 #include "Platform/X11/X11GlobalInputMonitor.h"
 #include "Platform/X11/X11GlobalShortcut.h"
 #include "Platform/X11/X11WindowHints.h"
+#include "Platform/X11/XdndEnterWatch.h"
 #include "Platform/X11/XdndFinishWatch.h"
 #include "Platform/X11/XdndRequestGuard.h"
 #include "Platform/XdgAutostart.h"
@@ -97,5 +98,7 @@ void installLinuxPlatform()
         p.dragRequestGuards = std::make_shared<XdndRequestGuards>();
     if (!p.dropFinishReports)
         p.dropFinishReports = XdndFinishWatch::install();
+    if (!p.incomingDrags)
+        p.incomingDrags = XdndEnterWatch::install();
     installX11Layers(p);
 }

@@ -8,6 +8,7 @@
 #include "Platform/FileManager.h"
 #include "Platform/GlobalInput.h"
 #include "Platform/GlobalShortcut.h"
+#include "Platform/IncomingDrags.h"
 #include "Platform/LoginItem.h"
 #include "Platform/ScriptLauncher.h"
 #include "Platform/Sound.h"
@@ -36,6 +37,7 @@ struct PlatformServices {
     std::shared_ptr<TerminationRequests> termination;
     std::shared_ptr<DragRequestGuards> dragRequestGuards;
     std::shared_ptr<DropFinishReports> dropFinishReports;
+    std::shared_ptr<IncomingDrags> incomingDrags;
     // A Wayland compositor runs the desktop and the program sits on its XWayland: drags and keys reach the program
     // from X11 programs only, and the compositor may place the program's windows where it chooses.
     bool waylandSession = false;

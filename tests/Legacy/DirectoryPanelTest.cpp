@@ -97,22 +97,22 @@ TEST_F(DirectoryPanelTest, DragRestingOnARowOpensAfterPointFourSecondsCountedFro
     auto p = panel(record->url());
     DirectoryPanelRowController* a = row(*p, "A")->controller();
 
-    a->dragEntered();
+    a->dragEntered(true);
     clock.now = 0.3;
-    a->dragUpdated();
+    a->dragUpdated(true);
     a->dragExited();
     clock.now = 0.5;
-    a->dragEntered();
+    a->dragEntered(true);
     clock.now = 0.85;
-    a->dragUpdated();
+    a->dragUpdated(true);
     EXPECT_EQ(p->subPanel(), nullptr);
     clock.now = 0.9;
-    a->dragUpdated();
+    a->dragUpdated(true);
     ASSERT_NE(p->subPanel(), nullptr);
     EXPECT_EQ(p->subPanel()->url(), folder("fav/A"));
 
     DirectoryPanelRowController* plain = row(*p, "Plain")->controller();
-    plain->dragEntered();
+    plain->dragEntered(true);
     EXPECT_FALSE(plain->dragClock().isRunning());
 }
 
@@ -138,10 +138,10 @@ TEST_F(DirectoryPanelTest, DropOnARowMovesOrCopiesByTheRuleWhenItsBookmarkGivesA
         const QString name = QStringLiteral("f%1.txt").arg(n++);
         const QUrl source = file(name);
         // What the row offers while the drag is over it is what the drop does.
-        const DragOperation offered = sub->dragEntered();
+        const DragOperation offered = sub->dragEntered(true);
         EXPECT_EQ(offered == DragOperation::copy, c.sourceRemains);
         posted.clear();
-        EXPECT_TRUE(sub->dropped(mime({source}).get()));
+        EXPECT_TRUE(sub->dropped({mime({source}).get()}));
         ASSERT_TRUE(transfersFinished());
         EXPECT_TRUE(QFile::exists(path("fav/Sub/" + name)));
         EXPECT_EQ(QFile::exists(source.toLocalFile()), c.sourceRemains);
@@ -160,7 +160,7 @@ TEST_F(DirectoryPanelTest, WithoutAccessADropHandsNothingOverAndAClickStillRevea
     folder("fav/Sub");
     auto p = panel(record->url());
     DirectoryPanelRowController* sub = row(*p, "Sub")->controller();
-    EXPECT_FALSE(sub->dropped(mime({file("f.txt")}).get()));
+    EXPECT_FALSE(sub->dropped({mime({file("f.txt")}).get()}));
     EXPECT_TRUE(state.transferJobs()->transferWorkers().isEmpty());
     EXPECT_TRUE(posted.isEmpty());
 

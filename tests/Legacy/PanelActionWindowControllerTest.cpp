@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         LegacyTest::SetUp();
+        // The user picked Control (until then the setting is off).
+        Settings::showActionPanelUsing.write(SettingShowActionPanelUsing::control);
         input = fakes.globalInput.get();
         env.pointer = [this] { return QPointF(input->pointer); };
         controller = std::make_unique<PanelActionWindowController>(&state, input, TileGridFactory(), env);
@@ -64,11 +66,18 @@ TEST_F(PanelActionWindowControllerTest, DragsWithoutFilesOrWithTheSettingOffOpen
     EXPECT_FALSE(visible());
     input->release({500, 500});
 
-    Settings::showActionPanelUsing.write(SettingShowActionPanelUsing::off);
-    input->newDrag(true);
-    drag({500, 500}, true);
-    EXPECT_TRUE(state.dragging());
-    EXPECT_FALSE(visible());
+    // Off as stored, and off as never stored: what the settings window shows is what counts.
+    for (const bool stored : {true, false}) {
+        if (stored)
+            Settings::showActionPanelUsing.write(SettingShowActionPanelUsing::off);
+        else
+            sharedDefaults().remove(Settings::showActionPanelUsing.name());
+        input->newDrag(true);
+        drag({500, 500}, true);
+        EXPECT_TRUE(state.dragging());
+        EXPECT_FALSE(visible()) << "stored " << stored;
+        input->release({500, 500});
+    }
 }
 
 TEST_F(PanelActionWindowControllerTest, TheReleaseCheckClosesOnlyAwayFromThePanelAndItsCascade)

@@ -24,7 +24,7 @@ TEST_F(StashDropTargetTest, HoverIsOfferedCopyAndEndsOnLeaving)
 {
     DroppableViewCoordinator target(&state, shelfId(), true);
     QSignalSpy hovered(&target, &DroppableViewCoordinator::hoveredChanged);
-    EXPECT_EQ(target.dragEntered(), DragOperation::copy);
+    EXPECT_EQ(target.dragEntered(true), DragOperation::copy);
     EXPECT_TRUE(target.hovered());
     target.dragExited();
     EXPECT_FALSE(target.hovered());
@@ -35,13 +35,13 @@ TEST_F(StashDropTargetTest, DropsAreRefusedWhenOffOrWithoutLocalFiles)
 {
     const QUrl a = file("a.txt");
     DroppableViewCoordinator off(&state, shelfId(), false);
-    off.dragEntered();
-    EXPECT_FALSE(off.dropped(mime({a}).get()));
+    off.dragEntered(true);
+    EXPECT_FALSE(off.dropped({mime({a}).get()}));
     EXPECT_FALSE(off.hovered());
 
     DroppableViewCoordinator on(&state, shelfId(), true);
-    on.dragEntered();
-    EXPECT_FALSE(on.dropped(mime({QUrl("https://example.org/a")}).get()));
+    on.dragEntered(true);
+    EXPECT_FALSE(on.dropped({mime({QUrl("https://example.org/a")}).get()}));
     EXPECT_TRUE(on.hovered()); // a drop that cannot be read leaves the hover as it was
     EXPECT_TRUE(shelf->stashedFiles().isEmpty());
 }
@@ -50,10 +50,10 @@ TEST_F(StashDropTargetTest, FilesAlreadyOnTheShelfAreReportedTheOthersAddedInOrd
 {
     const QUrl a = file("a.txt"), b = file("b.txt"), c = file("c.txt");
     DroppableViewCoordinator target(&state, shelfId(), true);
-    EXPECT_TRUE(target.dropped(mime({b}).get()));
+    EXPECT_TRUE(target.dropped({mime({b}).get()}));
     EXPECT_FALSE(target.urlsAddedTwice());
-    target.dragEntered();
-    EXPECT_TRUE(target.dropped(mime({c, b, a}).get()));
+    target.dragEntered(true);
+    EXPECT_TRUE(target.dropped({mime({c, b, a}).get()}));
     EXPECT_EQ(shelf->stashedFiles(), (QList<QUrl>{b, c, a}));
     EXPECT_TRUE(target.urlsAddedTwice());
     EXPECT_FALSE(target.hovered());

@@ -55,9 +55,9 @@ TEST_F(SubDirectoryIndicatorTest, ADragRestingMoreThanOneSecondOpensOncePerEntry
         for (const Step& s : c.steps) {
             clock.now = s.at;
             if (s.what == Step::enter)
-                indicator->dragEntered();
+                indicator->dragEntered(true);
             else if (s.what == Step::update)
-                indicator->dragUpdated();
+                indicator->dragUpdated(true);
             else
                 indicator->dragExited();
             EXPECT_EQ(opened, s.openedAfter) << c.what << " at " << s.at;
@@ -71,9 +71,9 @@ TEST_F(SubDirectoryIndicatorTest, AHoverOverAFolderWithoutSubfoldersOpensNothing
     SubDirectoryIndicatorController empty(record, folder("fav/Sub"), env);
     int emptyOpened = 0;
     empty.setPanelOpener([&](std::function<void()>) { ++emptyOpened; });
-    empty.dragEntered();
+    empty.dragEntered(true);
     clock.now = 2;
-    empty.dragUpdated();
+    empty.dragUpdated(true);
     EXPECT_EQ(emptyOpened, 0);
     // A long press opens a panel all the same.
     empty.pressed();
@@ -83,10 +83,10 @@ TEST_F(SubDirectoryIndicatorTest, AHoverOverAFolderWithoutSubfoldersOpensNothing
 
 TEST_F(SubDirectoryIndicatorTest, HoverShownStateFollowsThePanel)
 {
-    indicator->dragEntered();
+    indicator->dragEntered(true);
     EXPECT_TRUE(indicator->isActivating());
     clock.now = 1.5;
-    indicator->dragUpdated();
+    indicator->dragUpdated(true);
     EXPECT_TRUE(indicator->subDirWindowShown());
     closePanel();
     EXPECT_FALSE(indicator->subDirWindowShown());
@@ -116,23 +116,23 @@ TEST_F(SubDirectoryIndicatorTest, APressIsAClickUntilTheLongPressFires)
 TEST_F(SubDirectoryIndicatorTest, TheOperationFollowsAltAndTheSettingLive)
 {
     Settings::defaultAction.write(SettingDefaultAction::copy);
-    EXPECT_EQ(indicator->dragEntered(), DragOperation::copy);
+    EXPECT_EQ(indicator->dragEntered(true), DragOperation::copy);
     modifiers = Qt::AltModifier;
-    EXPECT_EQ(indicator->dragUpdated(), DragOperation::move);
+    EXPECT_EQ(indicator->dragUpdated(true), DragOperation::move);
     Settings::defaultAction.write(SettingDefaultAction::move);
-    EXPECT_EQ(indicator->dragUpdated(), DragOperation::copy);
+    EXPECT_EQ(indicator->dragUpdated(true), DragOperation::copy);
 }
 
 TEST_F(SubDirectoryIndicatorTest, ADropIsAcceptedOnlyWhenHandedOver)
 {
     const QUrl source = file("f.txt");
-    EXPECT_FALSE(indicator->dropped(mime({source}).get())); // no bookmark
+    EXPECT_FALSE(indicator->dropped({mime({source}).get()})); // no bookmark
     EXPECT_TRUE(posted.isEmpty());
 
     Sandbox::shared().storeBookmark(record->url());
-    EXPECT_FALSE(indicator->dropped(mime({QUrl("https://example.org/f.txt")}).get())); // nothing local
+    EXPECT_FALSE(indicator->dropped({mime({QUrl("https://example.org/f.txt")}).get()})); // nothing local
     EXPECT_EQ(posted, QStringList{"panel.close"});
-    EXPECT_TRUE(indicator->dropped(mime({source}).get()));
+    EXPECT_TRUE(indicator->dropped({mime({source}).get()}));
     ASSERT_TRUE(transfersFinished());
     EXPECT_TRUE(QFile::exists(path("fav/f.txt")));
     EXPECT_EQ(state.transferJobs()->transferWorkerSources().value(state.transferJobs()->transferWorkers().last()->id()),

@@ -16,7 +16,7 @@ TEST_F(SettingsTest, FreshInstallationReadsTheDeclaredDefaults)
     EXPECT_EQ(Settings::defaultAction.read(store), SettingDefaultAction::move);
     EXPECT_EQ(Settings::playSounds.read(store), true);
     EXPECT_EQ(Settings::showAtScreenCenter.read(store), false);
-    EXPECT_EQ(Settings::showActionPanelUsing.read(store), SettingShowActionPanelUsing::control);
+    EXPECT_EQ(Settings::showActionPanelUsing.read(store), SettingShowActionPanelUsing::off);
     EXPECT_EQ(Settings::showSubdirectories.read(store), true);
     EXPECT_EQ(Settings::showSubdirectoriesMenuTimeout.read(store), 1.0);
     EXPECT_EQ(Settings::checkForUpdates.read(store), SettingUpdateCheck::automatically);

@@ -1,8 +1,10 @@
 // A drag source for display tests: a small window that, when pressed, drags the files given on the command line
 // through the window system's drag and drop, then prints the action the drop target answered and exits.
 //
-//   quill_drag_source [--at X,Y] [--offer copy|copymove] FILE...
+//   quill_drag_source [--at X,Y] [--offer copy|copymove] [--web-link] FILE...
 //
+// --offer copy allows the target only a copy, as a source that offers XdndActionCopy alone. --web-link offers the
+// files as a browser offers a link, in "text/x-moz-url" alone (the address, a newline and a title, in UTF-16).
 // Prints "ready X Y W H" (the window's frame on screen) once the window is shown, and after the drag
 // "action copy", "action move", "action link" or "action ignore".
 #include <QApplication>
@@ -35,9 +37,9 @@ const char* actionName(Qt::DropAction action)
 
 class DragSource : public QWidget {
 public:
-    DragSource(QList<QUrl> urls, Qt::DropActions offered)
+    DragSource(QList<QUrl> urls, Qt::DropActions offered, bool webLink)
         : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_urls(std::move(urls)),
-          m_offered(offered)
+          m_offered(offered), m_webLink(webLink)
     {
         setObjectName(QStringLiteral("DragSource"));
         setWindowTitle(QStringLiteral("quill-drag-source"));
@@ -52,7 +54,13 @@ protected:
             return;
         m_started = true;
         auto* mime = new QMimeData;
-        mime->setUrls(m_urls);
+        if (m_webLink) {
+            const QString link = m_urls.first().toString() + QStringLiteral("\n") + m_urls.first().fileName();
+            mime->setData(QStringLiteral("text/x-moz-url"),
+                          QByteArray(reinterpret_cast<const char*>(link.utf16()), link.size() * 2));
+        } else {
+            mime->setUrls(m_urls);
+        }
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
         const Qt::DropAction preferred = m_offered.testFlag(Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction;
@@ -66,6 +74,7 @@ protected:
 private:
     QList<QUrl> m_urls;
     Qt::DropActions m_offered;
+    bool m_webLink;
     bool m_started = false;
 };
 
@@ -76,6 +85,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QPoint at(20, 20);
     Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    bool webLink = false;
     QList<QUrl> urls;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -86,15 +96,17 @@ int main(int argc, char** argv)
         } else if (args[i] == QLatin1String("--offer") && i + 1 < args.size()) {
             offered = args[++i] == QLatin1String("copy") ? Qt::DropActions(Qt::CopyAction)
                                                          : (Qt::CopyAction | Qt::MoveAction);
+        } else if (args[i] == QLatin1String("--web-link")) {
+            webLink = true;
         } else {
             urls.append(QUrl::fromLocalFile(QFileInfo(args[i]).absoluteFilePath()));
         }
     }
     if (urls.isEmpty()) {
-        std::fprintf(stderr, "usage: quill_drag_source [--at X,Y] [--offer copy|copymove] FILE...\n");
+        std::fprintf(stderr, "usage: quill_drag_source [--at X,Y] [--offer copy|copymove] [--web-link] FILE...\n");
         return 2;
     }
-    DragSource source(urls, offered);
+    DragSource source(urls, offered, webLink);
     source.move(at);
     source.show();
     QTimer::singleShot(200, &source, [&source] {

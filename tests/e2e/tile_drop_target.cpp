@@ -38,9 +38,9 @@ namespace {
 class PrintingService : public TileService {
 public:
     explicit PrintingService(bool accept) : m_accept(accept) {}
-    DragOperation dragOperation(bool altHeld) const override
+    DragOperation dragOperation(bool altHeld, bool moveAllowed) const override
     {
-        return dropOperation(altHeld, SettingDefaultAction::move);
+        return dropOperation(altHeld, SettingDefaultAction::move, moveAllowed);
     }
     bool dropFiles(const DropPayload& payload) override
     {

@@ -312,6 +312,22 @@ public:
     QList<Notification> notifications;
 };
 
+// Announces the drag a test says comes in from another program; nothing until then.
+class FakeIncomingDrags : public IncomingDrags {
+public:
+    std::optional<Announcement> current() const override { return announced; }
+    // Another program's drag comes in, offering `formats`. Counted across the fakes of the whole test program, as a
+    // drag is never the one before it.
+    void enter(const QStringList& formats)
+    {
+        static quint64 serial = 0;
+        announced = Announcement{++serial, formats};
+    }
+    void leave() { announced.reset(); }
+
+    std::optional<Announcement> announced;
+};
+
 class FakeTerminationRequests : public TerminationRequests {
 public:
     // As the platform does when a signal arrives.
@@ -339,6 +355,7 @@ public:
         p.termination = termination;
         p.dragRequestGuards = dragRequestGuards;
         p.dropFinishReports = dropFinishReports;
+        p.incomingDrags = incomingDrags;
     }
     ~ScopedFakePlatform() { platform() = m_saved; }
 
@@ -357,6 +374,7 @@ public:
     std::shared_ptr<FakeTerminationRequests> termination = std::make_shared<FakeTerminationRequests>();
     std::shared_ptr<FakeDragRequestGuards> dragRequestGuards = std::make_shared<FakeDragRequestGuards>();
     std::shared_ptr<FakeDropFinishReports> dropFinishReports = std::make_shared<FakeDropFinishReports>();
+    std::shared_ptr<FakeIncomingDrags> incomingDrags = std::make_shared<FakeIncomingDrags>();
 
 private:
     PlatformServices m_saved;

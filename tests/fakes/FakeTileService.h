@@ -7,16 +7,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 // A tile service that records what the frame asks of it. Its operation follows the copy-or-move rule with the
 // setting it is given (a folder's answer), or is fixed (a shelf's or script's).
 class FakeTileService : public TileService {
 public:
-    DragOperation dragOperation(bool altHeld) const override
+    DragOperation dragOperation(bool altHeld, bool moveAllowed) const override
     {
         ++operationQueries;
-        if (fixedOperation)
-            return *fixedOperation;
-        return dropOperation(altHeld, defaultAction);
+        offered = fixedOperation ? *fixedOperation : dropOperation(altHeld, defaultAction, moveAllowed);
+        return *offered;
     }
     bool dropFiles(const DropPayload& payload) override
     {
@@ -34,6 +35,8 @@ public:
     std::optional<DragOperation> fixedOperation;
     bool acceptDrops = true;
     mutable int operationQueries = 0;
+    // The operation answered last.
+    mutable std::optional<DragOperation> offered;
     QList<DropPayload> drops;
     int taps = 0;
     QList<QRect> menuBounds;

@@ -17,8 +17,8 @@ Qt::DropAction answerToSource(Qt::DropActions possible)
     return possible.testFlag(Qt::MoveAction) ? Qt::MoveAction : Qt::IgnoreAction;
 }
 
-DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction)
+DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction, bool moveAllowed)
 {
     const bool settingMoves = defaultAction == SettingDefaultAction::move;
-    return settingMoves != altHeld ? DragOperation::move : DragOperation::copy;
+    return moveAllowed && settingMoves != altHeld ? DragOperation::move : DragOperation::copy;
 }

@@ -12,8 +12,9 @@ Qt::DropAction toQtDropAction(DragOperation operation);
 DragOperation fromQtDropAction(Qt::DropAction action);
 
 // The copy-or-move rule of a drop into a folder: move when the "defaultAction" setting says move and Alt is not
-// held, or the setting says copy and Alt is held; copy otherwise.
-DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction);
+// held, or the setting says copy and Alt is held, and only when the drag's source allows a move (`moveAllowed`);
+// copy otherwise. A source that allows only copying is never moved from.
+DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction, bool moveAllowed);
 
 // What a drag source is told while its drag is over a drop target of ours and at the drop: copy whenever it allows
 // one, whatever the drop will do. A Qt source takes the last answer it was given before the release as the drop's

@@ -1,7 +1,9 @@
 #include "Core/Interaction/DropPayload.h"
 
 #include "Model/LocalPath.h"
+#include "Platform/PlatformServices.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -10,11 +12,24 @@ Qt::KeyboardModifiers liveKeyboardModifiers()
     return QGuiApplication::queryKeyboardModifiers();
 }
 
-DropPayload DropPayload::read(const QMimeData* mime, const ModifierReader& modifiers)
+DragOffer DragOffer::of(const QDropEvent* event)
+{
+    DragOffer drag;
+    drag.mime = event->mimeData();
+    drag.moveAllowed = event->possibleActions().testFlag(Qt::MoveAction);
+    // Qt names the source only of a drag started in this program.
+    if (!event->source() && platform().incomingDrags)
+        if (const auto announced = platform().incomingDrags->current())
+            drag.announcesFiles = announced->formats.contains(QLatin1String("text/uri-list"));
+    return drag;
+}
+
+DropPayload DropPayload::read(const DragOffer& drag, const ModifierReader& modifiers)
 {
     DropPayload payload;
-    payload.urls = localFileUrls(mime);
+    payload.urls = localFileUrls(drag);
     payload.altHeld = modifiers && modifiers().testFlag(Qt::AltModifier);
+    payload.moveAllowed = drag.moveAllowed;
     return payload;
 }
 
@@ -38,12 +53,12 @@ QString existingLocalPath(const QUrl& url)
 
 } // namespace
 
-QList<QUrl> localFileUrls(const QMimeData* mime)
+QList<QUrl> localFileUrls(const DragOffer& drag)
 {
     QList<QUrl> result;
-    if (!mime || !mime->hasUrls())
+    if (!drag.announcesFiles || !drag.mime || !drag.mime->hasUrls())
         return result;
-    for (const QUrl& url : mime->urls()) {
+    for (const QUrl& url : drag.mime->urls()) {
         const QString path = existingLocalPath(url);
         if (!path.isEmpty())
             result.append(localFileUrl(path));
@@ -51,10 +66,10 @@ QList<QUrl> localFileUrls(const QMimeData* mime)
     return result;
 }
 
-QList<QUrl> localDirectoryUrls(const QMimeData* mime)
+QList<QUrl> localDirectoryUrls(const DragOffer& drag)
 {
     QList<QUrl> result;
-    for (const QUrl& url : localFileUrls(mime)) {
+    for (const QUrl& url : localFileUrls(drag)) {
         QString path = localPath(url);
         bool isFolder = false;
         if (!pathExists(path, &isFolder) || !isFolder)
@@ -66,7 +81,7 @@ QList<QUrl> localDirectoryUrls(const QMimeData* mime)
     return result;
 }
 
-bool offersLocalFiles(const QMimeData* mime)
+bool offersLocalFiles(const DragOffer& drag)
 {
-    return !localFileUrls(mime).isEmpty();
+    return !localFileUrls(drag).isEmpty();
 }

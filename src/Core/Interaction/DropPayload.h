@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDropEvent;
 class QMimeData;
 
 // The keyboard modifiers as they are right now. A drag's timer ticks carry no event, and the modifiers Qt last saw
@@ -13,20 +14,38 @@ class QMimeData;
 using ModifierReader = std::function<Qt::KeyboardModifiers()>;
 Qt::KeyboardModifiers liveKeyboardModifiers();
 
-// What a drop hands to a tile: the dragged files and whether Alt was held when it was made.
+// A drag as a drop target of ours receives it: its data, whether files may be read from it at all, and whether its
+// source allows a move.
+struct DragOffer {
+    const QMimeData* mime = nullptr;
+    // False for another program's drag that did not announce "text/uri-list": Qt presents the link of a browser's
+    // drag ("text/x-moz-url") as URLs as well, and a link is no dropped file.
+    bool announcesFiles = true;
+    // Whether the source allows a move; what a source allows only to be copied is copied.
+    bool moveAllowed = true;
+
+    // Reads one event of a drag over a window of ours. What another program announced counts for its drags only: a
+    // drag of this program's own is never announced to it, and its data says what it carries.
+    static DragOffer of(const QDropEvent* event);
+};
+
+// What a drop hands to a tile: the dragged files, whether Alt was held when it was made and whether the source
+// allows a move.
 struct DropPayload {
     // Local, absolute file URLs of things that exist, in drag order, without a trailing "/".
     QList<QUrl> urls;
     bool altHeld = false;
+    bool moveAllowed = true;
 
-    // Reads the drag's file URLs and the live Alt state.
-    static DropPayload read(const QMimeData* mime, const ModifierReader& modifiers = liveKeyboardModifiers);
+    // Reads the drag's file URLs, what its source allows and the live Alt state.
+    static DropPayload read(const DragOffer& drag, const ModifierReader& modifiers = liveKeyboardModifiers);
 };
 
 // The drag's URLs that name existing local files or folders by an absolute path, in order; anything else (other
-// schemes, relative paths, vanished files) is dropped. A trailing "/" is removed.
-QList<QUrl> localFileUrls(const QMimeData* mime);
+// schemes, relative paths, vanished files) is dropped. A trailing "/" is removed. None when the drag announced no
+// file list.
+QList<QUrl> localFileUrls(const DragOffer& drag);
 // Of those, the ones that are folders, each with a trailing "/".
-QList<QUrl> localDirectoryUrls(const QMimeData* mime);
+QList<QUrl> localDirectoryUrls(const DragOffer& drag);
 // Whether the drag offers at least one URL that localFileUrls() keeps.
-bool offersLocalFiles(const QMimeData* mime);
+bool offersLocalFiles(const DragOffer& drag);

@@ -2,6 +2,7 @@
 
 #include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/DropPayload.h"
+#include "Core/Interaction/RefusedDrags.h"
 
 #include <QDropEvent>
 
@@ -10,11 +11,16 @@
 void FileDropTarget::enter(QDragEnterEvent* event)
 {
     // The payload is read once, at the entry: for another program's drag Qt fetches the data from it each time.
-    m_inside = m_decisions && answerToSource(event->possibleActions()) != Qt::IgnoreAction
-               && offersLocalFiles(event->mimeData());
-    if (!m_inside)
+    m_inside = false;
+    if (!m_decisions || answerToSource(event->possibleActions()) == Qt::IgnoreAction)
         return event->ignore();
-    m_decisions->dragEntered();
+    const DragOffer drag = DragOffer::of(event);
+    if (!offersLocalFiles(drag)) {
+        logRefusedDrag(event, drag);
+        return event->ignore();
+    }
+    m_inside = true;
+    m_decisions->dragEntered(drag.moveAllowed);
     answer(event);
 }
 
@@ -22,7 +28,7 @@ void FileDropTarget::move(QDragMoveEvent* event)
 {
     if (!m_inside)
         return event->ignore();
-    m_decisions->dragUpdated();
+    m_decisions->dragUpdated(DragOffer::of(event).moveAllowed);
     answer(event);
 }
 
@@ -42,7 +48,7 @@ void FileDropTarget::leave(QDragLeaveEvent* event)
 
 void FileDropTarget::drop(QDropEvent* event)
 {
-    if (!std::exchange(m_inside, false) || !m_decisions->dropped(event->mimeData()))
+    if (!std::exchange(m_inside, false) || !m_decisions->dropped(DragOffer::of(event)))
         return event->ignore();
     answer(event);
 }

@@ -9,8 +9,9 @@ class QDropEvent;
 class QEvent;
 
 // Qt's drag events of one drop target, handed to its decisions the same way for every target: only a drag that
-// offers local files enters (anything else, text or remote URLs, is refused at the entry and its drop never reaches
-// the decisions); a drop is accepted only when the decisions handed the files over. The source hears
+// offers local files enters (anything else, text, web links or remote URLs, is refused at the entry, told of once in
+// the log, and its drop never reaches the decisions); a drop is accepted only when the decisions handed the files
+// over. The source hears
 // answerToSource() while the drag moves and at the drop: a Qt source takes the last answer as the drop's result.
 class FileDropTarget {
 public:

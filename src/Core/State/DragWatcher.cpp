@@ -2,7 +2,6 @@
 
 #include "Model/ActionPanelState.h"
 #include "Model/Settings.h"
-#include "Platform/DefaultsStore.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
 #include "Services/Log.h"
@@ -89,8 +88,8 @@ void DragWatcher::handleLeftMouseDragged()
         m_awaitedAnswer = count;
         m_input->requestDragOffersFileUrls(count);
     }
-    // 2. The stored number itself: a setting never stored reads as 0 here.
-    if (sharedDefaults().integerValue(Settings::showActionPanelUsing.name()).value_or(0) != 1)
+    // 2. Only Control as the stored choice: a setting never stored is off.
+    if (Settings::showActionPanelUsing.read() != SettingShowActionPanelUsing::control)
         return;
     // 3 to 6. Control opens the panel under the pointer, over a tab too (then it follows the pointer), and its
     // release hides a panel opened under the pointer.

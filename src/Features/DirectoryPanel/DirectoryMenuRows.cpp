@@ -231,22 +231,22 @@ void DirectoryMenuRows::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-DragOperation DirectoryMenuRows::hoverDragRow()
+DragOperation DirectoryMenuRows::hoverDragRow(bool moveAllowed)
 {
     if (m_dragRow >= 0)
         Q_EMIT rowHovered(m_dragRow);
     const bool alt = m_env.modifiers && m_env.modifiers().testFlag(Qt::AltModifier);
-    return dropOperation(alt, Settings::defaultAction.read());
+    return dropOperation(alt, Settings::defaultAction.read(), moveAllowed);
 }
 
-DragOperation DirectoryMenuRows::dragEntered()
+DragOperation DirectoryMenuRows::dragEntered(bool moveAllowed)
 {
-    return hoverDragRow();
+    return hoverDragRow(moveAllowed);
 }
 
-DragOperation DirectoryMenuRows::dragUpdated()
+DragOperation DirectoryMenuRows::dragUpdated(bool moveAllowed)
 {
-    return hoverDragRow();
+    return hoverDragRow(moveAllowed);
 }
 
 void DirectoryMenuRows::dragExited()
@@ -254,12 +254,12 @@ void DirectoryMenuRows::dragExited()
     Q_EMIT left();
 }
 
-bool DirectoryMenuRows::dropped(const QMimeData* mime)
+bool DirectoryMenuRows::dropped(const DragOffer& drag)
 {
     if (m_dragRow < 0 || !m_env.dropOnRow)
         return false;
     // An empty payload (the files vanished since the entry) is handed on too: the drop closes the menu either way.
-    return m_env.dropOnRow(m_dragRow, DropPayload::read(mime, m_env.modifiers));
+    return m_env.dropOnRow(m_dragRow, DropPayload::read(drag, m_env.modifiers));
 }
 
 void DirectoryMenuRows::dragEnterEvent(QDragEnterEvent* event)

@@ -93,11 +93,11 @@ private:
     int rowAt(const QPoint& viewportPos) const;
     void setOffset(qreal y);
     // The row under a drag, taken from each drag event before it goes to the drop target.
-    DragOperation dragEntered() override;
-    DragOperation dragUpdated() override;
+    DragOperation dragEntered(bool moveAllowed) override;
+    DragOperation dragUpdated(bool moveAllowed) override;
     void dragExited() override;
-    bool dropped(const QMimeData* mime) override;
-    DragOperation hoverDragRow();
+    bool dropped(const DragOffer& drag) override;
+    DragOperation hoverDragRow(bool moveAllowed);
 
     Environment m_env;
     FileDropTarget m_drop{this};

@@ -57,13 +57,13 @@ void DirectoryMenuScrollerView::leaveEvent(QEvent*)
     left();
 }
 
-DragOperation DirectoryMenuScrollerView::dragEntered()
+DragOperation DirectoryMenuScrollerView::dragEntered(bool)
 {
     entered();
     return DragOperation::copy;
 }
 
-bool DirectoryMenuScrollerView::dropped(const QMimeData*)
+bool DirectoryMenuScrollerView::dropped(const DragOffer&)
 {
     left();
     return false;

@@ -34,10 +34,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    DragOperation dragEntered() override;
-    DragOperation dragUpdated() override { return DragOperation::copy; }
+    DragOperation dragEntered(bool moveAllowed) override;
+    DragOperation dragUpdated(bool) override { return DragOperation::copy; }
     void dragExited() override { left(); }
-    bool dropped(const QMimeData* mime) override;
+    bool dropped(const DragOffer& drag) override;
 
     void entered();
     void left();

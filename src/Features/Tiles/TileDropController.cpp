@@ -19,17 +19,18 @@ TileDropController::TileDropController(TileServicePtr service, Options options, 
 {
     if (!m_options.modifiers)
         m_options.modifiers = liveKeyboardModifiers;
-    connect(&m_clock, &HoverClock::restTick, this, [this] { dragUpdated(); });
+    connect(&m_clock, &HoverClock::restTick, this, [this] { dragUpdated(m_moveAllowed); });
 }
 
 DragOperation TileDropController::currentOperation() const
 {
     const bool alt = m_options.modifiers().testFlag(Qt::AltModifier);
-    return m_service ? m_service->dragOperation(alt) : DragOperation::move;
+    return m_service ? m_service->dragOperation(alt, m_moveAllowed) : DragOperation::move;
 }
 
-DragOperation TileDropController::dragEntered()
+DragOperation TileDropController::dragEntered(bool moveAllowed)
 {
+    m_moveAllowed = moveAllowed;
     QLOG_AT(GlintrowLogLevel::Debug, QString(), QStringLiteral("draggingEntered()"),
             QStringLiteral("Dragging entered at time %1").arg(dateDescription()));
     setHovered(true);
@@ -40,8 +41,9 @@ DragOperation TileDropController::dragEntered()
     return currentOperation();
 }
 
-DragOperation TileDropController::dragUpdated()
+DragOperation TileDropController::dragUpdated(bool moveAllowed)
 {
+    m_moveAllowed = moveAllowed;
     if (hoverExpandAllowed() && m_clock.isRunning()) {
         const double delay = m_options.hoverDelay ? m_options.hoverDelay() : 1.0;
         if (m_clock.reached(delay)) {
@@ -66,7 +68,7 @@ void TileDropController::dragExited()
     m_clock.stop();
 }
 
-bool TileDropController::dropped(const QMimeData* mime)
+bool TileDropController::dropped(const DragOffer& drag)
 {
     // The drop ends the hover as leaving does; a drop made before the delay would otherwise leave the line showing.
     setHovered(false);
@@ -76,7 +78,7 @@ bool TileDropController::dropped(const QMimeData* mime)
         return false;
     // Files that vanished since the drag entered leave an empty payload; the service still gets the drop, which
     // ends the drag's menus and panel whatever it carried, and refuses it.
-    return m_service->dropFiles(DropPayload::read(mime, m_options.modifiers));
+    return m_service->dropFiles(DropPayload::read(drag, m_options.modifiers));
 }
 
 void TileDropController::setHovered(bool on)

@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QMimeData;
 class QWidget;
 
 // Where a tile's subfolder menu opens: the tile's drop area in the coordinates of the window that shows it.
@@ -44,13 +43,13 @@ public:
     void setMenuAnchor(std::function<std::optional<TileMenuAnchor>()> anchor) { m_anchor = std::move(anchor); }
 
     // A drag entered: the tile shows hovered, the hover clock starts when allowed. Answers the operation to offer.
-    DragOperation dragEntered() override;
+    DragOperation dragEntered(bool moveAllowed) override;
     // A drag update (an event, or a rest tick while the pointer rests). Opens the menu once the delay has passed.
-    DragOperation dragUpdated() override;
+    DragOperation dragUpdated(bool moveAllowed) override;
     // The drag left.
     void dragExited() override;
     // The drop: hands the payload to the service when drops are allowed. Answers whether the service took it.
-    bool dropped(const QMimeData* mime) override;
+    bool dropped(const DragOffer& drag) override;
 
     bool hovered() const { return m_hovered; }
     bool isHoverExpandActivating() const { return m_activating; }
@@ -73,4 +72,6 @@ private:
     std::function<std::optional<TileMenuAnchor>()> m_anchor;
     bool m_hovered = false;
     bool m_activating = false;
+    // What the drag's last event said; the rest ticks go by it.
+    bool m_moveAllowed = true;
 };

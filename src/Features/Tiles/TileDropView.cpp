@@ -62,7 +62,8 @@ void TileDropView::mouseMoveEvent(QMouseEvent* event)
         return;
     m_pointerInside = inside;
     if (inside) {
-        m_controller->dragEntered();
+        // A press-and-drag carries nothing to drop: only its hover counts.
+        m_controller->dragEntered(true);
         m_pressDragHover = true;
     } else {
         m_controller->dragExited();

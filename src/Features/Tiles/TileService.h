@@ -15,8 +15,8 @@ public:
     virtual ~TileService() = default;
 
     // The operation to offer while a drag is over the tile, asked on entry and at every update with Alt as it is
-    // held now.
-    virtual DragOperation dragOperation(bool altHeld) const = 0;
+    // held now and with whether the drag's source allows a move.
+    virtual DragOperation dragOperation(bool altHeld, bool moveAllowed) const = 0;
     // Performs a drop. Answers whether the files were handed over (to a transfer, a shelf, a script); the frame
     // accepts the drop only then and refuses it otherwise.
     virtual bool dropFiles(const DropPayload& payload) = 0;

@@ -261,7 +261,7 @@ void TileGrid::dropEvent(QDropEvent* event)
         if (parseUuid(text))
             content.tileId = text;
     }
-    content.folders = localDirectoryUrls(mime);
+    content.folders = localDirectoryUrls(DragOffer::of(event));
     const bool handled = !content.tileId.isEmpty() || !content.folders.isEmpty();
     m_cells->drop(*cell, content);
     if (handled) {

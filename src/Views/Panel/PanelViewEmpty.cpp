@@ -69,7 +69,7 @@ void DragHandlerView::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }
 
-DragOperation DragHandlerView::dragEntered()
+DragOperation DragHandlerView::dragEntered(bool)
 {
     if (m_entered)
         m_entered();
@@ -82,9 +82,9 @@ void DragHandlerView::dragExited()
         m_exited();
 }
 
-bool DragHandlerView::dropped(const QMimeData* mime)
+bool DragHandlerView::dropped(const DragOffer& drag)
 {
-    const QList<QUrl> folders = localDirectoryUrls(mime);
+    const QList<QUrl> folders = localDirectoryUrls(drag);
     if (m_perform)
         m_perform(folders);
     return !folders.isEmpty();

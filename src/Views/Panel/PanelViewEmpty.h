@@ -37,10 +37,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    DragOperation dragEntered() override;
-    DragOperation dragUpdated() override { return DragOperation::copy; }
+    DragOperation dragEntered(bool moveAllowed) override;
+    DragOperation dragUpdated(bool) override { return DragOperation::copy; }
     void dragExited() override;
-    bool dropped(const QMimeData* mime) override;
+    bool dropped(const DragOffer& drag) override;
 
     std::function<void()> m_entered;
     std::function<void()> m_exited;

@@ -3,6 +3,7 @@
 #include "Core/Interaction/DropPayload.h"
 #include "Core/Interaction/FolderReveal.h"
 #include "Core/Interaction/HoverClock.h"
+#include "Core/Interaction/RefusedDrags.h"
 #include "Platform/DefaultsStore.h"
 #include "Services/Sandbox.h"
 #include "fakes/FakeInteraction.h"
@@ -10,6 +11,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(DropAction, ConvertsAtTheQtBoundary)
 {
@@ -27,22 +31,27 @@ TEST(DropAction, ConvertsAtTheQtBoundary)
         EXPECT_EQ(fromQtDropAction(other), DragOperation::copy) << other;
 }
 
-TEST(DropAction, CopyOrMoveRuleBySettingAndAlt)
+TEST(DropAction, CopyOrMoveRuleBySettingAndAltMovesOnlyWhatTheSourceAllowsToMove)
 {
     struct Case {
         SettingDefaultAction setting;
         bool alt;
+        bool moveAllowed;
         DragOperation expected;
     };
     const Case cases[] = {
-        {SettingDefaultAction::move, false, DragOperation::move},
-        {SettingDefaultAction::move, true, DragOperation::copy},
-        {SettingDefaultAction::copy, false, DragOperation::copy},
-        {SettingDefaultAction::copy, true, DragOperation::move},
+        {SettingDefaultAction::move, false, true, DragOperation::move},
+        {SettingDefaultAction::move, true, true, DragOperation::copy},
+        {SettingDefaultAction::copy, false, true, DragOperation::copy},
+        {SettingDefaultAction::copy, true, true, DragOperation::move},
+        {SettingDefaultAction::move, false, false, DragOperation::copy},
+        {SettingDefaultAction::move, true, false, DragOperation::copy},
+        {SettingDefaultAction::copy, false, false, DragOperation::copy},
+        {SettingDefaultAction::copy, true, false, DragOperation::copy},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dropOperation(c.alt, c.setting), c.expected)
-            << "setting " << static_cast<int>(c.setting) << " alt " << c.alt;
+        EXPECT_EQ(dropOperation(c.alt, c.setting, c.moveAllowed), c.expected)
+            << "setting " << static_cast<int>(c.setting) << " alt " << c.alt << " move allowed " << c.moveAllowed;
 }
 
 TEST(DropAction, SourceHearsCopyWheneverItAllowsOneAndNeverAnActionItDoesNotOffer)
@@ -87,10 +96,10 @@ TEST_F(DropPayloadTest, KeepsOnlyLocalAbsoluteExistingUrlsInOrder)
         QUrl(QStringLiteral("file://otherhost") + dir.filePath(QStringLiteral("a file.txt"))),
         local(QStringLiteral("a file.txt")),
     });
-    EXPECT_EQ(localFileUrls(&mime),
+    EXPECT_EQ(localFileUrls({&mime}),
               (QList<QUrl>{local(QStringLiteral("Folder")), local(QStringLiteral("a file.txt"))}));
-    EXPECT_EQ(localDirectoryUrls(&mime), (QList<QUrl>{local(QStringLiteral("Folder/"))}));
-    EXPECT_TRUE(offersLocalFiles(&mime));
+    EXPECT_EQ(localDirectoryUrls({&mime}), (QList<QUrl>{local(QStringLiteral("Folder/"))}));
+    EXPECT_TRUE(offersLocalFiles({&mime}));
 }
 
 TEST_F(DropPayloadTest, TextOnlyOrForeignUrlsOfferNothing)
@@ -101,9 +110,77 @@ TEST_F(DropPayloadTest, TextOnlyOrForeignUrlsOfferNothing)
     foreign.setUrls({QUrl(QStringLiteral("https://example.org/x"))});
     for (const QMimeData* mime : {static_cast<const QMimeData*>(&text), static_cast<const QMimeData*>(&foreign),
                                   static_cast<const QMimeData*>(nullptr)}) {
-        EXPECT_FALSE(offersLocalFiles(mime));
-        EXPECT_TRUE(DropPayload::read(mime, [] { return Qt::KeyboardModifiers(); }).urls.isEmpty());
+        EXPECT_FALSE(offersLocalFiles({mime}));
+        EXPECT_TRUE(DropPayload::read({mime}, [] { return Qt::KeyboardModifiers(); }).urls.isEmpty());
     }
+}
+
+// Qt fills a drag's URLs from a browser's link ("text/x-moz-url") too: another program's drag gives files only when
+// its source announced a file list, and a drag of the program's own or a paste goes by its data.
+TEST_F(DropPayloadTest, AnotherProgramsDragGivesFilesOnlyWhenItAnnouncedAFileList)
+{
+    ScopedFakePlatform fakes;
+    QMimeData mime;
+    mime.setUrls({local(QStringLiteral("a file.txt"))});
+    const auto readOffer = [&](Qt::DropActions possible) {
+        QDropEvent event(QPointF(1, 1), possible, &mime, Qt::LeftButton, Qt::NoModifier);
+        return DragOffer::of(&event);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool files;
+    };
+    const Case cases[] = {
+        {"a browser's link",
+         [&] {
+             fakes.incomingDrags->enter({"text/x-moz-url", "text/plain"});
+         },
+         false},
+        {"archive members",
+         [&] {
+             fakes.incomingDrags->enter({"XdndDirectSave0", "text/plain"});
+         },
+         false},
+        {"a file manager's files",
+         [&] {
+             fakes.incomingDrags->enter({"x-special/gnome-copied-files", "text/uri-list"});
+         },
+         true},
+        {"no drag announced", [&] { fakes.incomingDrags->leave(); }, true},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        const DragOffer drag = readOffer(Qt::CopyAction | Qt::MoveAction);
+        EXPECT_EQ(drag.announcesFiles, c.files) << c.what;
+        EXPECT_EQ(offersLocalFiles(drag), c.files) << c.what;
+        EXPECT_EQ(DropPayload::read(drag, {}).urls.size(), c.files ? 1 : 0) << c.what;
+    }
+    EXPECT_TRUE(readOffer(Qt::CopyAction | Qt::MoveAction).moveAllowed);
+    const DragOffer copyOnly = readOffer(Qt::CopyAction);
+    EXPECT_FALSE(copyOnly.moveAllowed);
+    EXPECT_FALSE(DropPayload::read(copyOnly, {}).moveAllowed);
+}
+
+TEST(RefusedDrags, NamesWhatADragWithoutLocalFilesCarried)
+{
+    struct Case {
+        QStringList formats;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"XdndDirectSave0", "text/plain", "application/octet-stream"}, "archive members (direct save)"},
+        {{"text/x-moz-url", "text/uri-list", "text/html", "text/plain"}, "a web link"},
+        {{"_NETSCAPE_URL", "UTF8_STRING"}, "a web link"},
+        {{"text/uri-list"}, "addresses of no existing local file"},
+        {{"image/png", "text/html"}, "an image"},
+        {{"text/plain;charset=utf-8", "UTF8_STRING"}, "text"},
+        {{"UTF8_STRING"}, "text"},
+        {{"application/x-special"}, "data"},
+        {{}, "data"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refusedDragContents(c.formats), QString::fromLatin1(c.expected)) << c.formats.join(' ').toStdString();
 }
 
 TEST_F(DropPayloadTest, ReadsAltFromTheLiveModifiers)
@@ -111,11 +188,11 @@ TEST_F(DropPayloadTest, ReadsAltFromTheLiveModifiers)
     QMimeData mime;
     mime.setUrls({local(QStringLiteral("a file.txt"))});
     Qt::KeyboardModifiers held = Qt::AltModifier | Qt::ShiftModifier;
-    const DropPayload withAlt = DropPayload::read(&mime, [&] { return held; });
+    const DropPayload withAlt = DropPayload::read({&mime}, [&] { return held; });
     EXPECT_TRUE(withAlt.altHeld);
     EXPECT_EQ(withAlt.urls, QList<QUrl>{local(QStringLiteral("a file.txt"))});
     held = Qt::ControlModifier;
-    EXPECT_FALSE(DropPayload::read(&mime, [&] { return held; }).altHeld);
+    EXPECT_FALSE(DropPayload::read({&mime}, [&] { return held; }).altHeld);
 }
 
 TEST(HoverClock, CountsFromStartAndComparesWithTheDelay)

@@ -6,6 +6,7 @@
 #include "Root/AppStateFixture.h"
 #include "fakes/FakeInteraction.h"
 #include "fakes/FakeTileService.h"
+#include "support/LogLines.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -54,7 +55,7 @@ protected:
     template <typename Event>
     std::pair<bool, Qt::DropAction> send(const QMimeData& mime)
     {
-        Event event(QPoint(40, 40), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        Event event(QPoint(40, 40), possible, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(frame.get(), &event);
         return {event.isAccepted(), event.dropAction()};
     }
@@ -79,6 +80,8 @@ protected:
     std::shared_ptr<FakeTileService> service;
     FakeClock clock;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // What the drag's source allows.
+    Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<TileTemplateView> frame;
 };
@@ -108,7 +111,8 @@ TEST_F(TileFrameTest, AsksTheServiceWithAltAsHeldNowAndTellsTheSourceCopy)
         const auto [accepted, action] = move(files);
         EXPECT_TRUE(accepted);
         EXPECT_EQ(action, Qt::CopyAction); // whatever the tile does, the source never hears "move"
-        EXPECT_EQ(frame->dropController()->dragUpdated(), c.operation) << static_cast<int>(c.setting) << " " << c.held;
+        EXPECT_EQ(frame->dropController()->dragUpdated(true), c.operation)
+            << static_cast<int>(c.setting) << " " << c.held;
         leave();
     }
 
@@ -117,6 +121,65 @@ TEST_F(TileFrameTest, AsksTheServiceWithAltAsHeldNowAndTellsTheSourceCopy)
     QCoreApplication::sendEvent(frame.get(), &moveOnly);
     EXPECT_EQ(moveOnly.dropAction(), Qt::MoveAction);
     leave();
+}
+
+// What the tile offers while a copy-only source hovers is what its drop does: a copy, with Alt or without.
+TEST_F(TileFrameTest, ASourceThatAllowsOnlyCopyingIsOfferedAndHandedACopy)
+{
+    makeFrame();
+    service->defaultAction = SettingDefaultAction::move;
+    possible = Qt::CopyAction;
+    for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        modifiers = held;
+        EXPECT_TRUE(enter(files).first);
+        EXPECT_EQ(move(files).second, Qt::CopyAction);
+        EXPECT_EQ(service->offered, DragOperation::copy) << held;
+        service->offered.reset();
+        clock.advance(100); // a rest tick goes by what the last event said
+        EXPECT_EQ(service->offered, DragOperation::copy) << held;
+        const auto [accepted, action] = drop(files);
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(action, Qt::CopyAction);
+        ASSERT_FALSE(service->drops.isEmpty());
+        EXPECT_FALSE(service->drops.last().moveAllowed);
+    }
+    possible = Qt::CopyAction | Qt::MoveAction;
+    enter(files);
+    drop(files);
+    EXPECT_TRUE(service->drops.last().moveAllowed);
+}
+
+// A browser's link or an archive's members come without a file list, however Qt presents them: the tile refuses the
+// drag as it refuses text, and the log tells once per drag what it carried.
+TEST_F(TileFrameTest, ADragThatAnnouncedNoFileListIsRefusedAndToldOfOncePerDrag)
+{
+    makeFrame();
+    LogStore::shared().clear();
+    const QString refused = QStringLiteral("Refused a drag without local files");
+    fakes.incomingDrags->enter({"text/x-moz-url", "text/plain"});
+    EXPECT_FALSE(enter(files).first) << "Qt lists the link's address as a URL, yet the drag offers no file";
+    EXPECT_FALSE(move(files).first);
+    leave();
+    EXPECT_FALSE(enter(files).first); // another tile of the same drag
+    EXPECT_FALSE(drop(files).first);
+    EXPECT_TRUE(service->drops.isEmpty());
+    ASSERT_EQ(logMessages().filter(refused).size(), 1) << logMessages().join('\n').toStdString();
+    EXPECT_TRUE(logMessages().filter(refused)[0].startsWith(
+        refused + QStringLiteral(": it carried a web link (text/x-moz-url, text/plain).")));
+
+    fakes.incomingDrags->enter({"XdndDirectSave0", "text/plain"});
+    EXPECT_FALSE(enter(files).first);
+    fakes.incomingDrags->leave();
+    EXPECT_FALSE(enter(text).first);
+    ASSERT_EQ(logMessages().filter(refused).size(), 3);
+    EXPECT_TRUE(logMessages().filter(refused)[1].contains("archive members (direct save)"));
+    EXPECT_TRUE(logMessages().filter(refused)[2].contains("carried text (text/plain)"));
+
+    fakes.incomingDrags->enter({"text/uri-list", "text/plain"});
+    EXPECT_TRUE(enter(files).first);
+    EXPECT_TRUE(drop(files).first);
+    EXPECT_EQ(service->drops.size(), 1);
+    EXPECT_EQ(logMessages().filter(refused).size(), 3);
 }
 
 TEST_F(TileFrameTest, DropReadsAltAtTheDropAndAnswersCopy)
@@ -214,7 +277,7 @@ TEST_F(TileFrameTest, KindsThatDoNotExpandRunNoClock)
     service->fixedOperation = DragOperation::move;
     modifiers = Qt::AltModifier;
     EXPECT_TRUE(enter(files).first);
-    EXPECT_EQ(frame->dropController()->dragUpdated(), DragOperation::move);
+    EXPECT_EQ(frame->dropController()->dragUpdated(true), DragOperation::move);
     EXPECT_TRUE(frame->hovered());
     EXPECT_FALSE(frame->isHoverExpandActivating());
     EXPECT_FALSE(frame->dropController()->hoverClock().isRunning());

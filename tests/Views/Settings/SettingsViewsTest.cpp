@@ -105,7 +105,7 @@ TEST_F(SettingsFixture, AnEmptyStoreShowsEveryDefaultAndWritesNothing)
     EXPECT_EQ(comboText("positionLeft"), QStringLiteral("Top"));
     EXPECT_EQ(comboText("positionRight"), QStringLiteral("None"));
     EXPECT_EQ(comboText("defaultAction"), QStringLiteral("Move"));
-    EXPECT_EQ(comboText("showActionPanelUsing"), QStringLiteral("Control key"));
+    EXPECT_EQ(comboText("showActionPanelUsing"), QStringLiteral("Off"));
     EXPECT_TRUE(find<QCheckBox>("playSounds")->isChecked());
     EXPECT_TRUE(find<QCheckBox>("showSubdirectories")->isChecked());
     EXPECT_EQ(find<QLabel>("delayLabel")->text(), QStringLiteral("1 s"));
@@ -129,6 +129,35 @@ TEST_F(SettingsFixture, AnEmptyStoreShowsEveryDefaultAndWritesNothing)
     EXPECT_TRUE(posts.isEmpty());
     EXPECT_TRUE(controlOpaque.isEmpty());
     EXPECT_TRUE(appearances.isEmpty());
+}
+
+// The drag watcher opens the action panel only for a stored 1: the window shows "Off" for everything else, a key
+// never stored among them, and a choice stores the number the watcher reads.
+TEST_F(SettingsFixture, TheActionPanelKeyShowsWhatTheDragWatcherActsOn)
+{
+    struct Case {
+        std::optional<QVariant> stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Off"},
+        {QVariant(0), "Off"},
+        {QVariant(1), "Control key"},
+        {QVariant(7), "Off"},
+    };
+    for (const Case& c : cases) {
+        if (c.stored)
+            store->setValue(Settings::showActionPanelUsing.name(), *c.stored);
+        else
+            store->remove(Settings::showActionPanelUsing.name());
+        open();
+        EXPECT_EQ(comboText("showActionPanelUsing"), QString::fromLatin1(c.shown))
+            << (c.stored ? c.stored->toInt() : -1);
+    }
+    choose("showActionPanelUsing", QStringLiteral("Control key"));
+    EXPECT_EQ(store->integerValue(Settings::showActionPanelUsing.name()), 1);
+    choose("showActionPanelUsing", QStringLiteral("Off"));
+    EXPECT_EQ(store->integerValue(Settings::showActionPanelUsing.name()), 0);
 }
 
 TEST_F(SettingsFixture, TheDefaultActionHelpNamesTheModifierKeyOfThisDesktop)

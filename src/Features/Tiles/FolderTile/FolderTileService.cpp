@@ -27,9 +27,9 @@ FolderTileService::FolderTileService(FolderTilePtr folderTile, AppState* appStat
 {
 }
 
-DragOperation FolderTileService::dragOperation(bool altHeld) const
+DragOperation FolderTileService::dragOperation(bool altHeld, bool moveAllowed) const
 {
-    return dropOperation(altHeld, Settings::defaultAction.read());
+    return dropOperation(altHeld, Settings::defaultAction.read(), moveAllowed);
 }
 
 namespace {
@@ -62,7 +62,8 @@ bool FolderTileService::dropFiles(const QUrl& destination, const DropPayload& pa
 {
     bool handedOver = false;
     if (!payload.urls.isEmpty() && m_appState) {
-        const DragOperation operation = dropOperation(payload.altHeld, Settings::defaultAction.read());
+        const DragOperation operation =
+            dropOperation(payload.altHeld, Settings::defaultAction.read(), payload.moveAllowed);
         StartedTransfer started =
             m_appState->transferJobs()->startTransfer(payload.urls, destination, m_folderTile->id(), operation,
                                                       TransferWorkerValidationType::Size, TransferPlacement::front);

@@ -27,8 +27,8 @@ public:
 
     FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks = standardEnvironment());
 
-    // Move when Alt is held XOR the "defaultAction" setting says move; copy otherwise.
-    DragOperation dragOperation(bool altHeld) const override;
+    // Move when Alt is held XOR the "defaultAction" setting says move, and the source allows a move; copy otherwise.
+    DragOperation dragOperation(bool altHeld, bool moveAllowed) const override;
     // Inside the access of the folder's bookmark: hands the files over into the tile's own folder. Without a
     // bookmark that gives access nothing is handed over: the tile flashes its failure and one warning names the
     // folder and why it cannot be reached.

@@ -74,7 +74,7 @@ QString printedPathList(const QStringList& paths)
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-DragOperation ScriptTileService::dragOperation(bool) const
+DragOperation ScriptTileService::dragOperation(bool, bool) const
 {
     return DragOperation::copy;
 }

@@ -15,7 +15,7 @@ public:
 
     // Copy, whatever the keys and the setting: the script only gets the files' paths, and a source told "move" may
     // delete its files once the drop is over.
-    DragOperation dragOperation(bool altHeld) const override;
+    DragOperation dragOperation(bool altHeld, bool moveAllowed) const override;
     // Inside the access of the script's bookmark, starts the script with the dropped files. Answers whether it
     // started; without a bookmark, without files or when the launch fails nothing is handed over. Without a bookmark
     // that gives access, the tile flashes its failure and one warning names the script and why it cannot be reached.

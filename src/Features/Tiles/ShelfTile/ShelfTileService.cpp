@@ -8,7 +8,7 @@ ShelfTileService::ShelfTileService(ShelfTilePtr shelfTile, AppState* appState)
 {
 }
 
-DragOperation ShelfTileService::dragOperation(bool) const
+DragOperation ShelfTileService::dragOperation(bool, bool) const
 {
     return DragOperation::copy;
 }

@@ -14,7 +14,7 @@ public:
 
     // Copy, whatever the keys and the setting: the shelf only keeps references, and a source told "move" may
     // delete its files once the drop is over.
-    DragOperation dragOperation(bool altHeld) const override;
+    DragOperation dragOperation(bool altHeld, bool moveAllowed) const override;
     // Adds the dropped files the shelf does not hold yet, in drop order, and raises the duplicate warning when some
     // were there already. Answers whether the shelf now holds the dropped files (nothing to park, no data model or a
     // shelf that is no longer in it: false).

@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -74,20 +75,41 @@ protected:
     int hides = 0;
 };
 
-TEST_F(FolderTileServiceTest, OperationByTheSettingAndAlt)
+TEST_F(FolderTileServiceTest, OperationByTheSettingAndAltAndWhatTheSourceAllows)
 {
     struct Case {
         SettingDefaultAction setting;
         bool alt;
+        bool moveAllowed;
         DragOperation expected;
     };
-    for (const Case& c : {Case{SettingDefaultAction::move, false, DragOperation::move},
-                          Case{SettingDefaultAction::move, true, DragOperation::copy},
-                          Case{SettingDefaultAction::copy, false, DragOperation::copy},
-                          Case{SettingDefaultAction::copy, true, DragOperation::move}}) {
+    for (const Case& c : {Case{SettingDefaultAction::move, false, true, DragOperation::move},
+                          Case{SettingDefaultAction::move, true, true, DragOperation::copy},
+                          Case{SettingDefaultAction::copy, false, true, DragOperation::copy},
+                          Case{SettingDefaultAction::copy, true, true, DragOperation::move},
+                          Case{SettingDefaultAction::move, false, false, DragOperation::copy},
+                          Case{SettingDefaultAction::copy, true, false, DragOperation::copy}}) {
         Settings::defaultAction.write(c.setting);
-        EXPECT_EQ(service().dragOperation(c.alt), c.expected);
+        EXPECT_EQ(service().dragOperation(c.alt, c.moveAllowed), c.expected);
     }
+}
+
+// A source that allows only copying (a GTK program offering XdndActionCopy alone) keeps its file, whatever the
+// setting and Alt say: the drop copies, as the hover said it would.
+TEST_F(FolderTileServiceTest, ADropFromASourceThatAllowsOnlyCopyingCopies)
+{
+    Sandbox::shared().storeBookmark(folderUrl("fav"));
+    QSignalSpy success(record.data(), &FolderTile::flashSuccessChanged);
+    const QUrl source = file("kept.txt", "original");
+    QMimeData mime;
+    mime.setUrls({source});
+    QDropEvent event(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    const DropPayload payload = DropPayload::read(DragOffer::of(&event), [] { return Qt::KeyboardModifiers(); });
+    EXPECT_EQ(service().dragOperation(payload.altHeld, payload.moveAllowed), DragOperation::copy);
+    ASSERT_TRUE(service().dropFiles(payload));
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 1; }));
+    EXPECT_TRUE(QFile::exists(path("fav/kept.txt")));
+    EXPECT_TRUE(QFile::exists(path("kept.txt"))) << "the setting says move, but the source allows only a copy";
 }
 
 TEST_F(FolderTileServiceTest, AFolderThatCannotBeReachedRefusesTheDropVisiblyAndTransfersNothing)
@@ -277,7 +299,7 @@ TEST_F(FolderTileServiceTest, AFileDroppedOnTheRowOfAFolderNamedInLatin1IsCopied
     ASSERT_NE(row, listing.items.end());
     QMimeData mime; // as a file manager offers it: the name's bytes percent-encoded
     mime.setData("text/uri-list", "file://" + source.toPercentEncoding("/") + "\r\n");
-    const DropPayload payload = DropPayload::read(&mime, [] { return Qt::AltModifier; });
+    const DropPayload payload = DropPayload::read({&mime}, [] { return Qt::AltModifier; });
     ASSERT_EQ(payload.urls.size(), 1);
     EXPECT_TRUE(payload.urls[0].toString(QUrl::FullyEncoded).endsWith("/r%E9sum%E9.txt"));
 

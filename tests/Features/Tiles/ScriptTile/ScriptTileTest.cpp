@@ -215,8 +215,8 @@ TEST_F(ScriptTileTest, OffersCopyWhateverTheKeys)
 {
     // The script only reads the files: a source told "move" could delete them once the drop is over.
     ScriptTileService service(record);
-    EXPECT_EQ(service.dragOperation(false), DragOperation::copy);
-    EXPECT_EQ(service.dragOperation(true), DragOperation::copy);
+    EXPECT_EQ(service.dragOperation(false, true), DragOperation::copy);
+    EXPECT_EQ(service.dragOperation(true, true), DragOperation::copy);
 }
 
 TEST_F(ScriptTileTest, RendererDrawsTheRecordsTileAndNothingWithoutOne)

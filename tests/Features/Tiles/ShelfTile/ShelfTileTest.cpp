@@ -96,8 +96,8 @@ protected:
 TEST_F(ShelfTileTest, DropParksNewFilesInOrderAndFlagsDuplicates)
 {
     ShelfTileService service(shelf, state.get());
-    EXPECT_EQ(service.dragOperation(false), DragOperation::copy);
-    EXPECT_EQ(service.dragOperation(true), DragOperation::copy);
+    EXPECT_EQ(service.dragOperation(false, true), DragOperation::copy);
+    EXPECT_EQ(service.dragOperation(true, true), DragOperation::copy);
 
     const QList<QUrl> first = files({"a.txt", "b.txt"});
     EXPECT_TRUE(service.dropFiles(DropPayload{first, false}));

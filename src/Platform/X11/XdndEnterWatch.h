@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/IncomingDrags.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+struct xcb_connection_t;
+
+// Reads, on Qt's own connection, the XDND messages that other programs' drags send to this program's windows: an
+// XdndEnter names the source's window and its types, the first three in the message itself or, when it sets bit 0 of
+// its second item, all of them in the source window's XdndTypeList. The drag is over once an XdndLeave comes, or
+// once the toolkit has handled its XdndDrop.
+class XdndEnterWatch : public IncomingDrags, public QAbstractNativeEventFilter {
+public:
+    // Installs the watch on the application when it runs on X11; null elsewhere.
+    static std::shared_ptr<XdndEnterWatch> install();
+    ~XdndEnterWatch() override;
+
+    std::optional<Announcement> current() const override { return m_current; }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    explicit XdndEnterWatch(xcb_connection_t* connection);
+    quint32 internAtom(const char* name);
+    QString atomName(quint32 atom);
+    QStringList announcedTypes(quint32 source, bool typeList, const quint32* inlineTypes);
+
+    xcb_connection_t* m_connection;
+    quint32 m_enter = 0;
+    quint32 m_leave = 0;
+    quint32 m_drop = 0;
+    quint32 m_typeList = 0;
+    quint64 m_serial = 0;
+    std::optional<Announcement> m_current;
+    QHash<quint32, QString> m_names;
+    // Ends the drag once the toolkit has handled its drop; goes with the watch.
+    QObject m_afterDrop;
+};
