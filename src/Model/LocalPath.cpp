@@ -71,6 +71,9 @@ void appendUtf8(QByteArray& out, char32_t c)
 
 QString pathFromBytes(QByteArrayView bytes)
 {
+    // Most paths are ASCII, which is its own text.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), bytes.size());
     // Nearly every name is UTF-8: Qt's decoder then gives the same text, without a replacement character (unless the
     // name holds one, which the careful way below keeps too). A leading byte-order mark is left to that way as well.
     if (!bytes.startsWith("\xef\xbb\xbf")) {

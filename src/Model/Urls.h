@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -16,12 +17,12 @@ inline QString absoluteString(const QUrl& url)
     return url.toString(QUrl::FullyEncoded);
 }
 
-// The absolute string of a local path's file URL, as absoluteString(localFileUrl(path)) gives it
-// ("file:///home/u/My%20Docs"), made without building a URL: a transfer writes two for every file. The path's bytes
-// (pathBytes()) are what is encoded, so a name that is not UTF-8 keeps its bytes.
-inline QString fileUrlText(const QString& localPath)
+namespace UrlText {
+
+// `prefix` as it stands followed by `path` percent-encoded as a file URL's path encodes it: the bytes of the path
+// (pathBytes()) that a URL's path keeps stay, every other byte is written as "%XX".
+inline QString withEncodedPath(QStringView prefix, const QString& path)
 {
-    // The bytes a URL's path keeps as they are; every other byte of the path is written as "%XX".
     static constexpr auto kPlain = [] {
         std::array<bool, 256> plain{};
         for (int b = 0; b < 128; ++b)
@@ -31,25 +32,60 @@ inline QString fileUrlText(const QString& localPath)
         return plain;
     }();
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const QByteArray bytes = pathBytes(localPath);
-    qsizetype length = 7;
-    for (const char c : bytes)
-        length += kPlain[static_cast<unsigned char>(c)] ? 1 : 3;
+    // A path of ASCII characters is its own bytes: encoded straight from its text (a transfer writes many).
+    const QStringView text(path);
+    qsizetype length = prefix.size();
+    bool ascii = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            ascii = false;
+            break;
+        }
+        length += kPlain[u] ? 1 : 3;
+    }
+    const QByteArray bytes = ascii ? QByteArray() : pathBytes(path);
+    if (!ascii) {
+        length = prefix.size();
+        for (const char c : bytes)
+            length += kPlain[static_cast<unsigned char>(c)] ? 1 : 3;
+    }
     QString out(length, Qt::Uninitialized);
-    QChar* at = out.data();
-    for (const char c : std::string_view("file://"))
-        *at++ = QLatin1Char(c);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
+    QChar* at = std::copy(prefix.begin(), prefix.end(), out.data());
+    const auto put = [&at](unsigned char b) {
         if (kPlain[b]) {
-            *at++ = QLatin1Char(c);
+            *at++ = QLatin1Char(static_cast<char>(b));
         } else {
             *at++ = QLatin1Char('%');
             *at++ = QLatin1Char(kHex[b >> 4]);
             *at++ = QLatin1Char(kHex[b & 0xF]);
         }
+    };
+    if (ascii) {
+        for (const QChar c : text)
+            put(static_cast<unsigned char>(c.unicode()));
+    } else {
+        for (const char c : bytes)
+            put(static_cast<unsigned char>(c));
     }
     return out;
+}
+
+} // namespace UrlText
+
+// The absolute string of a local path's file URL, as absoluteString(localFileUrl(path)) gives it
+// ("file:///home/u/My%20Docs"), made without building a URL: a transfer writes two for every file. The path's bytes
+// (pathBytes()) are what is encoded, so a name that is not UTF-8 keeps its bytes.
+inline QString fileUrlText(const QString& localPath)
+{
+    return UrlText::withEncodedPath(u"file://", localPath);
+}
+
+// fileUrlText(folder + relativePath), given `folderText` = fileUrlText(folder) of a folder path ending in "/": the
+// items of one folder share its text, encoded once.
+inline QString fileUrlText(const QString& folderText, const QString& relativePath)
+{
+    return UrlText::withEncodedPath(folderText, relativePath);
 }
 
 // A folder's URL: the local path with a trailing "/" (as folder URLs are everywhere in the program).

@@ -21,23 +21,10 @@ using namespace TransferPaths;
 
 namespace {
 
-// A renamed file as its progress shows it: all its bytes done at once.
-struct MovedFile {
-    int index;
-    QString name;
-    qint64 size;
-};
-
 // The change that shows renamed files done, for the job's GUI thread.
 std::function<void()> showMoved(TransferSink* job, std::vector<MovedFile> files)
 {
-    return [job, files = std::move(files)] {
-        for (const MovedFile& f : files) {
-            job->beginFile(f.index, f.name);
-            job->applyChunk(f.index, f.size, 0, 0);
-            job->endFile(f.index, 0);
-        }
-    };
+    return [job, files = std::move(files)] { job->applyMoved(files); };
 }
 
 } // namespace
@@ -78,16 +65,34 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
     }
 
     handOverWindows();
+    // The source was spelled clean, so its items' relative paths are clean too: each goes below the clean
+    // destination folder as it stands.
+    QString folder = QDir::cleanPath(m_state.destinationFolder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString folderText = fileUrlText(folder);
+    // Each item's path is that of the folder holding the source followed by its relative path.
+    QString base = parentPath(QDir::cleanPath(source));
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    const QString baseText = fileUrlText(base);
     std::vector<MovedFile> progress;
+    progress.reserve(static_cast<std::size_t>(range.end - range.first));
     for (int i = range.first; i < range.end; ++i) {
-        Pending p = prepare(items[i]);
-        if (S_ISDIR(p.ownMode)) {
-            p.entry.copyResult = CopyResult::done(); // as a folder made at the destination
+        const GatheredItem& item = items[i];
+        TransferReportEntry entry;
+        entry.name = lastComponent(item.path);
+        const bool below = item.path.size() == base.size() + item.relativePath.size() && item.path.startsWith(base)
+                           && item.path.endsWith(item.relativePath);
+        entry.sourcePath = below ? fileUrlText(baseText, item.relativePath) : fileUrlText(item.path);
+        entry.destPath = fileUrlText(folderText, item.relativePath);
+        if (S_ISDIR(item.mode)) {
+            entry.copyResult = CopyResult::done(); // as a folder made at the destination
         } else {
-            recordMoved(p);
-            progress.push_back({p.item->index, p.entry.name, p.item->size});
+            recordMoved(entry);
+            progress.push_back({item.index, entry.name, item.size});
         }
-        m_report->entries.append(std::move(p.entry));
+        m_report->entries.append(std::move(entry));
     }
     post(showMoved(m_job, std::move(progress)));
     return true;
@@ -128,7 +133,7 @@ bool TransferRun::moveByRename(Pending& p)
     if (!moved.ok())
         return false;
     m_written.insert({p.item->device, p.item->inode});
-    recordMoved(p);
+    recordMoved(p.entry);
     post(showMoved(m_job, {{p.item->index, p.entry.name, p.item->size}}));
     m_report->entries.append(std::move(p.entry));
     return true;
@@ -207,13 +212,13 @@ void TransferRun::moveLinkAcross(Pending& p)
     m_report->entries.append(std::move(p.entry));
 }
 
-void TransferRun::recordMoved(Pending& p)
+void TransferRun::recordMoved(TransferReportEntry& entry) const
 {
     // The very file under its new name: nothing to check it against but itself.
-    p.entry.copyResult = CopyResult::done();
-    p.entry.validationType = m_state.validation;
-    p.entry.validationResult = true;
-    p.entry.removed = true;
+    entry.copyResult = CopyResult::done();
+    entry.validationType = m_state.validation;
+    entry.validationResult = true;
+    entry.removed = true;
 }
 
 std::optional<QString> TransferRun::replaceRefusal(const QByteArray& path, const struct stat& there) const

@@ -2,6 +2,8 @@
 
 #include "Services/Logger.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kMarkNone = QStringLiteral("\u2734\uFE0F");
@@ -74,58 +76,71 @@ QString TransferReportSource::description() const
 
 namespace {
 
-// Appends `text` as a field of `width` characters: cut when longer, padded with spaces when shorter.
-void appendField(QString& out, QStringView text, int width)
-{
-    const qsizetype start = out.size();
-    out.append(text);
-    out.resize(start + width, QLatin1Char(' '));
-}
+// Writes a line of fixed-width fields into a text of the line's own size.
+class FieldWriter {
+public:
+    explicit FieldWriter(QChar* at) : m_at(at) {}
 
-// Appends a path as a field of 50 characters, its start replaced by "..." when longer.
-void appendPathField(QString& out, const QString& path)
-{
-    if (path.size() <= 50) {
-        appendField(out, path, 50);
-        return;
+    // `text` as a field of `width` units: cut when longer, padded with spaces when shorter.
+    void field(QStringView text, qsizetype width)
+    {
+        const qsizetype n = std::min(text.size(), width);
+        std::copy_n(text.data(), n, m_at);
+        std::fill_n(m_at + n, width - n, QChar(u' '));
+        m_at += width;
     }
-    out.append(QLatin1String("..."));
-    out.append(QStringView(path).right(47));
-}
+    // Two texts one after the other as one field of `width` units.
+    void field(QStringView first, QStringView second, qsizetype width)
+    {
+        const qsizetype n = std::min(first.size(), width);
+        std::copy_n(first.data(), n, m_at);
+        m_at += n;
+        field(second, width - n);
+    }
+    // A path as a field of 50 units, its start replaced by "..." when longer.
+    void path(QStringView text)
+    {
+        if (text.size() <= 50)
+            field(text, 50);
+        else
+            field(u"...", text.right(47), 50);
+    }
+    QChar* end() const { return m_at; }
+
+private:
+    QChar* m_at;
+};
 
 } // namespace
 
-// Built in one buffer of the line's own size: the report of a job with many small files formats one such line per
-// file, and the log keeps them.
+// Written straight into a text of the line's own size: the report of a job with many small files formats one such
+// line per file, and the log keeps them.
 QString TransferReportEntry::description() const
 {
     constexpr qsizetype kFieldsWidth = 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5;
     const QString kind = caseName(type);
-    QString out;
-    out.reserve(kind.size() + kFieldsWidth);
-    out.append(kind);
-    out.append(QLatin1Char(' '));
-    appendField(out, name, 40);
-    appendPathField(out, sourcePath);
-    appendPathField(out, destPath);
-    const qsizetype markStart = out.size();
+    QString out(kind.size() + kFieldsWidth, Qt::Uninitialized);
+    FieldWriter line(out.data());
+    line.field(kind, u" ", kind.size() + 1);
+    line.field(name, 40);
+    line.path(sourcePath);
+    line.path(destPath);
     switch (copyResult.kind()) {
     case CopyResult::Kind::None:
-        out.append(kMarkNone);
+        line.field(kMarkNone, 20);
         break;
     case CopyResult::Kind::Done:
-        out.append(kMarkDone);
+        line.field(kMarkDone, 20);
         break;
     case CopyResult::Kind::Error:
-        out.append(kMarkError);
-        out.append(copyResult.message());
+        line.field(kMarkError, copyResult.message(), 20);
         break;
     }
-    out.resize(markStart + 20, QLatin1Char(' '));
-    appendField(out, rawValue(validationType), 6);
-    appendField(out, validationResult ? kMarkDone : kMarkError, 3);
-    appendField(out, error, 40);
-    appendField(out, removed ? QStringLiteral("Yes") : QStringLiteral("No"), 5);
+    line.field(rawValue(validationType), 6);
+    line.field(validationResult ? kMarkDone : kMarkError, 3);
+    line.field(error, 40);
+    line.field(removed ? QStringView(u"Yes", 3) : QStringView(u"No", 2), 5);
+    Q_ASSERT(line.end() == out.data() + out.size());
     return out;
 }
 

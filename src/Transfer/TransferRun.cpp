@@ -64,7 +64,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             validSources.append(source);
     }
 
-    const Gathered gathered = gatherSources(validSources, standardizedDestination);
+    Gathered gathered = gatherSources(validSources, standardizedDestination);
     if (gathered.items.isEmpty()) {
         recordGatherErrors(gathered.errors);
         m_report->dump();
@@ -91,13 +91,22 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     makeEmptyFolders(gathered.emptyFolders);
     transferSources(gathered);
 
-    m_report->dump();
-    bool success = m_state.success();
-    if (success && m_state.move) {
+    // What the end needs of the items: the folders of each moved source still there, to remove once emptied. The
+    // rest goes before the report is written out, whose lines take its room.
+    QList<std::pair<QUrl, QStringList>> emptied;
+    if (m_state.move && m_state.success()) {
         for (const SourceRange& range : gathered.ranges) {
             if (isFolder(localPath(range.url), false))
-                success = removeEmptiedFolders(gathered.items, range.first, range.end, range.url) && success;
+                emptied.append({range.url, foldersOf(gathered.items, range.first, range.end)});
         }
+    }
+    gathered = {};
+
+    m_report->dump();
+    bool success = m_state.success();
+    if (success) {
+        for (const auto& [source, folders] : emptied)
+            success = removeEmptiedFolders(folders, source) && success;
     }
     const TransferWorkerResult result = success ? TransferWorkerResult::Done : TransferWorkerResult::Error;
     return finishJob(result, result != TransferWorkerResult::Done);
@@ -396,14 +405,25 @@ int TransferRun::removeItem(const QUrl& url)
     return error;
 }
 
+// The folders among the items from `first` to `end`, in gathering order.
+QStringList TransferRun::foldersOf(const QList<GatheredItem>& items, int first, int end)
+{
+    QStringList out;
+    for (int i = first; i < end; ++i) {
+        if (S_ISDIR(items[i].mode))
+            out.append(items[i].path);
+    }
+    return out;
+}
+
 // False when the moved source itself could not be removed for another reason than what it still holds.
-bool TransferRun::removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source)
+bool TransferRun::removeEmptiedFolders(const QStringList& folders, const QUrl& source)
 {
     // Deepest first: gathering lists a folder before what it holds, so the reverse order empties children first.
     // rmdir() removes only an empty folder: whatever was not moved stays where it is.
-    for (int i = end - 1; i >= first; --i) {
-        if (isFolder(items[i].path, false))
-            removeItem(items[i].url());
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
+        if (isFolder(*it, false))
+            removeItem(localFileUrl(*it));
     }
     if (!isFolder(localPath(source), false))
         return true;

@@ -193,7 +193,8 @@ private:
     void removeSource(Pending& p);
     // Why a moved item's source must stay although its copy is done (empty: it may go).
     QString reasonToKeep(const Pending& p) const;
-    bool removeEmptiedFolders(const QList<GatheredItem>& items, int first, int end, const QUrl& source);
+    static QStringList foldersOf(const QList<GatheredItem>& items, int first, int end);
+    bool removeEmptiedFolders(const QStringList& folders, const QUrl& source);
 
     // Moves by renaming (TransferRename.cpp). A move within one file system renames: nothing is copied, so nothing
     // can be lost, and the report, counters and progress read as for a copy whose source was removed.
@@ -210,8 +211,8 @@ private:
     // Moves a dropped link that cannot be renamed: a link with the same target at the destination, then the dropped
     // one removed. Records the item.
     void moveLinkAcross(Pending& p);
-    // Records a renamed item: its entry (copied, checked, removed) and its bytes done at once.
-    void recordMoved(Pending& p);
+    // Records a renamed item's entry: copied, checked, removed.
+    void recordMoved(TransferReportEntry& entry) const;
     // Why the entry at `path` (described by `there`) must not be replaced by the item: the user may not write it.
     std::optional<QString> replaceRefusal(const QByteArray& path, const struct stat& there) const;
 

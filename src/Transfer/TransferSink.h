@@ -5,6 +5,15 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
+// A file moved by renaming, as its progress shows it: all its bytes done at once.
+struct MovedFile {
+    int index;
+    QString name;
+    qint64 size;
+};
+
 // What a run tells its job. Called on the GUI thread only, through the job's publisher, in the order the run posted.
 class TransferSink {
 public:
@@ -16,6 +25,9 @@ public:
     virtual void applyChunk(int index, qint64 bytes, double speed, double speedMBs) = 0;
     // Item `index` is complete; `speed` is its average in bytes per second.
     virtual void endFile(int index, double speed) = 0;
+    // Renamed files, in item order: each begun, all its bytes done and ended at speed 0, as beginFile(), applyChunk()
+    // and endFile() would show it.
+    virtual void applyMoved(const std::vector<MovedFile>& files) = 0;
     // The run has ended with `result`; `raiseError` sets the application's transfer error flag.
     virtual void applyFinish(TransferWorkerResult result, bool raiseError) = 0;
 

@@ -138,6 +138,27 @@ void TransferWorker::endFile(int index, double speed)
     Q_EMIT changed();
 }
 
+// A folder renamed whole hands over all its files at once: one change for all of them (items come in ascending
+// order, so each goes in at the end of the maps).
+void TransferWorker::applyMoved(const std::vector<MovedFile>& files)
+{
+    if (files.empty())
+        return;
+    for (const MovedFile& f : files) {
+        m_filesInProgressNames.insert(m_filesInProgressNames.cend(), f.index, f.name);
+        m_filesInProgressBytes.insert(m_filesInProgressBytes.cend(), f.index, f.size);
+        m_filesInProgressSpeed.insert(m_filesInProgressSpeed.cend(), f.index, 0.0);
+        m_filesInProgressSpeedMBs.insert(m_filesInProgressSpeedMBs.cend(), f.index, 0.0);
+        m_totalProgressBytes += f.size;
+    }
+    m_totalProgressPercent =
+        m_totalSize > 0 ? static_cast<double>(m_totalProgressBytes) / static_cast<double>(m_totalSize) : 0.0;
+    m_totalTransferSpeed = 0;
+    m_totalTransferSpeedMBs = 0;
+    Q_EMIT progressChanged();
+    Q_EMIT changed();
+}
+
 void TransferWorker::applyFinish(TransferWorkerResult result, bool raiseError)
 {
     releaseFinishedRecords();

@@ -101,6 +101,7 @@ private:
     void beginFile(int index, const QString& name) override;
     void applyChunk(int index, qint64 bytes, double speed, double speedMBs) override;
     void endFile(int index, double speed) override;
+    void applyMoved(const std::vector<MovedFile>& files) override;
     void applyFinish(TransferWorkerResult result, bool raiseError) override;
     void setResult(TransferWorkerResult result);
     void releaseFinishedRecords();

@@ -14,7 +14,11 @@ TEST(Urls, FileUrlTextIsTheUrlsOwnAbsoluteString)
         QString::fromUtf8("/\xc3\xbc\xe2\x82\xac/\xf0\x9f\x93\x81 folder"),
         QString("/ctl") + QChar(0x01) + QChar(0x7f) + "/tab\tnew\nline",
     };
-    for (const QString& path : paths)
+    for (const QString& path : paths) {
         EXPECT_EQ(fileUrlText(path).toStdString(),
                   QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toStdString());
+        // Made from the text of the folder that holds it, the same text.
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), path.size() - 2);
+        EXPECT_EQ(fileUrlText(fileUrlText(path.left(slash + 1)), path.mid(slash + 1)), fileUrlText(path)) << slash;
+    }
 }
