@@ -69,6 +69,7 @@ class PrintingDropFinishReports : public DropFinishReports {
 public:
     explicit PrintingDropFinishReports(std::shared_ptr<DropFinishReports> real) : m_real(std::move(real)) {}
     void dragStarting() override { m_real->dragStarting(); }
+    void droppedInside() override { m_real->droppedInside(); }
     void awaitLastDrop(QObject* context, std::function<void(bool failed)> done) override
     {
         m_real->awaitLastDrop(context, [done = std::move(done)](bool failed) {

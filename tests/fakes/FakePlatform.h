@@ -176,6 +176,7 @@ public:
 class FakeDropFinishReports : public DropFinishReports {
 public:
     void dragStarting() override { ++dragsStarting; }
+    void droppedInside() override {}
     void awaitLastDrop(QObject* context, std::function<void(bool failed)> done) override
     {
         if (reportAtOnce) {

@@ -27,6 +27,7 @@ public:
     ~XdndFinishWatch() override;
 
     void dragStarting() override { m_lastTarget = 0; }
+    void droppedInside() override { m_lastTarget = 0; }
     void awaitLastDrop(QObject* context, std::function<void(bool failed)> done) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -30,6 +30,10 @@ void QtDragLauncher::start(DragRequest request, std::function<void(Qt::DropActio
         m_requestGuard = platform().dragRequestGuards->install([this] { return m_newest.data(); });
     const Qt::DropAction result = drag->exec(request.supportedActions, request.defaultAction);
     m_running = nullptr;
+    // Qt keeps the drag's target only when a widget of this program took the drop.
+    if (drag->target())
+        if (const std::shared_ptr<DropFinishReports> reports = platform().dropFinishReports)
+            reports->droppedInside();
     // After a drop on another program the drag returns before that program has fetched the data, which the window
     // system layer serves from this drag: a dropped drag stays a while (the layer may delete it sooner, once the
     // target reports it is done). Deleting it at once would hand the target an empty drop.

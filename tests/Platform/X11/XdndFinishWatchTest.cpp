@@ -99,18 +99,22 @@ TEST_F(XdndFinishWatchTest, ADropFailsWhenItsTargetSaysSoOrOwesAFinishAndSendsNo
         bool answered; // an XdndStatus came from the target
         quint32 version;
         bool throughProxy;
+        bool droppedInside; // the drag crossed the target, then ended on a window of this program
         Finish finish;
         bool failed;
     };
     const Case cases[] = {
-        {"a target of version 5 that took the drop", true, 5, false, Finish::succeeded, false},
-        {"a target of version 5 that could not take it", true, 5, false, Finish::failed, true},
-        {"a target of version 5 that never finishes (it never got the data)", true, 5, false, Finish::none, true},
-        {"the same, announced through its proxy window", true, 5, true, Finish::none, true},
-        {"a target of version 4, which never reports a result", true, 4, false, Finish::none, false},
-        {"a target of version 4 finishing with the flag undefined then", true, 4, false, Finish::failed, false},
-        {"a window that announces no version", true, 0, false, Finish::none, false},
-        {"no target of another program", false, 5, false, Finish::none, false},
+        {"a target of version 5 that took the drop", true, 5, false, false, Finish::succeeded, false},
+        {"a target of version 5 that could not take it", true, 5, false, false, Finish::failed, true},
+        {"a target of version 5 that never finishes (it never got the data)", true, 5, false, false, Finish::none,
+         true},
+        {"the same, announced through its proxy window", true, 5, true, false, Finish::none, true},
+        {"a target of version 4, which never reports a result", true, 4, false, false, Finish::none, false},
+        {"a target of version 4 finishing with the flag undefined then", true, 4, false, false, Finish::failed, false},
+        {"a window that announces no version", true, 0, false, false, Finish::none, false},
+        {"no target of another program", false, 5, false, false, Finish::none, false},
+        {"a target of version 5 crossed on the way to a window of this program", true, 5, false, true, Finish::none,
+         false},
     };
     for (const Case& c : cases) {
         XdndFinishWatch watch(connection, 50);
@@ -118,6 +122,8 @@ TEST_F(XdndFinishWatchTest, ADropFailsWhenItsTargetSaysSoOrOwesAFinishAndSendsNo
         watch.dragStarting();
         if (c.answered)
             receive(watch, "XdndStatus", target, 1);
+        if (c.droppedInside)
+            watch.droppedInside();
         std::optional<bool> failed;
         QObject context;
         watch.awaitLastDrop(&context, [&failed](bool f) { failed = f; });
