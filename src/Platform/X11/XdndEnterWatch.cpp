@@ -1,19 +1,16 @@
 #include "Platform/X11/XdndEnterWatch.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
 #include <cstdlib>
-#include <cstring>
 
 std::shared_ptr<XdndEnterWatch> XdndEnterWatch::install()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return nullptr;
     std::shared_ptr<XdndEnterWatch> watch(new XdndEnterWatch(connection));
@@ -21,43 +18,12 @@ std::shared_ptr<XdndEnterWatch> XdndEnterWatch::install()
     return watch;
 }
 
-XdndEnterWatch::XdndEnterWatch(xcb_connection_t* connection) : m_connection(connection)
+XdndEnterWatch::XdndEnterWatch(xcb_connection_t* connection) : m_connection(connection), m_atomNames(connection)
 {
-    m_enter = internAtom("XdndEnter");
-    m_leave = internAtom("XdndLeave");
-    m_drop = internAtom("XdndDrop");
-    m_typeList = internAtom("XdndTypeList");
-}
-
-XdndEnterWatch::~XdndEnterWatch()
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeNativeEventFilter(this);
-}
-
-quint32 XdndEnterWatch::internAtom(const char* name)
-{
-    quint32 atom = 0;
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name);
-    if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr)) {
-        atom = reply->atom;
-        std::free(reply);
-    }
-    return atom;
-}
-
-QString XdndEnterWatch::atomName(quint32 atom)
-{
-    if (const auto known = m_names.constFind(atom); known != m_names.constEnd())
-        return *known;
-    QString name;
-    const xcb_get_atom_name_cookie_t cookie = xcb_get_atom_name(m_connection, atom);
-    if (xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(m_connection, cookie, nullptr)) {
-        name = QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-        std::free(reply);
-    }
-    m_names.insert(atom, name);
-    return name;
+    m_enter = internXcbAtom(connection, "XdndEnter");
+    m_leave = internXcbAtom(connection, "XdndLeave");
+    m_drop = internXcbAtom(connection, "XdndDrop");
+    m_typeList = internXcbAtom(connection, "XdndTypeList");
 }
 
 QStringList XdndEnterWatch::announcedTypes(quint32 source, bool typeList, const quint32* inlineTypes)
@@ -82,19 +48,14 @@ QStringList XdndEnterWatch::announcedTypes(quint32 source, bool typeList, const 
     QStringList names;
     for (quint32 atom : atoms)
         if (atom != XCB_ATOM_NONE)
-            names.append(atomName(atom));
+            names.append(m_atomNames(atom));
     return names;
 }
 
 bool XdndEnterWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t" || !message)
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-        return false;
-    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
-    if (client->format != 32)
+    const xcb_client_message_event_t* client = xdndClientMessage(eventType, message);
+    if (!client)
         return false;
     const quint32* data = client->data.data32;
     if (client->type == m_enter) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/IncomingDrags.h"
+#include "Platform/X11/QtXcb.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
@@ -18,15 +19,12 @@ class XdndEnterWatch : public IncomingDrags, public QAbstractNativeEventFilter {
 public:
     // Installs the watch on the application when it runs on X11; null elsewhere.
     static std::shared_ptr<XdndEnterWatch> install();
-    ~XdndEnterWatch() override;
 
     std::optional<Announcement> current() const override { return m_current; }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     explicit XdndEnterWatch(xcb_connection_t* connection);
-    quint32 internAtom(const char* name);
-    QString atomName(quint32 atom);
     QStringList announcedTypes(quint32 source, bool typeList, const quint32* inlineTypes);
 
     xcb_connection_t* m_connection;
@@ -36,7 +34,7 @@ private:
     quint32 m_typeList = 0;
     quint64 m_serial = 0;
     std::optional<Announcement> m_current;
-    QHash<quint32, QString> m_names;
+    XcbAtomNames m_atomNames;
     // Ends the drag once the toolkit has handled its drop; goes with the watch.
     QObject m_afterDrop;
 };

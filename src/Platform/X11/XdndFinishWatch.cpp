@@ -1,20 +1,19 @@
 #include "Platform/X11/XdndFinishWatch.h"
 
+#include "Platform/X11/QtXcb.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <utility>
 
 std::shared_ptr<XdndFinishWatch> XdndFinishWatch::install()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return nullptr;
     std::shared_ptr<XdndFinishWatch> watch(new XdndFinishWatch(connection));
@@ -25,27 +24,10 @@ std::shared_ptr<XdndFinishWatch> XdndFinishWatch::install()
 XdndFinishWatch::XdndFinishWatch(xcb_connection_t* connection, int timeoutMs)
     : m_connection(connection), m_timeoutMs(timeoutMs)
 {
-    m_status = internAtom("XdndStatus");
-    m_finished = internAtom("XdndFinished");
-    m_aware = internAtom("XdndAware");
-    m_proxy = internAtom("XdndProxy");
-}
-
-XdndFinishWatch::~XdndFinishWatch()
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeNativeEventFilter(this);
-}
-
-quint32 XdndFinishWatch::internAtom(const char* name)
-{
-    quint32 atom = 0;
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name);
-    if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr)) {
-        atom = reply->atom;
-        std::free(reply);
-    }
-    return atom;
+    m_status = internXcbAtom(connection, "XdndStatus");
+    m_finished = internXcbAtom(connection, "XdndFinished");
+    m_aware = internXcbAtom(connection, "XdndAware");
+    m_proxy = internXcbAtom(connection, "XdndProxy");
 }
 
 namespace {
@@ -93,13 +75,8 @@ void XdndFinishWatch::awaitLastDrop(QObject* context, std::function<void(bool fa
 
 bool XdndFinishWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t" || !message)
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-        return false;
-    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
-    if (client->format != 32)
+    const xcb_client_message_event_t* client = xdndClientMessage(eventType, message);
+    if (!client)
         return false;
     // Only the target of the running drag answers its positions.
     if (client->type == m_status && client->data.data32[0] != 0)

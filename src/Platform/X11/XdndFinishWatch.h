@@ -24,7 +24,6 @@ public:
     static std::shared_ptr<XdndFinishWatch> install();
     // A watch on `connection` that reads only the messages given to nativeEventFilter(); install() passes it Qt's.
     explicit XdndFinishWatch(xcb_connection_t* connection, int timeoutMs = finishTimeoutMs);
-    ~XdndFinishWatch() override;
 
     void dragStarting() override { m_lastTarget = 0; }
     void droppedInside() override { m_lastTarget = 0; }
@@ -32,7 +31,6 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    quint32 internAtom(const char* name);
     // The XDND version the target window (or the proxy it names) announces; 0 when it announces none.
     quint32 announcedVersion(quint32 window);
 

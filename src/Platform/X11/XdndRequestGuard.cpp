@@ -1,7 +1,6 @@
 #include "Platform/X11/XdndRequestGuard.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMimeData>
 
 #include <xcb/xcb.h>
@@ -42,8 +41,7 @@ bool guardAnswersRequest(quint32 requestTime, quint32 newestServerTime, bool dra
 
 std::unique_ptr<XdndRequestGuard> XdndRequestGuard::install(DataSource data)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return nullptr;
     std::unique_ptr<XdndRequestGuard> guard(new XdndRequestGuard(connection, std::move(data)));
@@ -52,7 +50,7 @@ std::unique_ptr<XdndRequestGuard> XdndRequestGuard::install(DataSource data)
 }
 
 XdndRequestGuard::XdndRequestGuard(xcb_connection_t* connection, DataSource data)
-    : m_connection(connection), m_data(std::move(data))
+    : m_connection(connection), m_data(std::move(data)), m_atomNames(connection)
 {
     static const char selectionName[] = "XdndSelection";
     const xcb_intern_atom_cookie_t atomCookie =
@@ -69,12 +67,6 @@ XdndRequestGuard::XdndRequestGuard(xcb_connection_t* connection, DataSource data
             m_xinputOpcode = reply->major_opcode;
         std::free(reply);
     }
-}
-
-XdndRequestGuard::~XdndRequestGuard()
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeNativeEventFilter(this);
 }
 
 bool XdndRequestGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -105,7 +97,8 @@ bool XdndRequestGuard::nativeEventFilter(const QByteArray& eventType, void* mess
     // Requests with sound stamps are Qt's whatever they ask for: only the others cost a look at the drag's data.
     if (request->time != XCB_CURRENT_TIME && !stampedAfterServerClock(request->time, m_newestServerTime))
         return false;
-    const std::optional<QByteArray> bytes = dragDataForTarget(m_data ? m_data() : nullptr, atomName(request->target));
+    const std::optional<QByteArray> bytes =
+        dragDataForTarget(m_data ? m_data() : nullptr, m_atomNames(request->target));
     if (!guardAnswersRequest(request->time, m_newestServerTime, bytes.has_value()))
         return false;
     answer(*request, bytes);
@@ -144,19 +137,4 @@ void XdndRequestGuard::answer(const xcb_selection_request_event_t& request, cons
     std::memcpy(wire, &notify, sizeof notify);
     xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, wire);
     xcb_flush(m_connection);
-}
-
-QString XdndRequestGuard::atomName(quint32 atom)
-{
-    const auto known = m_atomNames.constFind(atom);
-    if (known != m_atomNames.cend())
-        return *known;
-    QString name;
-    if (xcb_get_atom_name_reply_t* reply =
-            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr)) {
-        name = QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-        std::free(reply);
-    }
-    m_atomNames.insert(atom, name);
-    return name;
 }

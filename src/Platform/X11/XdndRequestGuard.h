@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/DragRequestGuard.h"
+#include "Platform/X11/QtXcb.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -41,7 +42,6 @@ public:
 
     // Installs a guard on the application when it runs on X11; null elsewhere.
     static std::unique_ptr<XdndRequestGuard> install(DataSource data);
-    ~XdndRequestGuard() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -49,14 +49,13 @@ private:
     XdndRequestGuard(xcb_connection_t* connection, DataSource data);
     void noteServerTime(quint32 time);
     void answer(const xcb_selection_request_event_t& request, const std::optional<QByteArray>& bytes);
-    QString atomName(quint32 atom);
 
     xcb_connection_t* m_connection;
     DataSource m_data;
     quint32 m_xdndSelection = 0;
     quint8 m_xinputOpcode = 0;
     quint32 m_newestServerTime = 0;
-    QHash<quint32, QString> m_atomNames;
+    XcbAtomNames m_atomNames;
 };
 
 // Installs an XdndRequestGuard for each drag launcher (none where the program does not run on X11).

@@ -1,6 +1,7 @@
 // When the drop of one of this program's drags counts as taken by its target, from what the target announces and
 // reports (against a real X server: skipped when there is none).
 #include "Platform/X11/XdndFinishWatch.h"
+#include "Platform/X11/QtXcb.h"
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>
@@ -9,8 +10,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -39,16 +38,7 @@ protected:
             xcb_disconnect(connection);
     }
 
-    quint32 atom(const char* name)
-    {
-        quint32 atom = 0;
-        const auto cookie = xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name);
-        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr)) {
-            atom = reply->atom;
-            std::free(reply);
-        }
-        return atom;
-    }
+    quint32 atom(const char* name) { return internXcbAtom(connection, name); }
 
     quint32 window()
     {
