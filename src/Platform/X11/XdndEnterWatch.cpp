@@ -26,12 +26,21 @@ XdndEnterWatch::XdndEnterWatch(xcb_connection_t* connection) : m_connection(conn
     m_typeList = internXcbAtom(connection, "XdndTypeList");
 }
 
-QStringList XdndEnterWatch::announcedTypes(quint32 source, bool typeList, const quint32* inlineTypes)
+std::optional<IncomingDrags::Announcement> XdndEnterWatch::current() const
+{
+    if (!m_entered)
+        return std::nullopt;
+    if (!m_announced || m_announced->serial != m_entered->serial)
+        m_announced = Announcement{m_entered->serial, announcedTypes(*m_entered)};
+    return m_announced;
+}
+
+QStringList XdndEnterWatch::announcedTypes(const Entered& entered) const
 {
     QList<quint32> atoms;
-    if (typeList) {
+    if (entered.typeList) {
         const xcb_get_property_cookie_t cookie =
-            xcb_get_property(m_connection, 0, source, m_typeList, XCB_ATOM_ATOM, 0, 1024);
+            xcb_get_property(m_connection, 0, entered.source, m_typeList, XCB_ATOM_ATOM, 0, 1024);
         if (xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr)) {
             if (reply->format == 32) {
                 const auto* items = static_cast<const quint32*>(xcb_get_property_value(reply));
@@ -42,8 +51,8 @@ QStringList XdndEnterWatch::announcedTypes(quint32 source, bool typeList, const 
             std::free(reply);
         }
     } else {
-        for (int i = 0; i < 3; ++i)
-            atoms.append(inlineTypes[i]);
+        for (const quint32 atom : entered.inlineTypes)
+            atoms.append(atom);
     }
     QStringList names;
     for (quint32 atom : atoms)
@@ -59,14 +68,14 @@ bool XdndEnterWatch::nativeEventFilter(const QByteArray& eventType, void* messag
         return false;
     const quint32* data = client->data.data32;
     if (client->type == m_enter) {
-        m_current = Announcement{++m_serial, announcedTypes(data[0], (data[1] & 1u) != 0, data + 2)};
+        m_entered = Entered{++m_serial, data[0], (data[1] & 1u) != 0, {data[2], data[3], data[4]}};
     } else if (client->type == m_leave) {
-        m_current.reset();
-    } else if (client->type == m_drop && m_current) {
+        m_entered.reset();
+    } else if (client->type == m_drop && m_entered) {
         // The toolkit delivers the drop while it handles this message: the drag ends after that.
-        QTimer::singleShot(0, &m_afterDrop, [this, serial = m_current->serial] {
-            if (m_current && m_current->serial == serial)
-                m_current.reset();
+        QTimer::singleShot(0, &m_afterDrop, [this, serial = m_entered->serial] {
+            if (m_entered && m_entered->serial == serial)
+                m_entered.reset();
         });
     }
     // The toolkit goes on handling every message as ever.
