@@ -144,15 +144,11 @@ void AppState::relayRecordSignals(DataModel* previous, DataModel* current)
 {
     if (previous) {
         disconnect(previous, &DataModel::tilesChanged, this, &AppState::tilesChanged);
-        disconnect(previous, &DataModel::folderTilesChanged, this, &AppState::folderTilesChanged);
-        disconnect(previous, &DataModel::stashTilesChanged, this, &AppState::stashTilesChanged);
-        disconnect(previous, &DataModel::scriptTilesChanged, this, &AppState::scriptTilesChanged);
+        disconnect(previous, &DataModel::recordsChanged, this, &AppState::recordsChanged);
     }
     if (current) {
         connect(current, &DataModel::tilesChanged, this, &AppState::tilesChanged);
-        connect(current, &DataModel::folderTilesChanged, this, &AppState::folderTilesChanged);
-        connect(current, &DataModel::stashTilesChanged, this, &AppState::stashTilesChanged);
-        connect(current, &DataModel::scriptTilesChanged, this, &AppState::scriptTilesChanged);
+        connect(current, &DataModel::recordsChanged, this, &AppState::recordsChanged);
     }
 }
 

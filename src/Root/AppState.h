@@ -126,9 +126,7 @@ Q_SIGNALS:
     // The current data model's record signals, passed on: a view connects to them once and follows every model the
     // state takes.
     void tilesChanged(bool animated);
-    void folderTilesChanged();
-    void stashTilesChanged();
-    void scriptTilesChanged();
+    void recordsChanged(TileType kind);
     void draggingChanged();
     void minimumControlPanelSizeChanged();
     void controlPanelSizeChanged();

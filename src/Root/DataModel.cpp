@@ -28,46 +28,22 @@ void DataModel::setSet(int value)
 
 void DataModel::setTiles(const QList<Tile>& value)
 {
-    const bool same = m_tiles == value; // by id, in order
-    m_tiles = value;
+    const bool same = m_config.tiles == value; // by id, in order
+    m_config.tiles = value;
     if (!same)
         Q_EMIT tilesChanged(false);
 }
 
-void DataModel::setFolderTiles(const QList<FolderTilePtr>& value)
-{
-    m_folderTiles = value;
-    Q_EMIT folderTilesChanged();
-}
-
-void DataModel::setStashTiles(const QList<ShelfTilePtr>& value)
-{
-    m_stashTiles = value;
-    Q_EMIT stashTilesChanged();
-}
-
-void DataModel::setScriptTiles(const QList<ScriptTilePtr>& value)
-{
-    m_scriptTiles = value;
-    Q_EMIT scriptTilesChanged();
-}
-
 void DataModel::load(const TilesConfig& config)
 {
-    setFolderTiles(config.folderTiles);
-    setStashTiles(config.stashTiles);
-    setScriptTiles(config.scriptTiles);
+    TilesConfig::forEachRecordList(
+        [&](auto list, TileType kind, const char*) { setRecords(list, kind, config.*list); });
     setTiles(config.tiles);
-}
-
-TilesConfig DataModel::config() const
-{
-    return TilesConfig{m_folderTiles, m_stashTiles, m_scriptTiles, m_tiles};
 }
 
 void DataModel::save()
 {
-    TilesStorageService::saveTilesConfig(m_set, config());
+    TilesStorageService::saveTilesConfig(m_set, m_config);
 }
 
 void DataModel::finish()
@@ -82,7 +58,7 @@ void DataModel::finish()
 
 Tile* DataModel::findTile(const QString& id)
 {
-    for (Tile& tile : m_tiles)
+    for (Tile& tile : m_config.tiles)
         if (uuidText(tile.id) == id)
             return &tile;
     return nullptr;
@@ -90,9 +66,9 @@ Tile* DataModel::findTile(const QString& id)
 
 bool DataModel::addFilesToShelf(const QString& id, const QList<QUrl>& urls)
 {
-    const auto shelf = std::find_if(m_stashTiles.cbegin(), m_stashTiles.cend(),
+    const auto shelf = std::find_if(m_config.stashTiles.cbegin(), m_config.stashTiles.cend(),
                                     [&](const ShelfTilePtr& r) { return uuidText(r->id()) == id; });
-    if (shelf == m_stashTiles.cend())
+    if (shelf == m_config.stashTiles.cend())
         return true;
     const QList<QUrl> before = (*shelf)->stashedFiles();
     QList<QUrl> added;
@@ -123,7 +99,7 @@ void DataModel::updateTile(const QString& id, bool recalculateSizes, const std::
 TilePosition DataModel::nextFreePosition() const
 {
     qint64 bottom = 0;
-    for (const Tile& tile : m_tiles)
+    for (const Tile& tile : m_config.tiles)
         bottom = std::max(bottom, qint64(tile.position.y) + tile.size.height);
     return TilePosition{0, int(std::min<qint64>(bottom, std::numeric_limits<int>::max()))};
 }
@@ -142,47 +118,53 @@ void DataModel::removeTile(const QUuid& id)
 {
     Logger::log(QStringLiteral("About to remove tile with id %1 (tiles before: %2, folderTiles before: %3")
                     .arg(uuidText(id))
-                    .arg(m_tiles.size())
-                    .arg(m_folderTiles.size()));
-    m_tiles.removeIf([&](const Tile& t) { return t.id == id; });
+                    .arg(m_config.tiles.size())
+                    .arg(m_config.folderTiles.size()));
+    m_config.tiles.removeIf([&](const Tile& t) { return t.id == id; });
     Q_EMIT tilesChanged(false);
-    m_folderTiles.removeIf([&](const FolderTilePtr& r) { return r->tileId() == id; });
-    Q_EMIT folderTilesChanged();
-    m_stashTiles.removeIf([&](const ShelfTilePtr& r) { return r->tileId() == id; });
-    Q_EMIT stashTilesChanged();
-    m_scriptTiles.removeIf([&](const ScriptTilePtr& r) { return r->tileId() == id; });
-    Q_EMIT scriptTilesChanged();
+    TilesConfig::forEachRecordList([&](auto list, TileType kind, const char*) {
+        (m_config.*list).removeIf([&](const auto& r) { return r->tileId() == id; });
+        Q_EMIT recordsChanged(kind);
+    });
     Logger::log(QStringLiteral("Removal done (tiles now: %1, folderTiles now: %2")
-                    .arg(m_tiles.size())
-                    .arg(m_folderTiles.size()));
+                    .arg(m_config.tiles.size())
+                    .arg(m_config.folderTiles.size()));
     finish();
 }
 
 void DataModel::removeAllTiles()
 {
     Logger::log(QStringLiteral("About to remove all tiles (tiles before: %1, folderTiles before: %2")
-                    .arg(m_tiles.size())
-                    .arg(m_folderTiles.size()));
-    m_tiles.clear();
+                    .arg(m_config.tiles.size())
+                    .arg(m_config.folderTiles.size()));
+    m_config.tiles.clear();
     Q_EMIT tilesChanged(false);
-    m_folderTiles.clear();
-    Q_EMIT folderTilesChanged();
-    m_stashTiles.clear();
-    Q_EMIT stashTilesChanged();
-    m_scriptTiles.clear();
-    Q_EMIT scriptTilesChanged();
+    TilesConfig::forEachRecordList([&](auto list, TileType kind, const char*) {
+        (m_config.*list).clear();
+        Q_EMIT recordsChanged(kind);
+    });
     Logger::log(QStringLiteral("Removal done (tiles now: %1, folderTiles now: %2")
-                    .arg(m_tiles.size())
-                    .arg(m_folderTiles.size()));
+                    .arg(m_config.tiles.size())
+                    .arg(m_config.folderTiles.size()));
     finish();
+}
+
+void DataModel::removeRecords(TileType kind, const QUuid& recordId)
+{
+    TilesConfig::forEachRecordList([&](auto list, TileType listKind, const char*) {
+        if (listKind != kind)
+            return;
+        (m_config.*list).removeIf([&](const auto& r) { return r->id() == recordId; });
+        Q_EMIT recordsChanged(kind);
+    });
 }
 
 void DataModel::addShelfTile(int width, int height)
 {
     const Tile tile{TileType::stash, newUuid(), TileSize{width, height}, nextFreePosition(), TileColor::clear};
-    m_stashTiles.append(ShelfTilePtr::create(tile.id, newUuid()));
-    Q_EMIT stashTilesChanged();
-    m_tiles.append(tile);
+    m_config.stashTiles.append(ShelfTilePtr::create(tile.id, newUuid()));
+    Q_EMIT recordsChanged(TileType::stash);
+    m_config.tiles.append(tile);
     Q_EMIT tilesChanged(false);
     finish();
 }
@@ -193,9 +175,9 @@ FolderTilePtr DataModel::appendFolderTile(const QUrl& url, int width, int height
     const Tile tile{TileType::folder, newUuid(), TileSize{width, height}, position, TileColor::clear};
     auto record = FolderTilePtr::create(tile.id, newUuid(), folder);
     Sandbox::shared().storeBookmark(folder);
-    m_folderTiles.append(record);
-    Q_EMIT folderTilesChanged();
-    m_tiles.append(tile);
+    m_config.folderTiles.append(record);
+    Q_EMIT recordsChanged(TileType::folder);
+    m_config.tiles.append(tile);
     Q_EMIT tilesChanged(false);
     return record;
 }

@@ -24,21 +24,31 @@ public:
     int set() const { return m_set; }
     void setSet(int value);
 
-    const QList<Tile>& tiles() const { return m_tiles; }
+    const QList<Tile>& tiles() const { return m_config.tiles; }
     // Silent when the new list holds the same ids in the same order (so a change of sizes, positions or tints
     // alone is stored without notification).
     void setTiles(const QList<Tile>& value);
-    const QList<FolderTilePtr>& folderTiles() const { return m_folderTiles; }
-    void setFolderTiles(const QList<FolderTilePtr>& value);
-    const QList<ShelfTilePtr>& stashTiles() const { return m_stashTiles; }
-    void setStashTiles(const QList<ShelfTilePtr>& value);
-    const QList<ScriptTilePtr>& scriptTiles() const { return m_scriptTiles; }
-    void setScriptTiles(const QList<ScriptTilePtr>& value);
+    // Each kind's records; every assignment notifies recordsChanged(kind).
+    const QList<FolderTilePtr>& folderTiles() const { return m_config.folderTiles; }
+    void setFolderTiles(const QList<FolderTilePtr>& value)
+    {
+        setRecords(&TilesConfig::folderTiles, TileType::folder, value);
+    }
+    const QList<ShelfTilePtr>& stashTiles() const { return m_config.stashTiles; }
+    void setStashTiles(const QList<ShelfTilePtr>& value)
+    {
+        setRecords(&TilesConfig::stashTiles, TileType::stash, value);
+    }
+    const QList<ScriptTilePtr>& scriptTiles() const { return m_config.scriptTiles; }
+    void setScriptTiles(const QList<ScriptTilePtr>& value)
+    {
+        setRecords(&TilesConfig::scriptTiles, TileType::script, value);
+    }
 
-    // Fills the four lists from a stored set (folder, stash, script records, then tiles), each assignment notifying.
+    // Fills the lists from a stored set (the records kind by kind, then the tiles), each assignment notifying.
     void load(const TilesConfig& config);
     // The set as it would be stored now.
-    TilesConfig config() const;
+    const TilesConfig& config() const { return m_config; }
 
     // Writes the whole set under its number.
     void save();
@@ -51,8 +61,10 @@ public:
     // Column 0 of the first row below every tile.
     TilePosition nextFreePosition() const;
     void moveTile(const QString& id, int x, int y);
-    // Removes the tile and its folder, shelf and script records.
+    // Removes the tile and its records of every kind.
     void removeTile(const QUuid& id);
+    // Removes the records of `kind` whose own id (not their tile's) is `recordId`, and notifies; not saved.
+    void removeRecords(TileType kind, const QUuid& recordId);
     // Removes every tile and every record.
     void removeAllTiles();
     void addShelfTile(int width, int height);
@@ -68,19 +80,21 @@ Q_SIGNALS:
     void setChanged(int value);
     // `animated`: the change came from a tile edit the grid shows with a 0.2-second ease-in-out.
     void tilesChanged(bool animated);
-    void folderTilesChanged();
-    void stashTilesChanged();
-    void scriptTilesChanged();
+    // The list of one kind's records was assigned or edited (a record's own fields announce themselves).
+    void recordsChanged(TileType kind);
 
 private:
+    template <typename Records>
+    void setRecords(Records TilesConfig::*list, TileType kind, const Records& value)
+    {
+        m_config.*list = value;
+        Q_EMIT recordsChanged(kind);
+    }
     Tile* findTile(const QString& id);
     // Saves, then (with a host) recomputes the panel sizes.
     void finish();
     FolderTilePtr appendFolderTile(const QUrl& url, int width, int height, const TilePosition& position);
 
     int m_set = 1;
-    QList<Tile> m_tiles;
-    QList<FolderTilePtr> m_folderTiles;
-    QList<ShelfTilePtr> m_stashTiles;
-    QList<ScriptTilePtr> m_scriptTiles;
+    TilesConfig m_config;
 };

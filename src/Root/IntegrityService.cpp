@@ -7,29 +7,20 @@
 
 namespace {
 
-template <typename Record>
-bool namesTile(const QList<QSharedPointer<Record>>& records, const QUuid& tileId)
-{
-    return std::any_of(records.cbegin(), records.cend(), [&](const auto& r) { return r->tileId() == tileId; });
-}
-
-// Drops the records whose tile is gone, one observable change per orphan, and reports the counts.
-template <typename Record>
-void dropOrphans(DataModel& model, const QList<QSharedPointer<Record>>& (DataModel::*get)() const,
-                 void (DataModel::*set)(const QList<QSharedPointer<Record>>&), const QString& noun)
+// Drops the records of one kind whose tile is gone, one observable change per orphan, and reports the counts.
+template <typename Records>
+void dropOrphans(DataModel& model, Records TilesConfig::*list, TileType kind)
 {
     const QList<Tile>& tiles = model.tiles();
-    QList<QSharedPointer<Record>> orphans;
-    for (const auto& record : (model.*get)())
+    const QString noun = rawValue(kind);
+    QList<QUuid> orphans;
+    for (const auto& record : model.config().*list)
         if (std::none_of(tiles.cbegin(), tiles.cend(), [&](const Tile& t) { return t.id == record->tileId(); }))
-            orphans.append(record);
+            orphans.append(record->id());
     Logger::log(QStringLiteral("Found %1 orphaned %2 tiles...").arg(orphans.size()).arg(noun));
-    for (const auto& orphan : orphans) {
-        QList<QSharedPointer<Record>> kept = (model.*get)();
-        kept.removeIf([&](const auto& r) { return r->id() == orphan->id(); });
-        (model.*set)(kept);
-    }
-    Logger::log(QStringLiteral("%1 %2 tiles left.").arg((model.*get)().size()).arg(noun));
+    for (const QUuid& orphan : orphans)
+        model.removeRecords(kind, orphan);
+    Logger::log(QStringLiteral("%1 %2 tiles left.").arg((model.config().*list).size()).arg(noun));
 }
 
 } // namespace
@@ -42,15 +33,12 @@ void IntegrityService::checkIntegrity()
 
     QList<QUuid> orphanedTiles;
     for (const Tile& tile : model->tiles())
-        if (!namesTile(model->folderTiles(), tile.id) && !namesTile(model->stashTiles(), tile.id)
-            && !namesTile(model->scriptTiles(), tile.id))
+        if (!model->config().hasRecordFor(tile.id))
             orphanedTiles.append(tile.id);
     Logger::log(QStringLiteral("Found %1 orphaned tiles...").arg(orphanedTiles.size()));
     for (const QUuid& id : orphanedTiles)
         model->removeTile(id);
     Logger::log(QStringLiteral("%1 tiles left.").arg(model->tiles().size()));
 
-    dropOrphans<FolderTile>(*model, &DataModel::folderTiles, &DataModel::setFolderTiles, QStringLiteral("folder"));
-    dropOrphans<ShelfTile>(*model, &DataModel::stashTiles, &DataModel::setStashTiles, QStringLiteral("stash"));
-    dropOrphans<ScriptTile>(*model, &DataModel::scriptTiles, &DataModel::setScriptTiles, QStringLiteral("script"));
+    TilesConfig::forEachRecordList([&](auto list, TileType kind, const char*) { dropOrphans(*model, list, kind); });
 }

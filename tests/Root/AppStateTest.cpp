@@ -99,20 +99,21 @@ TEST_F(AppStateTest, OnlyTheCurrentModelsRecordChangesArePassedOn)
     state->loadSet(1);
     QPointer<DataModel> first = state->dataModel();
     QSignalSpy tiles(state.get(), &AppState::tilesChanged);
-    QSignalSpy shelves(state.get(), &AppState::stashTilesChanged);
+    QSignalSpy records(state.get(), &AppState::recordsChanged);
     first->addShelfTile(2, 2);
     EXPECT_EQ(tiles.count(), 1);
-    EXPECT_EQ(shelves.count(), 1);
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_EQ(records.first().at(0).value<TileType>(), TileType::stash);
 
     state->loadSet(2);
     tiles.clear();
-    shelves.clear();
+    records.clear();
     first->addShelfTile(2, 2);
     EXPECT_EQ(tiles.count(), 0);
-    EXPECT_EQ(shelves.count(), 0);
+    EXPECT_EQ(records.count(), 0);
     state->dataModel()->addShelfTile(2, 2);
     EXPECT_EQ(tiles.count(), 1);
-    EXPECT_EQ(shelves.count(), 1);
+    EXPECT_EQ(records.count(), 1);
 }
 
 // --- Keyboard focus -------------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class FakeHost : public DataModelHost {
@@ -185,6 +187,36 @@ TEST_F(DataModelTest, RemoveTileTakesTheRecordsOfEveryKind)
     EXPECT_EQ(saved->tiles.size(), 1);
     EXPECT_TRUE(saved->folderTiles.isEmpty());
     EXPECT_TRUE(saved->scriptTiles.isEmpty());
+}
+
+// Every edit of a kind's records announces that kind, and only it; a tile's removal announces every kind.
+TEST_F(DataModelTest, RecordEditsAnnounceTheirKind)
+{
+    using Kinds = QList<TileType>;
+    const Tile folder = addTile(TileType::folder, {1, 1}, {0, 0});
+    struct Case {
+        const char* edit;
+        std::function<void()> run;
+        Kinds announced;
+    };
+    const Case cases[] = {
+        {"folders", [&] { model.setFolderTiles({}); }, {TileType::folder}},
+        {"shelves", [&] { model.setStashTiles({}); }, {TileType::stash}},
+        {"scripts", [&] { model.setScriptTiles({}); }, {TileType::script}},
+        {"add shelf", [&] { model.addShelfTile(1, 1); }, {TileType::stash}},
+        {"add folder", [&] { model.addFolderTile(QUrl("file:///a"), 1, 1, 0, 0, true); }, {TileType::folder}},
+        {"by record id", [&] { model.removeRecords(TileType::script, newUuid()); }, {TileType::script}},
+        {"remove", [&] { model.removeTile(folder.id); }, {TileType::folder, TileType::stash, TileType::script}},
+        {"load", [&] { model.load({}); }, {TileType::folder, TileType::stash, TileType::script}},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy spy(&model, &DataModel::recordsChanged);
+        c.run();
+        Kinds kinds;
+        for (const QList<QVariant>& args : spy)
+            kinds.append(args.at(0).value<TileType>());
+        EXPECT_EQ(kinds, c.announced) << c.edit;
+    }
 }
 
 TEST_F(DataModelTest, RemoveAllLeavesAnEmptySavedSet)

@@ -55,16 +55,25 @@ auto recordDecoder()
     };
 }
 
+QString listKey(TileType kind)
+{
+    return rawValue(kind) + QStringLiteral("Tiles");
+}
+
 } // namespace
+
+bool TilesConfig::hasRecordFor(const QUuid& tileId) const
+{
+    bool found = false;
+    forEachRecordList([&](auto list, TileType, const char*) { found = found || recordForTile(this->*list, tileId); });
+    return found;
+}
 
 QByteArray TilesConfig::encode() const
 {
-    const QJsonObject object{
-        {QStringLiteral("folderTiles"), toArray(folderTiles)},
-        {QStringLiteral("stashTiles"), toArray(stashTiles)},
-        {QStringLiteral("scriptTiles"), toArray(scriptTiles)},
-        {QStringLiteral("tiles"), toArray(tiles)},
-    };
+    QJsonObject object{{QStringLiteral("tiles"), toArray(tiles)}};
+    forEachRecordList(
+        [&](auto list, TileType kind, const char*) { object.insert(listKey(kind), toArray(this->*list)); });
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -86,13 +95,13 @@ std::optional<TilesConfig> TilesConfig::decode(const QByteArray& json, QString* 
     }
     const QJsonObject object = document.object();
     TilesConfig config;
-    const bool ok =
-        readList(object, QStringLiteral("folderTiles"), &config.folderTiles, error, recordDecoder<FolderTile>())
-        && readList(object, QStringLiteral("stashTiles"), &config.stashTiles, error, recordDecoder<ShelfTile>())
-        && readList(object, QStringLiteral("scriptTiles"), &config.scriptTiles, error, recordDecoder<ScriptTile>())
-        && readList(object, QStringLiteral("tiles"), &config.tiles, error,
-                    [](const QJsonValue& v, QString* why) { return Tile::fromJson(v, why); });
-    if (!ok)
+    bool ok = true;
+    forEachRecordList([&](auto list, TileType kind, const char*) {
+        using Record = typename std::remove_reference_t<decltype(config.*list)>::value_type::Type;
+        ok = ok && readList(object, listKey(kind), &(config.*list), error, recordDecoder<Record>());
+    });
+    const auto readTile = [](const QJsonValue& v, QString* why) { return Tile::fromJson(v, why); };
+    if (!ok || !readList(object, QStringLiteral("tiles"), &config.tiles, error, readTile))
         return std::nullopt;
     return config;
 }

@@ -35,6 +35,27 @@ void keepUnreadable(int set, const QVariant& value)
                         .arg(TilesStorageService::key(set), aside));
 }
 
+// The storage log's count of a set: "4 tiles, and 1 folder tiles, and 1 stash tiles, and 1 script tiles".
+QString counted(const TilesConfig& config)
+{
+    QString text = QString::number(config.tiles.size()) + QStringLiteral(" tiles");
+    TilesConfig::forEachRecordList([&](auto list, TileType kind, const char*) {
+        text += QStringLiteral(", and %1 %2 tiles").arg((config.*list).size()).arg(rawValue(kind));
+    });
+    return text;
+}
+
+// What the save log says of a record: its tile's id, and a folder's URL.
+QString logged(const TileRecord& record)
+{
+    return uuidText(record.tileId());
+}
+
+QString logged(const FolderTile& record)
+{
+    return uuidText(record.tileId()) + QStringLiteral(", ") + absoluteString(record.url());
+}
+
 } // namespace
 
 QString TilesStorageService::key(int set)
@@ -76,12 +97,7 @@ std::optional<TilesConfig> TilesStorageService::loadTilesConfig(int set)
         keepUnreadable(set, stored);
         return std::nullopt;
     }
-    STORAGE_LOG(kLoad, QStringLiteral("Loading finished, with %1 tiles, and %2 folder tiles, and %3 stash tiles, and "
-                                      "%4 script tiles")
-                           .arg(config->tiles.size())
-                           .arg(config->folderTiles.size())
-                           .arg(config->stashTiles.size())
-                           .arg(config->scriptTiles.size()));
+    STORAGE_LOG(kLoad, QStringLiteral("Loading finished, with ") + counted(*config));
     return config;
 }
 
@@ -91,19 +107,11 @@ void TilesStorageService::saveTilesConfig(int set, const TilesConfig& config)
     for (const Tile& tile : config.tiles)
         STORAGE_LOG(kSave, QStringLiteral(" t- ") + uuidText(tile.id) + QStringLiteral(", ") + tile.size.description()
                                + QStringLiteral(", ") + rawValue(tile.type));
-    for (const auto& record : config.folderTiles)
-        STORAGE_LOG(kSave, QStringLiteral(" ft- ") + uuidText(record->tileId()) + QStringLiteral(", ")
-                               + absoluteString(record->url()));
-    for (const auto& record : config.stashTiles)
-        STORAGE_LOG(kSave, QStringLiteral(" st- ") + uuidText(record->tileId()));
-    for (const auto& record : config.scriptTiles)
-        STORAGE_LOG(kSave, QStringLiteral(" ct- ") + uuidText(record->tileId()));
-    STORAGE_LOG(kSave, QStringLiteral("About to save %1 tiles, and %2 folder tiles, and %3 stash tiles, and %4 script "
-                                      "tiles")
-                           .arg(config.tiles.size())
-                           .arg(config.folderTiles.size())
-                           .arg(config.stashTiles.size())
-                           .arg(config.scriptTiles.size()));
+    TilesConfig::forEachRecordList([&](auto list, TileType, const char* logTag) {
+        for (const auto& record : config.*list)
+            STORAGE_LOG(kSave, QLatin1Char(' ') + QLatin1String(logTag) + QStringLiteral("- ") + logged(*record));
+    });
+    STORAGE_LOG(kSave, QStringLiteral("About to save ") + counted(config));
     const QString k = key(set);
     STORAGE_LOG(kSave, QStringLiteral("Saving config in user defaults with key ") + k);
 

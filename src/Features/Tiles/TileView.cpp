@@ -15,9 +15,10 @@ TileView::TileView(const Tile& tile, const TileRendererRegistry* registry, AppSt
     setObjectName(QStringLiteral("TileView"));
     if (appState) {
         connect(appState, &AppState::dataModelChanged, this, &TileView::scheduleRebuild);
-        connect(appState, &AppState::folderTilesChanged, this, &TileView::scheduleRebuild);
-        connect(appState, &AppState::stashTilesChanged, this, &TileView::scheduleRebuild);
-        connect(appState, &AppState::scriptTilesChanged, this, &TileView::scheduleRebuild);
+        connect(appState, &AppState::recordsChanged, this, [this](TileType kind) {
+            if (kind == m_tile.type)
+                scheduleRebuild();
+        });
     }
     rebuild();
 }

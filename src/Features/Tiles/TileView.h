@@ -21,8 +21,8 @@ using TileMenuFactory = std::function<std::unique_ptr<QMenu>(const Tile& tile, Q
 // Without a renderer, or when the renderer finds no record, the tile shows nothing and still holds its cells.
 //
 // The kind's widget (and with it the service and flags it captured) is built anew whenever the tile changes, the
-// set on screen is replaced, or the model's folder, shelf or script records change, so it never serves a record that
-// is gone.
+// set on screen is replaced, or the model's records of the tile's kind change, so it never serves a record that is
+// gone.
 class TileView : public QWidget {
     Q_OBJECT
 public:

@@ -73,16 +73,22 @@ protected:
         renderer = std::make_shared<RecordRenderer>();
         registry.registerRenderer(TileType::stash, renderer);
     }
+    // Loads set 1 holding one 2x2 shelf at the top left, and answers its tile.
+    Tile loadOneShelf()
+    {
+        SetBuilder set;
+        const Tile shelf = set.shelf(0, 0, 2, 2);
+        set.store(1);
+        state->loadSet(1);
+        return shelf;
+    }
     TileRendererRegistry registry;
     std::shared_ptr<RecordRenderer> renderer;
 };
 
 TEST_F(TileViewTest, KindsWithoutRendererOrRecordShowNothing)
 {
-    SetBuilder set;
-    const Tile shelf = set.shelf(0, 0, 2, 2);
-    set.store(1);
-    state->loadSet(1);
+    const Tile shelf = loadOneShelf();
 
     Tile welcome = makeTile(2, 0, 2, 2, TileType::welcome);
     TileView empty(welcome, &registry, state.get(), ViewContext::control);
@@ -101,10 +107,7 @@ TEST_F(TileViewTest, KindsWithoutRendererOrRecordShowNothing)
 
 TEST_F(TileViewTest, BuildsAnewWhenTheSetIsReloaded)
 {
-    SetBuilder set;
-    const Tile shelf = set.shelf(0, 0, 2, 2);
-    set.store(1);
-    state->loadSet(1);
+    const Tile shelf = loadOneShelf();
     TileView view(shelf, &registry, state.get(), ViewContext::control);
     ASSERT_NE(view.content(), nullptr);
     const QString before = view.content()->objectName();
@@ -124,4 +127,22 @@ TEST_F(TileViewTest, BuildsAnewWhenTheSetIsReloaded)
     state->dataModel()->setStashTiles({});
     settle();
     EXPECT_EQ(view.content(), nullptr);
+}
+
+// A tile builds anew when the records of its own kind change, not when another kind's do.
+TEST_F(TileViewTest, BuildsAnewOnlyForTheRecordsOfItsKind)
+{
+    const Tile shelf = loadOneShelf();
+    TileView view(shelf, &registry, state.get(), ViewContext::control);
+    settle();
+    DataModel* model = state->dataModel();
+    const std::pair<TileType, bool> cases[] = {
+        {TileType::folder, false}, {TileType::script, false}, {TileType::stash, true}};
+    for (const auto& [kind, rebuilds] : cases) {
+        const int before = renderer->renders;
+        model->removeRecords(kind, newUuid());
+        settle();
+        EXPECT_EQ(renderer->renders > before, rebuilds) << rawValue(kind).toStdString();
+    }
+    ASSERT_NE(view.content(), nullptr);
 }
