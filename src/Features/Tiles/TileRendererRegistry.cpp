@@ -4,6 +4,8 @@
 #include "Features/Tiles/ScriptTile/ScriptTileRenderer.h"
 #include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
 
+#include <QMenu>
+
 void TileRendererRegistry::registerRenderer(TileType type, std::shared_ptr<TileRenderer> renderer)
 {
     if (renderer)
@@ -16,6 +18,18 @@ TileRenderer* TileRendererRegistry::renderer(TileType type) const
 {
     const auto it = m_renderers.find(type);
     return it == m_renderers.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<QMenu> TileRendererRegistry::menuForTile(const Tile& tile, AppState* appState, QWidget* parent) const
+{
+    TileRenderer* kind = renderer(tile.type);
+    if (!kind)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(parent);
+    menu->setObjectName(QStringLiteral("TileContextMenu"));
+    if (!kind->fillMenu(menu.get(), tile, appState))
+        return nullptr;
+    return menu;
 }
 
 void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLauncher)

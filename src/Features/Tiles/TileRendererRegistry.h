@@ -6,8 +6,12 @@
 #include <map>
 #include <memory>
 
-// One renderer per tile kind. Filled once at launch by registerTileRenderers() and handed to the grids; read on the
-// GUI thread only.
+class AppState;
+class QMenu;
+class QWidget;
+
+// One renderer per tile kind: its tile and its context menu. Filled once at launch by registerTileRenderers() and
+// handed to the grids; read on the GUI thread only.
 class TileRendererRegistry {
 public:
     // Stores the renderer of a kind, replacing the one stored before.
@@ -15,6 +19,9 @@ public:
     // The kind's renderer, or null.
     TileRenderer* renderer(TileType type) const;
     int count() const { return static_cast<int>(m_renderers.size()); }
+    // The context menu of `tile`'s kind, named "TileContextMenu", or null when the kind has no renderer or its
+    // renderer fills none (no data model, no record of the kind for the tile).
+    std::unique_ptr<QMenu> menuForTile(const Tile& tile, AppState* appState, QWidget* parent) const;
 
 private:
     std::map<TileType, std::shared_ptr<TileRenderer>> m_renderers;

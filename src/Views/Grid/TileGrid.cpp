@@ -4,17 +4,18 @@
 #include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/DropPayload.h"
 #include "Features/Tiles/TileMetrics.h"
+#include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileView.h"
 #include "Model/Uuid.h"
 #include "Root/AppState.h"
 #include "Services/Logger.h"
 #include "Views/Grid/TileGridDropCells.h"
 #include "Views/Grid/TileGridLayout.h"
-#include "Views/Menus/TileContextMenu.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,8 +66,8 @@ void TileGrid::syncTiles()
 {
     const QList<Tile> current = tiles();
     // Each tile's context menu is its kind's, built from the state when it is asked for.
-    const TileMenuFactory menus = [state = m_appState](const Tile& tile, QWidget* parent) {
-        return TileContextMenu::menuForTile(state, tile, parent);
+    const TileMenuFactory menus = [registry = m_registry, state = m_appState](const Tile& tile, QWidget* parent) {
+        return registry ? registry->menuForTile(tile, state, parent) : nullptr;
     };
     QHash<QUuid, TileView*> kept;
     for (const Tile& tile : current) {

@@ -37,21 +37,6 @@ DataModel* modelOf(const QPointer<AppState>& state)
     return state ? state->dataModel() : nullptr;
 }
 
-// Fills a kind's menu around its own first entry.
-void fillMenu(QMenu* menu, AppState* state, const Tile& tile, const std::function<void()>& addKindEntry)
-{
-    if (state->controlPanelState()->layoutMode()) {
-        menu->addMenu(new TileSizeMenu(state, tile, menu));
-    } else if (addKindEntry) {
-        addKindEntry();
-        menu->addSeparator();
-    }
-    menu->addMenu(new TileColorMenu(state, tile, menu));
-    menu->addSeparator();
-    menu->addAction(TileMenuEntries::remove(state, tile.id, menu));
-    menu->addAction(TileMenuEntries::removeAll(state, menu));
-}
-
 } // namespace
 
 QString TileColorMenu::text(TileColor tint)
@@ -180,61 +165,18 @@ void revealFolderInFileManager(const QUrl& folder)
 
 namespace TileContextMenu {
 
-void fillFolderMenu(QMenu* menu, AppState* state, const Tile& tile, const QUrl& folder)
+void fill(QMenu* menu, AppState* state, const Tile& tile, const std::function<void()>& addKindEntries)
 {
-    fillMenu(menu, state, tile, [menu, folder] { menu->addAction(TileMenuEntries::showInFileManager(folder, menu)); });
-}
-
-void fillShelfMenu(QMenu* menu, AppState* state, const Tile& tile, const QUuid& shelfRecordId)
-{
-    fillMenu(menu, state, tile, [menu, state, shelfRecordId] {
-        menu->addAction(TileMenuEntries::clearShelf(state, shelfRecordId, menu));
-    });
-}
-
-void fillScriptMenu(QMenu* menu, AppState* state, const Tile& tile)
-{
-    fillMenu(menu, state, tile, {});
-}
-
-bool fillMenuForTile(QMenu* menu, AppState* state, const Tile& tile)
-{
-    const DataModel* model = state ? state->dataModel() : nullptr;
-    if (!model)
-        return false;
-    switch (tile.type) {
-    case TileType::folder:
-        if (const auto folder = recordForTile(model->folderTiles(), tile.id)) {
-            fillFolderMenu(menu, state, tile, folder->url());
-            return true;
-        }
-        return false;
-    case TileType::stash:
-        if (const auto shelf = recordForTile(model->stashTiles(), tile.id)) {
-            fillShelfMenu(menu, state, tile, shelf->id());
-            return true;
-        }
-        return false;
-    case TileType::script:
-        if (recordForTile(model->scriptTiles(), tile.id)) {
-            fillScriptMenu(menu, state, tile);
-            return true;
-        }
-        return false;
-    case TileType::welcome:
-    case TileType::external:
-        return false;
+    if (state->controlPanelState()->layoutMode()) {
+        menu->addMenu(new TileSizeMenu(state, tile, menu));
+    } else if (addKindEntries) {
+        addKindEntries();
+        menu->addSeparator();
     }
-    return false;
-}
-
-std::unique_ptr<QMenu> menuForTile(AppState* state, const Tile& tile, QWidget* parent)
-{
-    auto menu = std::make_unique<QMenu>(parent);
-    menu->setObjectName(QStringLiteral("TileContextMenu"));
-    if (!fillMenuForTile(menu.get(), state, tile))
-        return nullptr;
-    return menu;
+    menu->addMenu(new TileColorMenu(state, tile, menu));
+    menu->addSeparator();
+    menu->addAction(TileMenuEntries::remove(state, tile.id, menu));
+    menu->addAction(TileMenuEntries::removeAll(state, menu));
 }
 
 } // namespace TileContextMenu

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <memory>
+#include <functional>
 
 class AppState;
 
@@ -54,16 +54,9 @@ QAction* showInFileManager(const QUrl& folder, QObject* parent);
 // resolves).
 void revealFolderInFileManager(const QUrl& folder);
 
-// The whole context menu of each kind, built when it is about to show: in layout mode the Size menu comes first,
-// otherwise the kind's own first entry ("Show in File Manager" for a folder, "Clear shelf" for a shelf, nothing for
-// a script) and a divider; then Color, a divider, "Remove" and "Remove All...".
+// The whole context menu of a tile, built when it is about to show: in layout mode the Size menu comes first,
+// otherwise the kind's own entries (`addKindEntries`, when given) and a divider; then Color, a divider, "Remove" and
+// "Remove All...". Each kind fills its menu through this from its renderer (TileRenderer::fillMenu).
 namespace TileContextMenu {
-void fillFolderMenu(QMenu* menu, AppState* state, const Tile& tile, const QUrl& folder);
-void fillShelfMenu(QMenu* menu, AppState* state, const Tile& tile, const QUuid& shelfRecordId);
-void fillScriptMenu(QMenu* menu, AppState* state, const Tile& tile);
-// The menu of `tile`'s kind, its record looked up in the data model on screen. Answers false (and adds nothing)
-// when there is no data model or no record of the tile's kind for it.
-bool fillMenuForTile(QMenu* menu, AppState* state, const Tile& tile);
-// The menu of `tile`'s kind, named "TileContextMenu", or null where fillMenuForTile() finds none.
-std::unique_ptr<QMenu> menuForTile(AppState* state, const Tile& tile, QWidget* parent);
+void fill(QMenu* menu, AppState* state, const Tile& tile, const std::function<void()>& addKindEntries = {});
 } // namespace TileContextMenu

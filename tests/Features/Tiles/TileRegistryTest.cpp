@@ -3,6 +3,8 @@
 #include "Features/Tiles/TileView.h"
 #include "Root/AppStateFixture.h"
 
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -145,4 +147,40 @@ TEST_F(TileViewTest, BuildsAnewOnlyForTheRecordsOfItsKind)
         EXPECT_EQ(renderer->renders > before, rebuilds) << rawValue(kind).toStdString();
     }
     ASSERT_NE(view.content(), nullptr);
+}
+
+using TileKindMenuTest = AppStateTest;
+
+// Each kind's registration brings its context menu with the kind's own entry, acting on the tile's record; a tile
+// without a record of its kind, or of a kind that draws nothing, has none.
+TEST_F(TileKindMenuTest, EachKindBringsItsOwnEntry)
+{
+    QTemporaryDir dir;
+    SetBuilder set;
+    const Tile folder = set.folder(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')), 0, 0, 2, 2);
+    const Tile shelf = set.shelf(2, 0, 2, 2);
+    const Tile script = set.script(4, 0);
+    set.store(1);
+    state->loadSet(1);
+    TileRendererRegistry registry;
+    registerTileRenderers(registry);
+    const auto entries = [&](const Tile& tile) {
+        const std::unique_ptr<QMenu> menu = registry.menuForTile(tile, state.get(), nullptr);
+        QStringList texts;
+        for (const QAction* action : menu ? menu->actions() : QList<QAction*>{})
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+
+    const QStringList tail{"Color", "-", "Remove", "Remove All..."};
+    EXPECT_EQ(entries(folder), QStringList({"Show in File Manager", "-"}) + tail);
+    EXPECT_EQ(entries(shelf), QStringList({"Clear shelf", "-"}) + tail);
+    EXPECT_EQ(entries(script), tail);
+    EXPECT_TRUE(entries(makeTile(6, 0, 1, 1, TileType::stash)).isEmpty());
+    EXPECT_TRUE(entries(makeTile(6, 0, 1, 1, TileType::welcome)).isEmpty());
+
+    const ShelfTilePtr record = state->dataModel()->stashTiles().first();
+    record->setStashedFiles({QUrl::fromLocalFile(dir.path())});
+    registry.menuForTile(shelf, state.get(), nullptr)->actions().first()->trigger();
+    EXPECT_TRUE(record->stashedFiles().isEmpty());
 }

@@ -299,6 +299,7 @@ TEST_F(TileGridTest, ActionPanelGridNeitherMovesTilesNorTakesDrops)
 
 TEST_F(TileGridTest, ASecondaryClickOpensTheMenuTheGridGivesForTheTilesKind)
 {
+    registerTileRenderers(registry, &launcher);
     makeGrid({{{0, 0}, {1, 1}}}, false);
     const auto rightClick = [](QWidget* view) {
         QStringList shown;

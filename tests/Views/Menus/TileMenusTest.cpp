@@ -49,30 +49,25 @@ protected:
 
 } // namespace
 
-TEST_F(TileMenusTest, EachKindOpensWithItsOwnEntryOrTheSizeMenuInLayoutMode)
+TEST_F(TileMenusTest, TheKindsEntriesOrTheSizeMenuComeFirst)
 {
-    const QUrl url = QUrl::fromLocalFile(dir.path() + QLatin1Char('/'));
-    const QUuid shelfRecord = state->dataModel()->stashTiles().first()->id();
     const QStringList tail{"Color", "-", "Remove", "Remove All..."};
-    const auto build = [&](int kind) {
+    const auto build = [&](bool kindEntry) {
         auto menu = std::make_unique<QMenu>();
-        if (kind == 0)
-            TileContextMenu::fillFolderMenu(menu.get(), state.get(), folder, url);
-        else if (kind == 1)
-            TileContextMenu::fillShelfMenu(menu.get(), state.get(), shelf, shelfRecord);
-        else
-            TileContextMenu::fillScriptMenu(menu.get(), state.get(), script);
+        std::function<void()> own;
+        if (kindEntry)
+            own = [raw = menu.get()] { raw->addAction(QStringLiteral("Own")); };
+        TileContextMenu::fill(menu.get(), state.get(), script, own);
         return menu;
     };
 
-    EXPECT_EQ(outline(*build(0)), QStringList({"Show in File Manager", "-"}) + tail);
-    EXPECT_EQ(outline(*build(1)), QStringList({"Clear shelf", "-"}) + tail);
-    EXPECT_EQ(outline(*build(2)), tail);
+    EXPECT_EQ(outline(*build(true)), QStringList({"Own", "-"}) + tail);
+    EXPECT_EQ(outline(*build(false)), tail);
 
     state->enterLayoutMode();
-    for (int kind = 0; kind < 3; ++kind)
-        EXPECT_EQ(outline(*build(kind)), QStringList{"Size"} + tail) << kind;
-    const auto menu = build(2);
+    for (const bool kindEntry : {true, false})
+        EXPECT_EQ(outline(*build(kindEntry)), QStringList{"Size"} + tail) << kindEntry;
+    const auto menu = build(false);
     EXPECT_EQ(outline(*entry(*menu, "Size")->menu()),
               QStringList({"Small (1x1)", "Small wide (2x1)", "Standard (2x2)", "Large (4x2)", "Extra Large (4x4)"}));
     EXPECT_EQ(outline(*entry(*menu, "Color")->menu()),
@@ -100,7 +95,7 @@ TEST_F(TileMenusTest, AColourIsSavedWithoutResizingAndASizeIsSavedAndResized)
 TEST_F(TileMenusTest, RemovingTakesOneTileOrAllAtOnce)
 {
     QMenu menu;
-    TileContextMenu::fillScriptMenu(&menu, state.get(), script);
+    TileContextMenu::fill(&menu, state.get(), script);
     entry(menu, "Remove")->trigger();
     EXPECT_EQ(state->dataModel()->tiles().size(), 2);
     EXPECT_TRUE(state->dataModel()->scriptTiles().isEmpty());
@@ -116,14 +111,11 @@ TEST_F(TileMenusTest, ClearShelfFindsTheShelfByItsRecordIdAndSavesNothing)
     const QByteArray stored = sharedDefaults().value(QStringLiteral("tc")).toByteArray();
 
     // The tile's id is not the record's: nothing happens.
-    QMenu byTileId;
-    TileContextMenu::fillShelfMenu(&byTileId, state.get(), shelf, shelf.id);
-    entry(byTileId, "Clear shelf")->trigger();
+    QObject owner;
+    TileMenuEntries::clearShelf(state.get(), shelf.id, &owner)->trigger();
     EXPECT_EQ(record->stashedFiles(), files);
 
-    QMenu menu;
-    TileContextMenu::fillShelfMenu(&menu, state.get(), shelf, record->id());
-    entry(menu, "Clear shelf")->trigger();
+    TileMenuEntries::clearShelf(state.get(), record->id(), &owner)->trigger();
     EXPECT_TRUE(record->stashedFiles().isEmpty());
     EXPECT_EQ(sharedDefaults().value(QStringLiteral("tc")).toByteArray(), stored);
 }
@@ -149,7 +141,7 @@ TEST_F(TileMenusTest, EntriesDoNothingWithoutADataModel)
     bare.setStartBackgroundUpdate(false);
     ASSERT_EQ(bare.dataModel(), nullptr);
     QMenu menu;
-    TileContextMenu::fillScriptMenu(&menu, &bare, script);
+    TileContextMenu::fill(&menu, &bare, script);
     for (const char* text : {"Purple", "Remove", "Remove All..."})
         entry(menu, QString::fromLatin1(text))->trigger();
     AddTileMenu add(&bare);

@@ -6,6 +6,7 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileTemplateView.h"
 #include "Model/Settings.h"
+#include "Views/Menus/TileContextMenu.h"
 
 QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent)
 {
@@ -21,6 +22,17 @@ QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
                                        std::make_shared<FolderTileService>(record, appState), options, content, parent);
     frame->setObjectName(QStringLiteral("FolderTile"));
     return frame;
+}
+
+bool FolderTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)
+{
+    const FolderTilePtr record = modelRecordForTile(appState, &DataModel::folderTiles, tile.id);
+    if (!record)
+        return false;
+    TileContextMenu::fill(menu, appState, tile, [menu, folder = record->url()] {
+        menu->addAction(TileMenuEntries::showInFileManager(folder, menu));
+    });
+    return true;
 }
 
 void registerFolderTileRenderer(TileRendererRegistry& registry)

@@ -4,6 +4,7 @@
 #include "Features/Tiles/ScriptTile/ScriptTileView.h"
 #include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileTemplateView.h"
+#include "Views/Menus/TileContextMenu.h"
 
 QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent)
 {
@@ -15,4 +16,12 @@ QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     auto* frame = new TileTemplateView(tile, tileFrameStateOf(appState), context,
                                        std::make_shared<ScriptTileService>(record), options, content, parent);
     return frame;
+}
+
+bool ScriptTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)
+{
+    if (!modelRecordForTile(appState, &DataModel::scriptTiles, tile.id))
+        return false;
+    TileContextMenu::fill(menu, appState, tile);
+    return true;
 }

@@ -5,11 +5,12 @@
 class DragLauncher;
 
 // Draws a shelf tile (a stash tile): the common frame taking drops (no taps, no subfolder menu) over the shelf's
-// pile, whose files drag out through `launcher`.
+// pile, whose files drag out through `launcher`. The menu's own entry is "Clear shelf".
 class ShelfTileRenderer final : public TileRenderer {
 public:
     explicit ShelfTileRenderer(DragLauncher* launcher) : m_launcher(launcher) {}
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override;
+    bool fillMenu(QMenu* menu, const Tile& tile, AppState* appState) override;
 
 private:
     DragLauncher* m_launcher;
