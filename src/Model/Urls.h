@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 // URL text helpers shared by storage, bookmarks and transfers.
 
@@ -20,9 +21,55 @@ inline QString absoluteString(const QUrl& url)
 namespace UrlText {
 
 // `prefix` as it stands followed by `path` percent-encoded as a file URL's path encodes it: the bytes of the path
-// (pathBytes()) that a URL's path keeps stay, every other byte is written as "%XX".
-inline QString withEncodedPath(QStringView prefix, const QString& path)
-{
+// (pathBytes()) that a URL's path keeps stay, every other byte is written as "%XX". Measured first, then written into
+// room of exactly that size.
+class EncodedPath {
+public:
+    EncodedPath(QStringView prefix, QStringView path) : m_prefix(prefix), m_path(path)
+    {
+        // A path of ASCII characters is its own bytes: encoded straight from its text (a transfer writes many).
+        m_length = prefix.size();
+        for (const QChar c : path) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                m_ascii = false;
+                break;
+            }
+            m_length += kPlain[u] ? 1 : 3;
+        }
+        if (!m_ascii) {
+            m_bytes = pathBytes(path.toString());
+            m_length = prefix.size();
+            for (const char c : std::as_const(m_bytes))
+                m_length += kPlain[static_cast<unsigned char>(c)] ? 1 : 3;
+        }
+    }
+
+    qsizetype length() const { return m_length; }
+
+    // Writes the `length()` units of the text at `at`.
+    void write(QChar* at) const
+    {
+        at = std::copy(m_prefix.begin(), m_prefix.end(), at);
+        const auto put = [&at](unsigned char b) {
+            if (kPlain[b]) {
+                *at++ = QLatin1Char(static_cast<char>(b));
+            } else {
+                *at++ = QLatin1Char('%');
+                *at++ = QLatin1Char(kHex[b >> 4]);
+                *at++ = QLatin1Char(kHex[b & 0xF]);
+            }
+        };
+        if (m_ascii) {
+            for (const QChar c : m_path)
+                put(static_cast<unsigned char>(c.unicode()));
+        } else {
+            for (const char c : m_bytes)
+                put(static_cast<unsigned char>(c));
+        }
+    }
+
+private:
     static constexpr auto kPlain = [] {
         std::array<bool, 256> plain{};
         for (int b = 0; b < 128; ++b)
@@ -32,43 +79,29 @@ inline QString withEncodedPath(QStringView prefix, const QString& path)
         return plain;
     }();
     static constexpr char kHex[] = "0123456789ABCDEF";
-    // A path of ASCII characters is its own bytes: encoded straight from its text (a transfer writes many).
-    const QStringView text(path);
-    qsizetype length = prefix.size();
-    bool ascii = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) {
-            ascii = false;
-            break;
-        }
-        length += kPlain[u] ? 1 : 3;
-    }
-    const QByteArray bytes = ascii ? QByteArray() : pathBytes(path);
-    if (!ascii) {
-        length = prefix.size();
-        for (const char c : bytes)
-            length += kPlain[static_cast<unsigned char>(c)] ? 1 : 3;
-    }
-    QString out(length, Qt::Uninitialized);
-    QChar* at = std::copy(prefix.begin(), prefix.end(), out.data());
-    const auto put = [&at](unsigned char b) {
-        if (kPlain[b]) {
-            *at++ = QLatin1Char(static_cast<char>(b));
-        } else {
-            *at++ = QLatin1Char('%');
-            *at++ = QLatin1Char(kHex[b >> 4]);
-            *at++ = QLatin1Char(kHex[b & 0xF]);
-        }
-    };
-    if (ascii) {
-        for (const QChar c : text)
-            put(static_cast<unsigned char>(c.unicode()));
-    } else {
-        for (const char c : bytes)
-            put(static_cast<unsigned char>(c));
-    }
+
+    QStringView m_prefix;
+    QStringView m_path;
+    qsizetype m_length = 0;
+    bool m_ascii = true;
+    QByteArray m_bytes; // the path's bytes, when it is not ASCII
+};
+
+inline QString withEncodedPath(QStringView prefix, QStringView path)
+{
+    const EncodedPath encoded(prefix, path);
+    QString out(encoded.length(), Qt::Uninitialized);
+    encoded.write(out.data());
     return out;
+}
+
+// As withEncodedPath(), written over `out`, whose room serves the next text too: for texts made only to be read at
+// once, one after another.
+inline void writeEncodedPath(QString& out, QStringView prefix, QStringView path)
+{
+    const EncodedPath encoded(prefix, path);
+    out.resize(encoded.length());
+    encoded.write(out.data());
 }
 
 } // namespace UrlText

@@ -4,6 +4,7 @@
 #include "Platform/FileDescriptors.h"
 #include "Services/Logger.h"
 #include "Transfer/ContentMover.h"
+#include "Transfer/DirectoryWalker.h"
 #include "Transfer/TemporaryFiles.h"
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <fts.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,42 +92,23 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
 
     // Pre-order walk that reads each entry's own attributes and does not walk into links to folders; the dropped
     // folder itself is followed when it is a link.
-    char* roots[] = {const_cast<char*>(rootName.constData()), nullptr};
-    FTS* tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | FTS_COMFOLLOW, nullptr);
-    if (!tree) {
-        note(errors, rootPath, errnoText(errno));
-        return;
-    }
-    const QString rootWithSlash = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
-    while (FTSENT* entry = ::fts_read(tree)) {
-        const QByteArrayView bytes(entry->fts_path, entry->fts_pathlen);
-        const QString path = pathFromBytes(bytes); // every byte kept: a name that is not UTF-8 is copied as it is
-        const QString itemPath = path.startsWith(rootWithSlash) ? path : rootWithSlash + path;
-        if (entry->fts_info == FTS_DP)
-            continue; // the post-order visit of a folder
-        if (entry->fts_level == FTS_ROOTLEVEL) {
-            if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR)
-                note(errors, rootPath, errnoText(entry->fts_errno));
-            continue;
+    DirectoryWalker walker;
+    const int listing = walker.walk(rootName, [&](const DirectoryWalker::Entry& entry) {
+        // Every byte kept: a name that is not UTF-8 is copied as it is.
+        const QString itemPath = pathFromBytes(entry.path);
+        if (!entry.info) {
+            note(errors, itemPath, errnoText(entry.error));
+            return;
         }
-        if (entry->fts_info == FTS_NS || entry->fts_info == FTS_ERR || !entry->fts_statp) {
-            note(errors, itemPath, errnoText(entry->fts_errno ? entry->fts_errno : EIO));
-            continue;
-        }
-        if (S_ISREG(entry->fts_statp->st_mode) && isTemporaryName(QByteArrayView(entry->fts_name, entry->fts_namelen))
-            && TemporaryFiles::contains(QByteArray(entry->fts_path, entry->fts_pathlen)))
-            continue; // a copy of another job under way
-        if (entry->fts_info == FTS_DNR) {
-            // fts hands a folder it cannot list over twice: as a folder, then as unreadable. One item, with its error.
-            if (items.isEmpty() || items.last().path != itemPath)
-                append(url, itemPath, entry->fts_path, *entry->fts_statp, basePrefix, items, totalSize, count);
-            if (errors)
-                errors->append({itemPath, errnoText(entry->fts_errno), items.last().index});
-            continue;
-        }
-        append(url, itemPath, entry->fts_path, *entry->fts_statp, basePrefix, items, totalSize, count);
-    }
-    ::fts_close(tree);
+        if (S_ISREG(entry.info->st_mode) && isTemporaryName(entry.name)
+            && TemporaryFiles::contains(entry.path.toByteArray()))
+            return; // a copy of another job under way
+        append(url, itemPath, entry.path.data(), *entry.info, basePrefix, items, totalSize, count);
+        if (entry.error != 0 && errors) // a folder that cannot be listed: one item, with its error
+            errors->append({itemPath, errnoText(entry.error), items.last().index});
+    });
+    if (listing != 0)
+        note(errors, rootPath, errnoText(listing));
 }
 std::optional<QString> Hasher::sha256(const QUrl& url)
 {

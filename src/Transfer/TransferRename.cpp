@@ -50,6 +50,16 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
     if (!m_state.move || !range.whole || range.first == range.end || m_state.destinationsCanMeet)
         return false;
     const QString source = localPath(range.url);
+    // Each item's path is that of the folder holding the source followed by its relative path.
+    QString base = parentPath(QDir::cleanPath(source));
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    for (int i = range.first; i < range.end; ++i) {
+        const GatheredItem& item = items[i];
+        if (item.path.size() != base.size() + item.relativePath.size() || !item.path.startsWith(base)
+            || !item.path.endsWith(item.relativePath))
+            return false;
+    }
     struct stat own {};
     if (m_ops->lstat(pathBytes(source).constData(), &own).ok() && S_ISDIR(own.st_mode) && m_state.destinationDevice
         && own.st_dev == *m_state.destinationDevice) {
@@ -70,30 +80,28 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
     QString folder = QDir::cleanPath(m_state.destinationFolder);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QString folderText = fileUrlText(folder);
-    // Each item's path is that of the folder holding the source followed by its relative path.
-    QString base = parentPath(QDir::cleanPath(source));
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    const QString baseText = fileUrlText(base);
+    TransferReportRenamedFolder renamed;
+    renamed.position = m_report->entries.size();
+    renamed.sourceFolderText = fileUrlText(base);
+    renamed.destinationFolderText = fileUrlText(folder);
+    renamed.validation = m_state.validation;
+    // The relative paths are copied into the report's one text: the gathered ones go as a whole once the run is
+    // done with them, and their room serves what comes next (the report's lines).
+    qsizetype pathsLength = 0;
+    for (int i = range.first; i < range.end; ++i)
+        pathsLength += items[i].relativePath.size();
+    renamed.relativePaths.reserve(pathsLength);
+    renamed.items.reserve(range.end - range.first);
     std::vector<MovedFile> progress;
     progress.reserve(static_cast<std::size_t>(range.end - range.first));
     for (int i = range.first; i < range.end; ++i) {
         const GatheredItem& item = items[i];
-        TransferReportEntry entry;
-        entry.name = lastComponent(item.path);
-        const bool below = item.path.size() == base.size() + item.relativePath.size() && item.path.startsWith(base)
-                           && item.path.endsWith(item.relativePath);
-        entry.sourcePath = below ? fileUrlText(baseText, item.relativePath) : fileUrlText(item.path);
-        entry.destPath = fileUrlText(folderText, item.relativePath);
-        if (S_ISDIR(item.mode)) {
-            entry.copyResult = CopyResult::done(); // as a folder made at the destination
-        } else {
-            recordMoved(entry);
-            progress.push_back({item.index, entry.name, item.size});
-        }
-        m_report->entries.append(std::move(entry));
+        const bool isFolder = S_ISDIR(item.mode);
+        renamed.append(item.relativePath, isFolder);
+        if (!isFolder)
+            progress.push_back({item.index, lastComponent(item.relativePath), item.size});
     }
+    m_report->renamed.append(std::move(renamed));
     post(showMoved(m_job, std::move(progress)));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Transfer/TransferReport.h"
 
+#include "Model/Urls.h"
 #include "Services/Logger.h"
 
 #include <algorithm>
@@ -111,21 +112,32 @@ private:
     QChar* m_at;
 };
 
-} // namespace
+// The fields of one entry's line, as views of texts held elsewhere.
+struct EntryFields {
+    TransferReportEntryType type;
+    QStringView name;
+    QStringView sourcePath;
+    QStringView destPath;
+    const CopyResult& copyResult;
+    TransferWorkerValidationType validationType;
+    bool validationResult;
+    QStringView error;
+    bool removed;
+};
 
 // Written straight into a text of the line's own size: the report of a job with many small files formats one such
 // line per file, and the log keeps them.
-QString TransferReportEntry::description() const
+QString entryLine(const EntryFields& e)
 {
     constexpr qsizetype kFieldsWidth = 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5;
-    const QString kind = caseName(type);
+    const QString kind = caseName(e.type);
     QString out(kind.size() + kFieldsWidth, Qt::Uninitialized);
     FieldWriter line(out.data());
     line.field(kind, u" ", kind.size() + 1);
-    line.field(name, 40);
-    line.path(sourcePath);
-    line.path(destPath);
-    switch (copyResult.kind()) {
+    line.field(e.name, 40);
+    line.path(e.sourcePath);
+    line.path(e.destPath);
+    switch (e.copyResult.kind()) {
     case CopyResult::Kind::None:
         line.field(kMarkNone, 20);
         break;
@@ -133,14 +145,111 @@ QString TransferReportEntry::description() const
         line.field(kMarkDone, 20);
         break;
     case CopyResult::Kind::Error:
-        line.field(kMarkError, copyResult.message(), 20);
+        line.field(kMarkError, e.copyResult.message(), 20);
         break;
     }
-    line.field(rawValue(validationType), 6);
-    line.field(validationResult ? kMarkDone : kMarkError, 3);
-    line.field(error, 40);
-    line.field(removed ? QStringView(u"Yes", 3) : QStringView(u"No", 2), 5);
+    line.field(rawValue(e.validationType), 6);
+    line.field(e.validationResult ? kMarkDone : kMarkError, 3);
+    line.field(e.error, 40);
+    line.field(e.removed ? QStringView(u"Yes", 3) : QStringView(u"No", 2), 5);
     Q_ASSERT(line.end() == out.data() + out.size());
+    return out;
+}
+
+} // namespace
+
+QString TransferReportEntry::description() const
+{
+    return entryLine({type, name, sourcePath, destPath, copyResult, validationType, validationResult, error, removed});
+}
+
+void TransferReportRenamedFolder::append(QStringView relativePath, bool folder)
+{
+    items.append({relativePaths.size(), relativePath.size(), folder});
+    relativePaths.append(relativePath);
+}
+
+QStringView TransferReportRenamedFolder::relativePath(qsizetype i) const
+{
+    return QStringView(relativePaths).sliced(items[i].at, items[i].length);
+}
+
+namespace {
+
+QStringView lastName(QStringView relativePath)
+{
+    return relativePath.sliced(relativePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+TransferReportEntry TransferReportRenamedFolder::entry(qsizetype i) const
+{
+    const QStringView path = relativePath(i);
+    TransferReportEntry out;
+    out.name = lastName(path).toString();
+    out.sourcePath = UrlText::withEncodedPath(sourceFolderText, path);
+    out.destPath = UrlText::withEncodedPath(destinationFolderText, path);
+    out.copyResult = CopyResult::done(); // a folder: as one made at the destination
+    if (!items[i].folder) {
+        // The very file under its new name: nothing to check it against but itself.
+        out.validationType = validation;
+        out.validationResult = true;
+        out.removed = true;
+    }
+    return out;
+}
+
+QString TransferReportRenamedFolder::description(qsizetype i, QString& source, QString& destination) const
+{
+    const QStringView path = relativePath(i);
+    UrlText::writeEncodedPath(source, sourceFolderText, path);
+    UrlText::writeEncodedPath(destination, destinationFolderText, path);
+    const bool folder = items[i].folder;
+    const CopyResult done = CopyResult::done();
+    return entryLine({TransferReportEntryType::Unknown,
+                      lastName(path),
+                      source,
+                      destination,
+                      done,
+                      folder ? TransferWorkerValidationType::Off : validation,
+                      !folder,
+                      {},
+                      !folder});
+}
+
+qsizetype TransferReport::entryCount() const
+{
+    qsizetype count = entries.size();
+    for (const TransferReportRenamedFolder& folder : renamed)
+        count += folder.items.size();
+    return count;
+}
+
+void TransferReport::forEachPart(
+    const std::function<void(const TransferReportEntry&)>& takeEntry,
+    const std::function<void(const TransferReportRenamedFolder&, qsizetype)>& takeRenamed) const
+{
+    auto folder = renamed.cbegin();
+    const auto takeRenamedAt = [&](qsizetype position) {
+        for (; folder != renamed.cend() && folder->position == position; ++folder) {
+            for (qsizetype i = 0; i < folder->items.size(); ++i)
+                takeRenamed(*folder, i);
+        }
+    };
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        takeRenamedAt(i);
+        takeEntry(entries[i]);
+    }
+    takeRenamedAt(entries.size());
+}
+
+QList<TransferReportEntry> TransferReport::allEntries() const
+{
+    QList<TransferReportEntry> out;
+    out.reserve(entryCount());
+    forEachPart([&out](const TransferReportEntry& entry) { out.append(entry); },
+                [&out](const TransferReportRenamedFolder& folder, qsizetype i) { out.append(folder.entry(i)); });
     return out;
 }
 
@@ -149,10 +258,14 @@ void TransferReport::forEachLine(const std::function<void(const QString&)>& take
     take(kRule + QStringLiteral("\nSources:\n"));
     for (const TransferReportSource& source : sources)
         take(source.description());
-    take(kRule + QStringLiteral("\n# of files: ") + QString::number(entries.size()) + QStringLiteral("\ntotal size: ")
+    take(kRule + QStringLiteral("\n# of files: ") + QString::number(entryCount()) + QStringLiteral("\ntotal size: ")
          + QString::number(totalSize) + QLatin1Char('\n') + kRule);
-    for (const TransferReportEntry& entry : entries)
-        take(entry.description());
+    QString source;
+    QString destination; // room for the URL texts of every renamed item's line in turn
+    forEachPart([&take](const TransferReportEntry& entry) { take(entry.description()); },
+                [&](const TransferReportRenamedFolder& folder, qsizetype i) {
+                    take(folder.description(i, source, destination));
+                });
     take(kRule);
 }
 

@@ -44,8 +44,32 @@ struct TransferReportEntry {
     QString description() const;
 };
 
+// The items of a folder moved by renaming it whole. Their entries are all alike (the folders made, the files Done,
+// checked and removed), so only their paths below the folder are kept, one after another in one text, and each entry
+// is made when it is asked for: a folder of many files costs little more than the text of their paths.
+struct TransferReportRenamedFolder {
+    struct Item {
+        qsizetype at = 0; // its path below the two folders ("Photos/2021/a.jpg"), in `relativePaths`
+        qsizetype length = 0;
+        bool folder = false;
+    };
+    qsizetype position = 0;        // how many of the report's own entries come before these
+    QString sourceFolderText;      // the file URL text of the folder that held the source, ending in "/"
+    QString destinationFolderText; // the file URL text of the destination folder, ending in "/"
+    TransferWorkerValidationType validation = TransferWorkerValidationType::Off;
+    QString relativePaths;
+    QList<Item> items;
+
+    void append(QStringView relativePath, bool folder);
+    QStringView relativePath(qsizetype i) const;
+    TransferReportEntry entry(qsizetype i) const;
+    // entry(i).description(), with `source` and `destination` as room for its two URL texts (kept for the next).
+    QString description(qsizetype i, QString& source, QString& destination) const;
+};
+
 Q_DECLARE_TYPEINFO(TransferReportSource, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(TransferReportEntry, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TransferReportRenamedFolder::Item, Q_RELOCATABLE_TYPE);
 
 // The record of one job's sources and items, written to the log facade at the end of the run. Only the job's run
 // touches it.
@@ -56,7 +80,11 @@ public:
     QDateTime date;
     QList<TransferReportSource> sources;
     QList<TransferReportEntry> entries;
+    QList<TransferReportRenamedFolder> renamed; // each among `entries` at its position
     qint64 totalSize = 0;
+
+    // Every entry in order: `entries` with those of the renamed folders among them.
+    QList<TransferReportEntry> allEntries() const;
 
     // The lines handed to the log facade by dump(), one per call, in order.
     QStringList lines() const;
@@ -65,6 +93,10 @@ public:
 private:
     // Makes the lines one at a time, in order: a job of many files has as many lines.
     void forEachLine(const std::function<void(const QString&)>& take) const;
+    // Hands over every entry in order: the report's own, and the renamed folders' items among them.
+    void forEachPart(const std::function<void(const TransferReportEntry&)>& takeEntry,
+                     const std::function<void(const TransferReportRenamedFolder&, qsizetype)>& takeRenamed) const;
+    qsizetype entryCount() const;
 };
 
 namespace TransferReportText {

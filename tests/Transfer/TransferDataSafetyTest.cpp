@@ -53,7 +53,7 @@ protected:
     QStringList entryErrors(const TransferWorker& job) const
     {
         QStringList out;
-        for (const TransferReportEntry& e : reportOf(job).entries) {
+        for (const TransferReportEntry& e : reportOf(job).allEntries()) {
             if (e.copyResult.isError())
                 out.append(e.name + ": " + e.copyResult.message());
             else if (!e.error.isEmpty())
@@ -182,9 +182,9 @@ TEST_F(TransferDataSafetyTest, AMoveKeepsASourceOrCopyThatChangedMeanwhile)
                   TransferWorkerResult::Error);
         EXPECT_EQ(readFile(src("f.txt")), c.source);
         EXPECT_EQ(readFile(dest("f.txt")), c.destination);
-        ASSERT_EQ(reportOf(job).entries.size(), 1);
-        EXPECT_FALSE(reportOf(job).entries[0].removed);
-        EXPECT_EQ(reportOf(job).entries[0].error, c.error);
+        ASSERT_EQ(reportOf(job).allEntries().size(), 1);
+        EXPECT_FALSE(reportOf(job).allEntries()[0].removed);
+        EXPECT_EQ(reportOf(job).allEntries()[0].error, c.error);
     }
 }
 
@@ -336,8 +336,8 @@ TEST_F(TransferDataSafetyTest, ADroppedLinkToAFolderMovesAsALink)
         if (c.operation == DragOperation::move) {
             EXPECT_FALSE(QFileInfo::exists(src("Link")));
             EXPECT_EQ(QFileInfo(dest("Link")).symLinkTarget(), src("Real"));
-            ASSERT_EQ(reportOf(job).entries.size(), 1);
-            EXPECT_TRUE(reportOf(job).entries[0].removed);
+            ASSERT_EQ(reportOf(job).allEntries().size(), 1);
+            EXPECT_TRUE(reportOf(job).allEntries()[0].removed);
         } else {
             EXPECT_TRUE(QFileInfo(src("Link")).isSymLink());
             EXPECT_FALSE(QFileInfo(dest("Link")).isSymLink());
@@ -403,7 +403,7 @@ TEST_F(TransferDataSafetyTest, AFolderThatCannotBeListedIsOneEntry)
     ::chmod(QFile::encodeName(src("D/Locked")).constData(), 0755);
     EXPECT_EQ(result, TransferWorkerResult::Error);
     QStringList names;
-    for (const TransferReportEntry& e : report->entries)
+    for (const TransferReportEntry& e : report->allEntries())
         names.append(e.name + (e.copyResult.isError() ? ": " + e.copyResult.message() : QString()));
     names.sort();
     EXPECT_EQ(names, QStringList({"Locked: " + errnoText(EACCES), "a.txt"}));
@@ -538,7 +538,7 @@ TEST_F(TransferDataSafetyTest, NamesThatAreNotUtf8AreCopiedByteExact)
             EXPECT_EQ(treeBytes(QFile::encodeName(dest())), tree);
             const QMap<QByteArray, QByteArray> left = operation == DragOperation::move ? decltype(tree){} : tree;
             EXPECT_EQ(treeBytes(QFile::encodeName(src())), left);
-            for (const TransferReportEntry& e : reportOf(job).entries)
+            for (const TransferReportEntry& e : reportOf(job).allEntries())
                 EXPECT_TRUE(e.sourcePath.contains("caf%E9/")) << e.sourcePath.toStdString();
             for (const QByteArray& made : {root, QFile::encodeName(dest()) + "/caf\xe9"})
                 ASSERT_EQ(std::system(("rm -rf '" + made + "'").constData()), 0);
@@ -563,7 +563,7 @@ TEST_F(TransferDataSafetyTest, ASourceThatCannotBeRemovedEndsTheMoveInError)
     EXPECT_EQ(readFile(dest("D/stuck.txt")), "stuck");
     EXPECT_EQ(readFile(dest("D/free.txt")), "free");
     EXPECT_FALSE(QFileInfo::exists(src("D/free.txt")));
-    for (const TransferReportEntry& e : reportOf(job).entries) {
+    for (const TransferReportEntry& e : reportOf(job).allEntries()) {
         if (e.name == "stuck.txt") {
             EXPECT_FALSE(e.removed);
             EXPECT_EQ(e.error, "Could not remove the source: " + errnoText(EPERM));
@@ -618,7 +618,7 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
     runJob(job, {fileUrl(src("D"))}, folderUrl(dest()));
     EXPECT_EQ(listing(dest("D/sub")).size(), 3);
     int done = 0;
-    for (const TransferReportEntry& e : reportOf(job).entries)
+    for (const TransferReportEntry& e : reportOf(job).allEntries())
         done += e.copyResult.isDone() ? 1 : 0;
     EXPECT_EQ(done, 5); // the folder and every file
 }

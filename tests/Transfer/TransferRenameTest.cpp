@@ -51,7 +51,7 @@ TEST_F(TransferRenameTest, AMovedFolderIsRenamedOrCopiedAcross)
             EXPECT_EQ(fake->fsyncCalls, 0);
         }
 
-        const auto& entries = reportOf(job).entries;
+        const auto& entries = reportOf(job).allEntries();
         ASSERT_EQ(entries.size(), 3);
         for (const TransferReportEntry& e : entries) {
             SCOPED_TRACE(e.name.toStdString());
@@ -117,8 +117,8 @@ TEST_F(TransferRenameTest, AMoveIntoAnExistingFolderMergesItemByItem)
     EXPECT_EQ(readFile(dest("A/keep.txt")), "keep");
     EXPECT_EQ(readFile(dest("A/B/b.txt")), "bbbbb");
     EXPECT_EQ(listing(src()), QStringList({"A/", "A/B/", "A/c.txt"})); // a job in error removes no folder
-    ASSERT_EQ(reportOf(job).entries.size(), 4);
-    for (const TransferReportEntry& e : reportOf(job).entries)
+    ASSERT_EQ(reportOf(job).allEntries().size(), 4);
+    for (const TransferReportEntry& e : reportOf(job).allEntries())
         EXPECT_EQ(e.removed, e.name == "a.txt" || e.name == "b.txt") << e.name.toStdString();
 }
 

@@ -88,6 +88,54 @@ TEST(TransferReport, DumpWithoutEntries)
                            "----------\n# of files: 0\ntotal size: 0\n----------", "----------"}));
 }
 
+TEST(TransferReport, RenamedFoldersTakeTheirPlaceAmongTheEntries)
+{
+    TransferReport report;
+    TransferReportEntry before;
+    before.name = "before";
+    TransferReportEntry after;
+    after.name = "after";
+    report.entries = {before, after};
+    TransferReportRenamedFolder renamed;
+    renamed.position = 1;
+    renamed.sourceFolderText = "file:///s/";
+    renamed.destinationFolderText = "file:///d/";
+    renamed.validation = TransferWorkerValidationType::Size;
+    renamed.append(u"F", true);
+    renamed.append(u"F/caf\u00e9 1.txt", false);
+    report.renamed.append(renamed);
+    TransferReportRenamedFolder other = renamed;
+    other.position = 2;
+    other.relativePaths.clear();
+    other.items.clear();
+    other.append(u"G", true);
+    report.renamed.append(other);
+
+    const QList<TransferReportEntry> all = report.allEntries();
+    QStringList names;
+    for (const TransferReportEntry& e : all)
+        names.append(e.name);
+    EXPECT_EQ(names, QStringList({"before", "F", "caf\u00e9 1.txt", "after", "G"}));
+    const TransferReportEntry& folder = all[1];
+    EXPECT_EQ(folder.destPath, "file:///d/F");
+    EXPECT_TRUE(folder.copyResult.isDone());
+    EXPECT_EQ(folder.validationType, TransferWorkerValidationType::Off);
+    EXPECT_FALSE(folder.removed);
+    const TransferReportEntry& file = all[2];
+    EXPECT_EQ(file.sourcePath, "file:///s/F/caf%C3%A9%201.txt");
+    EXPECT_EQ(file.destPath, "file:///d/F/caf%C3%A9%201.txt");
+    EXPECT_TRUE(file.copyResult.isDone());
+    EXPECT_EQ(file.validationType, TransferWorkerValidationType::Size);
+    EXPECT_TRUE(file.validationResult);
+    EXPECT_TRUE(file.removed);
+
+    const QStringList lines = report.lines();
+    EXPECT_TRUE(lines[1].contains("# of files: 5")) << lines[1].toStdString();
+    ASSERT_EQ(lines.size(), 2 + 5 + 1);
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ(lines[2 + i], all[i].description());
+}
+
 TEST(TransferReport, EntryTypeRawValues)
 {
     EXPECT_EQ(transferReportEntryTypeFromRaw("F"), TransferReportEntryType::File);

@@ -55,7 +55,7 @@ TEST_F(TransferRunTest, MoveRemovesSourcesOnlyAfterAVerifiedDurableCopy)
     EXPECT_TRUE(treesEqual(before + "/A", dest("A")));
     EXPECT_EQ(listing(src()), QStringList());
     EXPECT_GE(ops->fsyncCalls, 2); // each copy and its folder entry on disk before its source went
-    for (const TransferReportEntry& entry : reportOf(job).entries)
+    for (const TransferReportEntry& entry : reportOf(job).allEntries())
         EXPECT_EQ(entry.removed, entry.name != "B") << entry.name.toStdString();
 }
 
@@ -259,8 +259,8 @@ TEST_F(TransferRunTest, AFolderThatCannotBeCreatedEndsTheJobInError)
     writeFile(dest("T"), "a file where the folder should go");
     TransferWorker job;
     EXPECT_EQ(runJob(job, {fileUrl(src("T"))}, folderUrl(dest())), TransferWorkerResult::Error);
-    ASSERT_EQ(reportOf(job).entries.size(), 1);
-    EXPECT_EQ(reportOf(job).entries[0].copyResult, CopyResult::error("Could not create dir"));
+    ASSERT_EQ(reportOf(job).allEntries().size(), 1);
+    EXPECT_EQ(reportOf(job).allEntries()[0].copyResult, CopyResult::error("Could not create dir"));
 }
 
 TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
@@ -274,9 +274,9 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     EXPECT_EQ(readFile(dest("x.txt")), "first");
     EXPECT_FALSE(QFileInfo::exists(src("one/x.txt")));
     EXPECT_EQ(readFile(src("two/x.txt")), "second");
-    ASSERT_EQ(reportOf(job).entries.size(), 2);
-    EXPECT_TRUE(reportOf(job).entries[1].copyResult.isError());
-    EXPECT_FALSE(reportOf(job).entries[1].removed);
+    ASSERT_EQ(reportOf(job).allEntries().size(), 2);
+    EXPECT_TRUE(reportOf(job).allEntries()[1].copyResult.isError());
+    EXPECT_FALSE(reportOf(job).allEntries()[1].removed);
 
     // Sources of different names can meet when one is spelled through "..": its items keep their whole paths below
     // the destination, which a folder named as the first component of that path also reaches.
@@ -290,7 +290,7 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     EXPECT_EQ(runJob(second, {fileUrl(src(first)), QUrl::fromLocalFile(unclean)}, folderUrl(dest())),
               TransferWorkerResult::Error);
     EXPECT_EQ(readFile(dest() + whole + "/f.txt"), "namesake");
-    const auto& entries = reportOf(second).entries;
+    const auto& entries = reportOf(second).allEntries();
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                             [](const TransferReportEntry& e) {
                                 return e.copyResult == CopyResult::error("Same destination as an earlier item");
@@ -391,7 +391,7 @@ TEST_F(TransferRunTest, InjectedFailuresLeaveNoPartialFile)
         EXPECT_EQ(readFile(dest("F/big.bin")), "old");
         EXPECT_EQ(listing(dest()), QStringList({"F/", "F/big.bin"}));
         EXPECT_EQ(readFile(src("F/big.bin")), pattern(6 * 1024 * 1024));
-        const TransferReportEntry& entry = reportOf(job).entries.last();
+        const TransferReportEntry entry = reportOf(job).allEntries().last();
         EXPECT_EQ(entry.copyResult, CopyResult::error(c.error));
         EXPECT_FALSE(entry.removed);
     }
@@ -524,8 +524,8 @@ TEST_F(TransferRunTest, APipeThatCannotServeGivesWayOrFailsTheCopy)
         }
         EXPECT_EQ(listing(dest()), QStringList({"F/"}));
         EXPECT_EQ(readFile(src("F/big.bin")), content);
-        ASSERT_FALSE(reportOf(job).entries.isEmpty());
-        EXPECT_EQ(reportOf(job).entries.last().copyResult, CopyResult::error(c.error));
+        ASSERT_FALSE(reportOf(job).allEntries().isEmpty());
+        EXPECT_EQ(reportOf(job).allEntries().last().copyResult, CopyResult::error(c.error));
     }
 }
 
@@ -578,7 +578,7 @@ TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
         EXPECT_TRUE(contiguous);
         EXPECT_TRUE(growing);
         EXPECT_EQ(seenOf(job).names.size(), files);
-        const auto& entries = reportOf(job).entries;
+        const auto& entries = reportOf(job).allEntries();
         ASSERT_EQ(entries.size(), files);
         const QStringList published = seenOf(job).names.values(); // in item order
         for (int i = 0; i < files; ++i) {
@@ -658,7 +658,7 @@ TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
     EXPECT_TRUE(aOk);
     EXPECT_EQ(readFile(src("D/c.bin")), pattern(800 * 1024));
     EXPECT_TRUE(QFileInfo::exists(src("D/b.bin")) || left.contains("D/b.bin"));
-    for (const TransferReportEntry& entry : reportOf(job).entries) {
+    for (const TransferReportEntry& entry : reportOf(job).allEntries()) {
         if (!entry.copyResult.isDone()) {
             EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
         }
@@ -724,7 +724,7 @@ TEST_F(TransferRunTest, AFinishedJobKeepsOnlyWhatItsRowShows)
     TransferWorker job;
     EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest())), TransferWorkerResult::Done);
     EXPECT_EQ(seenOf(job).names.size(), 40);
-    EXPECT_EQ(reportOf(job).entries.size(), 40); // held by the test since the run began
+    EXPECT_EQ(reportOf(job).allEntries().size(), 40); // held by the test since the run began
     EXPECT_EQ(job.filesInProgressNames().size(), 1);
     EXPECT_TRUE(job.filesInProgressBytes().isEmpty());
     EXPECT_TRUE(job.filesInProgressSpeed().isEmpty());
