@@ -191,5 +191,5 @@ void ActivatingBackgroundView::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     m_movingByHand = false;
     if (click)
-        emit activated();
+        Q_EMIT activated();
 }

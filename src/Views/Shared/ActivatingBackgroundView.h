@@ -43,7 +43,7 @@ public:
     // least and greatest size follow the content's.
     void fillWindow(QWidget* window);
 
-signals:
+Q_SIGNALS:
     // A click on the sheet: the window's owner brings it to the front (and, where it may, makes it active).
     void activated();
 

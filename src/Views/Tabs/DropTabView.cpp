@@ -80,5 +80,5 @@ void DropTabView::mouseReleaseEvent(QMouseEvent* event)
                         && rect().contains(event->position().toPoint());
     event->accept();
     if (tapped)
-        emit clicked();
+        Q_EMIT clicked();
 }

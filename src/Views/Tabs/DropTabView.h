@@ -22,7 +22,7 @@ public:
     // The outline: the corners at the inner edge rounded by cornerRadius (less on a narrow tab).
     static QPainterPath shape(const QRectF& rect, Area area);
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
