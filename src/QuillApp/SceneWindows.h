@@ -12,25 +12,25 @@
 
 class WindowRouter;
 
-// What the windows' contents need from the running program.
-struct SceneEnvironment {
-    UrlOpener openUrl; // default: the desktop, https and mailto only
-    std::function<void(bool opaque)> setControlPanelOpaque;
-    std::function<void(bool opaque)> setActionPanelOpaque;
-    std::function<void(const QString& text)> sendFeedback; // default: the chat-bot sender, if configured
-};
-
 // The windows that open on demand: "about", "updateInfo", "welcomeInfo", "sendASmile" and the settings window.
 // Each is made at its first opening and brought to the front while it stays open; closing it lets it go, so the next
 // opening builds its contents afresh from the settings. Registered with a window router.
 class SceneWindows : public QObject {
     Q_OBJECT
 public:
+    // What the windows' contents need from the running program.
+    struct Environment {
+        UrlOpener openUrl; // default: the desktop, https and mailto only
+        std::function<void(bool opaque)> setControlPanelOpaque;
+        std::function<void(bool opaque)> setActionPanelOpaque;
+        std::function<void(const QString& text)> sendFeedback; // default: the chat-bot sender, if configured
+    };
+
     explicit SceneWindows(QObject* parent = nullptr);
     ~SceneWindows() override;
 
     void registerWith(WindowRouter& router);
-    SceneEnvironment& environment() { return m_env; }
+    Environment& environment() { return m_env; }
 
     // Opens (or raises) the window `id`; false for an unknown id.
     bool open(const QString& id);
@@ -41,7 +41,7 @@ private:
     QWidget* create(const QString& id);
     QWidget* content(const QString& id, QWidget* window);
 
-    SceneEnvironment m_env;
+    Environment m_env;
 
     QHash<QString, QPointer<QWidget>> m_windows;
 };

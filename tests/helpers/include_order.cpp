@@ -1,6 +1,9 @@
 // Checks the includes between the folders of src/ against their written order: a file may include headers of its own
 // layer and of the layers listed before it, never of one listed after it. A header of a private layer may only be
-// included from the folder that owns it. Prints each wrong include as file:line and fails when there is one.
+// included from the folder that owns it. Both spellings count: "Folder/..." and <Folder/...> where Folder is a folder
+// of src/. Every folder that holds sources is named in the order itself: a file in a folder the order does not name
+// is a fault, so a new folder (a subfolder too) takes its place in the order. Prints each fault as file:line and
+// fails when there is one.
 //
 // Usage: include_order SRC_DIR
 
@@ -17,8 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One layer: the folders (ending in "/") and single files (a path without its extension) it is made of. A longer
-// path wins over a shorter one, so a file can be placed apart from the rest of its folder.
+// One layer: the folders (ending in "/", each holding the files directly in it, not those of its subfolders) and single
+// files (a path without its extension) it is made of. A single file wins over its folder, so a file can be placed
+// apart from the rest of its folder.
 struct Layer {
     const char* name;
     std::vector<std::string> paths;
@@ -32,7 +36,7 @@ const std::vector<Layer>& layers()
     static const std::vector<Layer> order = {
         // The developer log kit, then the platform interfaces and their Linux implementations.
         {"log kit", {"GlintrowKit/"}},
-        {"platform", {"Platform/"}},
+        {"platform", {"Platform/", "Platform/SoundModule/"}},
         {"X11 layers", {"Platform/X11/"}, "Platform/"},
         {"platform set-up", {"Platform/LinuxPlatform"}},
         // The domain library: the values, the services, storage and interaction, the transfer engine, the key and
@@ -51,7 +55,8 @@ const std::vector<Layer>& layers()
         {"menus", {"Views/Menus/"}},
         {"subfolder menu", {"Features/DirectoryPanel/"}},
         {"action panel", {"Features/ActionPanel/"}},
-        {"tiles", {"Features/Tiles/"}},
+        {"tiles",
+         {"Features/Tiles/", "Features/Tiles/FolderTile/", "Features/Tiles/ShelfTile/", "Features/Tiles/ScriptTile/"}},
         {"grid", {"Views/Grid/"}},
         {"panel views", {"Views/Panel/"}},
         {"control panel", {"Features/ControlPanel/"}},
@@ -65,25 +70,41 @@ const std::vector<Layer>& layers()
     return order;
 }
 
-struct Placement {
-    std::size_t index;
-    std::size_t matched; // length of the path that placed it
-};
-
-// The layer of a path relative to src/ ("Root/AppState.cpp"), or nothing for a path no layer names.
-std::optional<Placement> layerOf(const std::string& path)
+// The layer of a path relative to src/ ("Root/AppState.cpp"), or nothing for a path in a folder no layer names.
+std::optional<std::size_t> layerOf(const std::string& path)
 {
     const std::string stem = path.substr(0, path.rfind('.'));
-    std::optional<Placement> best;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    std::optional<std::size_t> inFolder;
     for (std::size_t i = 0; i < layers().size(); ++i) {
         for (const std::string& p : layers()[i].paths) {
-            const bool folder = p.back() == '/';
-            const bool hit = folder ? path.compare(0, p.size(), p) == 0 : stem == p;
-            if (hit && (!best || p.size() > best->matched))
-                best = Placement{i, p.size()};
+            if (p == stem)
+                return i;
+            if (p == folder)
+                inFolder = i;
         }
     }
-    return best;
+    return inFolder;
+}
+
+// The header an include line names below src/, or nothing for a line that includes none: "Folder/Name.h" or
+// "Resources.h" in quotes, <Folder/Name.h> where Folder is a folder of src/. A quoted name without a folder is a
+// header beside the file or a generated one; an angled one a library's.
+std::optional<std::string> includedHeader(const std::string& line, const fs::path& root)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
+    std::smatch m;
+    if (!std::regex_search(line, m, include))
+        return std::nullopt;
+    const std::string target = m[2];
+    const std::size_t slash = target.find('/');
+    if (m[1] == "<")
+        return slash != std::string::npos && fs::is_directory(root / target.substr(0, slash))
+                   ? std::optional<std::string>(target)
+                   : std::nullopt;
+    if (slash == std::string::npos && target != "Resources.h")
+        return std::nullopt;
+    return target;
 }
 
 } // namespace
@@ -95,7 +116,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root = argv[1];
-    const std::regex include(R"(^\s*#\s*include\s+"([^"]+)\")");
     std::vector<std::string> faults;
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -104,29 +124,27 @@ int main(int argc, char** argv)
             continue;
         ++files;
         const std::string from = fs::relative(entry.path(), root).generic_string();
-        const std::optional<Placement> fromLayer = layerOf(from);
+        const std::optional<std::size_t> fromLayer = layerOf(from);
         if (!fromLayer) {
-            faults.push_back(from + ": in no layer of the written order");
+            faults.push_back(from + ": its folder is in no layer of the written order");
             continue;
         }
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include))
+            const std::optional<std::string> header = includedHeader(line, root);
+            if (!header)
                 continue;
-            const std::string target = m[1];
-            if (target.find('/') == std::string::npos && target != "Resources.h")
-                continue; // a header beside the file, or a generated one
-            const std::optional<Placement> toLayer = layerOf(target);
+            const std::string& target = *header;
+            const std::optional<std::size_t> toLayer = layerOf(target);
             const std::string where = from + ":" + std::to_string(number) + ": includes " + target;
             if (!toLayer) {
                 faults.push_back(where + ", which is in no layer of the written order");
                 continue;
             }
-            const Layer& to = layers()[toLayer->index];
-            if (toLayer->index > fromLayer->index)
-                faults.push_back(where + ": the " + layers()[fromLayer->index].name + " layer sits below the " + to.name
+            const Layer& to = layers()[*toLayer];
+            if (*toLayer > *fromLayer)
+                faults.push_back(where + ": the " + layers()[*fromLayer].name + " layer sits below the " + to.name
                                  + " layer");
             else if (to.privateTo && from.compare(0, std::string(to.privateTo).size(), to.privateTo) != 0)
                 faults.push_back(where + ": the " + to.name + " layer is private to " + to.privateTo);

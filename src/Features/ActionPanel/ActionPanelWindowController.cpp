@@ -32,7 +32,7 @@ ActionPanelWindowController::ActionPanelWindowController(const Content& content,
     background->setCompositing(compositorRunning());
     background->setMovable(false);
     // The panel never becomes the active window: a click only brings it to the front.
-    background->setActivate([this] { m_window->raise(); });
+    connect(background, &ActivatingBackgroundView::activated, m_window.get(), &QWidget::raise);
     m_autosave = new WindowFrameAutosave(m_window.get(), frameName, store);
     restoreFrameOrCentre();
     connect(m_window.get(), &ActionPanelWindow::resized, this, [this] {

@@ -35,7 +35,7 @@ ControlPanelWindowController::ControlPanelWindowController(const Content& conten
     m_window = std::make_unique<ControlPanelWindow>(QSize(width, height), content ? content() : nullptr);
     ActivatingBackgroundView* background = m_window->backgroundView();
     background->setCompositing(compositorRunning());
-    background->setActivate([window = m_window.get()] {
+    QObject::connect(background, &ActivatingBackgroundView::activated, m_window.get(), [window = m_window.get()] {
         window->raise();
         window->activateWindow();
     });

@@ -263,9 +263,8 @@ void TileGrid::dropEvent(QDropEvent* event)
             content.tileId = text;
     }
     content.folders = localDirectoryUrls(DragOffer::of(event));
-    const bool handled = !content.tileId.isEmpty() || !content.folders.isEmpty();
-    m_cells->drop(*cell, content);
-    if (handled) {
+    // Answered only once the tile was moved or made.
+    if (m_cells->drop(*cell, content)) {
         event->setDropAction(answerToSource(event->possibleActions()));
         event->accept();
     } else {

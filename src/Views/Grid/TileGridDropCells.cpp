@@ -82,22 +82,24 @@ bool TileGridDropCells::isLit(int x, int y) const
     return left <= x && x < left + extent.width && top <= y && y < top + extent.height;
 }
 
-void TileGridDropCells::drop(TileGridCoordinate cell, const GridDropContent& content)
+bool TileGridDropCells::drop(TileGridCoordinate cell, const GridDropContent& content)
 {
     // The drop ends the stay over the cell, as leaving does.
     leave();
+    bool taken = false;
     if (!content.tileId.isEmpty())
-        moveTile(content.tileId, cell);
+        taken = moveTile(content.tileId, cell);
     if (!content.folders.isEmpty())
-        addFolderTile(content.folders.first(), cell);
+        taken = addFolderTile(content.folders.first(), cell) || taken;
+    return taken;
 }
 
-void TileGridDropCells::moveTile(const QString& id, TileGridCoordinate cell)
+bool TileGridDropCells::moveTile(const QString& id, TileGridCoordinate cell)
 {
     ControlPanelState* state = panel();
     DataModel* model = m_appState ? m_appState->dataModel() : nullptr;
     if (!state || !model)
-        return;
+        return false;
     state->setActive(std::nullopt);
     const TileGridCoordinate grab = state->activeGrabOffset().value_or(TileGridCoordinate{0, 0});
     state->setActiveGrabOffset(std::nullopt);
@@ -106,16 +108,18 @@ void TileGridDropCells::moveTile(const QString& id, TileGridCoordinate cell)
     // A tile grabbed right of or below the cell it is dropped on near the top-left edge would get a negative place
     // and leave the grid: it stops at the edge.
     model->moveTile(id, std::max(0, cell.x - grab.x), std::max(0, cell.y - grab.y));
+    return true;
 }
 
-void TileGridDropCells::addFolderTile(const QUrl& folder, TileGridCoordinate cell)
+bool TileGridDropCells::addFolderTile(const QUrl& folder, TileGridCoordinate cell)
 {
     ControlPanelState* state = panel();
     DataModel* model = m_appState ? m_appState->dataModel() : nullptr;
     if (!state || !model)
-        return;
+        return false;
     state->setActiveGrabOffset(std::nullopt);
     state->setActiveHovered(std::nullopt);
     state->setActive(std::nullopt);
     model->addFolderTile(folder, 2, 2, cell.x, cell.y, false);
+    return true;
 }

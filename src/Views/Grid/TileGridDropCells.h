@@ -39,8 +39,9 @@ public:
     // The drag left the field.
     void leave() { hover(std::nullopt); }
     // The drop on `cell`: a tile id moves that tile so that its grabbed cell lands there, and the first folder
-    // becomes a new 2 by 2 folder tile at the cell itself.
-    void drop(TileGridCoordinate cell, const GridDropContent& content);
+    // becomes a new 2 by 2 folder tile at the cell itself. Whether a tile was moved or made: only then has the grid
+    // taken the drop.
+    bool drop(TileGridCoordinate cell, const GridDropContent& content);
 
     // Whether the cell shows lit: inside the area the dragged tile (or a new 2 by 2 folder tile) would cover.
     bool isLit(int x, int y) const;
@@ -53,8 +54,8 @@ Q_SIGNALS:
 private:
     void targeted(TileGridCoordinate cell, bool on);
     void setTargetCounter(int value);
-    void moveTile(const QString& id, TileGridCoordinate cell);
-    void addFolderTile(const QUrl& folder, TileGridCoordinate cell);
+    bool moveTile(const QString& id, TileGridCoordinate cell);
+    bool addFolderTile(const QUrl& folder, TileGridCoordinate cell);
     ControlPanelState* panel() const;
     bool inField(const TileGridCoordinate& cell) const;
 

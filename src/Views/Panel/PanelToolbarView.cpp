@@ -129,7 +129,7 @@ void PanelToolbarView::setShowingPopover(bool showing)
     if (m_state->transferJobs()->transferWorkerError())
         m_state->transferJobs()->setTransferWorkerError(false);
     if (!m_popover) {
-        m_popover = new TransferPopover(m_state, this);
+        m_popover = new TransferPopover(m_state->transferJobs(), this);
         connect(m_popover, &TransferPopover::closed, this, [this] { m_showingPopover = false; });
     }
     m_popover->popup(m_transfer);

@@ -1,7 +1,7 @@
 #include "Views/Panel/TransferPopover.h"
 
 #include "Platform/Compositing.h"
-#include "Root/AppState.h"
+#include "Transfer/TransferJobs.h"
 #include "Transfer/Views/TransferWorkerMenuEntryView.h"
 #include "Views/Shared/RoundedCornersShape.h"
 
@@ -18,8 +18,8 @@ constexpr int kRowWidth = 300;
 constexpr int kMaxListHeight = 360;
 } // namespace
 
-TransferPopover::TransferPopover(AppState* state, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_state(state), m_message(new QLabel(emptyMessage(), this)),
+TransferPopover::TransferPopover(TransferJobs* jobs, QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_jobs(jobs), m_message(new QLabel(emptyMessage(), this)),
       m_scroll(new QScrollArea(this)), m_list(new QWidget), m_rows(new QVBoxLayout(m_list))
 {
     setObjectName(QStringLiteral("TransferPopover"));
@@ -46,7 +46,7 @@ TransferPopover::TransferPopover(AppState* state, QWidget* parent)
     layout->addWidget(m_message);
     layout->addWidget(scroll);
 
-    connect(m_state->transferJobs(), &TransferJobs::transferWorkersChanged, this, &TransferPopover::rebuild);
+    connect(m_jobs, &TransferJobs::transferWorkersChanged, this, &TransferPopover::rebuild);
     rebuild();
 }
 
@@ -66,7 +66,7 @@ QList<TransferWorkerMenuEntryView*> TransferPopover::rows() const
 
 void TransferPopover::rebuild()
 {
-    const QList<TransferWorker*>& jobs = m_state->transferJobs()->transferWorkers();
+    const QList<TransferWorker*>& jobs = m_jobs->transferWorkers();
     // Keep the rows of jobs still listed (they follow their job live), in the state's order.
     QHash<TransferWorker*, TransferWorkerMenuEntryView*> existing;
     for (TransferWorkerMenuEntryView* row : rows())

@@ -2,19 +2,19 @@
 
 #include <QFrame>
 
-class AppState;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class TransferJobs;
 class TransferWorkerMenuEntryView;
 
-// The popover of the toolbar's transfer button: one progress row per transfer job, in the order of the application
-// state's jobs, growing while it is open; or a short message when there is no job. Closes on a click outside or
+// The popover of the toolbar's transfer button: one progress row per transfer job, in the order of the program's job
+// list, growing while it is open; or a short message when there is no job. Closes on a click outside or
 // Escape.
 class TransferPopover : public QFrame {
     Q_OBJECT
 public:
-    explicit TransferPopover(AppState* state, QWidget* parent = nullptr);
+    explicit TransferPopover(TransferJobs* jobs, QWidget* parent = nullptr);
 
     static QString emptyMessage();
 
@@ -35,7 +35,7 @@ protected:
 private:
     void rebuild();
 
-    AppState* m_state;
+    TransferJobs* m_jobs;
     QLabel* m_message;
     QScrollArea* m_scroll;
     QWidget* m_list;

@@ -190,6 +190,6 @@ void ActivatingBackgroundView::mouseReleaseEvent(QMouseEvent* event)
     const bool click = m_pressed && !m_dragged;
     m_pressed = false;
     m_movingByHand = false;
-    if (click && m_activate)
-        m_activate();
+    if (click)
+        Q_EMIT activated();
 }

@@ -5,8 +5,6 @@
 #include <QPoint>
 #include <QWidget>
 
-#include <functional>
-
 // The background of both panel windows: a rounded sheet in the window colour, translucent unless opaque is asked for
 // or no compositor can show translucency (the window is then cut to the rounded shape instead). A press and drag on
 // it moves the window; a click (press and release without a drag) activates it. On a resizable window a press near
@@ -38,15 +36,16 @@ public:
     bool movable() const { return m_movable; }
     void setMovable(bool on) { m_movable = on; }
 
-    // Run on a click: brings the window to the front as the active window.
-    void setActivate(std::function<void()> activate) { m_activate = std::move(activate); }
-
     // The window edges a press at `pos` would resize (none on a window that cannot be resized).
     Qt::Edges edgesAt(const QPoint& pos) const;
 
     // Lays the sheet over the whole of `window` (its parent), with a layout inside for the content: the window's
     // least and greatest size follow the content's.
     void fillWindow(QWidget* window);
+
+Q_SIGNALS:
+    // A click on the sheet: the window's owner brings it to the front (and, where it may, makes it active).
+    void activated();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,7 +68,6 @@ private:
     bool m_movingByHand = false;
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;
-    std::function<void()> m_activate;
     QPixmap m_sheet;
     QColor m_sheetFill;
     QColor m_sheetEdge;

@@ -79,6 +79,6 @@ void DropTabView::mouseReleaseEvent(QMouseEvent* event)
     const bool tapped = std::exchange(m_pressed, false) && event->button() == Qt::LeftButton
                         && rect().contains(event->position().toPoint());
     event->accept();
-    if (tapped && m_onClick)
-        m_onClick();
+    if (tapped)
+        Q_EMIT clicked();
 }

@@ -4,12 +4,10 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QPainterPath;
 
 // The face of an edge tab: the highlight colour when one is chosen, else the panel background, with the two
-// corners that face the middle of the screen rounded. A click anywhere on it calls onClick.
+// corners that face the middle of the screen rounded. A click anywhere on it emits clicked().
 class DropTabView : public QWidget {
     Q_OBJECT
 public:
@@ -17,13 +15,15 @@ public:
 
     explicit DropTabView(Area area, QWidget* parent = nullptr);
 
-    void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
     Area area() const { return m_area; }
     // Painted without translucency (where nothing blends the window with the desktop below).
     void setOpaque(bool opaque);
 
     // The outline: the corners at the inner edge rounded by cornerRadius (less on a narrow tab).
     static QPainterPath shape(const QRectF& rect, Area area);
+
+Q_SIGNALS:
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,7 +32,6 @@ protected:
 
 private:
     Area m_area;
-    std::function<void()> m_onClick;
     bool m_pressed = false;
     bool m_opaque = false;
 };

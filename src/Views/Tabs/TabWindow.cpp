@@ -27,7 +27,7 @@ TabWindow::TabWindow(Area area, ScreenFrame screenFrame, Opener opener, GlobalIn
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_view = new DropTabView(area, this);
-    m_view->setOnClick([this] { openActionPanel(); });
+    connect(m_view, &DropTabView::clicked, this, &TabWindow::openActionPanel);
     m_view->setOpaque(m_masked);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

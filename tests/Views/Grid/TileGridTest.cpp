@@ -243,6 +243,10 @@ TEST_F(TileGridTest, FolderDroppedOnACellBecomesATile)
     EXPECT_TRUE(send<QDragEnterEvent>(&others, cellCentre(5, 0)));
     EXPECT_FALSE(send<QDropEvent>(&others, cellCentre(5, 0)));
     EXPECT_EQ(state->dataModel()->tiles().size(), 1);
+
+    // Cells with no tile set to put a tile into take nothing, so the grid answers no source.
+    TileGridDropCells detached(nullptr);
+    EXPECT_FALSE(detached.drop({1, 1}, GridDropContent{QString(), {url(QStringLiteral("Music"))}}));
 }
 
 TEST_F(TileGridTest, OwnTileMoveCarryingAFolderDoesBoth)

@@ -43,7 +43,7 @@ TEST(ActivatingBackgroundView, AClickActivatesAndADragDoesNot)
     ActivatingBackgroundView view;
     view.resize(200, 120);
     int activations = 0;
-    view.setActivate([&activations] { ++activations; });
+    QObject::connect(&view, &ActivatingBackgroundView::activated, [&activations] { ++activations; });
     view.show();
 
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));

@@ -1,0 +1,3 @@
+#pragma once
+
+// A file in a subfolder that the written order does not name: the check must refuse it.
