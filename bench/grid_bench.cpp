@@ -4,6 +4,7 @@
 // the peer and the share of one 16 ms frame.
 //
 //   grid_bench [ROUNDS]
+#include "Features/Grid/TileGrid.h"
 #include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileStandardView.h"
@@ -11,7 +12,6 @@
 #include "Features/Tiles/TileView.h"
 #include "Model/Uuid.h"
 #include "Root/AppState.h"
-#include "Views/Grid/TileGrid.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QApplication>

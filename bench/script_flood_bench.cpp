@@ -6,7 +6,7 @@
 //   script_flood_bench [SECONDS_PER_ROUND]
 #include "GuiLateness.h"
 
-#include "Platform/QProcessScriptLauncher.h"
+#include "Platform/Linux/QProcessScriptLauncher.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -5,7 +5,7 @@
 // The destination's bookmark lives in a settings folder of the bench's own: DIR when given (the bookmark is stored
 // there by the first run and read by every later one, so a timed run writes no settings, as a job of the running
 // program does not), else a temporary folder removed at the end.
-#include "Platform/LinuxBookmarks.h"
+#include "Platform/Linux/LinuxBookmarks.h"
 #include "Platform/PlatformServices.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"

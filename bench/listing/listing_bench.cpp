@@ -3,9 +3,9 @@
 //                            prints how many it found; run under hyperfine against find(1)
 //   listing_bench show DIR   lists DIR, then hands the rows to a menu level and prints the milliseconds from the
 //                            listing's end to the first painting of its rows
-#include "Features/DirectoryPanel/DirectoryFetcher.h"
-#include "Features/DirectoryPanel/DirectoryMenu.h"
-#include "Features/DirectoryPanel/DirectoryMenuRows.h"
+#include "Features/SubfolderMenu/DirectoryFetcher.h"
+#include "Features/SubfolderMenu/DirectoryMenu.h"
+#include "Features/SubfolderMenu/DirectoryMenuRows.h"
 #include "Resources.h"
 
 #include <QApplication>

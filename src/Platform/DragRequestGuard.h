@@ -6,7 +6,7 @@
 class QMimeData;
 
 // Keeps the window system answering requests for this program's drag data while it lives (on X11, those the toolkit
-// would refuse: see Platform/X11/XdndRequestGuard.h). Made by DragRequestGuards.
+// would refuse: see Platform/Linux/X11/XdndRequestGuard.h). Made by DragRequestGuards.
 class DragRequestGuard {
 public:
     virtual ~DragRequestGuard() = default;

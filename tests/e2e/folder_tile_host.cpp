@@ -6,7 +6,7 @@
 #include "Features/Tiles/FolderTile/FolderTileRenderer.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/Settings.h"
-#include "Platform/LinuxPlatform.h"
+#include "Platform/Linux/LinuxPlatform.h"
 #include "Resources.h"
 #include "Root/AppState.h"
 

@@ -8,17 +8,17 @@
 //
 // --gallery shows, for looking at them, shelves of several sizes holding none, one or all of the given files
 // (four make a full pile) beside a script tile for SCRIPT, and a duplicate warning.
+#include "Features/Grid/TileGrid.h"
 #include "Features/Tiles/ShelfTile/ShelfTileView.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileView.h"
 #include "Model/Uuid.h"
+#include "Platform/Linux/X11/XdndFinishWatch.h"
+#include "Platform/Linux/X11/XdndRequestGuard.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
-#include "Platform/X11/XdndFinishWatch.h"
-#include "Platform/X11/XdndRequestGuard.h"
 #include "Resources.h"
 #include "Root/AppState.h"
-#include "Views/Grid/TileGrid.h"
 #include "Views/Shared/ColorScheme.h"
 #include "Views/Shared/QtDragLauncher.h"
 

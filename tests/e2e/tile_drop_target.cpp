@@ -8,6 +8,7 @@
 // --gallery shows tiles of several sizes and tints instead, for looking at them; the other flags put them in layout
 // mode, focus the first tile, hover a file drag over it, mark a drag as running, flash it, or show the debug labels.
 #include "Core/Interaction/DropAction.h"
+#include "Features/Grid/TileGrid.h"
 #include "Features/Tiles/FlashBackground.h"
 #include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileRendererRegistry.h"
@@ -17,10 +18,9 @@
 #include "Model/Settings.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/Linux/X11/XdndRequestGuard.h"
 #include "Platform/PlatformServices.h"
-#include "Platform/X11/XdndRequestGuard.h"
 #include "Root/AppState.h"
-#include "Views/Grid/TileGrid.h"
 #include "Views/Shared/QtDragLauncher.h"
 
 #include <QApplication>

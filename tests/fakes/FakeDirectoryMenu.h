@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/DirectoryPanel/DirectoryMenuEnvironment.h"
+#include "Features/SubfolderMenu/DirectoryMenuEnvironment.h"
 #include "fakes/FakeInteraction.h"
 
 #include <QFuture>

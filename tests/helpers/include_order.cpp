@@ -34,11 +34,14 @@ struct Layer {
 const std::vector<Layer>& layers()
 {
     static const std::vector<Layer> order = {
-        // The developer log kit, then the platform interfaces and their Linux implementations.
+        // The developer log kit, then the platform: its interfaces and the services the layers above use directly,
+        // the Linux implementations behind the interfaces (the X11 ones only for them), and the set-up that installs
+        // the implementations.
         {"log kit", {"GlintrowKit/"}},
-        {"platform", {"Platform/", "Platform/SoundModule/"}},
-        {"X11 layers", {"Platform/X11/"}, "Platform/"},
-        {"platform set-up", {"Platform/LinuxPlatform"}},
+        {"platform", {"Platform/"}},
+        {"Linux platform", {"Platform/Linux/", "Platform/Linux/SoundModule/"}},
+        {"X11 layers", {"Platform/Linux/X11/"}, "Platform/Linux/"},
+        {"platform set-up", {"Platform/Linux/LinuxPlatform"}},
         // The domain library: the values, the services, storage and interaction, the transfer engine, the key and
         // drag handling that act on the application state through interfaces of their own, then the root of the
         // state: the tile set, the services that check and migrate it, and the application state.
@@ -49,21 +52,22 @@ const std::vector<Layer>& layers()
         {"transfer", {"Transfer/"}},
         {"state handling", {"Core/State/"}},
         {"state root", {"Root/"}},
-        // The widget layers, from the shared helpers up to the windows.
+        // The widget layers: the views (the shared helpers, menus, panel parts and the windows that show one state),
+        // then the features built on them, the earlier generation, and the application on top.
         {"view helpers", {"Views/Shared/", "Resources"}},
-        {"transfer views", {"Transfer/Views/"}},
+        {"transfer views", {"Views/Transfer/"}},
         {"menus", {"Views/Menus/"}},
-        {"subfolder menu", {"Features/DirectoryPanel/"}},
-        {"action panel", {"Features/ActionPanel/"}},
-        {"tiles",
-         {"Features/Tiles/", "Features/Tiles/FolderTile/", "Features/Tiles/ShelfTile/", "Features/Tiles/ScriptTile/"}},
-        {"grid", {"Views/Grid/"}},
         {"panel views", {"Views/Panel/"}},
-        {"control panel", {"Features/ControlPanel/"}},
         {"tabs", {"Views/Tabs/"}},
         {"settings", {"Views/Settings/"}},
         {"information screens", {"Views/Info/"}},
         {"feedback", {"Views/Feedback/"}},
+        {"subfolder menu", {"Features/SubfolderMenu/"}},
+        {"action panel", {"Features/ActionPanel/"}},
+        {"tiles",
+         {"Features/Tiles/", "Features/Tiles/FolderTile/", "Features/Tiles/ShelfTile/", "Features/Tiles/ScriptTile/"}},
+        {"grid", {"Features/Grid/"}},
+        {"control panel", {"Features/ControlPanel/"}},
         {"earlier generation", {"Legacy/"}},
         {"application", {"QuillApp/"}},
     };

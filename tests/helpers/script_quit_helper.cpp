@@ -1,7 +1,7 @@
 // Stands in for the program in the script launcher's quit test: starts one program with the launcher the program
 // uses, waits until READY_FILE exists (the script made it), then quits as the tray's Quit does and ends.
 //   script_quit_helper READY_FILE PROGRAM [ARGUMENT...]
-#include "Platform/QProcessScriptLauncher.h"
+#include "Platform/Linux/QProcessScriptLauncher.h"
 
 #include <QCoreApplication>
 #include <QFile>

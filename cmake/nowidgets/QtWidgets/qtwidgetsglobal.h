@@ -1,3 +1,3 @@
 // Found first on the include path of the layers below the widgets: every Qt widget header starts by including this
 // one, so a widget include there stops the build here.
-#error "Qt widgets belong to the UI layer (Features, Views, Legacy, Transfer/Views); this layer must not include them"
+#error "Qt widgets belong to the UI layer (Views, Features, Legacy); this layer must not include them"

@@ -1,7 +1,7 @@
 #include "Features/ActionPanel/ActionPanelManager.h"
 
 #include "Features/ActionPanel/ActionPanelWindowController.h"
-#include "Features/DirectoryPanel/DirectoryMenuRoot.h"
+#include "Features/SubfolderMenu/DirectoryMenuRoot.h"
 #include "Platform/MainThread.h"
 #include "Root/AppState.h"
 

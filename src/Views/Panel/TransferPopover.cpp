@@ -2,8 +2,8 @@
 
 #include "Platform/Compositing.h"
 #include "Transfer/TransferJobs.h"
-#include "Transfer/Views/TransferWorkerMenuEntryView.h"
 #include "Views/Shared/RoundedCornersShape.h"
+#include "Views/Transfer/TransferWorkerMenuEntryView.h"
 
 #include <QGuiApplication>
 #include <QLabel>

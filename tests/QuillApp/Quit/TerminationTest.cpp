@@ -4,7 +4,7 @@
 #include "Features/ControlPanel/ControlPanelWindow.h"
 #include "Features/ControlPanel/ControlPanelWindowController.h"
 #include "Platform/DefaultsStore.h"
-#include "Platform/UnixTerminationSignals.h"
+#include "Platform/Linux/UnixTerminationSignals.h"
 #include "QuillApp/QuillApplication.h"
 #include "Views/Shared/WindowFrameAutosave.h"
 #include "fakes/FakePlatform.h"

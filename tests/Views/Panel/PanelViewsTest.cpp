@@ -2,7 +2,6 @@
 
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
-#include "Transfer/Views/TransferWorkerMenuEntryView.h"
 #include "Views/Panel/PanelActionView.h"
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Panel/PanelControlView.h"
@@ -13,6 +12,7 @@
 #include "Views/Panel/TransferPopover.h"
 #include "Views/Shared/DefaultAnimation.h"
 #include "Views/Shared/SymbolButton.h"
+#include "Views/Transfer/TransferWorkerMenuEntryView.h"
 
 #include <QDropEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Every drop target of both panel generations, driven by the same drags: what enters, what the source hears and
 // which drops are accepted.
-#include "Features/DirectoryPanel/DirectoryMenuRows.h"
-#include "Features/DirectoryPanel/DirectoryMenuScrollerView.h"
+#include "Features/SubfolderMenu/DirectoryMenuRows.h"
+#include "Features/SubfolderMenu/DirectoryMenuScrollerView.h"
 #include "Features/Tiles/TileDropView.h"
 #include "Legacy/DirectoryPanelRow.h"
 #include "Legacy/LegacyFixture.h"

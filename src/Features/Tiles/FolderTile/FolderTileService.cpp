@@ -3,7 +3,7 @@
 #include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/FolderReveal.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
-#include "Features/DirectoryPanel/DirectoryMenuRoot.h"
+#include "Features/SubfolderMenu/DirectoryMenuRoot.h"
 #include "Model/Settings.h"
 #include "Platform/MainThread.h"
 #include "Root/AppState.h"

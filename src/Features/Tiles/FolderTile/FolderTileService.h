@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Interaction/DropPayload.h"
-#include "Features/DirectoryPanel/DirectoryMenuEnvironment.h"
+#include "Features/SubfolderMenu/DirectoryMenuEnvironment.h"
 #include "Features/Tiles/TileService.h"
 #include "Model/FolderTile.h"
 

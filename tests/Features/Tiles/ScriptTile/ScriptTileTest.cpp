@@ -3,8 +3,8 @@
 #include "Features/Tiles/ScriptTile/ScriptTileService.h"
 #include "Features/Tiles/ScriptTile/ScriptTileView.h"
 #include "Features/Tiles/TileTemplateView.h"
+#include "Platform/Linux/QProcessScriptLauncher.h"
 #include "Platform/LogStore.h"
-#include "Platform/QProcessScriptLauncher.h"
 #include "Root/AppStateFixture.h"
 #include "Root/DataModel.h"
 

@@ -1,0 +1,95 @@
+#include "Platform/Linux/XdgAutostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+XdgAutostart::XdgAutostart(QString program, QString autostartDir)
+    : m_program(std::move(program)), m_dir(std::move(autostartDir))
+{
+}
+
+QString XdgAutostart::entryPath() const
+{
+    const QString dir = m_dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                              + QStringLiteral("/autostart")
+                                        : m_dir;
+    return dir + QLatin1Char('/') + fileName;
+}
+
+QString XdgAutostart::quoteExecArgument(const QString& argument)
+{
+    QString quoted;
+    quoted.reserve(argument.size() + 2);
+    quoted += QLatin1Char('"');
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        else if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    // The desktop file's own string escapes come on top: a backslash is written as two, and a line feed, tab or
+    // carriage return as \n, \t, \r, so that the value stays on its one line and adds no key.
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    quoted.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    quoted.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return quoted;
+}
+
+QByteArray XdgAutostart::entry(const QString& program)
+{
+    QString text;
+    text += QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=Quillmarsh\n");
+    text += QStringLiteral("Exec=") + quoteExecArgument(program) + QLatin1Char('\n');
+    text += QStringLiteral("Icon=quillmarsh\n");
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
+    return text.toUtf8();
+}
+
+bool XdgAutostart::isEnabled() const
+{
+    const QFileInfo info(entryPath());
+    return info.isFile();
+}
+
+bool XdgAutostart::setEnabled(bool enabled, QString* error)
+{
+    const QString path = entryPath();
+    if (!enabled) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return true;
+        // Only our own entry goes: never a folder or anything else that happens to carry the name.
+        if (info.isDir()) {
+            if (error)
+                *error = QStringLiteral("%1 is not a desktop entry").arg(path);
+            return false;
+        }
+        if (!QFile::remove(path)) {
+            if (error)
+                *error = QStringLiteral("%1 could not be removed").arg(path);
+            return false;
+        }
+        return true;
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("the autostart folder could not be made");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry(m_program)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

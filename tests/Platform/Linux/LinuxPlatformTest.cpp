@@ -1,0 +1,35 @@
+#include "Platform/Linux/LinuxPlatform.h"
+#include "Platform/Linux/XdgAutostart.h"
+#include "Platform/LoginItem.h"
+#include "Platform/PlatformServices.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinuxPlatform, LaunchAtLoginStartsTheProgramThatIsRunningWhereverItLies)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    installLinuxPlatform();
+    ASSERT_TRUE(platform().loginItem);
+    QString error;
+    ASSERT_TRUE(platform().loginItem->setEnabled(true, &error)) << qPrintable(error);
+
+    QFile entry(config.filePath(QStringLiteral("autostart/") + XdgAutostart::fileName));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    // This very executable, by its real path: an installed program writes its installed path, a built one its path
+    // in the build folder.
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    ASSERT_FALSE(self.isEmpty());
+    EXPECT_TRUE(entry.readAll().contains(
+        (QStringLiteral("\nExec=") + XdgAutostart::quoteExecArgument(self) + QLatin1Char('\n')).toUtf8()));
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "Platform/Linux/XdgAutostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Reads an Exec value back as a desktop environment does: first the string escapes of the file format, then the
+// quoting of the Exec key. Empty when the value is not one quoted argument.
+QString programOfExec(const QString& value)
+{
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        text += next == QLatin1Char('n')   ? QChar('\n')
+                : next == QLatin1Char('t') ? QChar('\t')
+                : next == QLatin1Char('r') ? QChar('\r')
+                : next == QLatin1Char('s') ? QChar(' ')
+                                           : next;
+    }
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
+        return {};
+    QString program;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\'))
+            ++i;
+        else if (text[i] == QLatin1Char('"'))
+            return {};
+        else if (text[i] == QLatin1Char('%') && text[i + 1] == QLatin1Char('%'))
+            ++i;
+        program += text[i];
+    }
+    return program;
+}
+
+TEST(XdgAutostart, QuotesTheExecArgumentAsTheDesktopEntryFormatSays)
+{
+    const struct {
+        QString program;
+        QString exec;
+    } cases[] = {
+        {QStringLiteral("/usr/bin/quillmarsh"), QStringLiteral("\"/usr/bin/quillmarsh\"")},
+        {QStringLiteral("/opt/My Apps/quill%marsh"), QStringLiteral("\"/opt/My Apps/quill%%marsh\"")},
+        {QStringLiteral("/a\"b`c$d"), QStringLiteral("\"/a\\\\\"b\\\\`c\\\\$d\"")},
+        {QStringLiteral("/back\\slash"), QStringLiteral("\"/back\\\\\\\\slash\"")},
+        {QStringLiteral("/a\nb\tc\rd"), QStringLiteral("\"/a\\nb\\tc\\rd\"")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XdgAutostart::quoteExecArgument(c.program), c.exec) << qPrintable(c.program);
+        EXPECT_EQ(programOfExec(c.exec), c.program) << qPrintable(c.program);
+    }
+}
+
+TEST(XdgAutostart, AProgramPathWithLineBreaksStaysOneExecLineAndAddsNoKey)
+{
+    const QString program = QStringLiteral("/opt/odd\nX-Injected=true\r\nHidden=true\t/quillmarsh");
+    const QStringList lines = QString::fromUtf8(XdgAutostart::entry(program)).split(QLatin1Char('\n'));
+    const QStringList execLines = lines.filter(QRegularExpression(QStringLiteral("^Exec=")));
+    ASSERT_EQ(execLines.size(), 1);
+    EXPECT_EQ(programOfExec(execLines.first().mid(5)), program);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^(X-Injected|Hidden)="))), QStringList());
+}
+
+TEST(XdgAutostart, OnWritesOurEntryAndOffRemovesOnlyIt)
+{
+    QTemporaryDir config;
+    const QString dir = config.filePath(QStringLiteral("autostart"));
+    QDir().mkpath(dir);
+    const QString neighbour = dir + QStringLiteral("/other.desktop");
+    {
+        QFile f(neighbour);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nExec=other\n");
+    }
+    XdgAutostart login(QStringLiteral("/home/u/My Apps/quill%marsh"), dir);
+    EXPECT_FALSE(login.isEnabled());
+
+    QString error;
+    ASSERT_TRUE(login.setEnabled(true, &error)) << qPrintable(error);
+    EXPECT_TRUE(login.isEnabled());
+    EXPECT_EQ(login.entryPath(), dir + QStringLiteral("/com.hollowreed.Quillmarsh.desktop"));
+    const QByteArray entry = read(login.entryPath());
+    EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(entry.contains("\nType=Application\n"));
+    EXPECT_TRUE(entry.contains("\nExec=\"/home/u/My Apps/quill%%marsh\"\n")) << entry.constData();
+
+    ASSERT_TRUE(login.setEnabled(false, &error));
+    EXPECT_FALSE(login.isEnabled());
+    EXPECT_FALSE(QFile::exists(login.entryPath()));
+    EXPECT_TRUE(QFile::exists(neighbour));
+    EXPECT_TRUE(login.setEnabled(false, &error)); // already off: nothing to do
+}
+
+TEST(XdgAutostart, FollowsXdgConfigHomeAndMakesTheFolder)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    XdgAutostart login(QStringLiteral("/usr/bin/quillmarsh"));
+    QString error;
+    EXPECT_TRUE(login.setEnabled(true, &error)) << qPrintable(error);
+    EXPECT_TRUE(QFile::exists(config.path() + QStringLiteral("/autostart/com.hollowreed.Quillmarsh.desktop")));
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+} // namespace
