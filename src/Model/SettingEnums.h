@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <array>
@@ -81,5 +80,3 @@ QString settingLabel(SettingTabSize value);
 QString settingLabel(SettingCustomColorScheme value);
 
 QString displayName(SettingWindowHighlightColor value);
-// The colour of an edge tab's background: clear for none, the named colour at opacity 0.75 otherwise.
-QColor color(SettingWindowHighlightColor value);

@@ -5,6 +5,7 @@
 #include "Views/Settings/SettingBinding.h"
 #include "Views/Settings/SettingsRows.h"
 #include "Views/Shared/ColorScheme.h"
+#include "Views/Shared/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,7 @@ void HighlightSwatch::paintEvent(QPaintEvent*)
         p.drawEllipse(QRectF(1, 1, 12, 12));
         return;
     }
-    p.setBrush(::color(m_color));
+    p.setBrush(tabHighlightColor(m_color));
     p.drawEllipse(outer);
 }
 
@@ -143,7 +144,7 @@ QWidget* AppearanceView::swatches()
     auto* caption = new QLabel(box);
     caption->setObjectName(QStringLiteral("highlightCaption"));
     caption->setTextFormat(Qt::PlainText);
-    caption->setForegroundRole(QPalette::PlaceholderText);
+    useSecondaryText(caption);
     v->addWidget(caption);
     SettingBinding::follow(m_store, Settings::windowHighlightColor.name(), caption, [this, caption] {
         caption->setText(displayName(Settings::windowHighlightColor.read(m_store)));
