@@ -76,7 +76,7 @@ QString settingLabel(SettingCustomColorScheme value)
     return QString();
 }
 
-QString displayName(SettingWindowHighlightColor value)
+QString settingLabel(SettingWindowHighlightColor value)
 {
     switch (value) {
     case SettingWindowHighlightColor::none:

@@ -27,8 +27,8 @@ TEST(Palette, TileTintsAndTabHighlightsAreTheNamedColours)
         {SettingWindowHighlightColor::graphite, SystemColor::graphite}};
     for (const auto& [highlight, named] : highlights) {
         const QColor color = tabHighlightColor(highlight);
-        EXPECT_EQ(color.rgb(), systemColor(named).rgb()) << displayName(highlight).toStdString();
-        EXPECT_NEAR(color.alphaF(), 0.75, 0.01) << displayName(highlight).toStdString();
+        EXPECT_EQ(color.rgb(), systemColor(named).rgb()) << settingLabel(highlight).toStdString();
+        EXPECT_NEAR(color.alphaF(), 0.75, 0.01) << settingLabel(highlight).toStdString();
     }
 }
 
