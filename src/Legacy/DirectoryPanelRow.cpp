@@ -3,7 +3,6 @@
 #include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/FolderReveal.h"
 #include "Legacy/SFSymbolView.h"
-#include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/Logger.h"
 
@@ -45,7 +44,7 @@ void DirectoryPanelRowController::released()
 
 DragOperation DirectoryPanelRowController::currentOperation() const
 {
-    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), Settings::defaultAction.read(), m_moveAllowed);
+    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), m_moveAllowed);
 }
 
 DragOperation DirectoryPanelRowController::dragEntered(bool moveAllowed)

@@ -1,7 +1,6 @@
 #include "Legacy/FileDroppable.h"
 
 #include "Core/Interaction/DropAction.h"
-#include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
 #include "Root/AppState.h"
 #include "Services/Sandbox.h"
@@ -24,8 +23,7 @@ bool FileDroppable::dropFiles(const DropPayload& payload) const
         accessed = access.isSuccess();
         if (!accessed || payload.urls.isEmpty() || !m_appState || !m_folderTile)
             return;
-        const DragOperation operation =
-            dropOperation(payload.altHeld, Settings::defaultAction.read(), payload.moveAllowed);
+        const DragOperation operation = dropOperation(payload.altHeld, payload.moveAllowed);
         m_appState->transferJobs()->startTransfer(payload.urls, m_url, m_folderTile->id(), operation,
                                                   TransferWorkerValidationType::Size, TransferPlacement::append);
         handedOver = true;

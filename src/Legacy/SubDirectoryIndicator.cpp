@@ -45,7 +45,7 @@ void SubDirectoryIndicatorController::released()
 
 DragOperation SubDirectoryIndicatorController::currentOperation() const
 {
-    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), Settings::defaultAction.read(), m_moveAllowed);
+    return dropOperation(m_modifiers().testFlag(Qt::AltModifier), m_moveAllowed);
 }
 
 DragOperation SubDirectoryIndicatorController::dragEntered(bool moveAllowed)

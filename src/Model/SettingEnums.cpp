@@ -76,7 +76,7 @@ QString settingLabel(SettingCustomColorScheme value)
     return QString();
 }
 
-QString displayName(SettingWindowHighlightColor value)
+QString settingLabel(SettingWindowHighlightColor value)
 {
     switch (value) {
     case SettingWindowHighlightColor::none:
@@ -101,43 +101,4 @@ QString displayName(SettingWindowHighlightColor value)
         return QStringLiteral("Graphite");
     }
     return QString();
-}
-
-QColor color(SettingWindowHighlightColor value)
-{
-    // The desktop's named system colours (light appearance).
-    QColor base;
-    switch (value) {
-    case SettingWindowHighlightColor::none:
-        return QColor(0, 0, 0, 0);
-    case SettingWindowHighlightColor::white:
-        base = QColor(255, 255, 255);
-        break;
-    case SettingWindowHighlightColor::blue:
-        base = QColor(0, 122, 255);
-        break;
-    case SettingWindowHighlightColor::purple:
-        base = QColor(175, 82, 222);
-        break;
-    case SettingWindowHighlightColor::pink:
-        base = QColor(255, 45, 85);
-        break;
-    case SettingWindowHighlightColor::red:
-        base = QColor(255, 59, 48);
-        break;
-    case SettingWindowHighlightColor::orange:
-        base = QColor(255, 149, 0);
-        break;
-    case SettingWindowHighlightColor::yellow:
-        base = QColor(255, 204, 0);
-        break;
-    case SettingWindowHighlightColor::green:
-        base = QColor(52, 199, 89);
-        break;
-    case SettingWindowHighlightColor::graphite:
-        base = QColor(142, 142, 147);
-        break;
-    }
-    base.setAlphaF(0.75f);
-    return base;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <array>
@@ -71,7 +70,7 @@ constexpr std::array<E, SettingEnumInfo<E>::count> allCases()
 // 1 to 13 give the case with that raw value; every other number gives width0.
 SettingTabWidth settingTabWidthFrom(qint64 value);
 
-// The label the settings window shows for a case.
+// The label the settings window shows for a case: the one place each word is spelled.
 QString settingLabel(SettingDefaultAction value);
 QString settingLabel(SettingShowActionPanelUsing value);
 QString settingLabel(SettingUpdateCheck value);
@@ -79,7 +78,4 @@ QString settingLabel(SettingPosition value);
 QString settingLabel(SettingPanelOpacity value);
 QString settingLabel(SettingTabSize value);
 QString settingLabel(SettingCustomColorScheme value);
-
-QString displayName(SettingWindowHighlightColor value);
-// The colour of an edge tab's background: clear for none, the named colour at opacity 0.75 otherwise.
-QColor color(SettingWindowHighlightColor value);
+QString settingLabel(SettingWindowHighlightColor value);

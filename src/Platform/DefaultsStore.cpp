@@ -1,5 +1,6 @@
 #include "Platform/DefaultsStore.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/LogStore.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -474,17 +474,7 @@ bool DefaultsStore::writeFileLocked(QString* error)
     root.insert(QStringLiteral("values"), values);
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Compact), error);
 }
 
 QString defaultsDirectory()

@@ -1,5 +1,6 @@
 #include "Services/DiagnosticsExport.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/FileChooser.h"
 #include "Platform/MainBundle.h"
@@ -8,24 +9,12 @@
 #include "Services/SystemInformation.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
 const QString kSaveTitle = QStringLiteral("Save Logs");
 const QString kSaveFailed = QStringLiteral("Failed to access or save logs: ");
 const QString kSaved = QStringLiteral("Logs saved successfully to ");
-
-// Writes `data` in place of the file at `path`, all or nothing.
-bool writeAtomically(const QString& path, const QByteArray& data, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 void writeValue(QXmlStreamWriter& xml, const QVariant& value);
 
@@ -126,22 +115,8 @@ void DiagnosticsExport::exportConfig() const
     }
     file.close();
     const QByteArray bytes = propertyList(m_env.settings->dictionaryRepresentation());
-    if (!m_env.chooser)
-        return;
-    m_env.chooser->chooseSaveLocation(
-        SaveChoice{kSaveTitle,
-                   QStringLiteral("Choose a location to save your app config."),
-                   fileName(QStringLiteral("quillmarsh_config_"), m_env.now(), QStringLiteral(".plist")),
-                   {QStringLiteral("Text files (*.plist)")}},
-        [bytes](std::optional<QString> path) {
-            if (!path || path->isEmpty())
-                return;
-            QString error;
-            if (writeAtomically(*path, bytes, &error))
-                Logger::log(kSaved + *path);
-            else
-                Logger::warning(kSaveFailed + error);
-        });
+    saveAs(QStringLiteral("Choose a location to save your app config."), QStringLiteral("quillmarsh_config_"),
+           QStringLiteral(".plist"), [bytes] { return std::optional<QByteArray>(bytes); });
 }
 
 QByteArray DiagnosticsExport::logText(const std::vector<LogStore::Entry>& entries) const
@@ -170,34 +145,45 @@ QByteArray DiagnosticsExport::logText(const std::vector<LogStore::Entry>& entrie
 
 void DiagnosticsExport::exportLogs() const
 {
+    const Environment env = m_env;
+    saveAs(QStringLiteral("Choose a location to save your app logs."), QStringLiteral("quillmarsh_logs_"),
+           QStringLiteral(".txt"), [env]() -> std::optional<QByteArray> {
+               if (!env.logs) {
+                   Logger::warning(kSaveFailed + QStringLiteral("the log store is not available"));
+                   return std::nullopt;
+               }
+               // Counted back from the confirmation; Qt's own messages belong to another subsystem.
+               const QDateTime since = env.now().addSecs(-logWindowSeconds);
+               std::vector<LogStore::Entry> entries;
+               for (LogStore::Entry& e : env.logs->entriesSince(since)) {
+                   if (e.category != QLatin1String("Qt"))
+                       entries.push_back(std::move(e));
+               }
+               return DiagnosticsExport(env).logText(entries);
+           });
+}
+
+void DiagnosticsExport::saveAs(const QString& message, const QString& prefix, const QString& extension,
+                               std::function<std::optional<QByteArray>()> contents) const
+{
     if (!m_env.chooser)
         return;
-    const Environment env = m_env;
-    m_env.chooser->chooseSaveLocation(
-        SaveChoice{kSaveTitle,
-                   QStringLiteral("Choose a location to save your app logs."),
-                   fileName(QStringLiteral("quillmarsh_logs_"), env.now(), QStringLiteral(".txt")),
-                   {QStringLiteral("Text files (*.txt)")}},
-        [env](std::optional<QString> path) {
-            if (!path || path->isEmpty())
-                return;
-            if (!env.logs) {
-                Logger::warning(kSaveFailed + QStringLiteral("the log store is not available"));
-                return;
-            }
-            // Counted back from the confirmation; Qt's own messages belong to another subsystem.
-            const QDateTime since = env.now().addSecs(-logWindowSeconds);
-            std::vector<LogStore::Entry> entries;
-            for (LogStore::Entry& e : env.logs->entriesSince(since)) {
-                if (e.category != QLatin1String("Qt"))
-                    entries.push_back(std::move(e));
-            }
-            QString error;
-            if (writeAtomically(*path, DiagnosticsExport(env).logText(entries), &error))
-                Logger::log(kSaved + *path);
-            else
-                Logger::warning(kSaveFailed + error);
-        });
+    m_env.chooser->chooseSaveLocation(SaveChoice{kSaveTitle,
+                                                 message,
+                                                 fileName(prefix, m_env.now(), extension),
+                                                 {QStringLiteral("Text files (*%1)").arg(extension)}},
+                                      [contents = std::move(contents)](std::optional<QString> path) {
+                                          if (!path || path->isEmpty())
+                                              return;
+                                          const std::optional<QByteArray> bytes = contents();
+                                          if (!bytes)
+                                              return;
+                                          QString error;
+                                          if (writeFileAtomically(*path, *bytes, &error))
+                                              Logger::log(kSaved + *path);
+                                          else
+                                              Logger::warning(kSaveFailed + error);
+                                      });
 }
 
 void LogConfig::exportConfig()

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DefaultsStore;
@@ -50,6 +51,11 @@ public:
     static constexpr int logWindowSeconds = 300;
 
 private:
+    // Asks for a place, suggesting `prefix`, the time and `extension`, and once the user confirms one writes what
+    // `contents` then gives (nothing when it gives nothing) and logs the outcome.
+    void saveAs(const QString& message, const QString& prefix, const QString& extension,
+                std::function<std::optional<QByteArray>()> contents) const;
+
     Environment m_env;
 };
 

@@ -95,14 +95,8 @@ TEST(SettingEnumsTest, RawValuesCasesAndHelpers)
     for (const auto& [in, out] : widths)
         EXPECT_EQ(settingTabWidthFrom(in), out) << in;
 
-    EXPECT_EQ(displayName(SettingWindowHighlightColor::none), QStringLiteral("Translucent"));
-    EXPECT_EQ(displayName(SettingWindowHighlightColor::graphite), QStringLiteral("Graphite"));
-    EXPECT_EQ(color(SettingWindowHighlightColor::none).alpha(), 0);
-    for (SettingWindowHighlightColor c : allCases<SettingWindowHighlightColor>()) {
-        if (c != SettingWindowHighlightColor::none) {
-            EXPECT_NEAR(color(c).alphaF(), 0.75, 0.01) << displayName(c).toStdString();
-        }
-    }
+    EXPECT_EQ(settingLabel(SettingWindowHighlightColor::none), QStringLiteral("Translucent"));
+    EXPECT_EQ(settingLabel(SettingWindowHighlightColor::graphite), QStringLiteral("Graphite"));
     EXPECT_EQ(settingLabel(SettingShowActionPanelUsing::control), QStringLiteral("Control key"));
 }
 

@@ -1,5 +1,7 @@
 #include "Core/Interaction/DropAction.h"
 
+#include "Model/Settings.h"
+
 Qt::DropAction toQtDropAction(DragOperation operation)
 {
     return operation == DragOperation::move ? Qt::MoveAction : Qt::CopyAction;
@@ -21,4 +23,9 @@ DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction, bo
 {
     const bool settingMoves = defaultAction == SettingDefaultAction::move;
     return moveAllowed && settingMoves != altHeld ? DragOperation::move : DragOperation::copy;
+}
+
+DragOperation dropOperation(bool altHeld, bool moveAllowed)
+{
+    return dropOperation(altHeld, Settings::defaultAction.read(), moveAllowed);
 }

@@ -15,6 +15,8 @@ DragOperation fromQtDropAction(Qt::DropAction action);
 // held, or the setting says copy and Alt is held, and only when the drag's source allows a move (`moveAllowed`);
 // copy otherwise. A source that allows only copying is never moved from.
 DragOperation dropOperation(bool altHeld, SettingDefaultAction defaultAction, bool moveAllowed);
+// The rule with the stored "defaultAction" setting: what every drop into a folder does.
+DragOperation dropOperation(bool altHeld, bool moveAllowed);
 
 // What a drag source is told while its drag is over a drop target of ours and at the drop: copy whenever it allows
 // one, whatever the drop will do. A Qt source takes the last answer it was given before the release as the drop's

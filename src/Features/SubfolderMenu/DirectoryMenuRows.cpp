@@ -1,7 +1,6 @@
 #include "Features/SubfolderMenu/DirectoryMenuRows.h"
 
 #include "Core/Interaction/DropAction.h"
-#include "Model/Settings.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QDragEnterEvent>
@@ -236,7 +235,7 @@ DragOperation DirectoryMenuRows::hoverDragRow(bool moveAllowed)
     if (m_dragRow >= 0)
         Q_EMIT rowHovered(m_dragRow);
     const bool alt = m_env.modifiers && m_env.modifiers().testFlag(Qt::AltModifier);
-    return dropOperation(alt, Settings::defaultAction.read(), moveAllowed);
+    return dropOperation(alt, moveAllowed);
 }
 
 DragOperation DirectoryMenuRows::dragEntered(bool moveAllowed)

@@ -1,7 +1,7 @@
 #include "Features/Tiles/FlashBackground.h"
 
 #include "Features/Tiles/TilePainting.h"
-#include "Views/Shared/TileColors.h"
+#include "Views/Shared/Palette.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

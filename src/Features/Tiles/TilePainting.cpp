@@ -1,6 +1,7 @@
 #include "Features/Tiles/TilePainting.h"
 
-#include "Views/Shared/TileColors.h"
+#include "Views/Shared/Palette.h"
+#include "Views/Shared/Typography.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -120,18 +121,14 @@ void paintHoverLine(QPainter& p, const QRectF& bounds, double width)
 
 void paintFocusRing(QPainter& p, const QRectF& bounds)
 {
-    p.setPen(QPen(QColor(0, 122, 255), 2.0));
+    p.setPen(QPen(systemColor(SystemColor::blue), 2.0));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), tileCornerRadius, tileCornerRadius);
 }
 
 void paintDebugLabel(QPainter& p, const QRectF& bounds, const TilePosition& position, const QPalette& palette)
 {
-    QFont font = p.font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    p.setFont(font);
-    QColor colour = palette.color(QPalette::WindowText);
-    colour.setAlphaF(0.5f);
-    p.setPen(colour);
+    p.setFont(Typography::footnoteFont(p.font()));
+    p.setPen(foregroundColor(ForegroundStyle::secondary, palette));
     p.drawText(bounds.adjusted(2, 2, -2, -2), Qt::AlignCenter, QStringLiteral("%1,%2").arg(position.x).arg(position.y));
 }

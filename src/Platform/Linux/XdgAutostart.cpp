@@ -1,9 +1,10 @@
 #include "Platform/Linux/XdgAutostart.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 XdgAutostart::XdgAutostart(QString program, QString autostartDir)
@@ -85,11 +86,5 @@ bool XdgAutostart::setEnabled(bool enabled, QString* error)
             *error = QStringLiteral("the autostart folder could not be made");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry(m_program)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, entry(m_program), error);
 }

@@ -1,5 +1,6 @@
 #include "Views/Feedback/SendSmileView.h"
 
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/Symbols.h"
 #include "Views/Shared/Typography.h"
 
@@ -94,7 +95,7 @@ QWidget* SendSmileView::form()
     Typography::makeSemibold(headline);
     QLabel* sub = plain(tr("Tell me what made you smile in Quillmarsh today."), page);
     sub->setWordWrap(true);
-    Typography::makeSecondary(sub);
+    useSecondaryText(sub);
     titles->addWidget(headline);
     titles->addWidget(sub);
     header->addLayout(titles, 1);

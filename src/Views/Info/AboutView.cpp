@@ -5,6 +5,7 @@
 #include "Views/Info/RoadmapView.h"
 #include "Views/Info/UpdateInfoOtherProjects.h"
 #include "Views/Info/UpdateInfoWhatsNewView.h"
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/ProductData.h"
 #include "Views/Shared/Typography.h"
 
@@ -84,6 +85,6 @@ AboutView::AboutView(UrlOpener opener, QWidget* parent) : QWidget(parent)
     QLabel* copyright = InfoWidgets::text(product.copyright, this);
     copyright->setObjectName(QStringLiteral("copyright"));
     Typography::makeFootnote(copyright);
-    Typography::makeSecondary(copyright);
+    useSecondaryText(copyright);
     v->addWidget(copyright, 0, Qt::AlignHCenter);
 }

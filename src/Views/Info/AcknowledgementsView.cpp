@@ -1,6 +1,7 @@
 #include "Views/Info/AcknowledgementsView.h"
 
 #include "Views/Info/InfoWidgets.h"
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/Typography.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 {
     QLabel* label = InfoWidgets::text(text, parent);
     Typography::makeFootnote(label);
-    Typography::makeSecondary(label);
+    useSecondaryText(label);
     return label;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Views/Info/InfoWidgets.h"
 
 #include "Platform/MainBundle.h"
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/ProductData.h"
 #include "Views/Shared/Typography.h"
 
@@ -40,7 +41,7 @@ QWidget* title(const QString& first, const QString& second, bool secondaryFirst,
     b->setObjectName(QStringLiteral("titleSecond"));
     for (QLabel* part : {a, b})
         Typography::setFont(part, 42, QFont::Medium);
-    Typography::makeSecondary(secondaryFirst ? a : b);
+    useSecondaryText(secondaryFirst ? a : b);
     h->addWidget(a, 0, Qt::AlignBaseline);
     h->addWidget(b, 0, Qt::AlignBaseline);
     return box;
@@ -52,7 +53,7 @@ QLabel* versionLine(QWidget* parent)
                              .arg(bundleInfoValue(QStringLiteral("CFBundleShortVersionString"))),
                          parent);
     label->setObjectName(QStringLiteral("version"));
-    Typography::makeSecondary(label);
+    useSecondaryText(label);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "Views/Info/RoadmapView.h"
 
 #include "Views/Info/InfoWidgets.h"
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/Symbols.h"
 #include "Views/Shared/Typography.h"
 #include "Views/Shared/WrappingLabel.h"
@@ -15,16 +16,10 @@
 
 namespace Roadmap {
 namespace {
-// The named colours of the cards' pills.
-QColor yellow(double opacity)
+// A named colour of the cards' pills.
+QColor pill(SystemColor name, double opacity)
 {
-    QColor c(0xff, 0xcc, 0x00);
-    c.setAlphaF(opacity);
-    return c;
-}
-QColor green(double opacity)
-{
-    QColor c(0x34, 0xc7, 0x59);
+    QColor c = systemColor(name);
     c.setAlphaF(opacity);
     return c;
 }
@@ -44,7 +39,7 @@ QList<RoadmapEntry> inProgressEntries()
     return {{QUuid::createUuid(),
              QStringLiteral("Custom actions"),
              QStringLiteral("v3.0"),
-             yellow(0.5),
+             pill(SystemColor::yellow, 0.5),
              {QStringLiteral("bulk change file names"), QStringLiteral("run script for every file"),
               QStringLiteral("run analytics on files")}}};
 }
@@ -55,27 +50,27 @@ QList<RoadmapEntry> doneEntries()
         {QUuid::createUuid(),
          QStringLiteral("Full Keyboard support"),
          QStringLiteral("v2.6"),
-         green(0.5),
+         pill(SystemColor::green, 0.5),
          {QStringLiteral("open / close"), QStringLiteral("paste files from clipboard to favorite")}},
         {QUuid::createUuid(),
          QStringLiteral("Favorite management #2"),
          QStringLiteral("v2.5"),
-         green(0.5),
+         pill(SystemColor::green, 0.5),
          {QStringLiteral("switch beteen sets of favorites")}},
         {QUuid::createUuid(),
          QStringLiteral("Favorite management #1"),
          QStringLiteral("v2.2"),
-         green(0.5),
+         pill(SystemColor::green, 0.5),
          {QStringLiteral("quick add/change favorites")}},
         {QUuid::createUuid(),
          QStringLiteral("Support for network drives"),
          QStringLiteral("v2.1"),
-         green(0.7),
+         pill(SystemColor::green, 0.7),
          {QStringLiteral("show disconnected external drives"), QStringLiteral("reconnect after disconnect")}},
         {QUuid::createUuid(),
          QStringLiteral("Show progress for file transfer"),
          QStringLiteral("v2.1"),
-         green(0.7),
+         pill(SystemColor::green, 0.7),
          {}},
     };
 }
@@ -141,7 +136,7 @@ RoadmapEntryView::RoadmapEntryView(const RoadmapEntry& entry, QWidget* parent) :
         auto* line = new WrappingLabel(tr("- %1").arg(point), this);
         line->setObjectName(QStringLiteral("detail"));
         Typography::makeFootnote(line);
-        Typography::makeSecondary(line);
+        useSecondaryText(line);
         v->addWidget(line);
         m_details.append(line);
     }
@@ -204,10 +199,10 @@ RoadmapView::RoadmapView(QWidget* parent) : QWidget(parent)
         QColor tint;
         QList<RoadmapEntry> entries;
     } columns[] = {
-        {"circle", QStringLiteral("Planned"), QColor(0xff, 0x95, 0x00), Roadmap::plannedEntries()},
-        {"circle.righthalf.filled", QStringLiteral("In Progress"), QColor(0xaf, 0x52, 0xde),
+        {"circle", QStringLiteral("Planned"), systemColor(SystemColor::orange), Roadmap::plannedEntries()},
+        {"circle.righthalf.filled", QStringLiteral("In Progress"), systemColor(SystemColor::purple),
          Roadmap::inProgressEntries()},
-        {"checkmark.circle", QStringLiteral("Done"), QColor(0x34, 0xc7, 0x59), Roadmap::doneEntries()},
+        {"checkmark.circle", QStringLiteral("Done"), systemColor(SystemColor::green), Roadmap::doneEntries()},
     };
     int c = 0;
     for (const auto& column : columns) {

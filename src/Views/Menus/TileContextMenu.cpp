@@ -5,8 +5,8 @@
 #include "Root/AppState.h"
 #include "Root/DataModel.h"
 #include "Services/Sandbox.h"
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/Symbols.h"
-#include "Views/Shared/TileColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -16,9 +16,9 @@ constexpr int kUnbounded = 10000;
 } // namespace
 
 PanelControlView::PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid, QWidget* parent)
-    : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_makeGrid(std::move(makeGrid)),
-      m_column(new QVBoxLayout(this)), m_compact(new PanelViewToolbar(state, m_actions.hidePanel, this)),
-      m_toolbar(new PanelToolbarView(state, {m_actions.setFloating, m_actions.makeMoreMenu}, this)),
+    : QWidget(parent), m_state(state), m_env(std::move(actions)), m_makeGrid(std::move(makeGrid)),
+      m_column(new QVBoxLayout(this)), m_compact(new PanelViewToolbar(state, m_env.hidePanel, this)),
+      m_toolbar(new PanelToolbarView(state, {m_env.setFloating, m_env.makeMoreMenu}, this)),
       m_toolbarSlot(new ToolbarSlot(m_toolbar, PanelChrome::toolbarHeight, this))
 {
     setObjectName(QStringLiteral("PanelControlView"));
@@ -38,8 +38,8 @@ PanelControlView::PanelControlView(AppState* state, Environment actions, TileGri
     connect(m_state, &AppState::controlPanelSizeChanged, this, &PanelControlView::refreshLimits);
     connect(m_state, &AppState::minimumControlPanelSizeChanged, this, &PanelControlView::refreshLimits);
     NotificationCenter::shared().observe(Notifications::openSettings, this, [this](const QVariant&) {
-        if (m_actions.openSettings)
-            m_actions.openSettings();
+        if (m_env.openSettings)
+            m_env.openSettings();
     });
     refreshBody();
     refreshToolbar();

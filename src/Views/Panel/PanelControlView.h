@@ -56,7 +56,7 @@ private:
     void refreshLimits();
 
     AppState* m_state;
-    Environment m_actions;
+    Environment m_env;
     TileGridFactory m_makeGrid;
     QVBoxLayout* m_column;
     PanelViewToolbar* m_compact;

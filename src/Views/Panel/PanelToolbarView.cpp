@@ -17,7 +17,7 @@ const QColor kWarningRed(0xff, 0x3b, 0x30);
 } // namespace
 
 PanelToolbarView::PanelToolbarView(AppState* state, Environment actions, QWidget* parent)
-    : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_row(new QHBoxLayout(this)),
+    : QWidget(parent), m_state(state), m_env(std::move(actions)), m_row(new QHBoxLayout(this)),
       m_transfer(new SymbolButton(QStringLiteral("circle"), kSymbolSide, this)),
       m_pin(new SymbolButton(QStringLiteral("pin"), kSymbolSide, this)),
       m_leading(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)),
@@ -43,8 +43,8 @@ PanelToolbarView::PanelToolbarView(AppState* state, Environment actions, QWidget
     m_row->addSpacerItem(m_middle);
     m_row->addWidget(m_addMenu, 0, Qt::AlignVCenter);
     m_row->addWidget(m_done, 0, Qt::AlignVCenter);
-    if (m_actions.makeMoreMenu) {
-        m_more = m_actions.makeMoreMenu(this);
+    if (m_env.makeMoreMenu) {
+        m_more = m_env.makeMoreMenu(this);
         if (m_more)
             m_row->addWidget(m_more, 0, Qt::AlignVCenter);
     }
@@ -139,8 +139,8 @@ void PanelToolbarView::togglePin()
 {
     ControlPanelState* panel = m_state->controlPanelState();
     const bool pin = !panel->pinned();
-    if (m_actions.setFloating)
-        m_actions.setFloating(pin);
+    if (m_env.setFloating)
+        m_env.setFloating(pin);
     panel->setPinned(pin);
 }
 

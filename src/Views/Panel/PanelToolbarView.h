@@ -53,7 +53,7 @@ private:
     void refreshSpacing();
 
     AppState* m_state;
-    Environment m_actions;
+    Environment m_env;
     QHBoxLayout* m_row;
     SymbolButton* m_transfer;
     SymbolButton* m_pin;

@@ -3,7 +3,7 @@
 #include "Core/Interaction/DropPayload.h"
 #include "Root/AppState.h"
 #include "Views/Shared/DefaultAnimation.h"
-#include "Views/Shared/ForegroundStyle.h"
+#include "Views/Shared/Palette.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -5,6 +5,7 @@
 #include "Views/Settings/SettingBinding.h"
 #include "Views/Settings/SettingsRows.h"
 #include "Views/Shared/ColorScheme.h"
+#include "Views/Shared/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +16,8 @@
 HighlightSwatch::HighlightSwatch(SettingWindowHighlightColor color, QWidget* parent)
     : QAbstractButton(parent), m_color(color)
 {
-    setObjectName(QStringLiteral("swatch_") + displayName(color));
-    setToolTip(displayName(color));
+    setObjectName(QStringLiteral("swatch_") + settingLabel(color));
+    setToolTip(settingLabel(color));
     setFixedSize(14, 14);
     setCursor(Qt::PointingHandCursor);
 }
@@ -35,7 +36,7 @@ void HighlightSwatch::paintEvent(QPaintEvent*)
         p.drawEllipse(QRectF(1, 1, 12, 12));
         return;
     }
-    p.setBrush(::color(m_color));
+    p.setBrush(tabHighlightColor(m_color));
     p.drawEllipse(outer);
 }
 
@@ -54,26 +55,22 @@ AppearanceView::AppearanceView(DefaultsStore& store, Environment environment, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
 
-    SettingsRows::addRow(layout, tr("Appearance:"),
-                         picker(store, Settings::appearance,
-                                PickerItems<SettingCustomColorScheme>{{tr("Dark"), SettingCustomColorScheme::dark},
-                                                                      {tr("Light"), SettingCustomColorScheme::light},
-                                                                      {tr("System"), SettingCustomColorScheme::system}},
-                                QStringLiteral("appearance")),
-                         QStringLiteral("appearanceRow"));
+    SettingsRows::addRow(
+        layout, tr("Appearance:"),
+        picker(store, Settings::appearance,
+               {SettingCustomColorScheme::dark, SettingCustomColorScheme::light, SettingCustomColorScheme::system},
+               QStringLiteral("appearance")),
+        QStringLiteral("appearanceRow"));
     SettingsRows::addRow(layout, tr("Tab size:"),
                          picker(store, Settings::tabSize,
-                                PickerItems<SettingTabSize>{{tr("Small"), SettingTabSize::small},
-                                                            {tr("Medium"), SettingTabSize::medium},
-                                                            {tr("Large"), SettingTabSize::large}},
+                                {SettingTabSize::small, SettingTabSize::medium, SettingTabSize::large},
                                 QStringLiteral("tabSize")),
                          QStringLiteral("tabSizeRow"));
     SettingsRows::addRow(layout, tr("Tab width:"), widthSlider(), QStringLiteral("tabWidthRow"));
     SettingsRows::addRow(layout, tr("Tab highlight color:"), swatches(), QStringLiteral("highlightRow"));
     SettingsRows::addRow(layout, tr("Panel opacity:"),
                          picker(store, Settings::panelOpacity,
-                                PickerItems<SettingPanelOpacity>{{tr("Translucent"), SettingPanelOpacity::translucent},
-                                                                 {tr("Solid"), SettingPanelOpacity::solid}},
+                                {SettingPanelOpacity::translucent, SettingPanelOpacity::solid},
                                 QStringLiteral("panelOpacity")),
                          QStringLiteral("panelOpacityRow"));
     layout->addStretch(1);
@@ -143,10 +140,10 @@ QWidget* AppearanceView::swatches()
     auto* caption = new QLabel(box);
     caption->setObjectName(QStringLiteral("highlightCaption"));
     caption->setTextFormat(Qt::PlainText);
-    caption->setForegroundRole(QPalette::PlaceholderText);
+    useSecondaryText(caption);
     v->addWidget(caption);
     SettingBinding::follow(m_store, Settings::windowHighlightColor.name(), caption, [this, caption] {
-        caption->setText(displayName(Settings::windowHighlightColor.read(m_store)));
+        caption->setText(settingLabel(Settings::windowHighlightColor.read(m_store)));
     });
     return box;
 }

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <utility>
 
 class QCheckBox;
 
@@ -24,19 +23,15 @@ void onChange(DefaultsStore& store, const QString& key, QObject* context, std::f
 // A checkbox bound to `setting`.
 QCheckBox* toggle(DefaultsStore& store, const Setting<bool>& setting, const QString& objectName);
 
+// A pop-up bound to `setting`, offering `cases` in their order, each under its settingLabel() (its data is its raw
+// value). A stored case that it does not offer selects nothing.
 template <SettingEnum E>
-using PickerItems = QList<std::pair<QString, E>>;
-
-// A pop-up bound to `setting`, offering `items` in their order (each item's data is its raw value). A stored case
-// that no item offers selects nothing.
-template <SettingEnum E>
-QComboBox* picker(DefaultsStore& store, const Setting<E>& setting, const PickerItems<E>& items,
-                  const QString& objectName)
+QComboBox* picker(DefaultsStore& store, const Setting<E>& setting, const QList<E>& cases, const QString& objectName)
 {
     auto* box = new QComboBox;
     box->setObjectName(objectName);
-    for (const auto& [text, value] : items)
-        box->addItem(text, rawValue(value));
+    for (const E value : cases)
+        box->addItem(settingLabel(value), rawValue(value));
     follow(store, setting.name(), box, [box, &store, setting] {
         const QSignalBlocker block(box);
         box->setCurrentIndex(box->findData(rawValue(setting.read(store))));

@@ -63,8 +63,7 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
     auto* action = new QWidget;
     auto* actionColumn = column(action, 4);
     actionColumn->addWidget(picker(store, Settings::defaultAction,
-                                   PickerItems<SettingDefaultAction>{{tr("Move"), SettingDefaultAction::move},
-                                                                     {tr("Copy"), SettingDefaultAction::copy}},
+                                   {SettingDefaultAction::move, SettingDefaultAction::copy},
                                    QStringLiteral("defaultAction")));
     actionColumn->addWidget(
         SettingsRows::indented(SettingsRows::helpText(tr("Use the Alt key to shift to the other action"), nullptr,
@@ -73,11 +72,9 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
 
     auto* panelKey = new QWidget;
     auto* panelKeyColumn = column(panelKey, 4);
-    panelKeyColumn->addWidget(
-        picker(store, Settings::showActionPanelUsing,
-               PickerItems<SettingShowActionPanelUsing>{{tr("Off"), SettingShowActionPanelUsing::off},
-                                                        {tr("Control key"), SettingShowActionPanelUsing::control}},
-               QStringLiteral("showActionPanelUsing")));
+    panelKeyColumn->addWidget(picker(store, Settings::showActionPanelUsing,
+                                     {SettingShowActionPanelUsing::off, SettingShowActionPanelUsing::control},
+                                     QStringLiteral("showActionPanelUsing")));
     panelKeyColumn->addWidget(SettingsRows::indented(SettingsRows::helpText(
         tr("When dragging a file/folder, press this key to open the action panel where the cursor is"), nullptr,
         SettingsRows::controlWidth - SettingsRows::indent)));
@@ -117,10 +114,8 @@ SettingsGeneralView::SettingsGeneralView(DefaultsStore& store, Environment envir
 QWidget* SettingsGeneralView::tabPositions()
 {
     using namespace SettingBinding;
-    const PickerItems<SettingPosition> items{{tr("Top"), SettingPosition::top},
-                                             {tr("Center"), SettingPosition::center},
-                                             {tr("Bottom"), SettingPosition::bottom},
-                                             {tr("None"), SettingPosition::none}};
+    const QList<SettingPosition> items{SettingPosition::top, SettingPosition::center, SettingPosition::bottom,
+                                       SettingPosition::none};
     auto* box = new QWidget;
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
@@ -297,8 +292,7 @@ QWidget* SettingsGeneralView::updateCheck()
     auto* box = new QWidget;
     auto* v = column(box, 6);
     v->addWidget(picker(m_store, Settings::checkForUpdates,
-                        PickerItems<SettingUpdateCheck>{{tr("Automatically"), SettingUpdateCheck::automatically},
-                                                        {tr("Manually"), SettingUpdateCheck::manually}},
+                        {SettingUpdateCheck::automatically, SettingUpdateCheck::manually},
                         QStringLiteral("checkForUpdates")));
     auto* check = new QPushButton(tr("Check now"), box);
     check->setObjectName(QStringLiteral("checkNow"));

@@ -1,5 +1,6 @@
 #include "Views/Settings/SettingsRows.h"
 
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/Typography.h"
 
 #include <QBoxLayout>
@@ -44,7 +45,7 @@ QLabel* helpText(const QString& text, QWidget* parent, int wrapWidth)
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     Typography::makeFootnote(label);
-    Typography::makeSecondary(label);
+    useSecondaryText(label);
     if (wrapWidth > 0) {
         label->setWordWrap(true);
         label->setFixedWidth(wrapWidth);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Shared/ForegroundStyle.h"
+#include "Views/Shared/Palette.h"
 
 #include <QColor>
 #include <QToolButton>

@@ -19,15 +19,7 @@ QFont calloutFont(QFont font)
 
 void makeFootnote(QWidget* widget)
 {
-    QFont font = widget->font();
-    font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
-    widget->setFont(font);
-}
-
-void makeSecondary(QWidget* widget)
-{
-    // A role, not a fixed colour, so light and dark palettes both read well.
-    widget->setForegroundRole(QPalette::PlaceholderText);
+    widget->setFont(footnoteFont(widget->font()));
 }
 
 void makeSemibold(QWidget* widget)

@@ -5,11 +5,11 @@
 
 class QWidget;
 
-// Text styles of the settings and information screens, relative to the application font, and the fixed sizes the
-// tiles draw their text in.
+// Text styles of the settings and information screens and the fixed sizes the tiles draw their text in; the colours
+// of text are in Palette.h.
 namespace Typography {
 
-// The tiles' small text (titles, counts): 10 pixels.
+// The small text of tiles, captions and notes (titles, counts, help texts, the transfer row's details): 10 pixels.
 QFont footnoteFont(QFont font);
 // The tiles' notices: 12 pixels.
 QFont calloutFont(QFont font);
@@ -18,10 +18,8 @@ QFont calloutFont(QFont font);
 // shaped again.
 QStaticText laidOutText(const QString& text, const QFont& font);
 
-// A smaller font (11/13 of the body size).
+// The footnote font.
 void makeFootnote(QWidget* widget);
-// The secondary text colour: the window text at reduced contrast, following the palette.
-void makeSecondary(QWidget* widget);
 // A semibold weight.
 void makeSemibold(QWidget* widget);
 // A font `pixelSize` device-independent pixels tall, of `weight` (QFont::Weight).

@@ -2,6 +2,7 @@
 
 #include "Model/Settings.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
+#include "Views/Shared/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,7 +57,7 @@ void DropTabView::paintEvent(QPaintEvent*)
     QColor fill;
     const SettingWindowHighlightColor highlight = Settings::windowHighlightColor.read();
     if (highlight != SettingWindowHighlightColor::none) {
-        fill = color(highlight);
+        fill = tabHighlightColor(highlight);
     } else {
         // The panels' own background: solid, or the one translucent sheet for both translucent choices.
         fill = palette().color(QPalette::Window);

@@ -2,6 +2,8 @@
 
 #include "Transfer/ByteCountFormat.h"
 #include "Transfer/TransferWorker.h"
+#include "Views/Shared/Palette.h"
+#include "Views/Shared/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,41 +34,19 @@ QPixmap tintedSymbol(const QString& name, const QColor& color, qreal ratio)
     return pixmap;
 }
 
-// A label in a fainter shade of the text colour (secondary 0.6, tertiary 0.4), optionally in the footnote font.
-QLabel* fadedLabel(qreal alpha, bool footnote, QWidget* parent)
+// A secondary text label, optionally in the footnote font.
+QLabel* fadedLabel(bool footnote, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     // File and folder names are shown as they are, never read as markup.
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    QColor text = palette.color(QPalette::WindowText);
-    text.setAlphaF(alpha);
-    palette.setColor(QPalette::WindowText, text);
-    label->setPalette(palette);
-    if (footnote) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        label->setFont(font);
-    }
+    useSecondaryText(label);
+    if (footnote)
+        Typography::makeFootnote(label);
     return label;
 }
 
 } // namespace
-
-QColor TransferWorkerMenuEntryView::green()
-{
-    return QColor(0x34, 0xc7, 0x59);
-}
-
-QColor TransferWorkerMenuEntryView::yellow()
-{
-    return QColor(0xff, 0xcc, 0x00);
-}
-
-QColor TransferWorkerMenuEntryView::red()
-{
-    return QColor(0xff, 0x3b, 0x30);
-}
 
 TransferWorkerMenuEntryView::TransferWorkerMenuEntryView(TransferWorker* worker, QWidget* parent)
     : QWidget(parent), m_worker(worker)
@@ -88,10 +68,10 @@ TransferWorkerMenuEntryView::TransferWorkerMenuEntryView(TransferWorker* worker,
     first->addStretch(0);
     first->addWidget(m_size);
 
-    m_speed = fadedLabel(0.4, true, this);
-    m_name = fadedLabel(0.6, true, this);
+    m_speed = fadedLabel(true, this);
+    m_name = fadedLabel(true, this);
     m_name->setWordWrap(false);
-    m_status = fadedLabel(0.6, false, this);
+    m_status = fadedLabel(false, this);
     second->addWidget(m_status);
     second->addWidget(m_speed);
     second->addWidget(m_name);
@@ -139,17 +119,18 @@ void TransferWorkerMenuEntryView::refresh()
     if (finished) {
         switch (job.result()) {
         case TransferWorkerResult::NotEnoughDiskSpace:
-            showSymbol(QStringLiteral("externaldrive.fill.trianglebadge.exclamationmark"), red());
+            showSymbol(QStringLiteral("externaldrive.fill.trianglebadge.exclamationmark"),
+                       systemColor(SystemColor::red));
             break;
         case TransferWorkerResult::Done:
-            showSymbol(QStringLiteral("checkmark.circle.fill"), green());
+            showSymbol(QStringLiteral("checkmark.circle.fill"), systemColor(SystemColor::green));
             break;
         case TransferWorkerResult::Empty:
-            showSymbol(QStringLiteral("checkmark.circle.fill"), yellow());
+            showSymbol(QStringLiteral("checkmark.circle.fill"), systemColor(SystemColor::yellow));
             break;
         case TransferWorkerResult::Error:
         case TransferWorkerResult::CouldNotDetermineDiskSpace:
-            showSymbol(QStringLiteral("exclamationmark.triangle.fill"), red());
+            showSymbol(QStringLiteral("exclamationmark.triangle.fill"), systemColor(SystemColor::red));
             break;
         case TransferWorkerResult::None:
             showSymbol(QString(), QColor());

@@ -29,11 +29,6 @@ public:
     QString nameText() const;
     QString statusText() const;
 
-    // The symbol colours of the results.
-    static QColor green();
-    static QColor yellow();
-    static QColor red();
-
 private:
     void refresh();
     void scheduleRefresh();

@@ -1,6 +1,7 @@
 #include "Views/Transfer/TransferWorkerMenuEntryView.h"
 #include "Transfer/ByteCountFormat.h"
 #include "Transfer/TransferWorker.h"
+#include "Views/Shared/Palette.h"
 #include "fakes/FakePlatform.h"
 
 #include <QCoreApplication>
@@ -91,14 +92,14 @@ TEST_F(TransferRow, FinishedRows)
         const char* text;
     };
     const QList<Case> cases = {
-        {TransferWorkerResult::Done, "checkmark.circle.fill", TransferWorkerMenuEntryView::green(), "Done"},
-        {TransferWorkerResult::Empty, "checkmark.circle.fill", TransferWorkerMenuEntryView::yellow(),
+        {TransferWorkerResult::Done, "checkmark.circle.fill", systemColor(SystemColor::green), "Done"},
+        {TransferWorkerResult::Empty, "checkmark.circle.fill", systemColor(SystemColor::yellow),
          "No files in directory"},
-        {TransferWorkerResult::Error, "exclamationmark.triangle.fill", TransferWorkerMenuEntryView::red(), ""},
+        {TransferWorkerResult::Error, "exclamationmark.triangle.fill", systemColor(SystemColor::red), ""},
         {TransferWorkerResult::CouldNotDetermineDiskSpace, "exclamationmark.triangle.fill",
-         TransferWorkerMenuEntryView::red(), "Could not determine space on target disk"},
+         systemColor(SystemColor::red), "Could not determine space on target disk"},
         {TransferWorkerResult::NotEnoughDiskSpace, "externaldrive.fill.trianglebadge.exclamationmark",
-         TransferWorkerMenuEntryView::red(), "Not enough disk space"},
+         systemColor(SystemColor::red), "Not enough disk space"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c.result).toStdString());

@@ -4,7 +4,6 @@
 #include "Core/Interaction/FolderReveal.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/SubfolderMenu/DirectoryMenuRoot.h"
-#include "Model/Settings.h"
 #include "Platform/MainThread.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"
@@ -23,13 +22,13 @@ FolderTileService::Environment FolderTileService::standardEnvironment()
 }
 
 FolderTileService::FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks)
-    : m_folderTile(std::move(folderTile)), m_appState(appState), m_hooks(std::move(hooks))
+    : m_folderTile(std::move(folderTile)), m_appState(appState), m_env(std::move(hooks))
 {
 }
 
 DragOperation FolderTileService::dragOperation(bool altHeld, bool moveAllowed) const
 {
-    return dropOperation(altHeld, Settings::defaultAction.read(), moveAllowed);
+    return dropOperation(altHeld, moveAllowed);
 }
 
 namespace {
@@ -47,23 +46,27 @@ void refuseDrop(const FolderTilePtr& record, const QUrl& destination, const Sand
 
 bool FolderTileService::dropFiles(const DropPayload& payload)
 {
+    return dropInto(m_folderTile->url(), payload);
+}
+
+bool FolderTileService::dropInto(const QUrl& destination, const DropPayload& payload)
+{
     bool handedOver = false;
-    // The files go into the tile's own folder, whichever folder's bookmark gave the access.
+    // Whichever folder's bookmark gave the access, the files go into `destination`.
     Sandbox::shared().access(m_folderTile->url(), [&](const SandboxAccessResult& access) {
         if (access.isSuccess())
-            handedOver = dropFiles(m_folderTile->url(), payload);
+            handedOver = handOver(destination, payload);
         else
-            refuseDrop(m_folderTile, m_folderTile->url(), access);
+            refuseDrop(m_folderTile, destination, access);
     });
     return handedOver;
 }
 
-bool FolderTileService::dropFiles(const QUrl& destination, const DropPayload& payload)
+bool FolderTileService::handOver(const QUrl& destination, const DropPayload& payload)
 {
     bool handedOver = false;
     if (!payload.urls.isEmpty() && m_appState) {
-        const DragOperation operation =
-            dropOperation(payload.altHeld, Settings::defaultAction.read(), payload.moveAllowed);
+        const DragOperation operation = dropOperation(payload.altHeld, payload.moveAllowed);
         StartedTransfer started =
             m_appState->transferJobs()->startTransfer(payload.urls, destination, m_folderTile->id(), operation,
                                                       TransferWorkerValidationType::Size, TransferPlacement::front);
@@ -79,23 +82,11 @@ bool FolderTileService::dropFiles(const QUrl& destination, const DropPayload& pa
                 QStringLiteral("Transfer started"));
         handedOver = true;
     }
-    runOnMain([hide = m_hooks.hideActionPanel] {
+    runOnMain([hide = m_env.hideActionPanel] {
         closeDirectoryMenu();
         releaseDirectoryMenu();
         if (hide)
             hide();
-    });
-    return handedOver;
-}
-
-bool FolderTileService::dropIntoSubfolder(const QUrl& url, const DropPayload& payload)
-{
-    bool handedOver = false;
-    Sandbox::shared().access(m_folderTile->url(), [&](const SandboxAccessResult& access) {
-        if (access.isSuccess())
-            handedOver = dropFiles(url, payload);
-        else
-            refuseDrop(m_folderTile, url, access);
     });
     return handedOver;
 }
@@ -119,12 +110,12 @@ void FolderTileService::showMenu(const QRect& bounds, QWidget* window)
     const QRectF anchor(QRectF(window->mapToGlobal(bounds.topLeft()), QSizeF(bounds.size())));
     const FolderTilePtr record = m_folderTile;
     const QPointer<AppState> appState = m_appState;
-    const Environment hooks = m_hooks;
+    const Environment hooks = m_env;
     DirectoryMenuRoot::shared().open(
         m_folderTile->url(), anchor, window->screen(),
         [](const QUrl& url) { Logger::log(QStringLiteral("Selected URL: ") + url.toString()); },
         [record, appState, hooks](const QUrl& url, const DropPayload& payload) {
-            return FolderTileService(record, appState, hooks).dropIntoSubfolder(url, payload);
+            return FolderTileService(record, appState, hooks).dropInto(url, payload);
         },
-        m_hooks.menuEnvironment ? m_hooks.menuEnvironment() : DirectoryMenuEnvironment::standard());
+        m_env.menuEnvironment ? m_env.menuEnvironment() : DirectoryMenuEnvironment::standard());
 }

@@ -29,26 +29,27 @@ public:
 
     // Move when Alt is held XOR the "defaultAction" setting says move, and the source allows a move; copy otherwise.
     DragOperation dragOperation(bool altHeld, bool moveAllowed) const override;
-    // Inside the access of the folder's bookmark: hands the files over into the tile's own folder. Without a
-    // bookmark that gives access nothing is handed over: the tile flashes its failure and one warning names the
-    // folder and why it cannot be reached.
+    // A drop on the tile: `dropInto` the tile's own folder.
     bool dropFiles(const DropPayload& payload) override;
     // Shows the folder in the file manager (with its bookmark's access when there is one).
     void tap() override;
     // Opens the subfolder menu of the tile's folder beside `bounds` (in `window`'s coordinates).
     void showMenu(const QRect& bounds, QWidget* window) override;
 
-    // Hands a drop over into `destination`: the files become one transfer job at the front of the list, keyed by
-    // the record's id; the tile flashes when it ends. In every case the subfolder menu closes and the action panel
-    // hides afterwards. Answers whether files were handed over.
-    bool dropFiles(const QUrl& destination, const DropPayload& payload);
-    // A drop on a row of the subfolder menu: inside the access of the tile folder's bookmark, into the row's folder.
-    bool dropIntoSubfolder(const QUrl& url, const DropPayload& payload);
+    // A drop on the tile or on a row of its subfolder menu: inside the access of the tile folder's bookmark, hands the
+    // files over into `destination` (the tile's folder or the row's). Without a bookmark that gives access nothing is
+    // handed over: the tile flashes its failure and one warning names the folder and why it cannot be reached.
+    bool dropInto(const QUrl& destination, const DropPayload& payload);
 
     const FolderTilePtr& folderTile() const { return m_folderTile; }
 
 private:
+    // The files become one transfer job at the front of the list, keyed by the record's id; the tile flashes when it
+    // ends. In every case the subfolder menu closes and the action panel hides afterwards. Answers whether files were
+    // handed over.
+    bool handOver(const QUrl& destination, const DropPayload& payload);
+
     FolderTilePtr m_folderTile;
     QPointer<AppState> m_appState;
-    Environment m_hooks;
+    Environment m_env;
 };

@@ -6,6 +6,7 @@
 #include "Model/Settings.h"
 #include "Model/TileFrameState.h"
 #include "Views/Shared/FileIcons.h"
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/Symbols.h"
 #include "Views/Shared/Typography.h"
 
@@ -244,8 +245,7 @@ void ShelfTileView::paintPile(QPainter& p, const QRectF& pile) const
     if (m_shelfTile && !m_shelfTile->stashedFiles().isEmpty()) {
         drawIcon(m_images[0], 0.0, 0.0, 1.0, m_scale);
     } else {
-        QColor faint = palette().color(QPalette::WindowText);
-        faint.setAlphaF(0.35);
+        const QColor faint = foregroundColor(ForegroundStyle::tertiary, palette());
         p.drawPixmap(pile.toRect(), Symbols::pixmap(QStringLiteral("tray.and.arrow.down"), qRound(side), faint,
                                                     p.device()->devicePixelRatioF()));
     }

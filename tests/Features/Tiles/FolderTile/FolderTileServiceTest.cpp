@@ -267,7 +267,7 @@ TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBoo
 {
     Sandbox::shared().storeBookmark(folderUrl("fav"));
     const QUrl report = file("report.txt");
-    EXPECT_TRUE(service().dropIntoSubfolder(folderUrl("fav/Sub/Deeper"), DropPayload{{report}, true}));
+    EXPECT_TRUE(service().dropInto(folderUrl("fav/Sub/Deeper"), DropPayload{{report}, true}));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("fav/Sub/Deeper/report.txt")); }));
     EXPECT_TRUE(fakes.bookmarks->started.contains(folderUrl("fav").toString()));
     ASSERT_EQ(state.transferJobs()->transferWorkers().size(), 1);
@@ -277,7 +277,7 @@ TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBoo
     EXPECT_EQ(hides, 1);
 
     fakes.bookmarks->goneUrls << folderUrl("fav").toString();
-    EXPECT_FALSE(service().dropIntoSubfolder(folderUrl("fav/Sub"), DropPayload{{report}, true}));
+    EXPECT_FALSE(service().dropInto(folderUrl("fav/Sub"), DropPayload{{report}, true}));
 }
 
 // Names that are not UTF-8 (Latin-1 "\xe9") on the whole way: the row the listing gives, another program's drag of
@@ -303,7 +303,7 @@ TEST_F(FolderTileServiceTest, AFileDroppedOnTheRowOfAFolderNamedInLatin1IsCopied
     ASSERT_EQ(payload.urls.size(), 1);
     EXPECT_TRUE(payload.urls[0].toString(QUrl::FullyEncoded).endsWith("/r%E9sum%E9.txt"));
 
-    EXPECT_TRUE(service().dropIntoSubfolder(row->url, payload));
+    EXPECT_TRUE(service().dropInto(row->url, payload));
     const QByteArray copy = folder + "/r\xe9sum\xe9.txt";
     struct stat info {};
     ASSERT_TRUE(waitUntil([&] { return ::stat(copy.constData(), &info) == 0 && info.st_size == 2; }));

@@ -1,0 +1,108 @@
+#include "Views/Shared/Palette.h"
+
+#include <QWidget>
+
+QColor systemColor(SystemColor name)
+{
+    switch (name) {
+    case SystemColor::red:
+        return QColor(255, 59, 48);
+    case SystemColor::orange:
+        return QColor(255, 149, 0);
+    case SystemColor::yellow:
+        return QColor(255, 204, 0);
+    case SystemColor::green:
+        return QColor(52, 199, 89);
+    case SystemColor::blue:
+        return QColor(0, 122, 255);
+    case SystemColor::purple:
+        return QColor(175, 82, 222);
+    case SystemColor::pink:
+        return QColor(255, 45, 85);
+    case SystemColor::graphite:
+        return QColor(142, 142, 147);
+    case SystemColor::white:
+        return QColor(255, 255, 255);
+    }
+    return QColor();
+}
+
+QColor tileTintColor(TileColor tint)
+{
+    switch (tint) {
+    case TileColor::red:
+        return systemColor(SystemColor::red);
+    case TileColor::orange:
+        return systemColor(SystemColor::orange);
+    case TileColor::yellow:
+        return systemColor(SystemColor::yellow);
+    case TileColor::green:
+        return systemColor(SystemColor::green);
+    case TileColor::blue:
+        return systemColor(SystemColor::blue);
+    case TileColor::purple:
+        return systemColor(SystemColor::purple);
+    case TileColor::clear:
+        break;
+    }
+    return QColor();
+}
+
+QColor tabHighlightColor(SettingWindowHighlightColor highlight)
+{
+    QColor color;
+    switch (highlight) {
+    case SettingWindowHighlightColor::none:
+        return QColor(0, 0, 0, 0);
+    case SettingWindowHighlightColor::white:
+        color = systemColor(SystemColor::white);
+        break;
+    case SettingWindowHighlightColor::blue:
+        color = systemColor(SystemColor::blue);
+        break;
+    case SettingWindowHighlightColor::purple:
+        color = systemColor(SystemColor::purple);
+        break;
+    case SettingWindowHighlightColor::pink:
+        color = systemColor(SystemColor::pink);
+        break;
+    case SettingWindowHighlightColor::red:
+        color = systemColor(SystemColor::red);
+        break;
+    case SettingWindowHighlightColor::orange:
+        color = systemColor(SystemColor::orange);
+        break;
+    case SettingWindowHighlightColor::yellow:
+        color = systemColor(SystemColor::yellow);
+        break;
+    case SettingWindowHighlightColor::green:
+        color = systemColor(SystemColor::green);
+        break;
+    case SettingWindowHighlightColor::graphite:
+        color = systemColor(SystemColor::graphite);
+        break;
+    }
+    color.setAlphaF(0.75f);
+    return color;
+}
+
+QColor foregroundColor(ForegroundStyle style, const QPalette& palette)
+{
+    switch (style) {
+    case ForegroundStyle::primary:
+        break;
+    case ForegroundStyle::secondary:
+        return palette.color(QPalette::PlaceholderText);
+    case ForegroundStyle::tertiary: {
+        QColor color = palette.color(QPalette::PlaceholderText);
+        color.setAlphaF(color.alphaF() * 0.5f);
+        return color;
+    }
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+void useSecondaryText(QWidget* widget)
+{
+    widget->setForegroundRole(QPalette::PlaceholderText);
+}
