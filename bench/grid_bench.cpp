@@ -44,7 +44,7 @@ class StandardRenderer : public TileRenderer {
 public:
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override
     {
-        TileFrameOptions options;
+        TileTemplateView::Environment options;
         options.allowHoverExpand = [] { return true; };
         options.allowTap = true;
         options.modifiers = [] { return Qt::KeyboardModifiers(); };

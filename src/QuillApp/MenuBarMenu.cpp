@@ -7,7 +7,6 @@
 #include "Views/Shared/Symbols.h"
 
 #include <QIcon>
-#include <QMenu>
 
 namespace {
 QIcon gearIcon()
@@ -18,12 +17,11 @@ QIcon gearIcon()
 }
 } // namespace
 
-QMenu* createMenuBarMenu(const MenuBarEnvironment& actions, GlobalShortcut* shortcut, QWidget* parent)
+MenuBarMenu::MenuBarMenu(Environment env, GlobalShortcut* shortcut, QWidget* parent) : QMenu(parent)
 {
-    auto* menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("MenuBarMenu"));
+    setObjectName(QStringLiteral("MenuBarMenu"));
 
-    QAction* show = menu->addAction(QStringLiteral("Show"));
+    QAction* show = addAction(QStringLiteral("Show"));
     show->setObjectName(QStringLiteral("show"));
     // The combination is shown only; the global grab is what reacts to it.
     show->setShortcutContext(Qt::WidgetShortcut);
@@ -32,40 +30,39 @@ QMenu* createMenuBarMenu(const MenuBarEnvironment& actions, GlobalShortcut* shor
         QObject::connect(shortcut, &GlobalShortcut::shortcutChanged, show,
                          [show](const QKeySequence& sequence) { show->setShortcut(sequence); });
     }
-    QObject::connect(show, &QAction::triggered, menu, [f = actions.showPanel] {
+    QObject::connect(show, &QAction::triggered, this, [f = env.showPanel] {
         if (f)
             f();
     });
-    menu->addSeparator();
+    addSeparator();
 
-    QAction* about = menu->addAction(QStringLiteral("About Quillmarsh"));
+    QAction* about = addAction(QStringLiteral("About Quillmarsh"));
     about->setObjectName(QStringLiteral("about"));
-    QObject::connect(about, &QAction::triggered, menu, [f = actions.openWindow] {
+    QObject::connect(about, &QAction::triggered, this, [f = env.openWindow] {
         if (f)
             f(WindowIds::about);
     });
-    QAction* check = menu->addAction(QStringLiteral("Check for updates..."));
+    QAction* check = addAction(QStringLiteral("Check for updates..."));
     check->setObjectName(QStringLiteral("checkForUpdates"));
-    QObject::connect(check, &QAction::triggered, menu,
+    QObject::connect(check, &QAction::triggered, this,
                      [] { NotificationCenter::shared().post(Notifications::appCheckForUpdates); });
-    menu->addSeparator();
+    addSeparator();
 
-    QAction* settings = menu->addAction(gearIcon(), QStringLiteral("Settings..."));
+    QAction* settings = addAction(gearIcon(), QStringLiteral("Settings..."));
     settings->setObjectName(QStringLiteral("settings"));
-    QObject::connect(settings, &QAction::triggered, menu, [f = actions.openWindow] {
+    QObject::connect(settings, &QAction::triggered, this, [f = env.openWindow] {
         if (f)
             f(WindowIds::settings);
     });
-    menu->addSeparator();
+    addSeparator();
 
-    QAction* quit = menu->addAction(QStringLiteral("Quit Quillmarsh"));
+    QAction* quit = addAction(QStringLiteral("Quit Quillmarsh"));
     quit->setObjectName(QStringLiteral("quit"));
     // Shown only: every window of the program reacts to the key (QuitShortcut).
     quit->setShortcutContext(Qt::WidgetShortcut);
     quit->setShortcut(QuitShortcut::sequence());
-    QObject::connect(quit, &QAction::triggered, menu, [f = actions.quit] {
+    QObject::connect(quit, &QAction::triggered, this, [f = env.quit] {
         if (f)
             f();
     });
-    return menu;
 }

@@ -318,11 +318,11 @@ void QuillApplication::showControlPanel()
 
 void QuillApplication::createTray()
 {
-    MenuBarEnvironment actions;
-    actions.showPanel = [this] { showControlPanel(); };
-    actions.openWindow = [](const QString& id) { WindowRouter::shared().open(id); };
-    actions.quit = [this] { quit(); };
-    m_trayMenu.reset(createMenuBarMenu(actions, platform().globalShortcut.get()));
+    MenuBarMenu::Environment env;
+    env.showPanel = [this] { showControlPanel(); };
+    env.openWindow = [](const QString& id) { WindowRouter::shared().open(id); };
+    env.quit = [this] { quit(); };
+    m_trayMenu = std::make_unique<MenuBarMenu>(std::move(env), platform().globalShortcut.get());
 
     m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")), this);
     m_tray->setToolTip(QStringLiteral("Quillmarsh"));

@@ -24,7 +24,7 @@ QAction* entry(const QMenu& menu, const char* name)
 
 TEST(MenuBarMenu, HasTheEntriesInOrder)
 {
-    std::unique_ptr<QMenu> menu(createMenuBarMenu({}, nullptr));
+    auto menu = std::make_unique<MenuBarMenu>(MenuBarMenu::Environment{}, nullptr);
     EXPECT_EQ(entryTexts(*menu),
               (QStringList{QStringLiteral("Show"), QStringLiteral("---"), QStringLiteral("About Quillmarsh"),
                            QStringLiteral("Check for updates..."), QStringLiteral("---"), QStringLiteral("Settings..."),
@@ -35,11 +35,11 @@ TEST(MenuBarMenu, EntriesDoWhatTheySay)
 {
     int shows = 0, quits = 0;
     QStringList windows;
-    MenuBarEnvironment actions;
+    MenuBarMenu::Environment actions;
     actions.showPanel = [&] { ++shows; };
     actions.openWindow = [&](const QString& id) { windows.append(id); };
     actions.quit = [&] { ++quits; };
-    std::unique_ptr<QMenu> menu(createMenuBarMenu(actions, nullptr));
+    auto menu = std::make_unique<MenuBarMenu>(actions, nullptr);
 
     QObject context;
     int checks = 0;
@@ -63,7 +63,7 @@ TEST(MenuBarMenu, EntriesDoWhatTheySay)
 TEST(MenuBarMenu, ShowCarriesTheRecordedCombination)
 {
     FakeGlobalShortcut shortcut;
-    std::unique_ptr<QMenu> menu(createMenuBarMenu({}, &shortcut));
+    auto menu = std::make_unique<MenuBarMenu>(MenuBarMenu::Environment{}, &shortcut);
     QAction* show = entry(*menu, "show");
     EXPECT_TRUE(show->shortcut().isEmpty());
     ASSERT_TRUE(shortcut.setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Q")), nullptr));

@@ -78,7 +78,7 @@ public:
     PrintingRenderer(bool accept, bool gallery) : m_accept(accept), m_gallery(gallery) {}
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override
     {
-        TileFrameOptions options;
+        TileTemplateView::Environment options;
         options.allowDrop = true;
         options.allowHoverExpand = [gallery = m_gallery] { return gallery; };
         options.allowTap = m_gallery;

@@ -14,17 +14,17 @@ QString dateDescription()
 
 #include <QDateTime>
 
-TileDropController::TileDropController(TileServicePtr service, Options options, QObject* parent)
-    : QObject(parent), m_service(std::move(service)), m_options(std::move(options)), m_clock(*m_options.time)
+TileDropController::TileDropController(TileServicePtr service, Environment env, QObject* parent)
+    : QObject(parent), m_service(std::move(service)), m_env(std::move(env)), m_clock(*m_env.time)
 {
-    if (!m_options.modifiers)
-        m_options.modifiers = liveKeyboardModifiers;
+    if (!m_env.modifiers)
+        m_env.modifiers = liveKeyboardModifiers;
     connect(&m_clock, &HoverClock::restTick, this, [this] { dragUpdated(m_moveAllowed); });
 }
 
 DragOperation TileDropController::currentOperation() const
 {
-    const bool alt = m_options.modifiers().testFlag(Qt::AltModifier);
+    const bool alt = m_env.modifiers().testFlag(Qt::AltModifier);
     return m_service ? m_service->dragOperation(alt, m_moveAllowed) : DragOperation::move;
 }
 
@@ -45,7 +45,7 @@ DragOperation TileDropController::dragUpdated(bool moveAllowed)
 {
     m_moveAllowed = moveAllowed;
     if (hoverExpandAllowed() && m_clock.isRunning()) {
-        const double delay = m_options.hoverDelay ? m_options.hoverDelay() : 1.0;
+        const double delay = m_env.hoverDelay ? m_env.hoverDelay() : 1.0;
         if (m_clock.reached(delay)) {
             const std::optional<TileMenuAnchor> anchor = m_anchor ? m_anchor() : std::nullopt;
             if (anchor && anchor->window) {
@@ -74,11 +74,11 @@ bool TileDropController::dropped(const DragOffer& drag)
     setHovered(false);
     setActivating(false);
     m_clock.stop();
-    if (!m_options.allowDrop || !m_service)
+    if (!m_env.allowDrop || !m_service)
         return false;
     // Files that vanished since the drag entered leave an empty payload; the service still gets the drop, which
     // ends the drag's menus and panel whatever it carried, and refuses it.
-    return m_service->dropFiles(DropPayload::read(drag, m_options.modifiers));
+    return m_service->dropFiles(DropPayload::read(drag, m_env.modifiers));
 }
 
 void TileDropController::setHovered(bool on)

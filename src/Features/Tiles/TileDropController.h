@@ -27,7 +27,7 @@ struct TileMenuAnchor {
 class TileDropController : public QObject, public FileDropDecisions {
     Q_OBJECT
 public:
-    struct Options {
+    struct Environment {
         bool allowDrop = true;
         // Asked at every entry, update and exit: whether the hover clock runs for this tile.
         std::function<bool()> allowHoverExpand;
@@ -37,7 +37,7 @@ public:
         ModifierReader modifiers;
     };
 
-    TileDropController(TileServicePtr service, Options options, QObject* parent = nullptr);
+    TileDropController(TileServicePtr service, Environment env, QObject* parent = nullptr);
 
     // Where the menu would open now; nothing while the tile is not in a window (the clock then keeps running).
     void setMenuAnchor(std::function<std::optional<TileMenuAnchor>()> anchor) { m_anchor = std::move(anchor); }
@@ -63,11 +63,11 @@ Q_SIGNALS:
 private:
     void setHovered(bool on);
     void setActivating(bool on);
-    bool hoverExpandAllowed() const { return m_options.allowHoverExpand && m_options.allowHoverExpand(); }
+    bool hoverExpandAllowed() const { return m_env.allowHoverExpand && m_env.allowHoverExpand(); }
     DragOperation currentOperation() const;
 
     TileServicePtr m_service;
-    Options m_options;
+    Environment m_env;
     HoverClock m_clock;
     std::function<std::optional<TileMenuAnchor>()> m_anchor;
     bool m_hovered = false;

@@ -16,17 +16,6 @@ class TileDropController;
 class TileFrameState;
 class TileFrameOverlay;
 
-// What a tile kind tells the common frame about its tile.
-struct TileFrameOptions {
-    bool allowDrop = true;
-    // Asked at each drag entry and update: whether hovering a drag opens the service's menu after the delay.
-    std::function<bool()> allowHoverExpand;
-    bool allowTap = false;
-    // The time of the hover delay and the source of the keyboard modifiers; the real ones unless a test sets them.
-    TimeSource* time = &steadyTime();
-    ModifierReader modifiers;
-};
-
 // The common frame of every tile: sizes nothing itself (the grid gives it the tile's drawn extent), paints the
 // layout-mode background, the tinted rounded shape with its border (dashed while a file drag runs), and over the
 // kind's content (its one child that draws) the hover line, the keyboard-focus ring and the debug label. Outside
@@ -38,10 +27,22 @@ struct TileFrameOptions {
 class TileTemplateView : public TileDropView {
     Q_OBJECT
 public:
+    // What a tile kind tells the common frame about its tile, and the world around it.
+    struct Environment {
+        bool allowDrop = true;
+        // Asked at each drag entry and update: whether hovering a drag opens the service's menu after the delay.
+        std::function<bool()> allowHoverExpand;
+        bool allowTap = false;
+        // The time of the hover delay and the source of the keyboard modifiers; the real ones unless a test sets
+        // them.
+        TimeSource* time = &steadyTime();
+        ModifierReader modifiers;
+    };
+
     // `frameState` is what the frame draws by besides its tile (layout mode, dragging, focus, debug visuals); with
     // none it draws as outside layout mode, with no drag, focus or debug label.
     TileTemplateView(const Tile& tile, const TileFrameState* frameState, ViewContext context, TileServicePtr service,
-                     TileFrameOptions options, QWidget* content, QWidget* parent = nullptr);
+                     Environment env, QWidget* content, QWidget* parent = nullptr);
     ~TileTemplateView() override;
 
     const Tile& tile() const { return m_tile; }
@@ -70,7 +71,7 @@ private:
     QPointer<const TileFrameState> m_frameState;
     ViewContext m_context;
     TileServicePtr m_service;
-    TileFrameOptions m_options;
+    Environment m_env;
     QPointer<QWidget> m_content;
     TileFrameOverlay* m_overlay = nullptr;
     QVariantAnimation* m_hoverLine = nullptr;

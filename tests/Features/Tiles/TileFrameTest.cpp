@@ -35,7 +35,7 @@ protected:
     TileTemplateView* makeFrame(bool expands = true, bool allowTap = true, ViewContext context = ViewContext::control,
                                 bool allowDrop = true)
     {
-        TileFrameOptions options;
+        TileTemplateView::Environment options;
         options.allowDrop = allowDrop;
         options.allowHoverExpand = [expands] { return expands; };
         options.allowTap = allowTap;

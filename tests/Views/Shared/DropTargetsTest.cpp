@@ -72,7 +72,7 @@ protected:
 TEST_F(DropTargetsTest, EveryTargetAnswersTheSourceByOneRuleAndAcceptsOnlyWhatItHandedOver)
 {
     auto service = std::make_shared<FakeTileService>();
-    TileDropController::Options tileOptions;
+    TileDropController::Environment tileOptions;
     tileOptions.modifiers = [] { return Qt::KeyboardModifiers(); };
     TileDropController tileController(service, tileOptions);
     TileDropView tile(&tileController);
@@ -151,7 +151,7 @@ TEST_F(DropTargetsTest, ADropWhoseFilesVanishedSinceTheEntryStillReachesTheTileA
     // A real service answers an empty drop with a refusal, after closing the menu and hiding the action panel.
     auto service = std::make_shared<FakeTileService>();
     service->acceptDrops = false;
-    TileDropController::Options tileOptions;
+    TileDropController::Environment tileOptions;
     tileOptions.modifiers = [] { return Qt::KeyboardModifiers(); };
     TileDropController tileController(service, tileOptions);
     TileDropView tile(&tileController);

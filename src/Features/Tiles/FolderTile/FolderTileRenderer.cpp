@@ -13,7 +13,7 @@ QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     const FolderTilePtr record = modelRecordForTile(appState, &DataModel::folderTiles, tile.id);
     if (!record)
         return nullptr;
-    TileFrameOptions options;
+    TileTemplateView::Environment options;
     options.allowDrop = true;
     options.allowHoverExpand = [] { return Settings::showSubdirectories.read(); };
     options.allowTap = true;

@@ -11,7 +11,7 @@ QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     const ScriptTilePtr record = modelRecordForTile(appState, &DataModel::scriptTiles, tile.id);
     if (!record)
         return nullptr;
-    const TileFrameOptions options; // takes drops; no menu on hover, no tap
+    const TileTemplateView::Environment options; // takes drops; no menu on hover, no tap
     auto* content = new ScriptTileView(tile, record);
     auto* frame = new TileTemplateView(tile, tileFrameStateOf(appState), context,
                                        std::make_shared<ScriptTileService>(record), options, content, parent);

@@ -12,7 +12,7 @@ QWidget* ShelfTileRenderer::render(const Tile& tile, AppState* appState, ViewCon
     const ShelfTilePtr record = modelRecordForTile(appState, &DataModel::stashTiles, tile.id);
     if (!record)
         return nullptr;
-    const TileFrameOptions options; // takes drops; no menu on hover, no tap
+    const TileTemplateView::Environment options; // takes drops; no menu on hover, no tap
     auto* content =
         new ShelfTileView(tile, record, tileFrameStateOf(appState), new ShelfDragOut(record, appState, m_launcher));
     return new TileTemplateView(tile, tileFrameStateOf(appState), context,
