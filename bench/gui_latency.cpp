@@ -216,7 +216,7 @@ int main(int argc, char** argv)
         return new TileGrid(s, &renderers, &launcher, TileGrid::Options{context, reorder}, parent);
     });
     panel.show();
-    TransferPopover popover(&state);
+    TransferPopover popover(state.transferJobs());
     popover.popup(panel.toolbar());
 
     // Settle, then take the idle figure.
