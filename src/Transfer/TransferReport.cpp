@@ -181,6 +181,19 @@ QStringView lastName(QStringView relativePath)
     return relativePath.sliced(relativePath.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// What a renamed item's entry says besides its paths: a folder as one made at the destination; a file, the very file
+// under its new name, as checked against itself and removed from its old name.
+struct RenamedOutcome {
+    TransferWorkerValidationType validationType = TransferWorkerValidationType::Off;
+    bool validationResult = false;
+    bool removed = false;
+};
+
+RenamedOutcome renamedOutcome(bool folder, TransferWorkerValidationType validation)
+{
+    return folder ? RenamedOutcome{} : RenamedOutcome{validation, true, true};
+}
+
 } // namespace
 
 TransferReportEntry TransferReportRenamedFolder::entry(qsizetype i) const
@@ -190,13 +203,11 @@ TransferReportEntry TransferReportRenamedFolder::entry(qsizetype i) const
     out.name = lastName(path).toString();
     out.sourcePath = UrlText::withEncodedPath(sourceFolderText, path);
     out.destPath = UrlText::withEncodedPath(destinationFolderText, path);
-    out.copyResult = CopyResult::done(); // a folder: as one made at the destination
-    if (!items[i].folder) {
-        // The very file under its new name: nothing to check it against but itself.
-        out.validationType = validation;
-        out.validationResult = true;
-        out.removed = true;
-    }
+    out.copyResult = CopyResult::done();
+    const RenamedOutcome outcome = renamedOutcome(items[i].folder, validation);
+    out.validationType = outcome.validationType;
+    out.validationResult = outcome.validationResult;
+    out.removed = outcome.removed;
     return out;
 }
 
@@ -205,17 +216,17 @@ QString TransferReportRenamedFolder::description(qsizetype i, QString& source, Q
     const QStringView path = relativePath(i);
     UrlText::writeEncodedPath(source, sourceFolderText, path);
     UrlText::writeEncodedPath(destination, destinationFolderText, path);
-    const bool folder = items[i].folder;
+    const RenamedOutcome outcome = renamedOutcome(items[i].folder, validation);
     const CopyResult done = CopyResult::done();
     return entryLine({TransferReportEntryType::Unknown,
                       lastName(path),
                       source,
                       destination,
                       done,
-                      folder ? TransferWorkerValidationType::Off : validation,
-                      !folder,
+                      outcome.validationType,
+                      outcome.validationResult,
                       {},
-                      !folder});
+                      outcome.removed});
 }
 
 qsizetype TransferReport::entryCount() const
