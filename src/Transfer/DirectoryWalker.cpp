@@ -1,8 +1,11 @@
 #include "Transfer/DirectoryWalker.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +13,9 @@
 namespace {
 
 constexpr std::size_t kListingBuffer = 32 * 1024;
+// Subfolders listed ahead of the one the walk is in: enough to keep a pool of eight busy, few enough that a folder of
+// many large subfolders is not held in memory all at once.
+constexpr std::size_t kListedAhead = 16;
 
 bool isDotOrDotDot(const char* name)
 {
@@ -18,81 +24,103 @@ bool isDotOrDotDot(const char* name)
 
 } // namespace
 
+DirectoryWalker::DirectoryWalker(QThreadPool* pool) : m_pool(pool)
+{
+}
+
 int DirectoryWalker::walk(const QByteArray& root, const Visit& visit)
 {
-    const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    if (const int error = list(fd, 0); error != 0)
-        return error;
+    const Listing listing = list(root, 0);
+    if (listing.error != 0)
+        return listing.error;
     m_path = root;
     if (!m_path.endsWith('/'))
         m_path.append('/');
-    visitLevel(0, visit);
+    visitListing(listing, visit);
     return 0;
 }
 
-int DirectoryWalker::list(int fd, std::size_t depth)
+DirectoryWalker::Listing DirectoryWalker::list(const QByteArray& path, int openFlags)
 {
-    if (m_levels.size() <= depth)
-        m_levels.emplace_back();
-    Level& level = m_levels[depth];
-    level.names.truncate(0);
-    level.entries.clear();
-    m_buffer.resize(kListingBuffer);
-    int error = 0;
+    Listing listing;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags);
+    if (fd < 0) {
+        listing.error = errno;
+        return listing;
+    }
+    std::vector<char> buffer(kListingBuffer);
     for (;;) {
-        const ssize_t read = ::getdents64(fd, m_buffer.data(), m_buffer.size());
+        const ssize_t read = ::getdents64(fd, buffer.data(), buffer.size());
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0) {
-            error = read < 0 ? errno : 0;
+            listing.error = read < 0 ? errno : 0;
             break;
         }
         for (ssize_t at = 0; at < read;) {
-            const auto* record = reinterpret_cast<const struct dirent64*>(m_buffer.data() + at);
+            const auto* record = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
             at += record->d_reclen;
             if (isDotOrDotDot(record->d_name))
                 continue;
             Listed entry;
-            entry.nameAt = level.names.size();
+            entry.nameAt = listing.names.size();
             entry.nameLength = static_cast<qsizetype>(std::strlen(record->d_name));
-            level.names.append(record->d_name, entry.nameLength + 1); // with its terminating zero
+            listing.names.append(record->d_name, entry.nameLength + 1); // with its terminating zero
             if (::fstatat(fd, record->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
                 entry.error = errno;
-            level.entries.push_back(entry);
+            listing.entries.push_back(entry);
         }
     }
     ::close(fd);
-    return error;
+    return listing;
 }
 
-void DirectoryWalker::visitLevel(std::size_t depth, const Visit& visit)
+void DirectoryWalker::visitListing(const Listing& listing, const Visit& visit)
 {
-    // Deeper levels are listed while this one is gone through: the deque keeps this level where it is.
-    const Level& level = m_levels[depth];
     const qsizetype base = m_path.size();
-    for (const Listed& listed : level.entries) {
+    const auto pathOf = [&](const Listed& listed) {
         m_path.truncate(base);
-        m_path.append(level.names.constData() + listed.nameAt, listed.nameLength);
-        Entry entry{m_path, QByteArrayView(m_path).sliced(base), listed.error ? nullptr : &listed.info, listed.error};
-        if (m_path.size() >= PATH_MAX) {
+        m_path.append(listing.names.constData() + listed.nameAt, listed.nameLength);
+        return m_path.size() < PATH_MAX;
+    };
+    const auto isFolder = [](const Listed& listed) { return listed.error == 0 && S_ISDIR(listed.info.st_mode); };
+
+    // The subfolders' listings under way, in the order they are met; each is started kListedAhead folders ahead.
+    std::deque<QFuture<Listing>> ahead;
+    std::size_t next = 0; // the next entry to start a listing for
+    const auto listAhead = [&] {
+        for (; next < listing.entries.size() && ahead.size() < kListedAhead; ++next) {
+            const Listed& listed = listing.entries[next];
+            if (!isFolder(listed) || !pathOf(listed))
+                continue;
+            // Opened by its path, without following a link that took its place since it was listed.
+            ahead.push_back(QtConcurrent::run(m_pool, &DirectoryWalker::list, m_path, O_NOFOLLOW));
+        }
+    };
+
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        const Listed& listed = listing.entries[i];
+        listAhead();
+        Entry entry{{}, {}, listed.error ? nullptr : &listed.info, listed.error};
+        if (!pathOf(listed)) {
             // Read relative to its folder it can be, but by its path (as everything after the walk reaches it) not.
             entry.info = nullptr;
             entry.error = ENAMETOOLONG;
         }
-        bool descend = false;
-        if (entry.info && S_ISDIR(listed.info.st_mode)) {
-            // Opened by its path, without following a link that took its place: only one folder is open at a time,
-            // however deep the tree.
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            entry.error = fd < 0 ? errno : list(fd, depth + 1);
-            descend = entry.error == 0;
+        entry.path = m_path;
+        entry.name = QByteArrayView(m_path).sliced(base);
+        Listing below;
+        if (entry.info && isFolder(listed)) {
+            below = ahead.front().takeResult();
+            ahead.pop_front();
+            // A folder read only in part is visited with the reason, and so is not walked into (its files would be
+            // copied without the rest).
+            entry.error = below.error;
         }
         visit(entry);
-        if (descend) {
+        if (entry.info && isFolder(listed) && below.error == 0) {
             m_path.append('/');
-            visitLevel(depth + 1, visit);
+            visitListing(below, visit);
         }
     }
     m_path.truncate(base);

@@ -6,6 +6,7 @@
 #include "Transfer/ContentMover.h"
 #include "Transfer/DirectoryWalker.h"
 #include "Transfer/TemporaryFiles.h"
+#include "Transfer/TransferPool.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -92,7 +93,7 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
 
     // Pre-order walk that reads each entry's own attributes and does not walk into links to folders; the dropped
     // folder itself is followed when it is a link.
-    DirectoryWalker walker;
+    DirectoryWalker walker(TransferPool::helpers());
     const int listing = walker.walk(rootName, [&](const DirectoryWalker::Entry& entry) {
         // Every byte kept: a name that is not UTF-8 is copied as it is.
         const QString itemPath = pathFromBytes(entry.path);

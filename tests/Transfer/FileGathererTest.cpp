@@ -2,6 +2,7 @@
 #include "Transfer/TransferRun.h"
 #include "TransferFixture.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -41,6 +42,32 @@ TEST_F(FileGathererTest, AFolderGivesEveryItemBelowItWithItsOwnName)
                - items.begin();
     };
     EXPECT_LT(indexOf("F/B"), indexOf("F/B/b.txt"));
+}
+
+// Folders are listed side by side, many more than are listed at once: the items still come in the order of a walk
+// that goes into each folder as it meets it (the order the file system lists each folder in).
+TEST_F(FileGathererTest, ManyFoldersComeInPreOrder)
+{
+    for (int i = 0; i < 40; ++i) {
+        const QString folder = src(QStringLiteral("F/d%1").arg(i));
+        writeFile(folder + "/a.txt", "a");
+        if (i % 3 == 0)
+            writeFile(folder + QStringLiteral("/sub/s%1.txt").arg(i), "s");
+        if (i % 7 == 0)
+            QDir().mkpath(folder + "/empty");
+        writeFile(src(QStringLiteral("F/f%1.txt").arg(i)), "f");
+    }
+    QStringList expected;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src("F").toStdString()))
+        expected.append(QString::fromStdString(entry.path().string()).mid(src().size() + 1));
+    QList<GatheredItem> items;
+    qint64 total = 0;
+    int count = 0;
+    FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
+    QStringList paths;
+    for (const GatheredItem& item : items)
+        paths.append(item.relativePath);
+    EXPECT_EQ(paths, expected);
 }
 
 TEST_F(FileGathererTest, OnlyTheLeadingBasePathIsTakenOff)
