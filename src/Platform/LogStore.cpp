@@ -3,6 +3,7 @@
 #include "Platform/ConsoleLog.h"
 
 #include <QMutexLocker>
+#include <QStringEncoder>
 
 LogStore& LogStore::shared()
 {
@@ -24,10 +25,30 @@ LogStore::Entry LogStore::Stored::entry() const
     return Entry{time, category, level, QString::fromUtf8(message)};
 }
 
+namespace {
+// `text` in UTF-8 in a byte array of its own size: encoded into a buffer the thread keeps, then copied once (a job's
+// report adds a line per file, and converting each straight into its own room would reserve three times its size).
+QByteArray utf8(const QString& text)
+{
+    constexpr qsizetype kKeptRoom = 64 * 1024; // a longer text is rare: it is converted on its own
+    thread_local QByteArray buffer;
+    QStringEncoder encoder(QStringConverter::Utf8);
+    const qsizetype room = encoder.requiredSpace(text.size());
+    if (room > kKeptRoom) {
+        QByteArray own = text.toUtf8();
+        own.squeeze();
+        return own;
+    }
+    if (buffer.size() < room)
+        buffer.resize(kKeptRoom);
+    const char* end = encoder.appendToBuffer(buffer.data(), text);
+    return QByteArray(buffer.constData(), end - buffer.constData());
+}
+} // namespace
+
 void LogStore::append(Entry entry)
 {
-    Stored stored{entry.time, entry.category, entry.level, entry.message.toUtf8()};
-    stored.message.squeeze(); // the conversion reserves room for the longest possible form
+    Stored stored{entry.time, entry.category, entry.level, utf8(entry.message)};
     {
         QMutexLocker lock(&m_mutex);
         if (m_entries.size() >= m_capacity)

@@ -128,4 +128,23 @@ TEST(LogStore, KeepsTheNewestLinesAndAnswersByTime)
     EXPECT_EQ(recent.front().message, QStringLiteral("3"));
 }
 
+// A line comes back as it was given, whatever its length and script, and a short line after a long one carries
+// nothing of it.
+TEST(LogStore, KeepsEachLineWhole)
+{
+    LogStore store(10);
+    const QStringList texts = {QStringLiteral("Fotos/Ärger/日本.jpg ✓"),
+                               QString(70000, QChar(u'é')),
+                               QStringLiteral("x"),
+                               QString(30000, QChar(u'z')),
+                               QString(),
+                               QStringLiteral("short")};
+    for (const QString& text : texts)
+        store.append(QStringLiteral("c"), text);
+    QStringList back;
+    for (const LogStore::Entry& entry : store.entries())
+        back.append(entry.message);
+    EXPECT_EQ(back, texts);
+}
+
 } // namespace
