@@ -19,10 +19,10 @@
 
 namespace {
 
-// `path` without the leading `prefix` (the base path and its "/"); whole when it does not begin with it.
-QString relativeTo(const QString& path, const QString& prefix)
+// Where `path` goes on after the leading `prefix` (the base path and its "/"); 0 when it does not begin with it.
+qsizetype relativeAt(const QString& path, const QString& prefix)
 {
-    return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+    return path.startsWith(prefix) ? prefix.size() : 0;
 }
 
 void append(const QUrl& source, const QString& path, const char* encoded, const struct stat& own,
@@ -39,7 +39,7 @@ void append(const QUrl& source, const QString& path, const char* encoded, const 
         }
     }
     totalSize += size;
-    items.append(GatheredItem{count, source, relativeTo(path, basePrefix), size, path, own.st_mode, own.st_dev,
+    items.append(GatheredItem{count, own.st_mode, source, path, relativeAt(path, basePrefix), size, own.st_dev,
                               own.st_ino, stored});
     ++count;
 }

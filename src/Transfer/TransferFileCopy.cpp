@@ -156,7 +156,7 @@ struct TransferRun::CopyState {
 
 CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destination, bool durable)
 {
-    const QUrl destUrl = appendingPath(destination, item.relativePath);
+    const QUrl destUrl = appendingPath(destination, item.relativePath());
     const QString source = item.localPath();
     return copyItem(item, {source, QDir::cleanPath(localPath(destUrl)), lastComponent(source)}, durable, 0);
 }

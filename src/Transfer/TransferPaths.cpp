@@ -22,7 +22,7 @@ QString standardizedPath(const QUrl& url)
 }
 
 // Runs once or twice per copied file: no splitting.
-QString lastComponent(const QString& path)
+QString lastComponent(QStringView path)
 {
     qsizetype end = path.size();
     while (end > 0 && path.at(end - 1) == QLatin1Char('/'))
@@ -30,7 +30,7 @@ QString lastComponent(const QString& path)
     if (end == 0)
         return QStringLiteral("/");
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
-    return path.mid(slash + 1, end - slash - 1);
+    return path.sliced(slash + 1, end - slash - 1).toString();
 }
 
 QString parentPath(const QString& cleanPath)

@@ -17,7 +17,7 @@ QStringList components(const QString& cleanPath);
 // The URL's local path with "." and ".." resolved and no trailing "/".
 QString standardizedPath(const QUrl& url);
 // The last non-empty component, or "/" when there is none.
-QString lastComponent(const QString& path);
+QString lastComponent(QStringView path);
 // The folder that holds `cleanPath` ("/" for a top-level entry).
 QString parentPath(const QString& cleanPath);
 // The path with every link resolved (the longest existing leading part resolved, the rest appended).

@@ -56,8 +56,7 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
         base += QLatin1Char('/');
     for (int i = range.first; i < range.end; ++i) {
         const GatheredItem& item = items[i];
-        if (item.path.size() != base.size() + item.relativePath.size() || !item.path.startsWith(base)
-            || !item.path.endsWith(item.relativePath))
+        if (item.relativeAt != base.size() || !item.path.startsWith(base))
             return false;
     }
     struct stat own {};
@@ -89,7 +88,7 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
     // done with them, and their room serves what comes next (the report's lines).
     qsizetype pathsLength = 0;
     for (int i = range.first; i < range.end; ++i)
-        pathsLength += items[i].relativePath.size();
+        pathsLength += items[i].relativePath().size();
     renamed.relativePaths.reserve(pathsLength);
     renamed.items.reserve(range.end - range.first);
     std::vector<MovedFile> progress;
@@ -97,9 +96,9 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
     for (int i = range.first; i < range.end; ++i) {
         const GatheredItem& item = items[i];
         const bool isFolder = S_ISDIR(item.mode);
-        renamed.append(item.relativePath, isFolder);
+        renamed.append(item.relativePath(), isFolder);
         if (!isFolder)
-            progress.push_back({item.index, lastComponent(item.relativePath), item.size});
+            progress.push_back({item.index, lastComponent(item.relativePath()), item.size});
     }
     m_report->renamed.append(std::move(renamed));
     post(showMoved(m_job, std::move(progress)));

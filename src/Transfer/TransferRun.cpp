@@ -17,19 +17,19 @@
 
 using namespace TransferPaths;
 
-QUrl appendingPath(const QUrl& folder, const QString& relativePath)
+QUrl appendingPath(const QUrl& folder, QStringView relativePath)
 {
     if (folder.isLocalFile() && folder.host().isEmpty()) {
         QString path = localPath(folder);
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
-        return localFileUrl(path + relativePath);
+        return localFileUrl(path.append(relativePath));
     }
     QString path = folder.path();
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     QUrl out = folder;
-    out.setPath(path + relativePath);
+    out.setPath(path.append(relativePath));
     return out;
 }
 
@@ -282,7 +282,7 @@ TransferRun::Pending TransferRun::prepare(const GatheredItem& item) const
     Pending p;
     p.item = &item;
     p.sourcePath = item.localPath();
-    p.destPath = QDir::cleanPath(m_state.destinationFolder + item.relativePath);
+    p.destPath = QDir::cleanPath(QString(m_state.destinationFolder).append(item.relativePath()));
     p.entry.name = lastComponent(p.sourcePath);
     p.entry.sourcePath = fileUrlText(p.sourcePath);
     p.entry.destPath = fileUrlText(p.destPath);

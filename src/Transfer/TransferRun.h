@@ -307,4 +307,4 @@ private:
 };
 
 // The destination URL of an item: `folder` with `relativePath` appended as path components.
-QUrl appendingPath(const QUrl& folder, const QString& relativePath);
+QUrl appendingPath(const QUrl& folder, QStringView relativePath);

@@ -56,16 +56,18 @@ private:
 // One gathered file or folder of a job. A job can hold hundreds of thousands: an item keeps its local path and
 // shares the URL of its source, and makes its own URL only when asked.
 struct GatheredItem {
-    int index = 0;        // position in the job, from 0 over all sources
-    QUrl source;          // the URL of the source it was gathered from
-    QString relativePath; // path below the folder that holds its source ("Photos/2021/a.jpg")
-    qint64 size = 0;      // size attribute at gathering time (folders have one too)
-    QString path;         // its local path
-    unsigned mode = 0;    // its own st_mode at gathering time (lstat; 0: unknown)
-    dev_t device = 0;     // which file it is (lstat), so folders met again elsewhere are known
+    int index = 0;            // position in the job, from 0 over all sources
+    unsigned mode = 0;        // its own st_mode at gathering time (lstat; 0: unknown)
+    QUrl source;              // the URL of the source it was gathered from
+    QString path;             // its local path
+    qsizetype relativeAt = 0; // where in `path` the part below the folder that holds its source begins
+    qint64 size = 0;          // size attribute at gathering time (folders have one too)
+    dev_t device = 0;         // which file it is (lstat), so folders met again elsewhere are known
     ino_t inode = 0;
     qint64 stored = -1; // for a file with holes, the bytes its data takes (what a copy writes); else -1
 
+    // Its path below the folder that holds its source ("Photos/2021/a.jpg"), kept inside its local path.
+    QStringView relativePath() const { return QStringView(path).sliced(relativeAt); }
     // The item's own URL: the file URL of its path.
     QUrl url() const { return localFileUrl(path); }
     QString localPath() const { return path; }

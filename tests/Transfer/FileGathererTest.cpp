@@ -27,8 +27,8 @@ TEST_F(FileGathererTest, AFolderGivesEveryItemBelowItWithItsOwnName)
     FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
     QStringList paths;
     for (const GatheredItem& item : items) {
-        paths.append(item.relativePath);
-        EXPECT_EQ(item.url(), fileUrl(src() + "/" + item.relativePath));
+        paths.append(item.relativePath().toString());
+        EXPECT_EQ(item.url(), fileUrl(src() + "/" + item.relativePath().toString()));
     }
     paths.sort();
     EXPECT_EQ(paths, QStringList({"F/.hidden", "F/B", "F/B/b.txt", "F/a.txt"}));
@@ -38,7 +38,7 @@ TEST_F(FileGathererTest, AFolderGivesEveryItemBelowItWithItsOwnName)
         EXPECT_EQ(items[i].index, i);
     // Pre-order: a folder comes before what it holds.
     const auto indexOf = [&](const QString& rel) {
-        return std::find_if(items.begin(), items.end(), [&](const GatheredItem& i) { return i.relativePath == rel; })
+        return std::find_if(items.begin(), items.end(), [&](const GatheredItem& i) { return i.relativePath() == rel; })
                - items.begin();
     };
     EXPECT_LT(indexOf("F/B"), indexOf("F/B/b.txt"));
@@ -66,7 +66,7 @@ TEST_F(FileGathererTest, ManyFoldersComeInPreOrder)
     FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
     QStringList paths;
     for (const GatheredItem& item : items)
-        paths.append(item.relativePath);
+        paths.append(item.relativePath().toString());
     EXPECT_EQ(paths, expected);
 }
 
@@ -80,7 +80,7 @@ TEST_F(FileGathererTest, OnlyTheLeadingBasePathIsTakenOff)
     FileGatherer::gather(fileUrl(base + "/x"), base, items, total, count);
     QStringList paths;
     for (const GatheredItem& item : items)
-        paths.append(item.relativePath);
+        paths.append(item.relativePath().toString());
     EXPECT_TRUE(paths.contains("x" + src("x") + "/f.txt")) << paths.join(", ").toStdString();
 }
 
@@ -95,9 +95,9 @@ TEST_F(FileGathererTest, MissingSourcesAddNothingAndIndexesContinue)
     FileGatherer::gather(fileUrl(src("missing")), src(), items, total, count);
     FileGatherer::gather(fileUrl(src("two")), src(), items, total, count);
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0].relativePath, "one.txt");
+    EXPECT_EQ(items[0].relativePath().toString(), "one.txt");
     EXPECT_EQ(items[1].index, 1);
-    EXPECT_EQ(items[1].relativePath, "two/t.txt");
+    EXPECT_EQ(items[1].relativePath().toString(), "two/t.txt");
     EXPECT_EQ(total, 3);
 }
 
@@ -111,7 +111,7 @@ TEST_F(FileGathererTest, LinksToFoldersAreItemsNotWalkedInto)
     int count = 0;
     FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
     ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].relativePath, "F/link");
+    EXPECT_EQ(items[0].relativePath().toString(), "F/link");
 }
 
 TEST_F(FileGathererTest, ValidationTable)
