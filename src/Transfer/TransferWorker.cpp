@@ -144,11 +144,10 @@ void TransferWorker::applyMoved(const std::vector<MovedFile>& files)
 {
     if (files.empty())
         return;
+    // A renamed file has its name and all its bytes at once, and no speed: nothing of it was copied.
     for (const MovedFile& f : files) {
         m_filesInProgressNames.insert(m_filesInProgressNames.cend(), f.index, f.name);
         m_filesInProgressBytes.insert(m_filesInProgressBytes.cend(), f.index, f.size);
-        m_filesInProgressSpeed.insert(m_filesInProgressSpeed.cend(), f.index, 0.0);
-        m_filesInProgressSpeedMBs.insert(m_filesInProgressSpeedMBs.cend(), f.index, 0.0);
         m_totalProgressBytes += f.size;
     }
     m_totalProgressPercent =
