@@ -20,35 +20,77 @@ void LogStore::append(const QString& category, const QString& message, const QSt
     append(Entry{QDateTime::currentDateTimeUtc(), category, level, message});
 }
 
-LogStore::Entry LogStore::Stored::entry() const
+namespace {
+
+// A kept message is its UTF-8 with every run of three spaces or more folded into two bytes: kRun (a byte UTF-8 never
+// holds) and the run's length. A job's report adds a line per file, and half of such a line is the padding of its
+// columns.
+constexpr char kRun = '\xFF';
+constexpr qsizetype kFoldedRun = 3;
+constexpr qsizetype kLongestRun = 255;
+
+// Folds the `size` bytes of UTF-8 at `text` where they stand (a folded text is never longer); the folded size.
+qsizetype foldInPlace(char* text, qsizetype size)
 {
-    return Entry{time, category, level, QString::fromUtf8(message)};
+    qsizetype to = 0;
+    for (qsizetype at = 0; at < size;) {
+        qsizetype run = 0;
+        while (at + run < size && run < kLongestRun && text[at + run] == ' ')
+            ++run;
+        if (run >= kFoldedRun) {
+            text[to++] = kRun;
+            text[to++] = static_cast<char>(static_cast<unsigned char>(run));
+            at += run;
+        } else {
+            text[to++] = text[at++];
+        }
+    }
+    return to;
 }
 
-namespace {
-// `text` in UTF-8 in a byte array of its own size: encoded into a buffer the thread keeps, then copied once (a job's
-// report adds a line per file, and converting each straight into its own room would reserve three times its size).
-QByteArray utf8(const QString& text)
+QByteArray unfolded(const QByteArray& kept)
+{
+    if (!kept.contains(kRun))
+        return kept;
+    QByteArray text;
+    for (qsizetype at = 0; at < kept.size(); ++at) {
+        if (kept[at] == kRun && at + 1 < kept.size())
+            text.append(static_cast<unsigned char>(kept[++at]), ' ');
+        else
+            text.append(kept[at]);
+    }
+    return text;
+}
+
+// `text` as kept: encoded into a buffer the thread keeps and folded there, then copied once into room of its own size
+// (converting each line straight into its own room would reserve three times its size).
+QByteArray kept(const QString& text)
 {
     constexpr qsizetype kKeptRoom = 64 * 1024; // a longer text is rare: it is converted on its own
     thread_local QByteArray buffer;
     QStringEncoder encoder(QStringConverter::Utf8);
-    const qsizetype room = encoder.requiredSpace(text.size());
-    if (room > kKeptRoom) {
+    if (encoder.requiredSpace(text.size()) > kKeptRoom) {
         QByteArray own = text.toUtf8();
+        own.truncate(foldInPlace(own.data(), own.size()));
         own.squeeze();
         return own;
     }
-    if (buffer.size() < room)
+    if (buffer.isEmpty())
         buffer.resize(kKeptRoom);
     const char* end = encoder.appendToBuffer(buffer.data(), text);
-    return QByteArray(buffer.constData(), end - buffer.constData());
+    return QByteArray(buffer.constData(), foldInPlace(buffer.data(), end - buffer.constData()));
 }
+
 } // namespace
+
+LogStore::Entry LogStore::Stored::entry() const
+{
+    return Entry{time, category, level, QString::fromUtf8(unfolded(message))};
+}
 
 void LogStore::append(Entry entry)
 {
-    Stored stored{entry.time, entry.category, entry.level, utf8(entry.message)};
+    Stored stored{entry.time, entry.category, entry.level, kept(entry.message)};
     {
         QMutexLocker lock(&m_mutex);
         if (m_entries.size() >= m_capacity)

@@ -128,8 +128,8 @@ TEST(LogStore, KeepsTheNewestLinesAndAnswersByTime)
     EXPECT_EQ(recent.front().message, QStringLiteral("3"));
 }
 
-// A line comes back as it was given, whatever its length and script, and a short line after a long one carries
-// nothing of it.
+// A line comes back as it was given, whatever its length, script and runs of spaces, and a short line after a long one
+// carries nothing of it.
 TEST(LogStore, KeepsEachLineWhole)
 {
     LogStore store(10);
@@ -138,6 +138,8 @@ TEST(LogStore, KeepsEachLineWhole)
                                QStringLiteral("x"),
                                QString(30000, QChar(u'z')),
                                QString(),
+                               QStringLiteral("a  b   c") + QString(600, QChar(u' ')) + QStringLiteral("ü "),
+                               QString(3, QChar(u' ')),
                                QStringLiteral("short")};
     for (const QString& text : texts)
         store.append(QStringLiteral("c"), text);
