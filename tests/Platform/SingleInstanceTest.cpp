@@ -89,7 +89,11 @@ TEST_F(SingleInstanceCopies, AFrozenRunningCopyIsNeverReplaced)
 
     Copy later(path, 3000);
     const QByteArray refused = later.result();
-    EXPECT_TRUE(refused.startsWith("refused: ")) << refused.constData();
+    // Said on failure: whether the first copy still runs, and what the later one logged (why it took the lock).
+    EXPECT_TRUE(refused.startsWith("refused: "))
+        << refused.constData() << "the first copy "
+        << (first->process->state() == QProcess::Running ? "runs" : "has ended")
+        << "; the later one logged: " << later.process->readAllStandardError().constData();
     EXPECT_TRUE(refused.contains("pid " + QByteArray::number(first->process->processId())));
     EXPECT_EQ(later.process->exitCode(), 1);
 
