@@ -23,8 +23,8 @@ void LogStore::append(const QString& category, const QString& message, const QSt
 namespace {
 
 // A kept message is its UTF-8 with every run of three spaces or more folded into two bytes: kRun (a byte UTF-8 never
-// holds) and the run's length. A job's report adds a line per file, and half of such a line is the padding of its
-// columns.
+// holds) and the run's length. A job's report adds a line per file, and over a third of such a line is the padding of
+// its columns.
 constexpr char kRun = '\xFF';
 constexpr qsizetype kFoldedRun = 3;
 constexpr qsizetype kLongestRun = 255;

@@ -36,8 +36,8 @@ public:
     static void installQtMessageHandler();
 
 private:
-    // An entry as kept: the message in UTF-8 with its runs of spaces folded, about a quarter of the size of its text
-    // (a job's report adds one long line per file, half of it the padding of its columns).
+    // An entry as kept: the message in UTF-8 with its runs of spaces folded, about a third of the size of its text (a
+    // job's report adds one long line per file, over a third of it the padding of its columns).
     struct Stored {
         QDateTime time;
         QString category;
