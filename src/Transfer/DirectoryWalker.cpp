@@ -48,7 +48,8 @@ DirectoryWalker::Listing DirectoryWalker::list(const QByteArray& path, int openF
         listing.error = errno;
         return listing;
     }
-    std::vector<char> buffer(kListingBuffer);
+    // One buffer a thread, kept: a tree of many small folders would otherwise clear 32 KiB for each of them.
+    thread_local std::vector<char> buffer(kListingBuffer);
     for (;;) {
         const ssize_t read = ::getdents64(fd, buffer.data(), buffer.size());
         if (read < 0 && errno == EINTR)
@@ -109,8 +110,9 @@ void DirectoryWalker::visitListing(const Listing& listing, const Visit& visit)
         }
         entry.path = m_path;
         entry.name = QByteArrayView(m_path).sliced(base);
+        const bool folder = entry.info && isFolder(listed);
         Listing below;
-        if (entry.info && isFolder(listed)) {
+        if (folder) {
             below = ahead.front().takeResult();
             ahead.pop_front();
             // A folder read only in part is visited with the reason, and so is not walked into (its files would be
@@ -118,7 +120,7 @@ void DirectoryWalker::visitListing(const Listing& listing, const Visit& visit)
             entry.error = below.error;
         }
         visit(entry);
-        if (entry.info && isFolder(listed) && below.error == 0) {
+        if (folder && below.error == 0) {
             m_path.append('/');
             visitListing(below, visit);
         }
