@@ -29,8 +29,7 @@ void ActionPanelWindow::setContent(QWidget* content)
 
 void ActionPanelWindow::fitToContent()
 {
-    m_background->layout()->activate();
-    layout()->activate();
+    m_background->fitWindow();
 }
 
 void ActionPanelWindow::resizeEvent(QResizeEvent* event)

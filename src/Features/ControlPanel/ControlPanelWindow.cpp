@@ -25,8 +25,7 @@ ControlPanelWindow::ControlPanelWindow(const QSize& size, QWidget* content)
 
 void ControlPanelWindow::fitToContent()
 {
-    m_background->layout()->activate();
-    layout()->activate();
+    m_background->fitWindow();
 }
 
 void ControlPanelWindow::setFloating(bool floating)

@@ -54,6 +54,16 @@ void ActivatingBackgroundView::fillWindow(QWidget* window)
     inner->setSizeConstraint(QLayout::SetMinAndMaxSize);
 }
 
+void ActivatingBackgroundView::fitWindow()
+{
+    QWidget* window = parentWidget();
+    if (!window)
+        return;
+    layout()->activate();
+    window->layout()->activate();
+    window->resize(window->size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
+}
+
 Qt::Edges ActivatingBackgroundView::edgesAt(const QPoint& pos) const
 {
     Qt::Edges edges;

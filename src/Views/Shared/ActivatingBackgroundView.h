@@ -42,6 +42,10 @@ public:
     // Lays the sheet over the whole of `window` (its parent), with a layout inside for the content: the window's
     // least and greatest size follow the content's.
     void fillWindow(QWidget* window);
+    // Brings the window filled by `fillWindow` within the content's least and greatest size now. A hidden window can
+    // hold a size outside them: on X11 a window that passes between screens of different scales keeps its pixels, so
+    // its size in points can change behind the layout's back.
+    void fitWindow();
 
 Q_SIGNALS:
     // A click on the sheet: the window's owner brings it to the front (and, where it may, makes it active).

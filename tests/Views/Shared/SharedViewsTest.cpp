@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLayout>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,26 @@ TEST(ActivatingBackgroundView, TheSheetFollowsItsColourOpacityAndSize)
     EXPECT_EQ(image.pixelColor(250, 150), QColor(30, 60, 220));
     EXPECT_EQ(image.pixelColor(319, 199).alpha(), 0);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(ActivatingBackgroundView, FittingBringsAWindowResizedBehindTheLayoutsBackWithinTheContentsSize)
+{
+    QWidget window;
+    auto* background = new ActivatingBackgroundView(&window);
+    background->fillWindow(&window);
+    auto* content = new QWidget;
+    content->setFixedSize(96, 96);
+    background->layout()->addWidget(content);
+    window.show();
+    // The platform window changes size by itself, as it does when it passes to a screen of another scale.
+    window.windowHandle()->setMaximumSize(QSize(192, 192));
+    window.windowHandle()->resize(192, 192);
+    QCoreApplication::processEvents();
+    window.hide();
+    ASSERT_EQ(window.size(), QSize(192, 192));
+
+    background->fitWindow();
+    EXPECT_EQ(window.size(), QSize(96, 96));
 }
 
 TEST(Symbols, EveryNameThePanelsDrawIsBundled)
