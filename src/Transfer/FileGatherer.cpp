@@ -11,7 +11,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,23 +51,8 @@ void note(QList<GatherError>* errors, const QString& path, const QString& messag
 
 } // namespace
 
-bool FileGatherer::isTemporaryName(QByteArrayView name)
-{
-    static const QByteArrayView tag(".quillmarsh-");
-    static const QByteArrayView suffix(".part");
-    if (!name.startsWith('.') || !name.endsWith(suffix))
-        return false;
-    const qsizetype at = name.lastIndexOf(tag);
-    if (at < 0)
-        return false;
-    const QByteArrayView hex = name.sliced(at + tag.size(), name.size() - at - tag.size() - suffix.size());
-    return !hex.isEmpty() && std::all_of(hex.begin(), hex.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
-}
-
 void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                          int& count, QList<GatherError>* errors, bool followLink)
+                          int& count, QList<GatherError>* errors, bool followLink, bool removeLeftovers)
 {
     const QString rootPath = localPath(url);
     if (rootPath.isEmpty())
@@ -101,9 +85,13 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
             note(errors, itemPath, errnoText(entry.error));
             return;
         }
-        if (S_ISREG(entry.info->st_mode) && isTemporaryName(entry.name)
-            && TemporaryFiles::contains(entry.path.toByteArray()))
-            return; // a copy of another job under way
+        if (entry.name.startsWith('.') && entry.name.endsWith(".part")) {
+            const TemporaryFiles::State state = TemporaryFiles::stateOf(entry.name);
+            if (state == TemporaryFiles::State::Left && removeLeftovers)
+                TemporaryFiles::removeLeftover(entry.path.toByteArray());
+            if (state != TemporaryFiles::State::NotOurs)
+                return; // a copy under way, or what a copy that died left: never the user's file
+        }
         append(url, itemPath, entry.path.data(), *entry.info, basePrefix, items, totalSize, count);
         if (entry.error != 0 && errors) // a folder that cannot be listed: one item, with its error
             errors->append({itemPath, errnoText(entry.error), items.last().index});

@@ -4,12 +4,10 @@
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
-#include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
-#include <QScopeGuard>
 
 #include <cerrno>
 #include <functional>
@@ -164,8 +162,6 @@ void TransferRun::moveLinkAcross(Pending& p)
             if (state != FolderState::Ready)
                 return;
             const QByteArray temporary = temporaryName(p.destPath);
-            TemporaryFiles::add(temporary);
-            const auto forget = qScopeGuard([&temporary] { TemporaryFiles::remove(temporary); });
             if (::symlink(target.constData(), temporary.constData()) != 0) {
                 failure = errnoText(errno);
                 return;
@@ -194,8 +190,7 @@ void TransferRun::moveLinkAcross(Pending& p)
         });
     }
     if (state != FolderState::Ready)
-        failure = state == FolderState::IsSource ? QStringLiteral("Destination is the source")
-                                                 : QStringLiteral("destFile is nil");
+        failure = folderFailure(state, QStringLiteral("destFile is nil"));
     if (!failure.isEmpty()) {
         p.entry.copyResult = CopyResult::error(failure);
         Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);
@@ -203,13 +198,15 @@ void TransferRun::moveLinkAcross(Pending& p)
     } else {
         p.entry.copyResult = CopyResult::done();
     }
-    // Checked as any copy: the two links' sizes are the lengths of what they point to.
-    p.entry.validationType = m_state.validation;
-    p.entry.validationResult = validatePaths(
-        p.sourcePath, p.destPath, [&p] { return p.item->url(); }, [&p] { return localFileUrl(p.destPath); },
-        m_state.validation, {});
-    if (!p.entry.validationResult)
-        m_state.allVerified = false;
+    // Checked as any copy: the two links' sizes are the lengths of what they point to. A link not made is not.
+    if (failure.isEmpty()) {
+        p.entry.validationType = m_state.validation;
+        p.entry.validationResult = validatePaths(
+            p.sourcePath, p.destPath, [&p] { return p.item->url(); }, [&p] { return localFileUrl(p.destPath); },
+            m_state.validation, {});
+        if (!p.entry.validationResult)
+            m_state.allVerified = false;
+    }
     if (failure.isEmpty() && p.entry.validationResult) {
         if (removeItem(p.item->url()) == 0)
             p.entry.removed = true;

@@ -131,7 +131,10 @@ QString entryLine(const EntryFields& e)
 {
     constexpr qsizetype kFieldsWidth = 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5;
     const QString kind = caseName(e.type);
-    QString out(kind.size() + kFieldsWidth, Qt::Uninitialized);
+    // An error's text is given whole: its column grows past 20 when the mark and the text need more.
+    const qsizetype copyWidth =
+        e.copyResult.isError() ? std::max<qsizetype>(20, kMarkError.size() + e.copyResult.message().size()) : 20;
+    QString out(kind.size() + kFieldsWidth - 20 + copyWidth, Qt::Uninitialized);
     FieldWriter line(out.data());
     line.field(kind, u" ", kind.size() + 1);
     line.field(e.name, 40);
@@ -145,11 +148,13 @@ QString entryLine(const EntryFields& e)
         line.field(kMarkDone, 20);
         break;
     case CopyResult::Kind::Error:
-        line.field(kMarkError, e.copyResult.message(), 20);
+        line.field(kMarkError, e.copyResult.message(), copyWidth);
         break;
     }
     line.field(rawValue(e.validationType), 6);
-    line.field(e.validationResult ? kMarkDone : kMarkError, 3);
+    // An item that was not checked (a folder, an item refused or not copied) shows no mark.
+    const bool checked = e.validationResult || e.validationType != TransferWorkerValidationType::Off;
+    line.field(!checked ? QStringView() : e.validationResult ? kMarkDone : kMarkError, 3);
     line.field(e.error, 40);
     line.field(e.removed ? QStringView(u"Yes", 3) : QStringView(u"No", 2), 5);
     Q_ASSERT(line.end() == out.data() + out.size());

@@ -2,6 +2,7 @@
 
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
+#include "Transfer/DestinationFolders.h"
 #include "Transfer/FileGatherer.h"
 #include "Transfer/IdentitySet.h"
 #include "Transfer/TransferPaths.h"
@@ -58,8 +59,6 @@ public:
     // an existing file as it was. With `durable`, the copy is on disk before this returns Done.
     CopyResult copyFile(const GatheredItem& item, const QUrl& destination, bool durable);
 
-    // Creates a folder and every missing folder above it; an existing folder counts as success.
-    static bool createDirectory(const QUrl& url);
     // Removes a file, a link (never what it points to) or an empty folder; failures are logged. 0, or the errno.
     static int removeItem(const QUrl& url);
 
@@ -98,7 +97,7 @@ private:
     };
 
     // Where a destination folder stands.
-    enum class FolderState { Ready, Failed, IsSource };
+    enum class FolderState { Ready, Failed, IsSource, NotAFolder };
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
@@ -171,7 +170,10 @@ private:
 
     void post(std::function<void()> fn, bool urgent = false);
     // Posts the job's end with `result`; the flag says whether it raises the application's transfer error.
-    TransferWorkerResult finishJob(TransferWorkerResult result, bool raiseError);
+    TransferWorkerResult finishJob(TransferWorkerResult result, bool raiseError,
+                                   SourceRefusal refusal = SourceRefusal::None);
+    // The one reason every source was refused for, when each was.
+    SourceRefusal commonRefusal(qsizetype sources) const;
 
     // Outline steps (TransferRun.cpp).
     Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination);
@@ -194,7 +196,9 @@ private:
     // Why a moved item's source must stay although its copy is done (empty: it may go).
     QString reasonToKeep(const Pending& p) const;
     static QStringList foldersOf(const QList<GatheredItem>& items, int first, int end);
-    bool removeEmptiedFolders(const QStringList& folders, const QUrl& source);
+    void removeEmptiedFolders(const QStringList& folders, const QUrl& source);
+    // Names a moved source's folder that is still there in the report, and ends the job in error.
+    void recordLeftBehind(const QString& folder, int error);
 
     // Moves by renaming (TransferRename.cpp). A move within one file system renames: nothing is copied, so nothing
     // can be lost, and the report, counters and progress read as for a copy whose source was removed.
@@ -244,7 +248,10 @@ private:
     std::optional<QString> refusalAt(CopyState& c, const QByteArray& finalPath);
     SysResult nameTemporary(CopyState& c);
     static QByteArray temporaryName(const QString& destPath);
+    // Enters (or makes) the destination folder at `path`, never through a link below the destination.
     FolderState ensureFolder(const QString& path);
+    // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
+    static QString folderFailure(FolderState state, const QString& otherwise);
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
@@ -304,6 +311,7 @@ private:
     IdentitySet m_written;                         // the files this run put in place
     QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
     QSet<TransferPaths::Identity> m_sourceFolders; // the folders of the sources (set before any copy)
+    std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())
 };
 
 // The destination URL of an item: `folder` with `relativePath` appended as path components.

@@ -15,6 +15,13 @@ enum class TransferWorkerStatus { New, Started, Transferring, Cancelled, Paused,
 // The outcome of a transfer job; callers treat only Done as success.
 enum class TransferWorkerResult { None, Done, Error, CouldNotDetermineDiskSpace, NotEnoughDiskSpace, Empty };
 
+// Why a job had nothing to transfer when every source it was given was refused for one reason.
+enum class SourceRefusal {
+    None,         // not every source was refused, or not for one reason
+    AlreadyThere, // each lies directly in the destination already ("Transfer on the spot")
+    IntoItself,   // each is the destination or holds it ("Transfer to same dir")
+};
+
 // How each copied file is checked against its source.
 enum class TransferWorkerValidationType { Off, Size, MD5, Sha256 };
 
