@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Path text and file identity helpers of the transfer run. Paths are local and, unless said otherwise, clean.
@@ -34,6 +35,10 @@ inline size_t qHash(const Identity& id, size_t seed = 0)
     return qHashMulti(seed, id.device, id.inode);
 }
 std::optional<Identity> identityOf(const QString& path, bool followLinks);
+
+// fstatat() that also says which mount the entry was reached through (0 where the system does not tell): a rename
+// reaches only within one mount, also where two mounts show one file system. 0, or the errno.
+int statAt(int folder, const char* path, int flags, struct stat& info, quint64& mount);
 bool isFolder(const QString& path, bool followLinks);
 
 // Whether two items of these sources could have one destination: when two share a name, or one is not spelled as

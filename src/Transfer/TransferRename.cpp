@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <dirent.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,48 +30,77 @@ std::function<void()> showMoved(TransferSink* job, std::vector<MovedFile> files)
 
 bool TransferRun::renames(const GatheredItem& item) const
 {
-    return m_state.move && m_state.destinationDevice && item.device == *m_state.destinationDevice;
+    // Within one mount: two mounts of one file system (a bind mount) show the same device, but rename() answers EXDEV
+    // between them, and the item is copied.
+    return m_state.move && m_state.destinationDevice && item.device == *m_state.destinationDevice
+           && (item.mount == 0 || m_state.destinationMount == 0 || item.mount == m_state.destinationMount);
 }
 
-qint64 TransferRun::bytesToCopy(const QList<GatheredItem>& items) const
+qint64 TransferRun::bytesToCopy(const Gathered& gathered) const
 {
     qint64 total = 0;
-    for (const GatheredItem& item : items) {
-        if (!renames(item))
-            total += item.stored >= 0 ? item.stored : item.size; // holes are not written
+    for (const SourceRange& range : gathered.ranges) {
+        if (range.renamed)
+            continue; // moved whole already: nothing of it is copied
+        for (int i = range.first; i < range.end; ++i) {
+            const GatheredItem& item = gathered.items[i];
+            if (!renames(item))
+                total += item.stored >= 0 ? item.stored : item.size; // holes are not written
+        }
     }
     return total;
 }
 
-bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<GatheredItem>& items)
+namespace {
+
+// Whether the folder at `path` holds anything (a folder that cannot be read counts as holding something).
+bool holdsEntries(const QByteArray& path)
 {
-    // Only a folder all of whose entries were gathered, spelled so that its items' destinations lie below its name.
-    if (!m_state.move || !range.whole || range.first == range.end || m_state.destinationsCanMeet)
-        return false;
+    DIR* folder = ::opendir(path.constData());
+    if (!folder)
+        return true;
+    bool any = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) {
+            any = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return any;
+}
+
+} // namespace
+
+std::optional<QString> TransferRun::renameWhole(const QUrl& url)
+{
+    // Only a folder itself (not a link to one), spelled clean, whose items could meet no other source's; an empty one
+    // is a job with nothing to transfer, as ever.
+    const QString source = localPath(url);
+    if (!m_state.move || m_state.destinationsCanMeet || !m_state.destinationDevice
+        || (source != QDir::cleanPath(source) && source != QDir::cleanPath(source) + QLatin1Char('/')))
+        return std::nullopt;
+    const QByteArray from = pathBytes(QDir::cleanPath(source));
+    struct stat own {};
+    if (!m_ops->lstat(from.constData(), &own).ok() || !S_ISDIR(own.st_mode) || !holdsEntries(from))
+        return std::nullopt;
+    const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(source)));
+    SysResult moved = SysResult::failure(EXDEV);
+    Sandbox::shared().accessLocalPath(target, [&](const SandboxAccessResult&) {
+        moved = m_ops->moveEntry(from.constData(), pathBytes(target).constData(), false);
+    });
+    if (!moved.ok())
+        return std::nullopt; // a folder of that name is there (merged item by item), another file system, ...
+    return target;
+}
+
+void TransferRun::recordRenamed(const SourceRange& range, const QList<GatheredItem>& items)
+{
     const QString source = localPath(range.url);
-    // Each item's path is that of the folder holding the source followed by its relative path.
     QString base = parentPath(QDir::cleanPath(source));
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    for (int i = range.first; i < range.end; ++i) {
-        const GatheredItem& item = items[i];
-        if (item.relativeAt != base.size() || !item.path.startsWith(base))
-            return false;
-    }
-    struct stat own {};
-    if (m_ops->lstat(pathBytes(source).constData(), &own).ok() && S_ISDIR(own.st_mode) && m_state.destinationDevice
-        && own.st_dev == *m_state.destinationDevice) {
-        const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(standardizedPath(range.url)));
-        SysResult moved = SysResult::failure(EXDEV);
-        Sandbox::shared().accessLocalPath(target, [&](const SandboxAccessResult&) {
-            moved = m_ops->moveEntry(pathBytes(source).constData(), pathBytes(target).constData(), false);
-        });
-        if (!moved.ok())
-            return false; // a folder of that name is there (merged item by item), another file system, ...
-    } else {
-        return false;
-    }
-
     handOverWindows();
     // The source was spelled clean, so its items' relative paths are clean too: each goes below the clean
     // destination folder as it stands.
@@ -100,7 +130,6 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
     }
     m_report->renamed.append(std::move(renamed));
     post(showMoved(m_job, std::move(progress)));
-    return true;
 }
 
 bool TransferRun::moveByRename(Pending& p)

@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace TransferPaths;
@@ -57,6 +58,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
                                       TransferWorkerValidationType validation)
 {
     m_state.move = operation == DragOperation::move;
+    m_state.validation = validation;
     m_state.destinationFolder = localPath(destination);
     if (!m_state.destinationFolder.endsWith(QLatin1Char('/')))
         m_state.destinationFolder += QLatin1Char('/');
@@ -68,6 +70,17 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             validSources.append(source);
     }
 
+    // The items of one clean source have destinations of their own below its name, so only sources that share a
+    // name (or are spelled unclean) can meet.
+    m_state.destinationsCanMeet = sourcesCanShareDestinations(validSources);
+    if (m_state.move) {
+        struct stat info {};
+        quint64 mount = 0;
+        if (statAt(AT_FDCWD, pathBytes(localPath(destination)).constData(), 0, info, mount) == 0) {
+            m_state.destinationDevice = info.st_dev;
+            m_state.destinationMount = mount;
+        }
+    }
     Gathered gathered = gatherSources(validSources, standardizedDestination);
     if (gathered.items.isEmpty()) {
         recordGatherErrors(gathered.errors);
@@ -77,17 +90,10 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     m_report->totalSize = gathered.totalSize;
     post(
         [job = m_job, n = qint64(gathered.items.size()), total = gathered.totalSize] { job->applyGathered(n, total); });
-    if (m_state.move) {
-        if (const auto id = identityOf(localPath(destination), true))
-            m_state.destinationDevice = id->device;
-    }
-    if (const auto stopped = checkFreeSpace(bytesToCopy(gathered.items), destination))
+    if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
         return *stopped;
 
     m_state.validation = validation;
-    // The items of one clean source have destinations of their own below its name, so only sources that share a
-    // name (or are spelled unclean) can meet.
-    m_state.destinationsCanMeet = sourcesCanShareDestinations(validSources);
     recordGatherErrors(gathered.errors);
     makeEmptyFolders(gathered.emptyFolders);
     transferSources(gathered);
@@ -120,7 +126,23 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
     for (const QUrl& source : validSources) {
         const int first = count;
         const qint64 sizeBefore = out.totalSize;
-        const qsizetype errorsBefore = out.errors.size();
+        TransferReportSource record;
+        record.name = lastComponent(standardizedPath(source));
+        record.path = absoluteString(source);
+        record.valid = true;
+        if (const std::optional<QString> moved = renameWhole(source)) {
+            // Read at its new place, for the report and the counters. It went with all it holds, whatever of it cannot
+            // be read: that is only logged.
+            QList<GatherError> unread;
+            const QString folder = QDir::cleanPath(m_state.destinationFolder);
+            FileGatherer::gather(localFileUrl(*moved), folder == QLatin1String("/") ? QString() : folder, out.items,
+                                 out.totalSize, count, &unread, true, true);
+            for (const GatherError& error : std::as_const(unread))
+                Logger::warning(error.message + QStringLiteral(": ") + error.path);
+            m_report->sources.append(record);
+            out.ranges.append({source, first, count, true});
+            continue;
+        }
         QString basePath = parentPath(standardizedPath(source));
         if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
             basePath.chop(1);
@@ -134,12 +156,8 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
             count = first;
             continue;
         }
-        TransferReportSource record;
-        record.name = lastComponent(standardizedPath(source));
-        record.path = absoluteString(source);
-        record.valid = true;
         m_report->sources.append(record);
-        out.ranges.append({source, first, count, out.errors.size() == errorsBefore});
+        out.ranges.append({source, first, count, false});
         const QString root = localPath(source);
         if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
             m_sourceFolders.insert({own.st_dev, own.st_ino});
@@ -215,7 +233,9 @@ void TransferRun::transferSources(const Gathered& gathered)
             m_state.allCopied = false;
             break;
         }
-        if (!moveSourceWhole(range, gathered.items))
+        if (range.renamed)
+            recordRenamed(range, gathered.items);
+        else
             transferItems(gathered.items, range.first, range.end);
     }
     handOverWindows();

@@ -140,6 +140,7 @@ private:
         TransferWorkerValidationType validation = TransferWorkerValidationType::Off;
         QString destinationFolder;              // the destination's local path, ending in "/"
         std::optional<dev_t> destinationDevice; // the file system a move renames on (a move only)
+        quint64 destinationMount = 0;           // and the mount it renames within (0: not known)
         bool destinationsCanMeet = false;       // see sourcesCanShareDestinations()
         QSet<QString> targets;                  // file destinations taken so far (only when they can meet)
         bool allCopied = true;
@@ -155,7 +156,7 @@ private:
         QUrl url;
         int first;
         int end;
-        bool whole = true; // every entry below it was gathered
+        bool renamed = false; // moved whole before it was read: its items were read at the destination
     };
     struct Gathered {
         QList<GatheredItem> items;
@@ -205,10 +206,12 @@ private:
     // Whether a move renames the item rather than copying it.
     bool renames(const GatheredItem& item) const;
     // The bytes the free-space check counts: those that will be copied.
-    qint64 bytesToCopy(const QList<GatheredItem>& items) const;
-    // Renames a dropped folder whose name is free at the destination in one step, with all it holds: true when done
-    // (its items are recorded).
-    bool moveSourceWhole(const SourceRange& range, const QList<GatheredItem>& items);
+    qint64 bytesToCopy(const Gathered& gathered) const;
+    // Renames a dropped folder whose name is free at the destination in one step, with all it holds, before anything
+    // is read of it (it needs neither room nor sizes): where it went, or nothing when it goes item by item.
+    std::optional<QString> renameWhole(const QUrl& source);
+    // Records the items of a folder renamed whole, read at its new place: made, copied, checked and removed.
+    void recordRenamed(const SourceRange& range, const QList<GatheredItem>& items);
     // Renames one file or link onto its destination (replacing a file there): true when the item is done with (moved,
     // or refused), false when it goes the copy way.
     bool moveByRename(Pending& p);

@@ -72,6 +72,7 @@ struct GatheredItem {
     dev_t device = 0;         // which file it is (lstat), so folders met again elsewhere are known
     ino_t inode = 0;
     qint64 stored = -1; // for a file with holes, the bytes its data takes (what a copy writes); else -1
+    quint64 mount = 0;  // the mount it was reached through (0: not known)
 
     // Its path below the folder that holds its source ("Photos/2021/a.jpg"), kept inside its local path.
     QStringView relativePath() const { return QStringView(path).sliced(relativeAt); }

@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -432,20 +431,21 @@ TEST_F(TransferDataSafetyTest, AFolderThatCannotBeListedIsOneEntry)
     writeFile(src("D/a.txt"), "a");
     writeFile(src("D/Locked/inner.txt"), "inner");
     ASSERT_EQ(::chmod(QFile::encodeName(src("D/Locked")).constData(), 0), 0);
-    // Root reads any folder: this thread gives up that right while it gathers (the run works on this thread).
+    // Root reads any folder: the process gives up that right while it gathers (every thread of it, the pool too).
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
         for (const QString& path : {root(), src(), src("D")})
             ::chmod(QFile::encodeName(path).constData(), 0755);
         ::chmod(QFile::encodeName(dest()).constData(), 0777);
-        ::setfsuid(65534);
+        ASSERT_EQ(::seteuid(65534), 0);
     }
     auto report = std::make_shared<TransferReport>();
     TransferRun run(nullptr, nullptr, report, nullptr, false);
     const TransferWorkerResult result =
         run.run({fileUrl(src("D"))}, folderUrl(dest()), DragOperation::copy, TransferWorkerValidationType::Size);
-    if (asRoot)
-        ::setfsuid(0);
+    if (asRoot) {
+        EXPECT_EQ(::seteuid(0), 0);
+    }
     ::chmod(QFile::encodeName(src("D/Locked")).constData(), 0755);
     EXPECT_EQ(result, TransferWorkerResult::Error);
     QStringList names;
@@ -503,6 +503,7 @@ TEST_F(TransferDataSafetyTest, WhatCannotBeGatheredEndsTheJobInError)
     ASSERT_EQ(::write(file, "deep", 4), 4);
     ::close(file);
     ::close(fd);
+    QDir().mkpath(dest("Deep")); // merged item by item, so read before anything of it moves
 
     TransferWorker job;
     bool errorRaised = false;
