@@ -131,10 +131,12 @@ QString entryLine(const EntryFields& e)
 {
     constexpr qsizetype kFieldsWidth = 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5;
     const QString kind = caseName(e.type);
-    // An error's text is given whole: its column grows past 20 when the mark and the text need more.
+    // An error's text is given whole: its column grows past its width, with one space after, when the text needs more.
+    const auto grown = [](qsizetype width, qsizetype text) { return text < width ? width : text + 1; };
     const qsizetype copyWidth =
-        e.copyResult.isError() ? std::max<qsizetype>(20, kMarkError.size() + e.copyResult.message().size()) : 20;
-    QString out(kind.size() + kFieldsWidth - 20 + copyWidth, Qt::Uninitialized);
+        e.copyResult.isError() ? grown(20, kMarkError.size() + e.copyResult.message().size()) : 20;
+    const qsizetype errorWidth = grown(40, e.error.size());
+    QString out(kind.size() + kFieldsWidth - 20 + copyWidth - 40 + errorWidth, Qt::Uninitialized);
     FieldWriter line(out.data());
     line.field(kind, u" ", kind.size() + 1);
     line.field(e.name, 40);
@@ -155,7 +157,7 @@ QString entryLine(const EntryFields& e)
     // An item that was not checked (a folder, an item refused or not copied) shows no mark.
     const bool checked = e.validationResult || e.validationType != TransferWorkerValidationType::Off;
     line.field(!checked ? QStringView() : e.validationResult ? kMarkDone : kMarkError, 3);
-    line.field(e.error, 40);
+    line.field(e.error, errorWidth);
     line.field(e.removed ? QStringView(u"Yes", 3) : QStringView(u"No", 2), 5);
     Q_ASSERT(line.end() == out.data() + out.size());
     return out;

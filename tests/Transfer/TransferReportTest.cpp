@@ -51,6 +51,11 @@ TEST(TransferReport, FixedWidthLines)
     shortFailure.name = "d";
     shortFailure.copyResult = CopyResult::error("Gone");
 
+    TransferReportEntry leftBehind;
+    leftBehind.name = "E";
+    leftBehind.copyResult = CopyResult::done();
+    leftBehind.error = "Could not remove the source: Directory not empty";
+
     struct Case {
         const char* what;
         QString line;
@@ -62,8 +67,11 @@ TEST(TransferReport, FixedWidthLines)
         {"41-unit name cut, 51-char path shortened", longOne.description(),
          QString(40, 'n') + " ..." + path51.right(47) + " true  " + spaces(50)},
         {"failed copy: mark and the whole message, 50-char path whole", failed.description(),
-         "File a.txt" + spaces(35) + path50 + "..." + path51.right(47) + kError + "No space left on device" + "Size  "
+         "File a.txt" + spaces(35) + path50 + "..." + path51.right(47) + kError + "No space left on device" + " Size  "
              + kDone + " " + spaces(40) + "Yes  "},
+        {"folder left at the source: the whole reason", leftBehind.description(),
+         "Unknown E" + spaces(39) + spaces(50) + spaces(50) + kDone + spaces(18) + "Off   " + spaces(3)
+             + "Could not remove the source: Directory not empty No   "},
         {"failed copy with a short message: its column is 20", shortFailure.description(),
          "Unknown d" + spaces(39) + spaces(50) + spaces(50) + kError + "Gone" + spaces(13) + "Off   " + spaces(3)
              + spaces(40) + "No   "},
@@ -76,7 +84,7 @@ TEST(TransferReport, FixedWidthLines)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.line.toStdU16String(), c.expected.toStdU16String()) << c.what;
-    for (int i = 3; i < cases.size(); ++i) // a short error, and no mark, keep the columns' widths
+    for (int i = 4; i < cases.size(); ++i) // a short error, and no mark, keep the columns' widths
         EXPECT_EQ(cases[i].line.size(), cases[i].line.indexOf(' ') + 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5);
 }
 
