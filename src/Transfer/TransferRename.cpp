@@ -4,6 +4,7 @@
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
+#include "Transfer/FileGatherer.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferSink.h"
 
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,7 +75,7 @@ bool holdsEntries(const QByteArray& path)
 
 } // namespace
 
-std::optional<QString> TransferRun::renameWhole(const QUrl& url)
+std::optional<QString> TransferRun::wholeRenameTarget(const QUrl& url) const
 {
     // Only a folder itself (not a link to one), spelled clean, whose items could meet no other source's; an empty one
     // is a job with nothing to transfer, as ever.
@@ -83,16 +85,51 @@ std::optional<QString> TransferRun::renameWhole(const QUrl& url)
         return std::nullopt;
     const QByteArray from = pathBytes(QDir::cleanPath(source));
     struct stat own {};
-    if (!m_ops->lstat(from.constData(), &own).ok() || !S_ISDIR(own.st_mode) || !holdsEntries(from))
+    quint64 mount = 0;
+    if (TransferPaths::statAt(AT_FDCWD, from.constData(), AT_SYMLINK_NOFOLLOW, own, mount) != 0 || !S_ISDIR(own.st_mode)
+        || own.st_dev != *m_state.destinationDevice
+        || (mount != 0 && m_state.destinationMount != 0 && mount != m_state.destinationMount) || !holdsEntries(from))
         return std::nullopt;
     const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(source)));
-    SysResult moved = SysResult::failure(EXDEV);
-    Sandbox::shared().accessLocalPath(target, [&](const SandboxAccessResult&) {
-        moved = m_ops->moveEntry(from.constData(), pathBytes(target).constData(), false);
-    });
-    if (!moved.ok())
-        return std::nullopt; // a folder of that name is there (merged item by item), another file system, ...
+    struct stat there {};
+    if (m_ops->lstat(pathBytes(target).constData(), &there).error != ENOENT)
+        return std::nullopt; // a folder of that name is there: merged item by item
     return target;
+}
+
+bool TransferRun::gatherRenamed(const QUrl& url, const QUrl& destination, Gathered& out)
+{
+    const std::optional<QString> target = wholeRenameTarget(url);
+    SysResult moved = SysResult::failure(EXDEV);
+    if (target) {
+        Sandbox::shared().accessLocalPath(*target, [&](const SandboxAccessResult&) {
+            moved = m_ops->moveEntry(pathBytes(QDir::cleanPath(localPath(url))).constData(),
+                                     pathBytes(*target).constData(), false);
+        });
+    }
+    if (!moved.ok()) {
+        // Made meanwhile at the destination, another file system after all, ...: item by item, as any source.
+        const qint64 before = bytesToCopy(out);
+        gatherSource(url, destination, out);
+        return bytesToCopy(out) == before;
+    }
+    // Read at its new place, for the report and the counters. It went with all it holds, whatever of it cannot be
+    // read: that is only logged.
+    TransferReportSource record;
+    record.name = lastComponent(standardizedPath(url));
+    record.path = absoluteString(url);
+    record.valid = true;
+    QList<GatherError> unread;
+    const QString folder = QDir::cleanPath(m_state.destinationFolder);
+    int count = static_cast<int>(out.items.size());
+    const int first = count;
+    FileGatherer::gather(localFileUrl(*target), folder == QLatin1String("/") ? QString() : folder, out.items,
+                         out.totalSize, count, &unread, true, true);
+    for (const GatherError& error : std::as_const(unread))
+        Logger::warning(error.message + QStringLiteral(": ") + error.path);
+    m_report->sources.append(record);
+    out.ranges.append({url, first, count, true});
+    return true;
 }
 
 void TransferRun::recordRenamed(const SourceRange& range, const QList<GatheredItem>& items)

@@ -81,8 +81,9 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             m_state.destinationMount = mount;
         }
     }
-    Gathered gathered = gatherSources(validSources, standardizedDestination);
-    if (gathered.items.isEmpty()) {
+    QList<QUrl> whole;
+    Gathered gathered = gatherSources(validSources, standardizedDestination, whole);
+    if (gathered.items.isEmpty() && whole.isEmpty()) {
         recordGatherErrors(gathered.errors);
         m_report->dump();
         return finishJob(TransferWorkerResult::Empty, false, commonRefusal(sources.size()));
@@ -92,6 +93,27 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
         [job = m_job, n = qint64(gathered.items.size()), total = gathered.totalSize] { job->applyGathered(n, total); });
     if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
         return *stopped;
+    // Only now the folders that go whole: a job refused moves nothing.
+    const qsizetype counted = gathered.items.size();
+    bool allCounted = true;
+    for (const QUrl& source : std::as_const(whole))
+        allCounted = gatherRenamed(source, standardizedDestination, gathered) && allCounted;
+    if (gathered.items.size() != counted) {
+        post([job = m_job, n = qint64(gathered.items.size() - counted), total = gathered.totalSize] {
+            job->applyGathered(n, total);
+        });
+    }
+    if (gathered.items.isEmpty()) {
+        recordGatherErrors(gathered.errors);
+        m_report->dump();
+        return finishJob(TransferWorkerResult::Empty, false, commonRefusal(sources.size()));
+    }
+    m_report->totalSize = gathered.totalSize;
+    // A folder that could not be renamed after all is copied: its bytes are counted too.
+    if (!allCounted) {
+        if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
+            return *stopped;
+    }
 
     m_state.validation = validation;
     recordGatherErrors(gathered.errors);
@@ -117,61 +139,55 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     return finishJob(result, result != TransferWorkerResult::Done);
 }
 
-// Gathers each source's items; a source with a folder that the destination is (or lies in) is refused instead. The
-// identities of the sources' folders are kept: nothing is ever written into one of them.
-TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources, const QUrl& destination)
+TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources, const QUrl& destination,
+                                                 QList<QUrl>& whole)
 {
     Gathered out;
-    int count = 0;
     for (const QUrl& source : validSources) {
-        const int first = count;
-        const qint64 sizeBefore = out.totalSize;
-        TransferReportSource record;
-        record.name = lastComponent(standardizedPath(source));
-        record.path = absoluteString(source);
-        record.valid = true;
-        if (const std::optional<QString> moved = renameWhole(source)) {
-            // Read at its new place, for the report and the counters. It went with all it holds, whatever of it cannot
-            // be read: that is only logged.
-            QList<GatherError> unread;
-            const QString folder = QDir::cleanPath(m_state.destinationFolder);
-            FileGatherer::gather(localFileUrl(*moved), folder == QLatin1String("/") ? QString() : folder, out.items,
-                                 out.totalSize, count, &unread, true, true);
-            for (const GatherError& error : std::as_const(unread))
-                Logger::warning(error.message + QStringLiteral(": ") + error.path);
-            m_report->sources.append(record);
-            out.ranges.append({source, first, count, true});
-            continue;
-        }
-        QString basePath = parentPath(standardizedPath(source));
-        if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
-            basePath.chop(1);
-        // A move never takes files out of a folder that was not dropped: a dropped link moves as a link.
-        // A move empties the folders it takes from: what dead copies left there goes too.
-        FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items, out.totalSize,
-                             count, &out.errors, !m_state.move, m_state.move);
-        if (holdsDestination(source, out.items, first, destination)) {
-            out.items.resize(first);
-            out.totalSize = sizeBefore;
-            count = first;
-            continue;
-        }
-        m_report->sources.append(record);
-        out.ranges.append({source, first, count, false});
-        const QString root = localPath(source);
-        if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
-            m_sourceFolders.insert({own.st_dev, own.st_ino});
-            m_folders->giveMode(QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(root))),
-                                own.st_mode);
-            if (first == count)
-                out.emptyFolders.append(root);
-        }
-        for (int i = first; i < count; ++i) {
-            if (S_ISDIR(out.items[i].mode))
-                m_sourceFolders.insert({out.items[i].device, out.items[i].inode});
-        }
+        if (wholeRenameTarget(source))
+            whole.append(source);
+        else
+            gatherSource(source, destination, out);
     }
     return out;
+}
+
+// The identities of the sources' folders are kept: nothing is ever written into one of them.
+void TransferRun::gatherSource(const QUrl& source, const QUrl& destination, Gathered& out)
+{
+    int count = static_cast<int>(out.items.size());
+    const int first = count;
+    const qint64 sizeBefore = out.totalSize;
+    QString basePath = parentPath(standardizedPath(source));
+    if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    // A move never takes files out of a folder that was not dropped: a dropped link moves as a link.
+    // A move empties the folders it takes from: what dead copies left there goes too.
+    FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items, out.totalSize, count,
+                         &out.errors, !m_state.move, m_state.move);
+    if (holdsDestination(source, out.items, first, destination)) {
+        out.items.resize(first);
+        out.totalSize = sizeBefore;
+        return;
+    }
+    TransferReportSource record;
+    record.name = lastComponent(standardizedPath(source));
+    record.path = absoluteString(source);
+    record.valid = true;
+    m_report->sources.append(record);
+    out.ranges.append({source, first, count, false});
+    const QString root = localPath(source);
+    if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
+        m_sourceFolders.insert({own.st_dev, own.st_ino});
+        m_folders->giveMode(QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(root))),
+                            own.st_mode);
+        if (first == count)
+            out.emptyFolders.append(root);
+    }
+    for (int i = first; i < count; ++i) {
+        if (S_ISDIR(out.items[i].mode))
+            m_sourceFolders.insert({out.items[i].device, out.items[i].inode});
+    }
 }
 
 // Sources and entries that could not be gathered: each an item in error.

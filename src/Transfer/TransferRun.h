@@ -177,7 +177,11 @@ private:
     SourceRefusal commonRefusal(qsizetype sources) const;
 
     // Outline steps (TransferRun.cpp).
-    Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination);
+    // Gathers each source's items, except the folders a move will rename whole, which are put in `whole` and read
+    // only once renamed (gatherRenamed()): the free-space check comes first, and nothing moves on a refused job.
+    Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination, QList<QUrl>& whole);
+    // Gathers one source where it is; a source with a folder that the destination is (or lies in) is refused instead.
+    void gatherSource(const QUrl& source, const QUrl& destination, Gathered& out);
     std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
@@ -207,9 +211,13 @@ private:
     bool renames(const GatheredItem& item) const;
     // The bytes the free-space check counts: those that will be copied.
     qint64 bytesToCopy(const Gathered& gathered) const;
-    // Renames a dropped folder whose name is free at the destination in one step, with all it holds, before anything
-    // is read of it (it needs neither room nor sizes): where it went, or nothing when it goes item by item.
-    std::optional<QString> renameWhole(const QUrl& source);
+    // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
+    // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
+    // when it goes item by item.
+    std::optional<QString> wholeRenameTarget(const QUrl& source) const;
+    // Renames such a folder and reads it at its new place; one that cannot be renamed after all is gathered where it
+    // is. False when that left bytes to copy that no free-space check has counted yet.
+    bool gatherRenamed(const QUrl& source, const QUrl& destination, Gathered& out);
     // Records the items of a folder renamed whole, read at its new place: made, copied, checked and removed.
     void recordRenamed(const SourceRange& range, const QList<GatheredItem>& items);
     // Renames one file or link onto its destination (replacing a file there): true when the item is done with (moved,

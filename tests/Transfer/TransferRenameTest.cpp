@@ -106,7 +106,8 @@ TEST_F(TransferRenameTest, OnlyBytesThatAreCopiedNeedFreeSpace)
 
 // The free-space check counts what each item really costs: nothing for a folder renamed whole, whatever it holds (a
 // mount inside it goes along, as with mv), and every byte of what is reached through another mount, which rename()
-// cannot reach although the file system is the same (a bind mount): that is copied, and refused before it begins.
+// cannot reach although the file system is the same (a bind mount): that is copied, and refused before anything of
+// the job moves.
 TEST_F(TransferRenameTest, FreeSpaceCountsWhatCrossesAMount)
 {
     writeFile(src("F/a.txt"), "aaa");
@@ -141,6 +142,16 @@ TEST_F(TransferRenameTest, FreeSpaceCountsWhatCrossesAMount)
               TransferWorkerResult::NotEnoughDiskSpace);
     EXPECT_EQ(readFile(root() + "/real/b.txt"), "reached through a bind mount");
     EXPECT_FALSE(QFileInfo::exists(dest("b.txt")));
+
+    // A refused job moves nothing, also not a folder that would have gone whole beside the file that does not fit.
+    writeFile(src("G/g.txt"), "ggg");
+    TransferWorker both;
+    both.setFileOps(fake);
+    EXPECT_EQ(
+        runJob(both, {fileUrl(src("G")), fileUrl(root() + "/bound/b.txt")}, folderUrl(dest()), DragOperation::move),
+        TransferWorkerResult::NotEnoughDiskSpace);
+    EXPECT_EQ(readFile(src("G/g.txt")), "ggg");
+    EXPECT_FALSE(QFileInfo::exists(dest("G")));
 }
 
 // A moved folder whose name is free at the destination is renamed before it is read (it needs neither room nor
