@@ -77,24 +77,25 @@ QString TransferReportSource::description() const
 
 namespace {
 
-// Writes a line of fixed-width fields into a text of the line's own size.
+// Writes a line of fixed-width fields into a text of the line's own size. The units are written as char16_t, which
+// the compiler copies and fills in blocks (a report line is mostly padding).
 class FieldWriter {
 public:
-    explicit FieldWriter(QChar* at) : m_at(at) {}
+    explicit FieldWriter(QChar* at) : m_at(reinterpret_cast<char16_t*>(at)) {}
 
     // `text` as a field of `width` units: cut when longer, padded with spaces when shorter.
     void field(QStringView text, qsizetype width)
     {
         const qsizetype n = std::min(text.size(), width);
-        std::copy_n(text.data(), n, m_at);
-        std::fill_n(m_at + n, width - n, QChar(u' '));
+        std::copy_n(text.utf16(), n, m_at);
+        std::fill_n(m_at + n, width - n, u' ');
         m_at += width;
     }
     // Two texts one after the other as one field of `width` units.
     void field(QStringView first, QStringView second, qsizetype width)
     {
         const qsizetype n = std::min(first.size(), width);
-        std::copy_n(first.data(), n, m_at);
+        std::copy_n(first.utf16(), n, m_at);
         m_at += n;
         field(second, width - n);
     }
@@ -106,10 +107,10 @@ public:
         else
             field(u"...", text.right(47), 50);
     }
-    QChar* end() const { return m_at; }
+    const QChar* end() const { return reinterpret_cast<const QChar*>(m_at); }
 
 private:
-    QChar* m_at;
+    char16_t* m_at;
 };
 
 // The fields of one entry's line, as views of texts held elsewhere.
