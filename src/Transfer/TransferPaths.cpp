@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -84,11 +85,14 @@ std::optional<Identity> identityOf(const QString& path, bool followLinks)
     return Identity{info.st_dev, info.st_ino};
 }
 
-int statAt(int folder, const char* path, int flags, struct stat& info, quint64& mount)
+namespace {
+
+std::atomic<StatxCall> g_statx{&::statx};
+// Set once statx() was refused: every later call goes to fstatat() straight away.
+std::atomic<bool> g_statxRefused{false};
+
+int fromStatx(const struct statx& x, struct stat& info, quint64& mount)
 {
-    struct statx x {};
-    if (::statx(folder, path, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_MNT_ID, &x) != 0)
-        return errno;
     info = {};
     info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
     info.st_ino = x.stx_ino;
@@ -105,6 +109,30 @@ int statAt(int folder, const char* path, int flags, struct stat& info, quint64& 
     info.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
     mount = (x.stx_mask & STATX_MNT_ID) ? x.stx_mnt_id : 0;
     return 0;
+}
+
+} // namespace
+
+StatxCall replaceStatx(StatxCall call)
+{
+    g_statxRefused = false;
+    return g_statx.exchange(call ? call : &::statx);
+}
+
+int statAt(int folder, const char* path, int flags, struct stat& info, quint64& mount)
+{
+    struct statx x {};
+    if (!g_statxRefused.load(std::memory_order_relaxed)) {
+        if (g_statx.load(std::memory_order_relaxed)(folder, path, flags | AT_STATX_SYNC_AS_STAT,
+                                                    STATX_BASIC_STATS | STATX_MNT_ID, &x)
+            == 0)
+            return fromStatx(x, info, mount);
+        if (errno != ENOSYS && errno != EPERM)
+            return errno;
+        g_statxRefused = true;
+    }
+    mount = 0;
+    return ::fstatat(folder, path, &info, flags) == 0 ? 0 : errno;
 }
 
 bool isFolder(const QString& path, bool followLinks)

@@ -3,6 +3,7 @@
 
 #include "Model/LocalPath.h"
 
+#include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
 
 #include <QScopeGuard>
@@ -74,6 +75,40 @@ TEST_F(TransferRenameTest, AMovedFolderIsRenamedOrCopiedAcross)
         std::sort(perFile.begin(), perFile.end());
         EXPECT_EQ(perFile, QList<qint64>({3, 5}));
         EXPECT_EQ(fakes.sound->played.takeLast(), "Chime.mp3");
+    }
+}
+
+// Where the system refuses statx() (an old kernel, a sandbox's filter), the attributes come from fstatat() and a move
+// renames as before: the folder and the file keep their inodes, the report and counters are whole.
+TEST_F(TransferRenameTest, AMoveRenamesWhereStatxIsRefused)
+{
+    static int refusal = 0;
+    static int refused = 0;
+    const auto restore = qScopeGuard([] { TransferPaths::replaceStatx(nullptr); });
+    for (const int error : {ENOSYS, EPERM}) {
+        SCOPED_TRACE(error);
+        refusal = error;
+        refused = 0;
+        TransferPaths::replaceStatx([](int, const char*, int, unsigned, struct statx*) {
+            ++refused;
+            errno = refusal;
+            return -1;
+        });
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        writeFile(src("A/B/b.txt"), "bbbbb");
+        writeFile(src("c.txt"), "cc");
+        const ino_t inodes[] = {statOf(src("A/B/b.txt")).st_ino, statOf(src("c.txt")).st_ino};
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {fileUrl(src("A")), fileUrl(src("c.txt"))}, folderUrl(dest()), DragOperation::move),
+                  TransferWorkerResult::Done);
+        EXPECT_EQ(refused, 1); // asked once, then left alone
+        EXPECT_EQ(listing(src()), QStringList());
+        EXPECT_EQ(listing(dest()), QStringList({"A/", "A/B/", "A/B/b.txt", "c.txt"}));
+        EXPECT_EQ(statOf(dest("A/B/b.txt")).st_ino, inodes[0]); // renamed, not copied
+        EXPECT_EQ(statOf(dest("c.txt")).st_ino, inodes[1]);
+        EXPECT_EQ(reportOf(job).allEntries().size(), 3);
+        EXPECT_EQ(job.totalProgressBytes(), 7);
     }
 }
 
