@@ -12,13 +12,6 @@
 
 namespace {
 
-FileIdentity identityOf(const struct stat& info)
-{
-    return FileIdentity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
-                        static_cast<qint64>(info.st_size),
-                        static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
-
 // The file a write at `path` replaces: a link is followed to what it names, as an editor saves through it.
 QString resolvedTarget(const QString& path)
 {
@@ -64,12 +57,19 @@ void flushFolder(FileDescriptorOps& ops, const QByteArray& folder)
 
 } // namespace
 
+FileIdentity FileIdentity::of(const struct stat& info)
+{
+    return FileIdentity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
+                        static_cast<qint64>(info.st_size),
+                        static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return identityOf(info);
+    return FileIdentity::of(info);
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
@@ -142,6 +142,6 @@ bool writeFileAtomically(FileDescriptorOps& ops, const QString& path, const QByt
     named.clear();
     flushFolder(ops, folder);
     if (written)
-        *written = identityOf(info);
+        *written = FileIdentity::of(info);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class FileDescriptorOps;
+struct stat;
 
 // What tells one file on disk from another, and one state of it from the next: its device and inode, its size and
 // the time it was last written (to the nanosecond).
@@ -16,6 +17,7 @@ struct FileIdentity {
     qint64 size = 0;
     qint64 modifiedNs = 0;
     bool operator==(const FileIdentity&) const = default;
+    static FileIdentity of(const struct stat& info);
 };
 
 // The identity of the file at `path` (a link is followed); nullopt when nothing is there.
