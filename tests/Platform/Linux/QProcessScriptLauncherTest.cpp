@@ -109,6 +109,27 @@ TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishe
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("trapped"))));
 }
 
+// A descriptor the program inherited from whatever started it (a pipe its caller reads until every writer has closed
+// it) passes neither to a script nor to the drain of its output: the caller sees the pipe close as soon as the program
+// has ended, while the script still runs.
+TEST_F(QProcessScriptLauncherTest, ADescriptorTheProgramInheritedReachesNeitherTheScriptNorItsDrain)
+{
+    ASSERT_TRUE(writeFile(scriptPath,
+                          "touch \"$1/ready\"\n"
+                          "i=0; while [ ! -e \"$1/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          "echo late output\n"));
+    QProcess caller;
+    caller.start(shell, {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" 7>&1 >/dev/null 2>&1 | wc -c"),
+                         QStringLiteral(SCRIPT_QUIT_HELPER), dir.filePath(QStringLiteral("ready")), shell, scriptPath,
+                         dir.path()});
+    const bool closed = caller.waitForFinished(15000);
+    const bool scriptRuns = !QFile::exists(dir.filePath(QStringLiteral("go")));
+    writeFile(dir.filePath(QStringLiteral("go")), "");
+    EXPECT_TRUE(closed) << "the inherited pipe is still held";
+    EXPECT_TRUE(scriptRuns);
+    caller.waitForFinished(30000);
+}
+
 namespace {
 // What a descriptor link of /proc names ("pipe:[inode]" for a pipe).
 QByteArray linkTarget(const QString& link)
