@@ -180,10 +180,19 @@ void QProcessScriptLauncher::readOutput(Run* run)
     if (!data.isEmpty() && run->budget > 0) {
         const QByteArray kept = data.left(run->budget);
         run->budget -= kept.size();
-        QString text = QString::fromUtf8(kept);
+        // Each line of output is an entry of its own, marked as the script's, so that no line a script prints can
+        // pass for one of this program's.
+        QList<QByteArray> lines = kept.split('\n');
+        if (lines.size() > 1 && lines.last().isEmpty())
+            lines.removeLast();
         if (kept.size() < data.size() || run->budget <= 0)
-            text += QStringLiteral(" [further output not logged]");
-        logLine(QStringLiteral("Script output (pid %1): %2").arg(QString::number(run->pid), text));
+            lines.last() += " [further output not logged]";
+        for (QByteArray& line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            logLine(
+                QStringLiteral("Script output (pid %1): %2").arg(QString::number(run->pid), QString::fromUtf8(line)));
+        }
     }
     if (atEnd)
         closeOutput(run);

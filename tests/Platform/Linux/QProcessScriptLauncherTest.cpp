@@ -1,11 +1,13 @@
 #include "Platform/Linux/QProcessScriptLauncher.h"
 #include "Platform/LogStore.h"
+#include "support/StderrCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -128,6 +130,34 @@ TEST_F(QProcessScriptLauncherTest, ADescriptorTheProgramInheritedReachesNeitherT
     EXPECT_TRUE(closed) << "the inherited pipe is still held";
     EXPECT_TRUE(scriptRuns);
     caller.waitForFinished(30000);
+}
+
+// With the routine lines on stderr, what a script prints reaches it line by line, each marked as the script's and with
+// its control characters written out: no terminal escape acts, and no line passes for one of the program's.
+TEST_F(QProcessScriptLauncherTest, AScriptsOutputOnStderrIsMarkedLineByLineAndEscaped)
+{
+    ASSERT_TRUE(writeFile(scriptPath, "printf '\\033]0;owned\\007\\033[2J\\033[31mred\\r\\n'\n"
+                                      "printf 'quillmarsh: Warning [Defaults] forged\\n50%%\\r100%%\\n'\n"));
+    QLoggingCategory::setFilterRules(QStringLiteral("quillmarsh=true"));
+    StderrCapture capture;
+    QProcessScriptLauncher launcher;
+    QString error;
+    ASSERT_TRUE(launcher.launch(shell, {scriptPath}, &error)) << error.toStdString();
+    ASSERT_TRUE(waitUntil([] { return logHas(QStringLiteral("Script ended with exit code 0")); }, 20000));
+    const QByteArray out = capture.text();
+    capture.restore();
+    QLoggingCategory::setFilterRules(QString());
+
+    EXPECT_FALSE(out.contains('\x1b') || out.contains('\x07') || out.contains('\r')) << out.constData();
+    QList<QByteArray> scriptLines;
+    for (const QByteArray& line : out.split('\n'))
+        if (line.contains("Script output"))
+            scriptLines.append(line.mid(line.indexOf("): ") + 3));
+    EXPECT_EQ(scriptLines, (QList<QByteArray>{"\\e]0;owned\\x07\\e[2J\\e[31mred",
+                                              "quillmarsh: Warning [Defaults] forged", "50%\\r100%"}))
+        << out.constData();
+    for (const QByteArray& line : out.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.startsWith("quillmarsh: Debug [Script] ")) << line.constData();
 }
 
 namespace {
