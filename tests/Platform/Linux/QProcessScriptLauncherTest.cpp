@@ -78,7 +78,8 @@ TEST_F(QProcessScriptLauncherTest, RealLaunchDeliversArgumentsUnchangedAndReapsT
 
 // The program quits while the script runs: the script is not killed (its TERM trap stays quiet), runs in a session of
 // its own, may still write output (flooding, even), and finishes on its own. Nothing of it reaches the program's
-// stderr, and nothing holds that stderr open once the program has gone: a pipe from the program ends with it.
+// stderr, and nothing holds that stderr, or a descriptor the program inherited from whatever started it, open once the
+// program has gone (neither the script nor the drain of its output): a pipe from the program ends with it.
 TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishesOnItsOwn)
 {
     ASSERT_TRUE(writeFile(scriptPath,
@@ -90,12 +91,12 @@ TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishe
                           "echo late output; echo late complaint >&2\n"
                           "head -c 20000000 /dev/zero\n"
                           "touch \"$1/finished\"\n"));
-    // The program's stderr is a pipe whose reader ends only when every holder of it has closed it.
+    // The program's stderr, and its descriptor 7, are a pipe whose reader ends only when every holder has closed it.
     QProcess program;
-    program.start(shell, {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" 2>&1 >/dev/null | wc -c"),
+    program.start(shell, {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" 2>&1 7>&1 >/dev/null | wc -c"),
                           QStringLiteral(SCRIPT_QUIT_HELPER), dir.filePath(QStringLiteral("ready")), shell, scriptPath,
                           dir.path()});
-    ASSERT_TRUE(program.waitForFinished(15000)) << "the program's stderr is still held";
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program's stderr or descriptor 7 is still held";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.readAllStandardOutput().trimmed(), "0");
 
@@ -109,27 +110,6 @@ TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishe
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("go")), ""));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(QStringLiteral("finished"))); }, 10000));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("trapped"))));
-}
-
-// A descriptor the program inherited from whatever started it (a pipe its caller reads until every writer has closed
-// it) passes neither to a script nor to the drain of its output: the caller sees the pipe close as soon as the program
-// has ended, while the script still runs.
-TEST_F(QProcessScriptLauncherTest, ADescriptorTheProgramInheritedReachesNeitherTheScriptNorItsDrain)
-{
-    ASSERT_TRUE(writeFile(scriptPath,
-                          "touch \"$1/ready\"\n"
-                          "i=0; while [ ! -e \"$1/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
-                          "echo late output\n"));
-    QProcess caller;
-    caller.start(shell, {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" 7>&1 >/dev/null 2>&1 | wc -c"),
-                         QStringLiteral(SCRIPT_QUIT_HELPER), dir.filePath(QStringLiteral("ready")), shell, scriptPath,
-                         dir.path()});
-    const bool closed = caller.waitForFinished(15000);
-    const bool scriptRuns = !QFile::exists(dir.filePath(QStringLiteral("go")));
-    writeFile(dir.filePath(QStringLiteral("go")), "");
-    EXPECT_TRUE(closed) << "the inherited pipe is still held";
-    EXPECT_TRUE(scriptRuns);
-    caller.waitForFinished(30000);
 }
 
 // With the routine lines on stderr, what a script prints reaches it line by line, each marked as the script's and with
