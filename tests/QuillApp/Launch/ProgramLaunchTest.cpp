@@ -143,7 +143,6 @@ TEST(ProgramLaunch, ARunAsRootBesideTheUsersCopyEnds)
     Profile profile;
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "running the program as another user needs root and setpriv";
-    ASSERT_TRUE(profile.giveTo(kOtherUser));
     const QString runtime = profile.runtime(QStringLiteral("runtime-user"));
     ASSERT_TRUE(profile.giveTo(kOtherUser));
     {
