@@ -99,11 +99,25 @@ fi
 
 # Moves onto a folder of the same file system: each run moves a hard-linked twin of the workload (made before the
 # run, untimed), so the workload stays and its pages stay in the cache. The small move runs again beside one busy
-# loop per core: a move should keep its pace on a loaded machine.
+# loop per core: a move should keep its pace on a loaded machine. A move of a folder takes `mv` a millisecond or two,
+# less than a shell takes to start: the commands run without one (hyperfine -N), and so does the preparation, a
+# script of its own.
 stage="$work/stage"
+prepare_move="$work/prepare-move.sh"
+cat >"$prepare_move" <<'SH'
+#!/bin/sh
+# prepare-move.sh OUT STAGE WORKLOAD: an empty destination and a hard-linked twin of the workload to move.
+set -e
+find "$1" -mindepth 1 -delete
+rm -rf "$2"
+mkdir -p "$2"
+cp -al "$3" "$2/"
+sync
+SH
+chmod +x "$prepare_move"
 move() { # move NAME WORKLOAD
-  hyperfine --runs "$rounds" --style none --export-json "$results/move-$1.json" \
-    --prepare "find '$out' -mindepth 1 -delete && rm -rf '$stage' && mkdir -p '$stage' && cp -al '$work/$2' '$stage/' && sync" \
+  hyperfine -N --runs $((rounds * 3)) --style none --export-json "$results/move-$1.json" \
+    --prepare "'$prepare_move' '$out' '$stage' '$work/$2'" \
     -n "mv" "mv '$stage/$2' '$out/'" \
     -n "transfer_bench" "'$bench_bin' --move --quiet --profile '$profile' '$stage/$2' '$out/'"
 }
@@ -120,7 +134,7 @@ sleep 1
 echo "load beside $(nproc) busy loops: $(cut -d' ' -f1-3 /proc/loadavg)"
 move loaded small
 stop_busy
-rm -rf "$out" "$stage"
+rm -rf "$out" "$stage" "$prepare_move"
 
 python3 - "$results" <<'PY'
 import glob, json, os, statistics, sys
