@@ -69,10 +69,25 @@ void appendUtf8(QByteArray& out, char32_t c)
 
 } // namespace
 
+namespace {
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+} // namespace
+
+void appendPathFromBytes(QString& text, QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        text.append(QLatin1StringView(bytes.data(), bytes.size()));
+    else
+        text.append(pathFromBytes(bytes));
+}
+
 QString pathFromBytes(QByteArrayView bytes)
 {
     // Most paths are ASCII, which is its own text.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
     // Nearly every name is UTF-8: Qt's decoder then gives the same text, without a replacement character (unless the
     // name holds one, which the careful way below keeps too). A leading byte-order mark is left to that way as well.

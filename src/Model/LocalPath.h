@@ -14,6 +14,8 @@
 
 // The path text that keeps every byte of `bytes`.
 QString pathFromBytes(QByteArrayView bytes);
+// Appends pathFromBytes(bytes) to `text` (an ASCII path without a text of its own).
+void appendPathFromBytes(QString& text, QByteArrayView bytes);
 // The bytes of a path text: the exact inverse of pathFromBytes().
 QByteArray pathBytes(const QString& path);
 

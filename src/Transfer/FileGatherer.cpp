@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -25,8 +27,9 @@ qsizetype relativeAt(const QString& path, const QString& prefix)
     return path.startsWith(prefix) ? prefix.size() : 0;
 }
 
-void append(const QUrl& source, const QString& path, const char* encoded, const struct stat& own, quint64 mount,
-            const QString& basePrefix, QList<GatheredItem>& items, qint64& totalSize, int& count)
+// What a copy of the entry at `encoded` (whose own attributes are `own`) writes, and the bytes its data takes when it
+// may hold holes (-1 otherwise).
+std::pair<qint64, qint64> copiedSize(const struct stat& own, const char* encoded)
 {
     auto size = static_cast<qint64>(own.st_size);
     qint64 stored = ContentMover::mayHoldHoles(own) ? static_cast<qint64>(own.st_blocks) * 512 : -1;
@@ -38,6 +41,12 @@ void append(const QUrl& source, const QString& path, const char* encoded, const 
             stored = ContentMover::mayHoldHoles(target) ? static_cast<qint64>(target.st_blocks) * 512 : -1;
         }
     }
+    return {size, stored};
+}
+
+void append(const QUrl& source, const QString& path, const struct stat& own, quint64 mount, qint64 size, qint64 stored,
+            const QString& basePrefix, QList<GatheredItem>& items, qint64& totalSize, int& count)
+{
     totalSize += size;
     items.append(GatheredItem{count, own.st_mode, source, path, relativeAt(path, basePrefix), size, own.st_dev,
                               own.st_ino, stored, mount});
@@ -73,34 +82,46 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
             note(errors, rootPath, errnoText(error));
             return;
         }
-        append(url, rootPath, rootName.constData(), own, mount, basePrefix, items, totalSize, count);
+        const auto [size, stored] = copiedSize(own, rootName.constData());
+        append(url, rootPath, own, mount, size, stored, basePrefix, items, totalSize, count);
         return;
     }
 
-    // Pre-order walk that reads each entry's own attributes and does not walk into links to folders; the dropped
-    // folder itself is followed when it is a link.
-    DirectoryWalker walker(TransferPool::helpers());
-    const int listing = walker.walk(rootName, [&](const DirectoryWalker::Entry& entry) {
+    const int listing = walk(rootName, removeLeftovers, [&](const Entry& entry) {
         // Every byte kept: a name that is not UTF-8 is copied as it is.
         const QString itemPath = pathFromBytes(entry.path);
         if (!entry.info) {
             note(errors, itemPath, errnoText(entry.error));
             return;
         }
-        if (entry.name.startsWith('.') && entry.name.endsWith(".part")) {
-            const TemporaryFiles::State state = TemporaryFiles::stateOf(entry.name);
-            if (state == TemporaryFiles::State::Left && removeLeftovers)
-                TemporaryFiles::removeLeftover(entry.path.toByteArray());
-            if (state != TemporaryFiles::State::NotOurs)
-                return; // a copy under way, or what a copy that died left: never the user's file
-        }
-        append(url, itemPath, entry.path.data(), *entry.info, entry.mount, basePrefix, items, totalSize, count);
+        append(url, itemPath, *entry.info, entry.mount, entry.size, entry.stored, basePrefix, items, totalSize, count);
         if (entry.error != 0 && errors) // a folder that cannot be listed: one item, with its error
             errors->append({itemPath, errnoText(entry.error), items.last().index});
     });
     if (listing != 0)
         note(errors, rootPath, errnoText(listing));
 }
+
+int FileGatherer::walk(const QByteArray& root, bool removeLeftovers, const std::function<void(const Entry&)>& visit)
+{
+    // Pre-order walk that reads each entry's own attributes and does not walk into links to folders; the root itself
+    // is followed when it is a link.
+    DirectoryWalker walker(TransferPool::helpers());
+    return walker.walk(root, [&](const DirectoryWalker::Entry& walked) {
+        if (walked.info && walked.name.startsWith('.') && walked.name.endsWith(".part")) {
+            const TemporaryFiles::State state = TemporaryFiles::stateOf(walked.name);
+            if (state == TemporaryFiles::State::Left && removeLeftovers)
+                TemporaryFiles::removeLeftover(walked.path.toByteArray());
+            if (state != TemporaryFiles::State::NotOurs)
+                return; // a copy under way, or what a copy that died left: never the user's file
+        }
+        Entry entry{walked.path, walked.name, walked.info, walked.mount, walked.error};
+        if (walked.info)
+            std::tie(entry.size, entry.stored) = copiedSize(*walked.info, walked.path.data());
+        visit(entry);
+    });
+}
+
 std::optional<QString> Hasher::sha256(const QUrl& url)
 {
     // Opened by its bytes: QFile would spell a name that is not UTF-8 otherwise.

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+#include <sys/stat.h>
+
 // A source or an entry below it that could not be gathered, and why.
 struct GatherError {
     QString path;    // its local path, as far as it can be given
@@ -30,6 +33,21 @@ public:
     static void gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
                        int& count, QList<GatherError>* errors = nullptr, bool followLink = true,
                        bool removeLeftovers = false);
+
+    // One entry below a walked folder, as gathering takes it.
+    struct Entry {
+        QByteArrayView path;               // the folder's path, "/" and the names below it
+        QByteArrayView name;               // its own name
+        const struct stat* info = nullptr; // its own attributes (lstat); null when they cannot be read
+        quint64 mount = 0;                 // the mount it was reached through (0: not known)
+        int error = 0;                     // why its attributes cannot be read, or why this folder cannot be listed
+        qint64 size = 0;                   // what a copy of it writes: for a link to a file, the file's size
+        qint64 stored = -1;                // for a file with holes, the bytes its data takes; else -1
+    };
+    // Visits every entry below the folder `root` (a link there is followed) in pre-order as gather() takes them, the
+    // temporary files of copies left out (those a copy that died left removed with `removeLeftovers`). Returns 0, or
+    // the error that kept the root from being listed.
+    static int walk(const QByteArray& root, bool removeLeftovers, const std::function<void(const Entry&)>& visit);
 };
 
 // SHA-256 digests of files.

@@ -113,60 +113,60 @@ bool TransferRun::gatherRenamed(const QUrl& url, const QUrl& destination, Gather
         gatherSource(url, destination, out);
         return bytesToCopy(out) == before;
     }
-    // Read at its new place, for the report and the counters. It went with all it holds, whatever of it cannot be
-    // read: that is only logged.
-    TransferReportSource record;
-    record.name = lastComponent(standardizedPath(url));
-    record.path = absoluteString(url);
-    record.valid = true;
-    QList<GatherError> unread;
-    const QString folder = QDir::cleanPath(m_state.destinationFolder);
-    int count = static_cast<int>(out.items.size());
-    const int first = count;
-    FileGatherer::gather(localFileUrl(*target), folder == QLatin1String("/") ? QString() : folder, out.items,
-                         out.totalSize, count, &unread, true, true);
-    for (const GatherError& error : std::as_const(unread))
-        Logger::warning(error.message + QStringLiteral(": ") + error.path);
-    m_report->sources.append(record);
-    out.ranges.append({url, first, count, true});
-    return true;
-}
-
-void TransferRun::recordRenamed(const SourceRange& range, const QList<GatheredItem>& items)
-{
-    const QString source = localPath(range.url);
-    QString base = parentPath(QDir::cleanPath(source));
+    // Read at its new place, for the report and the counters, straight into its record and its progress. It went
+    // with all it holds, whatever of it cannot be read: that is only logged.
+    TransferReportSource source;
+    source.name = lastComponent(standardizedPath(url));
+    source.path = absoluteString(url);
+    source.valid = true;
+    m_report->sources.append(source);
+    RenamedFolder renamed;
+    QString base = parentPath(QDir::cleanPath(localPath(url)));
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    handOverWindows();
     // The source was spelled clean, so its items' relative paths are clean too: each goes below the clean
     // destination folder as it stands.
     QString folder = QDir::cleanPath(m_state.destinationFolder);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    TransferReportRenamedFolder renamed;
-    renamed.position = m_report->entries.size();
-    renamed.sourceFolderText = fileUrlText(base);
-    renamed.destinationFolderText = fileUrlText(folder);
-    renamed.validation = m_state.validation;
-    // The relative paths are copied into the report's one text: the gathered ones go as a whole once the run is
-    // done with them, and their room serves what comes next (the report's lines).
-    qsizetype pathsLength = 0;
-    for (int i = range.first; i < range.end; ++i)
-        pathsLength += items[i].relativePath().size();
-    renamed.relativePaths.reserve(pathsLength);
-    renamed.items.reserve(range.end - range.first);
-    std::vector<MovedFile> progress;
-    progress.reserve(static_cast<std::size_t>(range.end - range.first));
-    for (int i = range.first; i < range.end; ++i) {
-        const GatheredItem& item = items[i];
-        const bool isFolder = S_ISDIR(item.mode);
-        renamed.append(item.relativePath(), isFolder);
+    renamed.record.sourceFolderText = fileUrlText(base);
+    renamed.record.destinationFolderText = fileUrlText(folder);
+    renamed.record.validation = m_state.validation;
+    const qsizetype below = pathBytes(folder).size(); // where an entry's path below the destination folder begins
+    int index = out.count();
+    const auto unread = [](QByteArrayView path, int error) {
+        Logger::warning(errnoText(error) + QStringLiteral(": ") + pathFromBytes(path));
+    };
+    const int listing = FileGatherer::walk(pathBytes(*target), true, [&](const FileGatherer::Entry& entry) {
+        if (!entry.info) {
+            unread(entry.path, entry.error);
+            return;
+        }
+        out.totalSize += entry.size;
+        const bool isFolder = S_ISDIR(entry.info->st_mode);
+        renamed.record.append(entry.path.sliced(below), isFolder);
         if (!isFolder)
-            progress.push_back({item.index, lastComponent(item.relativePath()), item.size});
-    }
-    m_report->renamed.append(std::move(renamed));
-    post(showMoved(m_job, std::move(progress)));
+            renamed.progress.push_back({index, pathFromBytes(entry.name), entry.size});
+        ++index;
+        if (entry.error != 0) // a folder that cannot be listed
+            unread(entry.path, entry.error);
+    });
+    if (listing != 0)
+        unread(pathBytes(*target), listing);
+    const int first = static_cast<int>(out.items.size());
+    out.renamedItems += index - out.count();
+    out.renamed.push_back(std::move(renamed));
+    out.ranges.append({url, first, first, true});
+    return true;
+}
+
+void TransferRun::recordRenamed(RenamedFolder& renamed)
+{
+    handOverWindows();
+    renamed.record.position = m_report->entries.size();
+    m_report->renamed.append(std::move(renamed.record));
+    // Shown at once: the job's counters catch up with a whole folder in one step.
+    post(showMoved(m_job, std::move(renamed.progress)), true);
 }
 
 bool TransferRun::moveByRename(Pending& p)

@@ -1,5 +1,6 @@
 #include "Transfer/TransferReport.h"
 
+#include "Model/LocalPath.h"
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 
@@ -175,6 +176,13 @@ void TransferReportRenamedFolder::append(QStringView relativePath, bool folder)
 {
     items.append({relativePaths.size(), relativePath.size(), folder});
     relativePaths.append(relativePath);
+}
+
+void TransferReportRenamedFolder::append(QByteArrayView relativePath, bool folder)
+{
+    const qsizetype at = relativePaths.size();
+    appendPathFromBytes(relativePaths, relativePath);
+    items.append({at, relativePaths.size() - at, folder});
 }
 
 QStringView TransferReportRenamedFolder::relativePath(qsizetype i) const

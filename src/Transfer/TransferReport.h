@@ -61,6 +61,8 @@ struct TransferReportRenamedFolder {
     QList<Item> items;
 
     void append(QStringView relativePath, bool folder);
+    // append() of a path given by its bytes below the two folders (pathFromBytes()).
+    void append(QByteArrayView relativePath, bool folder);
     QStringView relativePath(qsizetype i) const;
     TransferReportEntry entry(qsizetype i) const;
     // entry(i).description(), with `source` and `destination` as room for its two URL texts (kept for the next).

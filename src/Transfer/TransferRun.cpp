@@ -94,16 +94,16 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
         return *stopped;
     // Only now the folders that go whole: a job refused moves nothing.
-    const qsizetype counted = gathered.items.size();
+    const int counted = gathered.count();
     bool allCounted = true;
     for (const QUrl& source : std::as_const(whole))
         allCounted = gatherRenamed(source, standardizedDestination, gathered) && allCounted;
-    if (gathered.items.size() != counted) {
-        post([job = m_job, n = qint64(gathered.items.size() - counted), total = gathered.totalSize] {
+    if (gathered.count() != counted) {
+        post([job = m_job, n = qint64(gathered.count() - counted), total = gathered.totalSize] {
             job->applyGathered(n, total);
         });
     }
-    if (gathered.items.isEmpty()) {
+    if (gathered.count() == 0) {
         recordGatherErrors(gathered.errors);
         m_report->dump();
         return finishJob(TransferWorkerResult::Empty, false, commonRefusal(sources.size()));
@@ -126,7 +126,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     QList<std::pair<QUrl, QStringList>> emptied;
     if (m_state.move && m_state.success()) {
         for (const SourceRange& range : gathered.ranges) {
-            if (isFolder(localPath(range.url), false))
+            if (!range.renamed && isFolder(localPath(range.url), false))
                 emptied.append({range.url, foldersOf(gathered.items, range.first, range.end)});
         }
     }
@@ -155,8 +155,8 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
 // The identities of the sources' folders are kept: nothing is ever written into one of them.
 void TransferRun::gatherSource(const QUrl& source, const QUrl& destination, Gathered& out)
 {
-    int count = static_cast<int>(out.items.size());
-    const int first = count;
+    const int first = static_cast<int>(out.items.size());
+    int count = out.count();
     const qint64 sizeBefore = out.totalSize;
     QString basePath = parentPath(standardizedPath(source));
     if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
@@ -165,6 +165,7 @@ void TransferRun::gatherSource(const QUrl& source, const QUrl& destination, Gath
     // A move empties the folders it takes from: what dead copies left there goes too.
     FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items, out.totalSize, count,
                          &out.errors, !m_state.move, m_state.move);
+    const int end = static_cast<int>(out.items.size());
     if (holdsDestination(source, out.items, first, destination)) {
         out.items.resize(first);
         out.totalSize = sizeBefore;
@@ -175,16 +176,16 @@ void TransferRun::gatherSource(const QUrl& source, const QUrl& destination, Gath
     record.path = absoluteString(source);
     record.valid = true;
     m_report->sources.append(record);
-    out.ranges.append({source, first, count, false});
+    out.ranges.append({source, first, end, false});
     const QString root = localPath(source);
     if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
         m_sourceFolders.insert({own.st_dev, own.st_ino});
         m_folders->giveMode(QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(root))),
                             own.st_mode);
-        if (first == count)
+        if (first == end)
             out.emptyFolders.append(root);
     }
-    for (int i = first; i < count; ++i) {
+    for (int i = first; i < end; ++i) {
         if (S_ISDIR(out.items[i].mode))
             m_sourceFolders.insert({out.items[i].device, out.items[i].inode});
     }
@@ -240,17 +241,18 @@ std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(qint64 needed, c
 
 // One source after another: a moved folder whose name is free at the destination is renamed whole, every other
 // source item by item.
-void TransferRun::transferSources(const Gathered& gathered)
+void TransferRun::transferSources(Gathered& gathered)
 {
     m_report->entries.reserve(m_report->entries.size() + gathered.items.size());
     m_helpers = m_ops == posixFileDescriptorOps() && m_state.validation != TransferWorkerValidationType::Sha256;
+    auto renamed = gathered.renamed.begin();
     for (const SourceRange& range : gathered.ranges) {
         if (TransferPool::isStopping()) {
             m_state.allCopied = false;
             break;
         }
         if (range.renamed)
-            recordRenamed(range, gathered.items);
+            recordRenamed(*renamed++);
         else
             transferItems(gathered.items, range.first, range.end);
     }

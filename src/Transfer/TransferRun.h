@@ -7,6 +7,7 @@
 #include "Transfer/IdentitySet.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
+#include "Transfer/TransferSink.h"
 #include "Transfer/TransferTypes.h"
 
 #include <QFuture>
@@ -25,7 +26,6 @@
 #include <vector>
 
 class TransferPublisher;
-class TransferSink;
 
 // The work of one job, done off the GUI thread: the source checks, gathering, the free-space check, the copies
 // with their checks and (for a move) the removal of verified sources. It never touches the job itself: it tells the
@@ -154,16 +154,26 @@ private:
     // The items of the valid sources, and which of them came from each source.
     struct SourceRange {
         QUrl url;
-        int first;
+        int first; // its items in `items` (none for a renamed folder)
         int end;
         bool renamed = false; // moved whole before it was read: its items were read at the destination
+    };
+    // A folder renamed whole, read at its new place straight into its report record and its progress: the only
+    // things its items are needed for.
+    struct RenamedFolder {
+        TransferReportRenamedFolder record;
+        std::vector<MovedFile> progress;
     };
     struct Gathered {
         QList<GatheredItem> items;
         QList<SourceRange> ranges;
+        std::vector<RenamedFolder> renamed; // one for each renamed range, in the same order
+        int renamedItems = 0;
         qint64 totalSize = 0;
         QList<GatherError> errors;
         QStringList emptyFolders; // folder sources without items: made at the destination all the same
+        // The items of the job so far; the next one's index.
+        int count() const { return static_cast<int>(items.size()) + renamedItems; }
     };
 
     // One file's copy under way: its descriptors, what it created and its progress (TransferFileCopy.cpp).
@@ -185,7 +195,7 @@ private:
     std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
-    void transferSources(const Gathered& gathered);
+    void transferSources(Gathered& gathered);
     void transferItems(const QList<GatheredItem>& items, int first, int end);
     Pending prepare(const GatheredItem& item) const;
     bool claim(const QString& destPath);
@@ -219,7 +229,7 @@ private:
     // is. False when that left bytes to copy that no free-space check has counted yet.
     bool gatherRenamed(const QUrl& source, const QUrl& destination, Gathered& out);
     // Records the items of a folder renamed whole, read at its new place: made, copied, checked and removed.
-    void recordRenamed(const SourceRange& range, const QList<GatheredItem>& items);
+    void recordRenamed(RenamedFolder& renamed);
     // Renames one file or link onto its destination (replacing a file there): true when the item is done with (moved,
     // or refused), false when it goes the copy way.
     bool moveByRename(Pending& p);

@@ -222,6 +222,29 @@ TEST_F(TransferRenameTest, AFolderRenamedWholeIsReadAtItsNewPlace)
     EXPECT_EQ(names.join(", ").toStdString(), "Locked, a.txt");
 }
 
+// Sources of one drop that go different ways (two folders renamed whole, one merged into a folder there, a file) number
+// their items on from one another: every file shows under an index of its own, and the counters take them all.
+TEST_F(TransferRenameTest, EveryMovedFileShowsUnderAnIndexOfItsOwn)
+{
+    writeFile(src("A/a1.txt"), "a");
+    writeFile(src("A/a2.txt"), "aa");
+    writeFile(src("B/b.txt"), "bbb");
+    writeFile(src("C/c.txt"), "cccc");
+    writeFile(src("d.txt"), "ddddd");
+    QDir().mkpath(dest("B"));
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {fileUrl(src("A")), fileUrl(src("B")), fileUrl(src("C")), fileUrl(src("d.txt"))},
+                     folderUrl(dest()), DragOperation::move),
+              TransferWorkerResult::Done);
+    QStringList names = seenOf(job).names.values();
+    names.sort();
+    EXPECT_EQ(names.join(", ").toStdString(), "a1.txt, a2.txt, b.txt, c.txt, d.txt");
+    EXPECT_EQ(seenOf(job).names.lastKey(), 4);
+    EXPECT_EQ(job.totalNrOfFiles(), 5);
+    EXPECT_EQ(job.totalProgressBytes(), 15);
+    EXPECT_EQ(reportOf(job).allEntries().size(), 5);
+}
+
 // Into a folder of the same name, item by item: a file there is replaced in one step, other files stay, a folder in
 // the way of a file is an error that keeps the source.
 TEST_F(TransferRenameTest, AMoveIntoAnExistingFolderMergesItemByItem)
