@@ -8,7 +8,10 @@
 #include "Transfer/TransferPublisher.h"
 #include "Transfer/TransferRun.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace {
 
@@ -174,14 +177,16 @@ void TransferWorker::applyFinish(TransferWorkerResult result, bool raiseError, S
 // about a kilobyte for each of them.
 void TransferWorker::releaseFinishedRecords()
 {
+    QMap<int, QString> names;
     if (!m_filesInProgressNames.isEmpty()) {
         const auto first = m_filesInProgressNames.constBegin();
-        m_filesInProgressNames = QMap<int, QString>{{first.key(), first.value()}};
+        names = std::exchange(m_filesInProgressNames, QMap<int, QString>{{first.key(), first.value()}});
     }
-    m_filesInProgressBytes = {};
-    m_filesInProgressSpeed = {};
-    m_filesInProgressSpeedMBs = {};
-    m_report.reset();
+    // A job of many files lets go of thousands of entries: on a helper thread, while the GUI thread goes on.
+    QThreadPool::globalInstance()->start([names = std::move(names), bytes = std::exchange(m_filesInProgressBytes, {}),
+                                          speed = std::exchange(m_filesInProgressSpeed, {}),
+                                          speedMBs = std::exchange(m_filesInProgressSpeedMBs, {}),
+                                          report = std::exchange(m_report, {})] {});
 }
 
 #include "moc_TransferWorker.cpp"
