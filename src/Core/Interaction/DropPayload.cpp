@@ -28,7 +28,11 @@ DropPayload DropPayload::read(const DragOffer& drag, const ModifierReader& modif
 {
     DropPayload payload;
     payload.urls = localFileUrls(drag);
-    payload.altHeld = modifiers && modifiers().testFlag(Qt::AltModifier);
+    std::optional<Qt::KeyboardModifiers> atRelease;
+    if (const auto& input = platform().globalInput)
+        atRelease = input->modifiersAtButtonRelease();
+    payload.altHeld =
+        atRelease ? atRelease->testFlag(Qt::AltModifier) : modifiers && modifiers().testFlag(Qt::AltModifier);
     payload.moveAllowed = drag.moveAllowed;
     return payload;
 }

@@ -195,6 +195,31 @@ TEST_F(DropPayloadTest, ReadsAltFromTheLiveModifiers)
     EXPECT_FALSE(DropPayload::read({&mime}, [&] { return held; }).altHeld);
 }
 
+// A drop is made when the button goes up: Alt as held at that moment decides, whatever the keyboard says when the drop
+// arrives (a key let go with the button is up by then, one pressed after it down).
+TEST_F(DropPayloadTest, AltAsHeldWhenTheButtonWentUpDecides)
+{
+    ScopedFakePlatform fakes;
+    QMimeData mime;
+    mime.setUrls({local(QStringLiteral("a file.txt"))});
+    const struct {
+        std::optional<Qt::KeyboardModifiers> atRelease;
+        Qt::KeyboardModifiers now;
+        bool altHeld;
+    } cases[] = {
+        {Qt::AltModifier, Qt::NoModifier, true},
+        {Qt::NoModifier, Qt::AltModifier, false},
+        {Qt::AltModifier | Qt::ShiftModifier, Qt::AltModifier, true},
+        {std::nullopt, Qt::AltModifier, true}, // no release seen (no watcher): the keyboard now
+        {std::nullopt, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        fakes.globalInput->modifiersAtRelease = c.atRelease;
+        EXPECT_EQ(DropPayload::read({&mime}, [&] { return c.now; }).altHeld, c.altHeld)
+            << (c.atRelease ? c.atRelease->toInt() : -1) << " " << c.now.toInt();
+    }
+}
+
 TEST(HoverClock, CountsFromStartAndComparesWithTheDelay)
 {
     FakeClock clock;
