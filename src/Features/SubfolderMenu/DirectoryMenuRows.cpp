@@ -3,6 +3,7 @@
 #include "Core/Interaction/DropAction.h"
 #include "Views/Shared/Symbols.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -119,6 +120,10 @@ DirectoryMenuRows::DirectoryMenuRows(Environment environment, QWidget* parent)
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setItemDelegate(new DirectoryMenuRowDelegate(this));
+    m_drop.setPointerOver([this] {
+        const QWidget* rows = viewport();
+        return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+    });
 }
 
 int DirectoryMenuRows::rowAt(const QPoint& viewportPos) const
