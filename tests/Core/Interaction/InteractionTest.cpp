@@ -170,6 +170,11 @@ TEST(RefusedDrags, NamesWhatADragWithoutLocalFilesCarried)
     };
     const Case cases[] = {
         {{"XdndDirectSave0", "text/plain", "application/octet-stream"}, "archive members (direct save)"},
+        {{"XdndDirectSave0", "application/octet-stream", "text/x-moz-url", "text/uri-list", "text/html", "text/plain",
+          "chromium/x-renderer-taint"},
+         "a web image"},
+        {{"XdndDirectSave0", "text/html", "text/plain"}, "a web image"},
+        {{"text/x-moz-url", "application/x-moz-file-promise", "image/png", "text/html"}, "a web image"},
         {{"text/x-moz-url", "text/uri-list", "text/html", "text/plain"}, "a web link"},
         {{"_NETSCAPE_URL", "UTF8_STRING"}, "a web link"},
         {{"text/uri-list"}, "addresses of no existing local file"},
