@@ -3,6 +3,7 @@
 #include "Core/Interaction/DropAction.h"
 #include "Views/Shared/Symbols.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -121,8 +122,8 @@ DirectoryMenuRows::DirectoryMenuRows(Environment environment, QWidget* parent)
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setItemDelegate(new DirectoryMenuRowDelegate(this));
     m_drop.setPointerOver([this] {
-        const QWidget* rows = viewport();
-        return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+        const QWidget* under = QApplication::widgetAt(QCursor::pos());
+        return under && (under == viewport() || viewport()->isAncestorOf(under));
     });
 }
 

@@ -195,11 +195,11 @@ TEST_F(DropTargetsTest, ADragThatLeavesWhileThePointerStaysOverTheTargetWasCance
     auto service = std::make_shared<FakeTileService>();
     TileDropController tileController(service, {});
     TileDropView tile(&tileController);
-    tile.resize(80, 80);
+    tile.setGeometry(20, 20, 80, 80);
     QStringListModel rowModel({QStringLiteral("Beta")});
     DirectoryMenuRows rows({[] { return Qt::KeyboardModifiers(); }, [](int, const DropPayload&) { return true; }});
     rows.setModel(&rowModel);
-    rows.resize(200, 66);
+    rows.setGeometry(300, 300, 200, 66);
     tile.show();
     rows.show();
     int cancels = 0;
