@@ -223,6 +223,10 @@ TEST_F(DropPayloadTest, AltAsHeldWhenTheButtonWentUpDecides)
         EXPECT_EQ(DropPayload::read({&mime}, [&] { return c.now; }).altHeld, c.altHeld)
             << (c.atRelease ? c.atRelease->toInt() : -1) << " " << c.now.toInt();
     }
+    // In a Wayland session the watcher sees X11 programs' buttons only: the release it saw may not be this drop's.
+    platform().waylandSession = true;
+    fakes.globalInput->modifiersAtRelease = Qt::AltModifier;
+    EXPECT_FALSE(DropPayload::read({&mime}, [] { return Qt::KeyboardModifiers(); }).altHeld);
 }
 
 TEST(HoverClock, CountsFromStartAndComparesWithTheDelay)
