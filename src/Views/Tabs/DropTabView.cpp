@@ -73,9 +73,11 @@ void DropTabView::paintEvent(QPaintEvent*)
 
 void DropTabView::dragEnterEvent(QDragEnterEvent* event)
 {
-    // The tab takes no drop: it only notes that a drag came onto it (the panel opened beside it takes the drop).
+    // The tab takes no drop: it only notes that another program's drag came onto it (the panel opened beside it
+    // takes the drop). A drag of this program's own (a shelf's files) never opened the panel, and still does not.
     event->ignore();
-    Q_EMIT dragArrived();
+    if (!event->source())
+        Q_EMIT dragArrived();
 }
 
 void DropTabView::mousePressEvent(QMouseEvent* event)
