@@ -122,6 +122,7 @@ QWidget* SendSmileView::form()
         QLabel* reason = plain(m_cannotSend, page);
         reason->setObjectName(QStringLiteral("smileUnavailable"));
         reason->setWordWrap(true);
+        reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
         unavailable->addWidget(reason, 1);
         v->addLayout(unavailable, 1);
