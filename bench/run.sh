@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times transfer_bench against `cp -r`, `rsync -r` and GNOME's copy (gio_copy_tree: `gio copy` per file) on the same
-# workloads in one run and prints the ratios; then the start-up on an empty copy, moves within one file system
-# against `mv` (with their goals) and the memory the job list keeps after ten jobs of 20,000 files.
+# workloads in one run and prints the ratios; then the start-up on an empty copy, the 20,000 small files copied onto
+# a tmpfs the script mounts (another file system: CPU time and peak memory against `cp -r`), moves within one file
+# system against `mv` (with their goals), idle and beside one busy loop per core, and the memory the job list keeps
+# after ten jobs of 20,000 files.
 #   bench/run.sh BUILD_DIR [WORK_DIR] [ROUNDS] [RUNS_PER_ROUND]
 # Workloads are generated (fixed seed) in WORK_DIR, default /tmp/quillmarsh-bench; never in the repository.
 # Warm cache: every command reads sources that the previous runs left in the page cache; each run starts after a
@@ -68,15 +70,56 @@ hyperfine --warmup 3 --runs 30 --style none --export-json "$results/startup.json
   -n "gio copy" "'$gio_bin' '$work/empty' '$out/'" \
   -n "transfer_bench" "'$bench_bin' --copy --quiet --profile '$profile' '$work/empty' '$out/'"
 
+# Copies onto another file system: the 20,000 small files onto a tmpfs mounted for it (root only), each command
+# timed by time(1) for its CPU time (user + system) and peak memory (max RSS), in turns.
+across="$work/tmpfs"
+mkdir -p "$across"
+if mount -t tmpfs -o size=512m quillmarsh-bench "$across" 2>/dev/null; then
+  # The profile's bookmark names the destination by its inode: this destination gets a profile of its own.
+  rm -rf "$work/profile-across"
+  "$bench_bin" --copy --quiet --profile "$work/profile-across" "$work/empty" "$across/" >/dev/null
+  for run in $(seq 1 $((rounds * per_round))); do
+    for cmd in cp transfer_bench; do
+      find "$across" -mindepth 1 -delete
+      sync
+      if [ "$cmd" = cp ]; then
+        /usr/bin/time -a -f "%U %S %M" -o "$results/across.cp" cp -r "$work/small" "$across/"
+      else
+        /usr/bin/time -a -f "%U %S %M" -o "$results/across.transfer_bench" \
+          "$bench_bin" --copy --quiet --profile "$work/profile-across" "$work/small" "$across/" >/dev/null
+      fi
+    done
+  done
+  diff -r "$work/small" "$across/small" >/dev/null && echo "small onto tmpfs: copy verified (diff -r)" \
+    || echo "small onto tmpfs: COPY DIFFERS"
+  umount "$across"
+else
+  echo "small onto tmpfs: not measured (mounting a tmpfs needs root)"
+fi
+
 # Moves onto a folder of the same file system: each run moves a hard-linked twin of the workload (made before the
-# run, untimed), so the workload stays and its pages stay in the cache.
+# run, untimed), so the workload stays and its pages stay in the cache. The small move runs again beside one busy
+# loop per core: a move should keep its pace on a loaded machine.
 stage="$work/stage"
-for w in big small; do
-  hyperfine --runs "$rounds" --style none --export-json "$results/move-$w.json" \
-    --prepare "find '$out' -mindepth 1 -delete && rm -rf '$stage' && mkdir -p '$stage' && cp -al '$work/$w' '$stage/' && sync" \
-    -n "mv" "mv '$stage/$w' '$out/'" \
-    -n "transfer_bench" "'$bench_bin' --move --quiet --profile '$profile' '$stage/$w' '$out/'"
+move() { # move NAME WORKLOAD
+  hyperfine --runs "$rounds" --style none --export-json "$results/move-$1.json" \
+    --prepare "find '$out' -mindepth 1 -delete && rm -rf '$stage' && mkdir -p '$stage' && cp -al '$work/$2' '$stage/' && sync" \
+    -n "mv" "mv '$stage/$2' '$out/'" \
+    -n "transfer_bench" "'$bench_bin' --move --quiet --profile '$profile' '$stage/$2' '$out/'"
+}
+move big big
+move small small
+busy=()
+stop_busy() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null || true; busy=(); }
+trap stop_busy EXIT
+for _ in $(seq 1 "$(nproc)"); do
+  sh -c 'while :; do :; done' &
+  busy+=($!)
 done
+sleep 1
+echo "load beside $(nproc) busy loops: $(cut -d' ' -f1-3 /proc/loadavg)"
+move loaded small
+stop_busy
 rm -rf "$out" "$stage"
 
 python3 - "$results" <<'PY'
@@ -113,12 +156,33 @@ print()
 print("start-up (a copy of one empty file), median of %d: cp -r %.1f ms, gio copy %.1f ms, transfer_bench %.1f ms" % (
     len(s["cp -r"]), ms["cp -r"], ms["gio copy"], ms["transfer_bench"]))
 
+def usage(name):
+    path = os.path.join(res, name)
+    if not os.path.exists(path):
+        return None
+    runs = [line.split() for line in open(path) if len(line.split()) == 3]
+    return [float(u) + float(s) for u, s, _ in runs], [int(m) / 1024.0 for _, _, m in runs]
+
+cp, tb = usage("across.cp"), usage("across.transfer_bench")
+if cp and tb:
+    cpu = statistics.median(tb[0]) / statistics.median(cp[0])
+    peak = max(tb[1])
+    print()
+    print("20,000 files of 4 KiB onto a tmpfs (another file system), %d runs each: CPU seconds (user + system) and peak "
+          "memory, medians; peak the highest" % len(tb[0]))
+    print("| | cp -r | transfer_bench | ratio | goal |")
+    print("|---|---|---|---|---|")
+    print("| CPU (s) | %.3f | %.3f | %.2fx | <= 2x %s |" % (statistics.median(cp[0]), statistics.median(tb[0]), cpu,
+                                                        "met" if cpu <= 2.0 else "MISSED"))
+    print("| peak (MB) | %.1f | %.1f | %.1fx | <= 40 MB %s |" % (max(cp[1]), peak, peak / max(cp[1]),
+                                                             "met" if peak <= 40.0 else "MISSED"))
+
 print()
 print("Moves onto the same file system, seconds: median (mean ± stdev); ratios of medians against their goals")
 print("| workload | mv | transfer_bench --move | vs mv | goal |")
 print("|---|---|---|---|---|")
-for w, goal in (("big", 5.0), ("small", 20.0)):
-    t = collect("move-%s.json" % w)
+for w, goal in (("big", 5.0), ("small", 20.0), ("small, beside a busy loop per core", 20.0)):
+    t = collect("move-%s.json" % ("loaded" if w.startswith("small,") else w))
     ratio = statistics.median(t["transfer_bench"]) / statistics.median(t["mv"])
     print("| %s | %s | %s | %.1fx | <= %.0fx %s |" % (w, cell(t["mv"]), cell(t["transfer_bench"]), ratio, goal,
                                                    "met" if ratio <= goal else "MISSED"))

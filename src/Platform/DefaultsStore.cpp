@@ -1,6 +1,7 @@
 #include "Platform/DefaultsStore.h"
 
 #include "Platform/AtomicFile.h"
+#include "Platform/FileDescriptors.h"
 #include "Platform/LogStore.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,13 +149,71 @@ std::optional<QVariant> decodeValue(const QJsonValue& json, int depth)
     return std::nullopt;
 }
 
-QString asideName(const QString& path)
+// "<path>.<kind>-<date>-<time>" in local time, with a number added while that name is taken.
+QString asideName(const QString& path, const QString& kind)
 {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = QStringLiteral("%1.unreadable-%2").arg(path, stamp);
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp, QString::number(n));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = QStringLiteral("%1.%2-%3").arg(path, kind, stamp);
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = QStringLiteral("%1.%2-%3-%4").arg(path, kind, stamp, QString::number(n));
     return candidate;
+}
+
+// What stands at a path instead of a file.
+QString kindOfEntry(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
+}
+
+// Reads at most `limit` bytes of the regular file at `path`, never waiting on anything else that stands there (a
+// named pipe would block an open for reading until a writer came). nullopt when nothing is there; otherwise the
+// bytes, or `problem` says why there are none.
+struct FileRead {
+    QByteArray bytes;
+    FileIdentity identity;
+    QString problem;
+};
+std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString& path, qint64 limit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const SysResult opened =
+        retrying([&] { return files.open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
+    if (!opened.ok() && opened.error == ENOENT)
+        return std::nullopt;
+    FileRead read;
+    if (!opened.ok()) {
+        read.problem = QStringLiteral("cannot be opened: %1").arg(errnoText(opened.error));
+        return read;
+    }
+    const int fd = int(opened.value);
+    struct stat info {};
+    if (const SysResult stated = files.fstat(fd, &info); !stated.ok()) {
+        read.problem = QStringLiteral("cannot be read: %1").arg(errnoText(stated.error));
+    } else if (!S_ISREG(info.st_mode)) {
+        read.problem = QStringLiteral("is %1, not a file").arg(kindOfEntry(info.st_mode));
+    } else {
+        read.identity = FileIdentity::of(info);
+        char buffer[65536];
+        while (read.bytes.size() < limit) {
+            const auto wanted = static_cast<size_t>(qMin<qint64>(sizeof buffer, limit - read.bytes.size()));
+            const SysResult r = retrying([&] { return files.read(fd, buffer, wanted); });
+            if (!r.ok()) {
+                read.problem = QStringLiteral("cannot be read: %1").arg(errnoText(r.error));
+                break;
+            }
+            if (r.value == 0)
+                break;
+            read.bytes.append(buffer, r.value);
+        }
+    }
+    files.close(fd);
+    return read;
 }
 
 } // namespace
@@ -216,24 +277,24 @@ std::optional<QVariant> DefaultsStore::normalised(const QVariant& value)
 }
 
 DefaultsStore::DefaultsStore(QString filePath, QObject* parent, Environment environment)
-    : QObject(parent), m_filePath(std::move(filePath)), m_env(std::move(environment))
+    : QObject(parent), m_filePath(std::move(filePath)), m_env(std::move(environment)),
+      m_files(m_env.files ? m_env.files : posixFileDescriptorOps())
 {
     load();
 }
 
 void DefaultsStore::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
+    if (!read)
         return;
     QString problem;
     QStringList unreadableKeys;
     QVariantMap loaded;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("cannot be opened: %1").arg(file.errorString());
+    if (!read->problem.isEmpty()) {
+        problem = read->problem;
     } else {
-        const QByteArray bytes = file.read(maximumFileSize + 1);
-        file.close();
+        const QByteArray& bytes = read->bytes;
         QJsonParseError parseError{};
         const bool tooLarge = bytes.size() > maximumFileSize;
         const QJsonDocument doc = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(bytes, &parseError);
@@ -257,6 +318,7 @@ void DefaultsStore::load()
             }
             if (unreadableKeys.isEmpty()) {
                 m_values = std::move(loaded);
+                m_known = read->identity;
                 return;
             }
             problem =
@@ -273,8 +335,10 @@ void DefaultsStore::load()
                                        "with %4.")
                             .arg(m_filePath, problem, aside, startsWith);
         // What still stands in the file's place is replaced with what was read, so that the next start reads that.
-        if (QFileInfo::exists(m_filePath) || !m_values.isEmpty())
-            persistLocked();
+        if (QFileInfo::exists(m_filePath) || !m_values.isEmpty()) {
+            Notices notices; // told at launch, from saveProblem()
+            persistLocked(documentLocked(), notices);
+        }
     } else {
         m_loadProblem = QStringLiteral("The settings file %1 %2, and no copy of it could be kept aside; the program "
                                        "starts with %3 and writes no settings over it until a copy can be kept.")
@@ -292,21 +356,53 @@ bool DefaultsStore::keepAsideLocked(QString* asidePath)
         m_unreadable = false;
         return true;
     }
-    const QString aside = asideName(m_filePath);
-    const bool kept = m_env.keepAside ? m_env.keepAside(m_filePath, aside)
-                                      : QFile::rename(m_filePath, aside) || QFile::copy(m_filePath, aside);
-    if (!kept)
+    const QString aside = asideName(m_filePath, QStringLiteral("unreadable"));
+    if (!keepAside(aside))
         return false;
     m_unreadable = false;
+    m_known.reset();
     if (asidePath)
         *asidePath = aside;
     return true;
+}
+
+bool DefaultsStore::keepAside(const QString& aside) const
+{
+    if (m_env.keepAside)
+        return m_env.keepAside(m_filePath, aside);
+    // Only a regular file is copied: reading anything else could wait for ever.
+    return QFile::rename(m_filePath, aside) || (QFileInfo(m_filePath).isFile() && QFile::copy(m_filePath, aside));
 }
 
 QString DefaultsStore::loadProblem() const
 {
     QReadLocker lock(&m_lock);
     return m_loadProblem;
+}
+
+QString DefaultsStore::saveProblem() const
+{
+    QReadLocker lock(&m_lock);
+    return m_saveProblem;
+}
+
+bool DefaultsStore::saveIfUnsaved()
+{
+    Notices notices;
+    bool saved = true;
+    {
+        QWriteLocker lock(&m_lock);
+        if (!m_saveProblem.isEmpty())
+            saved = persistLocked(documentLocked(), notices);
+    }
+    tell(notices);
+    return saved;
+}
+
+void DefaultsStore::tell(const Notices& notices)
+{
+    for (const Notice& notice : notices)
+        Q_EMIT noticeForUser(notice.summary, notice.body);
 }
 
 bool DefaultsStore::contains(const QString& key) const
@@ -394,40 +490,68 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
     const auto stored = normalised(value);
     if (!stored)
         return false;
+    Notices notices;
+    bool kept = true;
     {
         QWriteLocker lock(&m_lock);
         const auto it = m_values.constFind(key);
         if (it != m_values.cend() && it->typeId() == stored->typeId() && *it == *stored)
             return true;
+        const std::optional<QVariant> previous = it != m_values.cend() ? std::optional<QVariant>(*it) : std::nullopt;
         m_values.insert(key, *stored);
-        persistLocked();
+        const QByteArray document = documentLocked();
+        if (document.size() > maximumFileSize) {
+            // The next start would refuse such a file and set every value aside: the change is not kept.
+            if (previous)
+                m_values.insert(key, *previous);
+            else
+                m_values.remove(key);
+            kept = false;
+            const QString message = QStringLiteral("A change under \"%1\" would make the settings file %2 larger than "
+                                                   "the %3 MiB a settings file may hold; the change was not kept, "
+                                                   "and the file keeps the settings it held.")
+                                        .arg(key, m_filePath)
+                                        .arg(maximumFileSize / (1024 * 1024));
+            LogStore::shared().append(QStringLiteral("Defaults"), message, QStringLiteral("Warning"));
+            if (!m_toldTooLarge)
+                notices.append({tr("Settings could not be saved"), message});
+            m_toldTooLarge = true;
+        } else {
+            persistLocked(document, notices);
+        }
     }
-    Q_EMIT changed(key);
-    return true;
+    tell(notices);
+    if (kept)
+        Q_EMIT changed(key);
+    return kept;
 }
 
 void DefaultsStore::remove(const QString& key)
 {
+    Notices notices;
     {
         QWriteLocker lock(&m_lock);
         if (!m_values.remove(key))
             return;
-        persistLocked();
+        persistLocked(documentLocked(), notices);
     }
+    tell(notices);
     Q_EMIT changed(key);
 }
 
 void DefaultsStore::clear()
 {
     QStringList removed;
+    Notices notices;
     {
         QWriteLocker lock(&m_lock);
         removed = m_values.keys();
         if (removed.isEmpty())
             return;
         m_values.clear();
-        persistLocked();
+        persistLocked(documentLocked(), notices);
     }
+    tell(notices);
     for (const QString& key : std::as_const(removed))
         Q_EMIT changed(key);
 }
@@ -435,28 +559,52 @@ void DefaultsStore::clear()
 QByteArray DefaultsStore::fileContents() const
 {
     QReadLocker lock(&m_lock);
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
+    return read ? read->bytes : QByteArray();
 }
 
-void DefaultsStore::persistLocked()
+QByteArray DefaultsStore::documentLocked() const
+{
+    QJsonObject values;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        values.insert(it.key(), encodeValue(it.value()));
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), kFormatVersion);
+    root.insert(QStringLiteral("values"), values);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
 {
     QString error;
-    if (!writeFileLocked(&error))
-        LogStore::shared().append(QStringLiteral("Defaults"),
-                                  QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error),
-                                  QStringLiteral("Warning"));
+    if (writeFileLocked(document, &error, notices)) {
+        if (!m_saveProblem.isEmpty())
+            LogStore::shared().append(QStringLiteral("Defaults"),
+                                      QStringLiteral("The settings file %1 holds every change again.").arg(m_filePath),
+                                      QStringLiteral("Info"));
+        m_saveProblem.clear();
+        return true;
+    }
+    LogStore::shared().append(QStringLiteral("Defaults"),
+                              QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error),
+                              QStringLiteral("Warning"));
+    const bool firstFailure = m_saveProblem.isEmpty();
+    m_saveProblem =
+        tr("The settings file %1 could not be written: %2. It keeps the settings it held; the changes since "
+           "are kept while Quillmarsh runs and written with the next change, or when it quits.")
+            .arg(m_filePath, error);
+    if (firstFailure)
+        notices.append({tr("Settings could not be saved"), m_saveProblem});
+    return false;
 }
 
-bool DefaultsStore::writeFileLocked(QString* error)
+bool DefaultsStore::writeFileLocked(const QByteArray& document, QString* error, Notices& notices)
 {
     if (m_unreadable) {
         QString aside;
         if (!keepAsideLocked(&aside)) {
             *error = QStringLiteral("the file could not be read at start and no copy of it can be kept aside, so it is "
-                                    "left as it is; the change is kept until the program ends");
+                                    "left as it is");
             return false;
         }
         if (!aside.isEmpty())
@@ -465,16 +613,27 @@ bool DefaultsStore::writeFileLocked(QString* error)
                 QStringLiteral("The settings file %1, unreadable at start, was kept as %2 before this write.")
                     .arg(m_filePath, aside),
                 QStringLiteral("Warning"));
+    } else if (const std::optional<FileIdentity> onDisk = fileIdentity(m_filePath); onDisk && onDisk != m_known) {
+        // Not the file this store last read or wrote: edited by hand, or restored, while the program ran.
+        const QString aside = asideName(m_filePath, QStringLiteral("replaced"));
+        if (!keepAside(aside)) {
+            *error =
+                QStringLiteral("it was changed outside Quillmarsh since Quillmarsh last wrote it, and no copy of it "
+                               "can be kept aside, so it is left as it is");
+            return false;
+        }
+        const QString message = tr("The settings file %1 was changed outside Quillmarsh while it ran; that file was "
+                                   "kept as %2, and the settings of the running program were written in its place.")
+                                    .arg(m_filePath, aside);
+        LogStore::shared().append(QStringLiteral("Defaults"), message, QStringLiteral("Warning"));
+        notices.append({tr("Settings were changed outside Quillmarsh"), message});
     }
-    QJsonObject values;
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        values.insert(it.key(), encodeValue(it.value()));
-    QJsonObject root;
-    root.insert(QStringLiteral("format"), kFormatVersion);
-    root.insert(QStringLiteral("values"), values);
-
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    return writeFileAtomically(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Compact), error);
+    FileIdentity written;
+    if (!writeFileAtomically(*m_files, m_filePath, document, error, &written))
+        return false;
+    m_known = written;
+    return true;
 }
 
 QString defaultsDirectory()

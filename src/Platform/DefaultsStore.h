@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/AtomicFile.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QString>
@@ -8,15 +11,25 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class FileDescriptorOps;
 
 // A user-defaults store: one JSON document on disk, rewritten atomically on every change. Keys are kept verbatim
 // (slashes included) and every value keeps its type across restarts: bool, whole number, double, text, data,
 // date, array and dictionary. Safe to read and write from any thread; `changed` fires once per real change.
 //
 // The store never deletes or writes over a file it did not write without keeping a copy of it first: a file it cannot
-// read whole is kept aside as "<file>.unreadable-<time>" before anything is written in its place, and while no copy
+// read whole (or anything but a regular file) is kept aside as "<file>.unreadable-<date>-<time>", and one that is not
+// the file this store last read or wrote (edited by hand or restored while the program ran) as
+// "<file>.replaced-<date>-<time>", both stamped in local time, before anything is written in its place; while no copy
 // can be made, nothing is written. Nothing else beside the store is ever touched.
+//
+// A write that fails (a full disk, a folder it may not write) leaves the file as it was; the values stay in memory
+// and the next write, or saveIfUnsaved(), tries again. A change that would make the file larger than a store may be
+// read back is refused. Each of these is logged, and `noticeForUser` tells what the user must hear of: a failed
+// write once until a write succeeds again, a refused change once, each copy kept aside.
 class DefaultsStore : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +41,8 @@ public:
         // Keeps a copy of the file `from` under the new name `to`: moves it, or copies it when it cannot be moved.
         // Empty: the real file system.
         std::function<bool(const QString& from, const QString& to)> keepAside;
+        // The file calls that read and write the store's file. Empty: the real ones.
+        std::shared_ptr<FileDescriptorOps> files;
     };
 
     // Opens (or starts) the store kept in `filePath`. Every value that reads is loaded; when the file cannot be read
@@ -37,6 +52,10 @@ public:
 
     const QString& filePath() const { return m_filePath; }
     QString loadProblem() const;
+    // Why the last write of the file failed, for the user; empty while the file holds every change.
+    QString saveProblem() const;
+    // Writes the file again when the last write failed (as the program quits); whether it now holds every change.
+    bool saveIfUnsaved();
 
     bool contains(const QString& key) const;
     // The stored value (bool, qlonglong, double, QString, QByteArray, QDateTime, QVariantList, QVariantMap) or an
@@ -55,13 +74,14 @@ public:
     // The value as text: text as it is, a number as its decimal text, a bool as "1"/"0"; nullopt otherwise.
     std::optional<QString> textValue(const QString& key) const;
 
-    // Stores a value. Unsupported types are refused (false). Writing the same value again changes nothing.
+    // Stores a value. Unsupported types are refused (false), and so is a value that would make the file larger than
+    // `maximumFileSize`: the store and its file keep what they held. Writing the same value again changes nothing.
     bool setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
     // Removes every key (resetting the settings).
     void clear();
 
-    // Reads the raw document bytes as they are on disk (for exports); empty when no file exists.
+    // Reads the raw document bytes as they are on disk (for exports); empty when no regular file exists.
     QByteArray fileContents() const;
 
     // The value in the form the store keeps (whole numbers as qlonglong, string lists as lists), or nullopt for a
@@ -70,22 +90,40 @@ public:
 
 Q_SIGNALS:
     void changed(const QString& key);
+    // Something the user must hear of (a desktop notification): `summary` is one short line, `body` names the file
+    // and says what happened.
+    void noticeForUser(const QString& summary, const QString& body);
 
 private:
+    struct Notice {
+        QString summary;
+        QString body;
+    };
+    using Notices = QList<Notice>;
+
     void load();
     // Keeps the unreadable file aside; true when it is (or is gone), so that it may be written over.
     bool keepAsideLocked(QString* asidePath = nullptr);
-    // Writes the document, logging a failure (the values stay in memory).
-    void persistLocked();
-    bool writeFileLocked(QString* error);
+    // Moves (or copies) the file to `aside`.
+    bool keepAside(const QString& aside) const;
+    QByteArray documentLocked() const;
+    // Writes the document, logging a failure and noting what the user must hear of (the values stay in memory).
+    bool persistLocked(const QByteArray& document, Notices& notices);
+    bool writeFileLocked(const QByteArray& document, QString* error, Notices& notices);
+    void tell(const Notices& notices);
 
     const QString m_filePath;
     const Environment m_env;
+    const std::shared_ptr<FileDescriptorOps> m_files;
     mutable QReadWriteLock m_lock; // read on every file a transfer writes (its bookmark), from several threads
     QVariantMap m_values;
     QString m_loadProblem;
+    QString m_saveProblem;
     // The file on disk could not be read whole and no copy of it is kept yet: it must not be written over.
     bool m_unreadable = false;
+    // The file as this store last read or wrote it; nullopt while none was there.
+    std::optional<FileIdentity> m_known;
+    bool m_toldTooLarge = false;
 };
 
 // Where the stores live: $XDG_CONFIG_HOME/quillmarsh (or ~/.config/quillmarsh).

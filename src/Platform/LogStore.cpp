@@ -5,6 +5,10 @@
 #include <QMutexLocker>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 LogStore& LogStore::shared()
 {
     static LogStore* store = new LogStore(20000, &ConsoleLog::write);
@@ -28,22 +32,38 @@ namespace {
 constexpr char kRun = '\xFF';
 constexpr qsizetype kFoldedRun = 3;
 constexpr qsizetype kLongestRun = 255;
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
 
-// Folds the `size` bytes of UTF-8 at `text` where they stand (a folded text is never longer); the folded size.
+// Folds the `size` bytes of UTF-8 at `text` where they stand (a folded text is never longer); the folded size. The
+// text between runs is found with memchr() and moved as a block: a report line is mostly such text and padding.
 qsizetype foldInPlace(char* text, qsizetype size)
 {
     qsizetype to = 0;
-    for (qsizetype at = 0; at < size;) {
+    qsizetype at = 0;
+    while (at < size) {
+        const auto* space = static_cast<const char*>(std::memchr(text + at, ' ', static_cast<std::size_t>(size - at)));
+        const qsizetype next = space ? space - text : size;
+        if (to != at)
+            std::memmove(text + to, text + at, static_cast<std::size_t>(next - at));
+        to += next - at;
+        at = next;
+        const qsizetype limit = std::min(size - at, kLongestRun);
         qsizetype run = 0;
-        while (at + run < size && run < kLongestRun && text[at + run] == ' ')
+        for (std::uint64_t eight = 0; run + 8 <= limit; run += 8) { // padding runs long: eight spaces at a time
+            std::memcpy(&eight, text + at + run, 8);
+            if (eight != kEightSpaces)
+                break;
+        }
+        while (run < limit && text[at + run] == ' ')
             ++run;
         if (run >= kFoldedRun) {
             text[to++] = kRun;
             text[to++] = static_cast<char>(static_cast<unsigned char>(run));
-            at += run;
         } else {
-            text[to++] = text[at++];
+            std::memset(text + to, ' ', static_cast<std::size_t>(run));
+            to += run;
         }
+        at += run;
     }
     return to;
 }

@@ -6,12 +6,19 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,18 +50,82 @@ bool isPrivateFolder(const QString& path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
            && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
+
+// The runtime folder the session names, or the one Qt falls back to without it.
+QString runtimeFolderLookedAt()
+{
+    const QString named = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!named.isEmpty())
+        return named;
+    const passwd* user = ::getpwuid(::geteuid());
+    return QDir::tempPath() + QStringLiteral("/runtime-")
+           + (user ? QString::fromLocal8Bit(user->pw_name) : QString::number(::geteuid()));
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What a lock file says of the copy that holds it: "<pid>\n<socket path>\n" (the path empty where it listens
+// nowhere). Complete only when both lines are there.
+struct Holder {
+    qint64 pid = 0;
+    QString socket;
+    bool complete = false;
+
+    static QByteArray text(qint64 pid, const QString& socket)
+    {
+        return QByteArray::number(pid) + '\n' + QFile::encodeName(socket) + '\n';
+    }
+    static Holder read(int fd)
+    {
+        char buffer[4096];
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+        Holder holder;
+        if (n <= 0)
+            return holder;
+        const QList<QByteArray> lines = QByteArray(buffer, n).split('\n');
+        bool number = false;
+        holder.pid = lines.value(0).toLongLong(&number);
+        holder.complete = number && holder.pid > 0 && lines.size() == 3 && lines[2].isEmpty();
+        if (holder.complete)
+            holder.socket = QFile::decodeName(lines[1]);
+        return holder;
+    }
+    // Whether the process it names runs (as anyone).
+    bool alive() const { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+};
+
+// Whether `fd` is still the file at `path` (not replaced by a copy that took the lock meanwhile).
+bool isCurrent(int fd, const QByteArray& path)
+{
+    struct stat opened {};
+    struct stat there {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &there) == 0 && opened.st_dev == there.st_dev
+           && opened.st_ino == there.st_ino;
+}
 } // namespace
 
 SingleInstance::Options::Options() : trustedUid(::geteuid())
 {
 }
 
-SingleInstance::SingleInstance(QString socketPath, Options options, QObject* parent)
-    : QObject(parent), m_socketPath(std::move(socketPath)), m_options(options)
+SingleInstance::SingleInstance(QString lockPath, QString socketPath, Options options, QObject* parent)
+    : QObject(parent), m_lockPath(std::move(lockPath)), m_socketPath(std::move(socketPath)), m_options(options)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+QString SingleInstance::defaultLockPath()
+{
+    return defaultsDirectory() + QStringLiteral("/quillmarsh.lock");
+}
 
 QString SingleInstance::defaultSocketPath()
 {
@@ -62,9 +133,9 @@ QString SingleInstance::defaultSocketPath()
     // unfit; this checks again, since a socket there is trusted to lead to the user's own running copy.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!isPrivateFolder(runtime)) {
-        note(QStringLiteral("The runtime folder \"%1\" is not private to this user: later copies cannot be told apart "
-                            "from a running one.")
-                 .arg(runtime),
+        note(QStringLiteral("The runtime folder %1 is not private to this user: later copies cannot ask this one to "
+                            "show itself.")
+                 .arg(runtime.isEmpty() ? runtimeFolderLookedAt() : runtime),
              QStringLiteral("Warning"));
         return {};
     }
@@ -77,62 +148,122 @@ QString SingleInstance::defaultSocketPath()
 
 SingleInstance::Role SingleInstance::claim()
 {
-    if (m_socketPath.isEmpty())
-        return Role::Primary;
-    // The lock is held as long as this copy runs: only its holder listens, and a copy that ends (however it ends)
-    // leaves a lock the next one finds stale by its process id.
-    m_lock = std::make_unique<QLockFile>(m_socketPath + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0);
+    const QByteArray lock = QFile::encodeName(m_lockPath);
+    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
     const QDeadlineTimer deadline(m_options.handOverMs);
+    Holder holder;
     for (;;) {
-        if (m_lock->tryLock(0)) {
-            listen();
-            return Role::Primary;
-        }
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            // The lock cannot be made at all (the folder is gone or not writable): run unguarded rather than not at
-            // all.
-            note(QStringLiteral("Cannot take the lock %1: later copies are not handed over.").arg(m_lock->fileName()),
+        const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            // Neither made nor opened (a settings folder this user may not write): no copy can keep a lock here, and
+            // none can write the settings either; run rather than not at all.
+            note(QStringLiteral("Cannot take the lock %1 (%2): later copies are not handed over.")
+                     .arg(m_lockPath, errorText(errno)),
                  QStringLiteral("Warning"));
             return Role::Primary;
         }
-        if (handOver())
-            return Role::HandedOver;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (!isCurrent(fd, lock)) { // replaced by a copy that took the lock before this one could
+                ::close(fd);
+                continue;
+            }
+            // The lock is held as long as this copy runs; however it ends, the lock ends with it.
+            m_lockFd = fd;
+            if (!advertise(m_socketPath))
+                note(QStringLiteral("Cannot write the lock %1: later copies cannot ask this one to show itself.")
+                         .arg(m_lockPath),
+                     QStringLiteral("Warning"));
+            else if (!m_socketPath.isEmpty() && !listen())
+                advertise(QString()); // later copies are told at once that nobody listens
+            return Role::Primary;
+        }
+        if (errno != EWOULDBLOCK) {
+            note(QStringLiteral("Cannot lock %1 (%2): later copies are not handed over.")
+                     .arg(m_lockPath, errorText(errno)),
+                 QStringLiteral("Warning"));
+            ::close(fd);
+            return Role::Primary;
+        }
+        holder = Holder::read(fd);
+        ::close(fd);
+        if (holder.complete) {
+            if (holder.socket.isEmpty()) {
+                m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to "
+                               "show itself; this copy ends. Its lock is %2.")
+                                .arg(holder.pid)
+                                .arg(m_lockPath);
+                return Role::Refused;
+            }
+            switch (handOver(holder.socket)) {
+            case Answer::Shown:
+                return Role::HandedOver;
+            case Answer::Untrusted:
+                m_refusal = tr("Quillmarsh is already running with these settings as another user (pid %1); this copy "
+                               "ends. Its lock is %2.")
+                                .arg(holder.pid)
+                                .arg(m_lockPath);
+                return Role::Refused;
+            case Answer::None:
+                break;
+            }
+        }
         if (deadline.hasExpired())
             break;
         QThread::msleep(kPauseMs);
     }
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    m_lock->getLockInfo(&pid, &host, &application);
-    m_refusal = tr("Quillmarsh is already running with these settings (pid %1) but did not answer; this copy ends. "
-                   "When that copy does not respond, end it (kill %1) and start Quillmarsh again.")
-                    .arg(pid);
-    m_lock.reset();
+    if (holder.alive())
+        m_refusal = tr("Quillmarsh is already running with these settings (pid %1) but did not answer; this copy ends. "
+                       "When that copy does not respond, end it (kill %1) and start Quillmarsh again. Its lock is %2.")
+                        .arg(holder.pid)
+                        .arg(m_lockPath);
+    else
+        m_refusal = tr("Quillmarsh is already running with these settings (a copy holds the lock %1) but did not "
+                       "answer; this copy ends.")
+                        .arg(m_lockPath);
     return Role::Refused;
 }
 
-bool SingleInstance::handOver()
+bool SingleInstance::advertise(const QString& socket)
+{
+    // A new file, whole and locked before it takes the lock file's name, so that a later copy never reads a part of
+    // it and the lock never lapses; it replaces a lock file this user may not write (left by a run as root) too.
+    const QByteArray lock = QFile::encodeName(m_lockPath);
+    const QByteArray fresh = lock + '.' + QByteArray::number(::getpid());
+    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray text = Holder::text(::getpid(), socket);
+    if (::write(fd, text.constData(), static_cast<size_t>(text.size())) != text.size()
+        || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.constData(), lock.constData()) != 0) {
+        ::unlink(fresh.constData());
+        ::close(fd);
+        return false;
+    }
+    ::close(m_lockFd);
+    m_lockFd = fd;
+    return true;
+}
+
+SingleInstance::Answer SingleInstance::handOver(const QString& socketPath)
 {
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
+    socket.connectToServer(socketPath);
     if (!socket.waitForConnected(kAttemptMs))
-        return false;
+        return Answer::None;
     // Only a copy run by this user is asked: anyone else's answer is not trusted.
     if (!peerIs(socket, m_options.trustedUid)) {
-        note(QStringLiteral("The socket %1 is served by another user; it is not asked.").arg(m_socketPath),
+        note(QStringLiteral("The socket %1 is served by another user; it is not asked.").arg(socketPath),
              QStringLiteral("Warning"));
-        return false;
+        return Answer::Untrusted;
     }
     socket.write(showRequest);
     if (!socket.waitForBytesWritten(kAttemptMs))
-        return false;
+        return Answer::None;
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(kAttemptMs))
-            return false;
+            return Answer::None;
     }
-    return socket.readLine(kMaximumRequest) == acknowledgement;
+    return socket.readLine(kMaximumRequest) == acknowledgement ? Answer::Shown : Answer::None;
 }
 
 bool SingleInstance::listen()

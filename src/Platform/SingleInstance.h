@@ -1,26 +1,27 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-
-#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
 
 // Keeps one running copy per settings folder, so that two copies never overwrite each other's stored sets. The
-// running copy holds a lock file for its whole life and listens on a local socket beside it, in the user's private
-// runtime folder; a later copy asks it to show its control panel and then exits. A later copy never takes the socket
-// over from a copy that holds the lock, however long that copy takes to answer.
+// running copy holds a lock on a file in the settings folder for its whole life (an flock, which ends with the process
+// however it ends, so a lock file nobody holds is free whatever it says) and listens on a local socket in its own
+// private runtime folder; the lock file names that socket. A later copy, wherever its own runtime folder lies, reads
+// where the running copy listens, asks it to show its control panel and then exits. A later copy never takes over
+// from a copy that holds the lock, however long that copy takes to answer. A copy runs without the lock only where it
+// can neither make nor open the lock file (a settings folder it may not write).
 //
 // Both sides trust only a peer of the same user (the socket's peer credentials). A client that sends no request in
 // time is dropped, and only a few are served at once.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // Primary: this copy runs (it holds the lock). HandedOver: the running copy was asked to show itself. Refused:
-    // a copy holds the lock but did not answer in time; `refusal()` says which.
+    // Primary: this copy runs (it holds the lock, or no copy can). HandedOver: the running copy was asked to show
+    // itself. Refused: a copy holds the lock but did not answer in time, cannot be asked, or is another user's;
+    // `refusal()` says which.
     enum class Role { Primary, HandedOver, Refused };
 
     struct Options {
@@ -35,15 +36,20 @@ public:
         Options();
     };
 
-    explicit SingleInstance(QString socketPath, Options options = Options(), QObject* parent = nullptr);
+    // `lockPath`: the lock file (its folder is made when missing). `socketPath`: where this copy listens once it runs;
+    // empty where it cannot (no private runtime folder), and later copies are then refused at once.
+    SingleInstance(QString lockPath, QString socketPath, Options options = Options(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // "quillmarsh.lock" in the settings folder.
+    static QString defaultLockPath();
     // quillmarsh-<hash of the settings folder>.socket in the user's runtime folder, when that folder belongs to the
     // user and nobody else may enter it; empty without one.
     static QString defaultSocketPath();
 
     // Becomes the running copy when no copy holds the lock; otherwise hands over to the running copy.
     Role claim();
+    const QString& lockPath() const { return m_lockPath; }
     const QString& socketPath() const { return m_socketPath; }
     // After Refused: the message for the user, naming the running copy.
     const QString& refusal() const { return m_refusal; }
@@ -58,13 +64,18 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    bool handOver();
+    enum class Answer { Shown, None, Untrusted };
+    Answer handOver(const QString& socket);
+    // Puts a new lock file, locked and naming `socket`, in the place of the one this copy holds; false when it cannot
+    // (this copy then keeps the one it holds).
+    bool advertise(const QString& socket);
     bool listen();
     void serve(QLocalSocket* client);
 
+    QString m_lockPath;
     QString m_socketPath;
     Options m_options;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
     QString m_refusal;
     int m_clients = 0;

@@ -185,6 +185,22 @@ void QuillApplication::reportUnreadableSettings(const QList<const DefaultsStore*
     }
 }
 
+void QuillApplication::watchSettings(const QList<DefaultsStore*>& stores)
+{
+    const auto tell = [](const QString& summary, const QString& body) {
+        if (const auto& notifier = platform().notifier)
+            notifier->notify(summary, body);
+    };
+    for (DefaultsStore* store : stores) {
+        if (!store || m_watchedStores.contains(store))
+            continue;
+        m_watchedStores.append(store);
+        connect(store, &DefaultsStore::noticeForUser, this, tell);
+        if (const QString problem = store->saveProblem(); !problem.isEmpty())
+            tell(tr("Settings could not be saved"), problem);
+    }
+}
+
 void QuillApplication::applicationDidFinishLaunching(const QStringList& arguments)
 {
     if (m_launched)
@@ -204,6 +220,7 @@ void QuillApplication::applicationDidFinishLaunching(const QStringList& argument
     }
 
     reportUnreadableSettings({&standardDefaults(), &sharedDefaults()});
+    watchSettings({&standardDefaults(), &sharedDefaults()});
     MigrationService().migrate();
     Logger::log(QStringLiteral("Stored data migrated."));
     // Set 1 was loaded before the migration rewrote the store: the integrity check must work on, and save, the
@@ -308,6 +325,9 @@ TileGridFactory QuillApplication::tileGridFactory() const
 
 void QuillApplication::applicationWillTerminate()
 {
+    for (const QPointer<DefaultsStore>& store : std::as_const(m_watchedStores))
+        if (store)
+            store->saveIfUnsaved();
     Logger::log(QStringLiteral("Quillmarsh is quitting."));
 }
 

@@ -3,6 +3,7 @@
 #include "Views/Panel/TileGridHost.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -72,6 +73,11 @@ public:
     // Tells the user, through the platform's notifier, of each store whose settings file could not be read whole at
     // start and where its copy is. The launch does it once for the application's stores.
     static void reportUnreadableSettings(const QList<const DefaultsStore*>& stores);
+    // Tells the user, through the same notifier, of a save of these stores that has already failed and of what they
+    // report from now on (a save that fails, once until one succeeds; a file kept aside before it was written over);
+    // as the program quits, a store whose last save failed is written once more. The launch does it for the
+    // application's stores.
+    void watchSettings(const QList<DefaultsStore*>& stores);
 
     static constexpr int panelWidth = 520;
     static constexpr int panelHeight = 360;
@@ -96,4 +102,5 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     bool m_initialised = false;
     bool m_launched = false;
+    QList<QPointer<DefaultsStore>> m_watchedStores;
 };

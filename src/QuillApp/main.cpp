@@ -29,8 +29,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("hollowreed.com"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A second copy would overwrite the first one's stored sets: it asks the first to show its panel and ends.
-    SingleInstance instance(SingleInstance::defaultSocketPath());
+    // A second copy on the same settings folder would overwrite the first one's stored sets: it asks the first to show
+    // its panel and ends.
+    SingleInstance instance(SingleInstance::defaultLockPath(), SingleInstance::defaultSocketPath());
     switch (instance.claim()) {
     case SingleInstance::Role::Primary:
         break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -144,16 +145,39 @@ SysResult ContentMover::byKernel()
     return retrying([&] { return m_ops.copyFileRange(m_source, m_target, m_limit); });
 }
 
+namespace {
+
+// One buffer a thread, kept from file to file and never cleared: a copy of many small files would otherwise make (and
+// fill with zeros) a buffer of a chunk's size for each of them. It grows to the largest chunk its thread needed.
+struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    char* atLeast(size_t wanted)
+    {
+        if (size < wanted) {
+            bytes = std::make_unique_for_overwrite<char[]>(wanted);
+            size = wanted;
+        }
+        return bytes.get();
+    }
+};
+
+} // namespace
+
 SysResult ContentMover::throughBuffer()
 {
-    if (m_buffer.empty())
-        m_buffer.resize(kChunkSize);
-    const SysResult r = retrying([&] { return m_ops.read(m_source, m_buffer.data(), m_limit); });
+    thread_local Buffer buffer;
+    // What the file needs (one read more tells its end), up to a chunk: a small file takes little room.
+    constexpr size_t kLeast = 64 * 1024;
+    const qint64 left = m_sourceSize - m_moved;
+    const size_t wanted = std::min(m_limit, left > 0 ? std::max(kLeast, static_cast<size_t>(left)) : m_limit);
+    char* const data = buffer.atLeast(wanted);
+    const SysResult r = retrying([&] { return m_ops.read(m_source, data, wanted); });
     if (!r.ok())
         return r;
     for (qint64 written = 0; written < r.value;) {
-        const SysResult w = retrying(
-            [&] { return m_ops.write(m_target, m_buffer.data() + written, static_cast<size_t>(r.value - written)); });
+        const SysResult w =
+            retrying([&] { return m_ops.write(m_target, data + written, static_cast<size_t>(r.value - written)); });
         if (!w.ok())
             return w;
         if (w.value == 0)

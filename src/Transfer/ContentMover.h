@@ -2,8 +2,6 @@
 
 #include "Platform/FileDescriptors.h"
 
-#include <vector>
-
 // Moves a file's content into its copy, a chunk at a time, the fastest way the two open files allow: through a pipe
 // of its own where the kernel's copy would go 64 KiB at a time, else by the kernel's copy, else through a buffer. A
 // way the files refuse gives way to the next; every way leaves both offsets at the same byte after each chunk. The
@@ -48,5 +46,4 @@ private:
     int m_pipe[2] = {-1, -1};
     size_t m_pipeCapacity = 0;
     qint64 m_inPipe = 0; // taken from the source, not yet in the copy
-    std::vector<char> m_buffer;
 };

@@ -1,5 +1,7 @@
 #include "Transfer/DirectoryWalker.h"
 
+#include "Transfer/TransferPaths.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
@@ -67,8 +69,7 @@ DirectoryWalker::Listing DirectoryWalker::list(const QByteArray& path, int openF
             entry.nameAt = listing.names.size();
             entry.nameLength = static_cast<qsizetype>(std::strlen(record->d_name));
             listing.names.append(record->d_name, entry.nameLength + 1); // with its terminating zero
-            if (::fstatat(fd, record->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
-                entry.error = errno;
+            entry.error = TransferPaths::statAt(fd, record->d_name, AT_SYMLINK_NOFOLLOW, entry.info, entry.mount);
             listing.entries.push_back(entry);
         }
     }
@@ -102,7 +103,7 @@ void DirectoryWalker::visitListing(const Listing& listing, const Visit& visit)
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         const Listed& listed = listing.entries[i];
         listAhead();
-        Entry entry{{}, {}, listed.error ? nullptr : &listed.info, listed.error};
+        Entry entry{{}, {}, listed.error ? nullptr : &listed.info, listed.mount, listed.error};
         if (!pathOf(listed)) {
             // Read relative to its folder it can be, but by its path (as everything after the walk reaches it) not.
             entry.info = nullptr;

@@ -23,6 +23,7 @@ public:
         QByteArrayView path;               // the root, "/" and the names below it, as the file system spells them
         QByteArrayView name;               // the entry's own name
         const struct stat* info = nullptr; // its attributes; null when they cannot be read (`error` says why)
+        quint64 mount = 0;                 // the mount it was reached through (0: not known)
         int error = 0;                     // why the attributes cannot be read, or why this folder cannot be listed
     };
     using Visit = std::function<void(const Entry&)>;
@@ -40,6 +41,7 @@ private:
         qsizetype nameAt = 0; // in the listing's names
         qsizetype nameLength = 0;
         struct stat info {};
+        quint64 mount = 0;
         int error = 0;
     };
     // One folder's entries; `error` is why it could not be opened or read to the end.

@@ -6,12 +6,12 @@
 #include "Transfer/ContentMover.h"
 #include "Transfer/DirectoryWalker.h"
 #include "Transfer/TemporaryFiles.h"
+#include "Transfer/TransferPaths.h"
 #include "Transfer/TransferPool.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +25,7 @@ qsizetype relativeAt(const QString& path, const QString& prefix)
     return path.startsWith(prefix) ? prefix.size() : 0;
 }
 
-void append(const QUrl& source, const QString& path, const char* encoded, const struct stat& own,
+void append(const QUrl& source, const QString& path, const char* encoded, const struct stat& own, quint64 mount,
             const QString& basePrefix, QList<GatheredItem>& items, qint64& totalSize, int& count)
 {
     auto size = static_cast<qint64>(own.st_size);
@@ -40,7 +40,7 @@ void append(const QUrl& source, const QString& path, const char* encoded, const 
     }
     totalSize += size;
     items.append(GatheredItem{count, own.st_mode, source, path, relativeAt(path, basePrefix), size, own.st_dev,
-                              own.st_ino, stored});
+                              own.st_ino, stored, mount});
     ++count;
 }
 
@@ -52,23 +52,8 @@ void note(QList<GatherError>* errors, const QString& path, const QString& messag
 
 } // namespace
 
-bool FileGatherer::isTemporaryName(QByteArrayView name)
-{
-    static const QByteArrayView tag(".quillmarsh-");
-    static const QByteArrayView suffix(".part");
-    if (!name.startsWith('.') || !name.endsWith(suffix))
-        return false;
-    const qsizetype at = name.lastIndexOf(tag);
-    if (at < 0)
-        return false;
-    const QByteArrayView hex = name.sliced(at + tag.size(), name.size() - at - tag.size() - suffix.size());
-    return !hex.isEmpty() && std::all_of(hex.begin(), hex.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
-}
-
 void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                          int& count, QList<GatherError>* errors, bool followLink)
+                          int& count, QList<GatherError>* errors, bool followLink, bool removeLeftovers)
 {
     const QString rootPath = localPath(url);
     if (rootPath.isEmpty())
@@ -83,11 +68,12 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
 
     if (!S_ISDIR(info.st_mode)) {
         struct stat own {};
-        if (::lstat(rootName.constData(), &own) != 0) {
-            note(errors, rootPath, errnoText(errno));
+        quint64 mount = 0;
+        if (const int error = TransferPaths::statAt(AT_FDCWD, rootName.constData(), AT_SYMLINK_NOFOLLOW, own, mount)) {
+            note(errors, rootPath, errnoText(error));
             return;
         }
-        append(url, rootPath, rootName.constData(), own, basePrefix, items, totalSize, count);
+        append(url, rootPath, rootName.constData(), own, mount, basePrefix, items, totalSize, count);
         return;
     }
 
@@ -101,10 +87,14 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
             note(errors, itemPath, errnoText(entry.error));
             return;
         }
-        if (S_ISREG(entry.info->st_mode) && isTemporaryName(entry.name)
-            && TemporaryFiles::contains(entry.path.toByteArray()))
-            return; // a copy of another job under way
-        append(url, itemPath, entry.path.data(), *entry.info, basePrefix, items, totalSize, count);
+        if (entry.name.startsWith('.') && entry.name.endsWith(".part")) {
+            const TemporaryFiles::State state = TemporaryFiles::stateOf(entry.name);
+            if (state == TemporaryFiles::State::Left && removeLeftovers)
+                TemporaryFiles::removeLeftover(entry.path.toByteArray());
+            if (state != TemporaryFiles::State::NotOurs)
+                return; // a copy under way, or what a copy that died left: never the user's file
+        }
+        append(url, itemPath, entry.path.data(), *entry.info, entry.mount, basePrefix, items, totalSize, count);
         if (entry.error != 0 && errors) // a folder that cannot be listed: one item, with its error
             errors->append({itemPath, errnoText(entry.error), items.last().index});
     });

@@ -24,14 +24,12 @@ public:
     // file, the file's size, which is what a copy writes), which is added to `totalSize`. Left out, each with a
     // `GatherError` when `errors` is given: a missing source or dangling link and an entry whose attributes cannot be
     // read. A folder below the source that cannot be listed is still an item; its error names that item. Left out
-    // without a word: the temporary files of this program's copies under way (TemporaryFiles). Paths keep every byte
-    // of the names (pathFromBytes()), UTF-8 or not. A source that is a symbolic link is followed, unless `followLink`
-    // is false: then the link itself is the one item.
+    // without a word: the temporary files of copies (TemporaryFiles), those under way and those a copy that died left
+    // (which are removed with `removeLeftovers`). Paths keep every byte of the names (pathFromBytes()), UTF-8 or not.
+    // A source that is a symbolic link is followed, unless `followLink` is false: then the link itself is the one item.
     static void gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                       int& count, QList<GatherError>* errors = nullptr, bool followLink = true);
-
-    // Whether `name` is that of a copy's temporary file (".<name>.quillmarsh-<hex>.part").
-    static bool isTemporaryName(QByteArrayView name);
+                       int& count, QList<GatherError>* errors = nullptr, bool followLink = true,
+                       bool removeLeftovers = false);
 };
 
 // SHA-256 digests of files.

@@ -1,41 +1,170 @@
 #include "Transfer/TemporaryFiles.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
+#include <QCryptographicHash>
+#include <QList>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TemporaryFiles {
 
 namespace {
 
-struct Registry {
-    QMutex mutex;
-    QSet<QByteArray> paths;
-};
+constexpr QByteArrayView kTag(".quillmarsh-");
+constexpr QByteArrayView kSuffix(".part");
+constexpr qsizetype kCheckLength = 8;
 
-Registry& registry()
+QByteArray readShortFile(const QByteArray& path)
 {
-    static Registry r;
-    return r;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray text(1024, Qt::Uninitialized);
+    ssize_t n = -1;
+    do
+        n = ::read(fd, text.data(), static_cast<size_t>(text.size()));
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    text.truncate(n < 0 ? 0 : n);
+    return text;
+}
+
+// When the process `pid` started (the 22nd field of its stat line), if it runs.
+std::optional<quint64> startOf(pid_t pid)
+{
+    const QByteArray line = readShortFile("/proc/" + QByteArray::number(pid) + "/stat");
+    const qsizetype name = line.lastIndexOf(')'); // the command's name may hold spaces and parentheses
+    if (name < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(name + 2).split(' '); // from the 3rd field on
+    constexpr qsizetype kStart = 22 - 3;
+    bool ok = false;
+    const quint64 start = fields.value(kStart).toULongLong(&ok);
+    return ok ? std::optional<quint64>(start) : std::nullopt;
+}
+
+const QByteArray& currentBoot()
+{
+    static const QByteArray boot =
+        readShortFile("/proc/sys/kernel/random/boot_id").trimmed().replace('-', QByteArray()).left(8);
+    return boot;
+}
+
+QByteArray checkOf(QByteArrayView named)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("quillmarsh temporary\n"));
+    hash.addData(named);
+    return hash.result().toHex().left(kCheckLength);
+}
+
+bool isHex(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+}
+
+bool isDecimal(QByteArrayView text)
+{
+    return !text.isEmpty() && text.size() <= 20
+           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writer a temporary's name proves, or nothing for any other name.
+std::optional<Writer> writerOf(QByteArrayView name)
+{
+    if (!name.startsWith('.') || !name.endsWith(kSuffix))
+        return std::nullopt;
+    const qsizetype at = name.lastIndexOf(kTag);
+    if (at < 0)
+        return std::nullopt;
+    const QByteArrayView body = name.sliced(at + kTag.size(), name.size() - at - kTag.size() - kSuffix.size());
+    const QList<QByteArray> parts = body.toByteArray().split('-');
+    if (parts.size() != 5 || !isDecimal(parts[0]) || !isDecimal(parts[1]) || parts[2].size() != 8 || !isHex(parts[2])
+        || !isHex(parts[3]) || parts[4].size() != kCheckLength || !isHex(parts[4]))
+        return std::nullopt;
+    const qsizetype checkAt = name.size() - kSuffix.size() - kCheckLength;
+    if (checkOf(name.first(checkAt - 1)) != parts[4])
+        return std::nullopt;
+    return Writer{static_cast<pid_t>(parts[0].toLongLong()), parts[1].toULongLong(), parts[2]};
+}
+
+// Removes the entry `name` of the open folder `folder` when it is a leftover of the caller's own.
+void removeIfLeft(int folder, const char* name)
+{
+    if (stateOf(name) != State::Left)
+        return;
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        && info.st_uid == ::geteuid())
+        ::unlinkat(folder, name, 0);
 }
 
 } // namespace
 
-void TemporaryFiles::add(const QByteArray& path)
+const Writer& self()
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.paths.insert(path);
+    static const Writer writer{::getpid(), startOf(::getpid()).value_or(0), currentBoot()};
+    return writer;
 }
 
-void TemporaryFiles::remove(const QByteArray& path)
+QByteArray pathFor(const QByteArray& folder, QByteArrayView finalName, const Writer& writer)
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.paths.remove(path);
+    // A name with a long own name goes without it: a name may be 255 bytes long.
+    QByteArray leaf = finalName.size() > 160 ? QByteArray(".") : '.' + finalName.toByteArray() + '.';
+    leaf += "quillmarsh-" + QByteArray::number(writer.pid) + '-' + QByteArray::number(writer.start) + '-' + writer.boot
+            + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    leaf += '-' + checkOf(leaf) + kSuffix.toByteArray();
+    return folder + '/' + leaf;
 }
 
-bool TemporaryFiles::contains(const QByteArray& path)
+State stateOf(QByteArrayView name)
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.paths.contains(path);
+    const std::optional<Writer> writer = writerOf(name);
+    if (!writer)
+        return State::NotOurs;
+    if (writer->boot != currentBoot())
+        return State::Left; // written before the machine last started
+    if (*writer == self())
+        return State::Live;
+    const std::optional<quint64> start = startOf(writer->pid);
+    return start && *start == writer->start ? State::Live : State::Left;
 }
+
+void removeLeftovers(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.endsWith(kSuffix) && name.contains(kTag))
+            removeIfLeft(fd, entry->d_name);
+    }
+    ::closedir(listing);
+}
+
+void removeLeftover(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray("/");
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    removeIfLeft(fd, path.constData() + slash + 1);
+    ::close(fd);
+}
+
+} // namespace TemporaryFiles

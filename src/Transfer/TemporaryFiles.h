@@ -1,14 +1,44 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
-// The temporary files of unfinished copies that this program has made and not yet named or removed, by path. A job
-// that gathers a folder another job is copying into leaves those out, and only those: a user's own file that merely
-// looks like one is transferred as any other.
+#include <sys/types.h>
+
+// The names of the temporary files copies are written under before they take their own. A name says which process
+// wrote it: ".<name>.quillmarsh-<pid>-<start>-<boot>-<random>-<check>.part", where <start> is when that process
+// started (so a pid used again later is told apart), <boot> names the system's boot, and <check> is a digest of all
+// the name before it, so that a name a user typed by hand is not taken for one. A later run can so tell a live copy's
+// file from the leftover of a writer that died (killed, or the machine went down) and from a user's own file.
 namespace TemporaryFiles {
 
-void add(const QByteArray& path);
-void remove(const QByteArray& path);
-bool contains(const QByteArray& path);
+// Which process wrote a temporary file.
+struct Writer {
+    pid_t pid = 0;
+    quint64 start = 0; // the process's start time, in clock ticks after boot
+    QByteArray boot;   // the first 8 hex digits of the boot's id
+    bool operator==(const Writer&) const = default;
+};
+
+// This process.
+const Writer& self();
+
+// A new temporary name in `folder` for the file that is to be called `finalName` there (its own name left out when
+// long), written by `writer`.
+QByteArray pathFor(const QByteArray& folder, QByteArrayView finalName, const Writer& writer = self());
+
+enum class State {
+    NotOurs, // not a temporary file's name (a user's file, also one merely named alike)
+    Live,    // the writer runs: a copy under way
+    Left,    // the writer is gone: what it left is nobody's
+};
+// What the entry named `name` is.
+State stateOf(QByteArrayView name);
+
+// Removes the leftovers of writers that are gone from the folder `folder`: files (and links) of the caller's own with
+// a temporary's name. Anything else stays.
+void removeLeftovers(const QByteArray& folder);
+// Removes the entry at `path` when it is such a leftover.
+void removeLeftover(const QByteArray& path);
 
 } // namespace TemporaryFiles

@@ -11,7 +11,6 @@
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QReadLocker>
 #include <QWriteLocker>
 
@@ -33,31 +32,6 @@ const QString kIsSource = QStringLiteral("Destination is the source");
 const QString kSameDestination = QStringLiteral("Same destination as an earlier item");
 
 using Clock = std::chrono::steady_clock;
-
-// Makes the folder and any missing folder above it (as mkdir -p); true when a folder is there in the end. On failure
-// errno says why.
-bool makeFolders(const QByteArray& path)
-{
-    struct stat info {};
-    if (::stat(path.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return true;
-        errno = ENOTDIR;
-        return false;
-    }
-    if (errno != ENOENT)
-        return false;
-    qsizetype end = path.size();
-    while (end > 1 && path.at(end - 1) == '/')
-        --end;
-    const qsizetype slash = path.lastIndexOf('/', end - 1);
-    if (slash > 0 && !makeFolders(path.left(slash)))
-        return false;
-    if (::mkdir(path.constData(), 0777) == 0)
-        return true;
-    // Made meanwhile by someone else: fine as long as it is a folder.
-    return errno == EEXIST && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // A file's changes as the job sees them, handed over one step late so a small file goes to the GUI thread as one
 // change: begun, its chunks, its end.
@@ -143,10 +117,8 @@ struct TransferRun::CopyState {
         FileDescriptorOps& ops = *run.m_ops;
         if (target >= 0)
             ops.close(target);
-        if (!tempPath.isEmpty()) {
+        if (!tempPath.isEmpty())
             ops.unlink(tempPath.constData());
-            TemporaryFiles::remove(tempPath);
-        }
         if (source >= 0)
             ops.close(source);
         log(text);
@@ -230,7 +202,7 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
     c.flush();
     m_ops->close(c.source);
     c.source = -1;
-    return CopyResult::error(state == FolderState::IsSource ? kIsSource : QStringLiteral("destFile is nil"));
+    return CopyResult::error(folderFailure(state, QStringLiteral("destFile is nil")));
 }
 
 // The chunks, the fastest way the files allow. The copy ends at the size the source had when it was opened,
@@ -312,10 +284,8 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
     if (record && !record->checked) {
         m_ops->close(c.target); // a copy that fails its check never takes the name
         c.target = -1;
-        if (!c.tempPath.isEmpty()) {
+        if (!c.tempPath.isEmpty())
             m_ops->unlink(c.tempPath.constData());
-            TemporaryFiles::remove(c.tempPath);
-        }
         c.tempPath.clear();
     } else if (const auto failed = putInPlace(c, {written.st_dev, written.st_ino})) {
         return *failed;
@@ -398,7 +368,6 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
     }
     if (!renamed.ok())
         return c.fail(errnoText(renamed.error));
-    TemporaryFiles::remove(c.tempPath);
     c.tempPath.clear();
     m_written.insert(written);
     return std::nullopt;
@@ -424,12 +393,9 @@ SysResult TransferRun::nameTemporary(CopyState& c)
 {
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QByteArray candidate = temporaryName(c.paths.destination);
-        TemporaryFiles::add(candidate); // before it shows: another job's gathering never takes it
         const SysResult linked = m_ops->linkOpenFile(c.target, candidate.constData());
         if (linked.ok())
             c.tempPath = candidate;
-        else
-            TemporaryFiles::remove(candidate);
         if (linked.error != EEXIST)
             return linked;
     }
@@ -438,12 +404,7 @@ SysResult TransferRun::nameTemporary(CopyState& c)
 
 QByteArray TransferRun::temporaryName(const QString& destPath)
 {
-    const QByteArray encodedFolder = pathBytes(parentPath(destPath));
-    const QByteArray encodedName = pathBytes(lastComponent(destPath));
-    const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 16);
-    const QByteArray leaf =
-        encodedName.size() > 200 ? ".quillmarsh-" + tag + ".part" : "." + encodedName + ".quillmarsh-" + tag + ".part";
-    return encodedFolder + '/' + leaf;
+    return TemporaryFiles::pathFor(pathBytes(parentPath(destPath)), pathBytes(lastComponent(destPath)));
 }
 
 TransferRun::FileStamp TransferRun::FileStamp::of(const struct stat& info)
@@ -472,27 +433,14 @@ SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPa
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < 32; ++attempt) {
         const QByteArray candidate = temporaryName(destPath);
-        TemporaryFiles::add(candidate);
         const SysResult fd = retrying([&] { return m_ops->open(candidate.constData(), flags, 0600); });
         if (fd.ok())
             *tempPath = candidate;
-        else
-            TemporaryFiles::remove(candidate);
         if (fd.error != EEXIST)
             return fd;
     }
     return SysResult::failure(EEXIST);
 }
-bool TransferRun::createDirectory(const QUrl& url)
-{
-    if (makeFolders(pathBytes(localPath(url))))
-        return true;
-    Logger::warning(QStringLiteral("Could not create directory for url ") + absoluteString(url));
-    const int error = errno;
-    Logger::warning(errnoText(error ? error : EIO));
-    return false;
-}
-
 TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
 {
     const auto known = [this, &path]() -> std::optional<FolderState> {
@@ -510,16 +458,44 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
     QWriteLocker lock(&m_foldersLock);
     if (const auto state = known())
         return *state; // made or refused meanwhile by another copy
-    if (!createDirectory(localFileUrl(path)))
-        return FolderState::Failed;
-    // A link or a mount that leads back into a source: nothing is written there.
-    const auto id = identityOf(path, true);
-    if (id && m_sourceFolders.contains(*id)) {
+    const DestinationFolders::Entered entered = m_folders->enter(path);
+    // A link that leads back into a source says so rather than only that it is a link.
+    if (entered.error == ELOOP) {
+        if (const auto id = identityOf(path, true); id && m_sourceFolders.contains(*id)) {
+            m_refusedFolders.insert(path);
+            return FolderState::IsSource;
+        }
+    }
+    if (!entered.ok()) {
+        Logger::warning(QStringLiteral("Could not create directory for url ") + fileUrlText(path));
+        const bool link = entered.error == ELOOP;
+        Logger::warning(link ? DestinationFolders::notAFolderText() : errnoText(entered.error));
+        return link ? FolderState::NotAFolder : FolderState::Failed;
+    }
+    // A mount that leads back into a source: nothing is written there.
+    if (m_sourceFolders.contains(entered.id)) {
         m_refusedFolders.insert(path);
         return FolderState::IsSource;
     }
+    // A folder this run writes into loses what copies that died there left.
+    if (!entered.made)
+        TemporaryFiles::removeLeftovers(pathBytes(path));
     m_knownFolders.insert(path);
     return FolderState::Ready;
+}
+
+QString TransferRun::folderFailure(FolderState state, const QString& otherwise)
+{
+    switch (state) {
+    case FolderState::IsSource:
+        return kIsSource;
+    case FolderState::NotAFolder:
+        return DestinationFolders::notAFolderText();
+    case FolderState::Ready:
+    case FolderState::Failed:
+        break;
+    }
+    return otherwise;
 }
 
 void TransferRun::forgetFolder(const QString& path)

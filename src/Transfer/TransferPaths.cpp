@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QSet>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace TransferPaths {
 
@@ -79,6 +83,56 @@ std::optional<Identity> identityOf(const QString& path, bool followLinks)
     if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         return std::nullopt;
     return Identity{info.st_dev, info.st_ino};
+}
+
+namespace {
+
+std::atomic<StatxCall> g_statx{&::statx};
+// Set once statx() was refused: every later call goes to fstatat() straight away.
+std::atomic<bool> g_statxRefused{false};
+
+int fromStatx(const struct statx& x, struct stat& info, quint64& mount)
+{
+    info = {};
+    info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    info.st_ino = x.stx_ino;
+    info.st_mode = x.stx_mode;
+    info.st_nlink = x.stx_nlink;
+    info.st_uid = x.stx_uid;
+    info.st_gid = x.stx_gid;
+    info.st_rdev = makedev(x.stx_rdev_major, x.stx_rdev_minor);
+    info.st_size = static_cast<off_t>(x.stx_size);
+    info.st_blksize = static_cast<blksize_t>(x.stx_blksize);
+    info.st_blocks = static_cast<blkcnt_t>(x.stx_blocks);
+    info.st_atim = {static_cast<time_t>(x.stx_atime.tv_sec), x.stx_atime.tv_nsec};
+    info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+    info.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
+    mount = (x.stx_mask & STATX_MNT_ID) ? x.stx_mnt_id : 0;
+    return 0;
+}
+
+} // namespace
+
+StatxCall replaceStatx(StatxCall call)
+{
+    g_statxRefused = false;
+    return g_statx.exchange(call ? call : &::statx);
+}
+
+int statAt(int folder, const char* path, int flags, struct stat& info, quint64& mount)
+{
+    struct statx x {};
+    if (!g_statxRefused.load(std::memory_order_relaxed)) {
+        if (g_statx.load(std::memory_order_relaxed)(folder, path, flags | AT_STATX_SYNC_AS_STAT,
+                                                    STATX_BASIC_STATS | STATX_MNT_ID, &x)
+            == 0)
+            return fromStatx(x, info, mount);
+        if (errno != ENOSYS && errno != EPERM)
+            return errno;
+        g_statxRefused = true;
+    }
+    mount = 0;
+    return ::fstatat(folder, path, &info, flags) == 0 ? 0 : errno;
 }
 
 bool isFolder(const QString& path, bool followLinks)

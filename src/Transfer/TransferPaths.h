@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Path text and file identity helpers of the transfer run. Paths are local and, unless said otherwise, clean.
@@ -34,6 +35,16 @@ inline size_t qHash(const Identity& id, size_t seed = 0)
     return qHashMulti(seed, id.device, id.inode);
 }
 std::optional<Identity> identityOf(const QString& path, bool followLinks);
+
+// fstatat() that also says which mount the entry was reached through (0 where the system does not tell): a rename
+// reaches only within one mount, also where two mounts show one file system. 0, or the errno.
+// Where statx() is refused (an old kernel, a sandbox's system call filter: ENOSYS, EPERM) it is fstatat(), and the
+// mount is not known: a rename is then tried wherever the device is the same, and answers for itself.
+int statAt(int folder, const char* path, int flags, struct stat& info, quint64& mount);
+// The statx() call statAt() makes, replaceable for tests (null: the system's); returns the one it replaces. A
+// replacement also forgets a refusal seen so far.
+using StatxCall = int (*)(int folder, const char* path, int flags, unsigned mask, struct statx* out);
+StatxCall replaceStatx(StatxCall call);
 bool isFolder(const QString& path, bool followLinks);
 
 // Whether two items of these sources could have one destination: when two share a name, or one is not spelled as

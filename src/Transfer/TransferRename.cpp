@@ -4,14 +4,15 @@
 #include "Model/Urls.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
-#include "Transfer/TemporaryFiles.h"
+#include "Transfer/FileGatherer.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
-#include <QScopeGuard>
 
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,48 +32,112 @@ std::function<void()> showMoved(TransferSink* job, std::vector<MovedFile> files)
 
 bool TransferRun::renames(const GatheredItem& item) const
 {
-    return m_state.move && m_state.destinationDevice && item.device == *m_state.destinationDevice;
+    // Within one mount: two mounts of one file system (a bind mount) show the same device, but rename() answers EXDEV
+    // between them, and the item is copied.
+    return m_state.move && m_state.destinationDevice && item.device == *m_state.destinationDevice
+           && (item.mount == 0 || m_state.destinationMount == 0 || item.mount == m_state.destinationMount);
 }
 
-qint64 TransferRun::bytesToCopy(const QList<GatheredItem>& items) const
+qint64 TransferRun::bytesToCopy(const Gathered& gathered) const
 {
     qint64 total = 0;
-    for (const GatheredItem& item : items) {
-        if (!renames(item))
-            total += item.stored >= 0 ? item.stored : item.size; // holes are not written
+    for (const SourceRange& range : gathered.ranges) {
+        if (range.renamed)
+            continue; // moved whole already: nothing of it is copied
+        for (int i = range.first; i < range.end; ++i) {
+            const GatheredItem& item = gathered.items[i];
+            if (!renames(item))
+                total += item.stored >= 0 ? item.stored : item.size; // holes are not written
+        }
     }
     return total;
 }
 
-bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<GatheredItem>& items)
+namespace {
+
+// Whether the folder at `path` holds anything (a folder that cannot be read counts as holding something).
+bool holdsEntries(const QByteArray& path)
 {
-    // Only a folder all of whose entries were gathered, spelled so that its items' destinations lie below its name.
-    if (!m_state.move || !range.whole || range.first == range.end || m_state.destinationsCanMeet)
-        return false;
+    DIR* folder = ::opendir(path.constData());
+    if (!folder)
+        return true;
+    bool any = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) {
+            any = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return any;
+}
+
+} // namespace
+
+std::optional<QString> TransferRun::wholeRenameTarget(const QUrl& url) const
+{
+    // Only a folder itself (not a link to one), spelled clean, whose items could meet no other source's; an empty one
+    // is a job with nothing to transfer, as ever.
+    const QString source = localPath(url);
+    if (!m_state.move || m_state.destinationsCanMeet || !m_state.destinationDevice
+        || (source != QDir::cleanPath(source) && source != QDir::cleanPath(source) + QLatin1Char('/')))
+        return std::nullopt;
+    const QByteArray from = pathBytes(QDir::cleanPath(source));
+    struct stat own {};
+    quint64 mount = 0;
+    if (TransferPaths::statAt(AT_FDCWD, from.constData(), AT_SYMLINK_NOFOLLOW, own, mount) != 0 || !S_ISDIR(own.st_mode)
+        || own.st_dev != *m_state.destinationDevice
+        || (mount != 0 && m_state.destinationMount != 0 && mount != m_state.destinationMount) || !holdsEntries(from))
+        return std::nullopt;
+    const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(source)));
+    struct stat there {};
+    if (m_ops->lstat(pathBytes(target).constData(), &there).error != ENOENT)
+        return std::nullopt; // a folder of that name is there: merged item by item
+    return target;
+}
+
+bool TransferRun::gatherRenamed(const QUrl& url, const QUrl& destination, Gathered& out)
+{
+    const std::optional<QString> target = wholeRenameTarget(url);
+    SysResult moved = SysResult::failure(EXDEV);
+    if (target) {
+        Sandbox::shared().accessLocalPath(*target, [&](const SandboxAccessResult&) {
+            moved = m_ops->moveEntry(pathBytes(QDir::cleanPath(localPath(url))).constData(),
+                                     pathBytes(*target).constData(), false);
+        });
+    }
+    if (!moved.ok()) {
+        // Made meanwhile at the destination, another file system after all, ...: item by item, as any source.
+        const qint64 before = bytesToCopy(out);
+        gatherSource(url, destination, out);
+        return bytesToCopy(out) == before;
+    }
+    // Read at its new place, for the report and the counters. It went with all it holds, whatever of it cannot be
+    // read: that is only logged.
+    TransferReportSource record;
+    record.name = lastComponent(standardizedPath(url));
+    record.path = absoluteString(url);
+    record.valid = true;
+    QList<GatherError> unread;
+    const QString folder = QDir::cleanPath(m_state.destinationFolder);
+    int count = static_cast<int>(out.items.size());
+    const int first = count;
+    FileGatherer::gather(localFileUrl(*target), folder == QLatin1String("/") ? QString() : folder, out.items,
+                         out.totalSize, count, &unread, true, true);
+    for (const GatherError& error : std::as_const(unread))
+        Logger::warning(error.message + QStringLiteral(": ") + error.path);
+    m_report->sources.append(record);
+    out.ranges.append({url, first, count, true});
+    return true;
+}
+
+void TransferRun::recordRenamed(const SourceRange& range, const QList<GatheredItem>& items)
+{
     const QString source = localPath(range.url);
-    // Each item's path is that of the folder holding the source followed by its relative path.
     QString base = parentPath(QDir::cleanPath(source));
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    for (int i = range.first; i < range.end; ++i) {
-        const GatheredItem& item = items[i];
-        if (item.relativeAt != base.size() || !item.path.startsWith(base))
-            return false;
-    }
-    struct stat own {};
-    if (m_ops->lstat(pathBytes(source).constData(), &own).ok() && S_ISDIR(own.st_mode) && m_state.destinationDevice
-        && own.st_dev == *m_state.destinationDevice) {
-        const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(standardizedPath(range.url)));
-        SysResult moved = SysResult::failure(EXDEV);
-        Sandbox::shared().accessLocalPath(target, [&](const SandboxAccessResult&) {
-            moved = m_ops->moveEntry(pathBytes(source).constData(), pathBytes(target).constData(), false);
-        });
-        if (!moved.ok())
-            return false; // a folder of that name is there (merged item by item), another file system, ...
-    } else {
-        return false;
-    }
-
     handOverWindows();
     // The source was spelled clean, so its items' relative paths are clean too: each goes below the clean
     // destination folder as it stands.
@@ -102,7 +167,6 @@ bool TransferRun::moveSourceWhole(const SourceRange& range, const QList<Gathered
     }
     m_report->renamed.append(std::move(renamed));
     post(showMoved(m_job, std::move(progress)));
-    return true;
 }
 
 bool TransferRun::moveByRename(Pending& p)
@@ -164,8 +228,6 @@ void TransferRun::moveLinkAcross(Pending& p)
             if (state != FolderState::Ready)
                 return;
             const QByteArray temporary = temporaryName(p.destPath);
-            TemporaryFiles::add(temporary);
-            const auto forget = qScopeGuard([&temporary] { TemporaryFiles::remove(temporary); });
             if (::symlink(target.constData(), temporary.constData()) != 0) {
                 failure = errnoText(errno);
                 return;
@@ -194,8 +256,7 @@ void TransferRun::moveLinkAcross(Pending& p)
         });
     }
     if (state != FolderState::Ready)
-        failure = state == FolderState::IsSource ? QStringLiteral("Destination is the source")
-                                                 : QStringLiteral("destFile is nil");
+        failure = folderFailure(state, QStringLiteral("destFile is nil"));
     if (!failure.isEmpty()) {
         p.entry.copyResult = CopyResult::error(failure);
         Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);
@@ -203,13 +264,15 @@ void TransferRun::moveLinkAcross(Pending& p)
     } else {
         p.entry.copyResult = CopyResult::done();
     }
-    // Checked as any copy: the two links' sizes are the lengths of what they point to.
-    p.entry.validationType = m_state.validation;
-    p.entry.validationResult = validatePaths(
-        p.sourcePath, p.destPath, [&p] { return p.item->url(); }, [&p] { return localFileUrl(p.destPath); },
-        m_state.validation, {});
-    if (!p.entry.validationResult)
-        m_state.allVerified = false;
+    // Checked as any copy: the two links' sizes are the lengths of what they point to. A link not made is not.
+    if (failure.isEmpty()) {
+        p.entry.validationType = m_state.validation;
+        p.entry.validationResult = validatePaths(
+            p.sourcePath, p.destPath, [&p] { return p.item->url(); }, [&p] { return localFileUrl(p.destPath); },
+            m_state.validation, {});
+        if (!p.entry.validationResult)
+            m_state.allVerified = false;
+    }
     if (failure.isEmpty() && p.entry.validationResult) {
         if (removeItem(p.item->url()) == 0)
             p.entry.removed = true;

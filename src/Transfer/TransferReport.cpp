@@ -77,24 +77,25 @@ QString TransferReportSource::description() const
 
 namespace {
 
-// Writes a line of fixed-width fields into a text of the line's own size.
+// Writes a line of fixed-width fields into a text of the line's own size. The units are written as char16_t, which
+// the compiler copies and fills in blocks (a report line is mostly padding).
 class FieldWriter {
 public:
-    explicit FieldWriter(QChar* at) : m_at(at) {}
+    explicit FieldWriter(QChar* at) : m_at(reinterpret_cast<char16_t*>(at)) {}
 
     // `text` as a field of `width` units: cut when longer, padded with spaces when shorter.
     void field(QStringView text, qsizetype width)
     {
         const qsizetype n = std::min(text.size(), width);
-        std::copy_n(text.data(), n, m_at);
-        std::fill_n(m_at + n, width - n, QChar(u' '));
+        std::copy_n(text.utf16(), n, m_at);
+        std::fill_n(m_at + n, width - n, u' ');
         m_at += width;
     }
     // Two texts one after the other as one field of `width` units.
     void field(QStringView first, QStringView second, qsizetype width)
     {
         const qsizetype n = std::min(first.size(), width);
-        std::copy_n(first.data(), n, m_at);
+        std::copy_n(first.utf16(), n, m_at);
         m_at += n;
         field(second, width - n);
     }
@@ -106,10 +107,10 @@ public:
         else
             field(u"...", text.right(47), 50);
     }
-    QChar* end() const { return m_at; }
+    const QChar* end() const { return reinterpret_cast<const QChar*>(m_at); }
 
 private:
-    QChar* m_at;
+    char16_t* m_at;
 };
 
 // The fields of one entry's line, as views of texts held elsewhere.
@@ -131,7 +132,12 @@ QString entryLine(const EntryFields& e)
 {
     constexpr qsizetype kFieldsWidth = 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5;
     const QString kind = caseName(e.type);
-    QString out(kind.size() + kFieldsWidth, Qt::Uninitialized);
+    // An error's text is given whole: its column grows past its width, with one space after, when the text needs more.
+    const auto grown = [](qsizetype width, qsizetype text) { return text < width ? width : text + 1; };
+    const qsizetype copyWidth =
+        e.copyResult.isError() ? grown(20, kMarkError.size() + e.copyResult.message().size()) : 20;
+    const qsizetype errorWidth = grown(40, e.error.size());
+    QString out(kind.size() + kFieldsWidth - 20 + copyWidth - 40 + errorWidth, Qt::Uninitialized);
     FieldWriter line(out.data());
     line.field(kind, u" ", kind.size() + 1);
     line.field(e.name, 40);
@@ -145,12 +151,14 @@ QString entryLine(const EntryFields& e)
         line.field(kMarkDone, 20);
         break;
     case CopyResult::Kind::Error:
-        line.field(kMarkError, e.copyResult.message(), 20);
+        line.field(kMarkError, e.copyResult.message(), copyWidth);
         break;
     }
     line.field(rawValue(e.validationType), 6);
-    line.field(e.validationResult ? kMarkDone : kMarkError, 3);
-    line.field(e.error, 40);
+    // An item that was not checked (a folder, an item refused or not copied) shows no mark.
+    const bool checked = e.validationResult || e.validationType != TransferWorkerValidationType::Off;
+    line.field(!checked ? QStringView() : e.validationResult ? kMarkDone : kMarkError, 3);
+    line.field(e.error, errorWidth);
     line.field(e.removed ? QStringView(u"Yes", 3) : QStringView(u"No", 2), 5);
     Q_ASSERT(line.end() == out.data() + out.size());
     return out;

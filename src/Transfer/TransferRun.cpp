@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace TransferPaths;
@@ -46,10 +47,10 @@ void TransferRun::post(std::function<void()> fn, bool urgent)
         m_publisher->post(std::move(fn), urgent);
 }
 
-TransferWorkerResult TransferRun::finishJob(TransferWorkerResult result, bool raiseError)
+TransferWorkerResult TransferRun::finishJob(TransferWorkerResult result, bool raiseError, SourceRefusal refusal)
 {
     TransferSink* job = m_job;
-    post([job, result, raiseError] { job->applyFinish(result, raiseError); }, true);
+    post([job, result, raiseError, refusal] { job->applyFinish(result, raiseError, refusal); }, true);
     return result;
 }
 
@@ -57,6 +58,11 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
                                       TransferWorkerValidationType validation)
 {
     m_state.move = operation == DragOperation::move;
+    m_state.validation = validation;
+    m_state.destinationFolder = localPath(destination);
+    if (!m_state.destinationFolder.endsWith(QLatin1Char('/')))
+        m_state.destinationFolder += QLatin1Char('/');
+    m_folders = std::make_unique<DestinationFolders>(QDir::cleanPath(m_state.destinationFolder));
     const QUrl standardizedDestination = localFileUrl(standardizedPath(destination));
     QList<QUrl> validSources;
     for (const QUrl& source : sources) {
@@ -64,32 +70,56 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
             validSources.append(source);
     }
 
-    Gathered gathered = gatherSources(validSources, standardizedDestination);
-    if (gathered.items.isEmpty()) {
+    // The items of one clean source have destinations of their own below its name, so only sources that share a
+    // name (or are spelled unclean) can meet.
+    m_state.destinationsCanMeet = sourcesCanShareDestinations(validSources);
+    if (m_state.move) {
+        struct stat info {};
+        quint64 mount = 0;
+        if (statAt(AT_FDCWD, pathBytes(localPath(destination)).constData(), 0, info, mount) == 0) {
+            m_state.destinationDevice = info.st_dev;
+            m_state.destinationMount = mount;
+        }
+    }
+    QList<QUrl> whole;
+    Gathered gathered = gatherSources(validSources, standardizedDestination, whole);
+    if (gathered.items.isEmpty() && whole.isEmpty()) {
         recordGatherErrors(gathered.errors);
         m_report->dump();
-        return finishJob(TransferWorkerResult::Empty, false);
+        return finishJob(TransferWorkerResult::Empty, false, commonRefusal(sources.size()));
     }
     m_report->totalSize = gathered.totalSize;
     post(
         [job = m_job, n = qint64(gathered.items.size()), total = gathered.totalSize] { job->applyGathered(n, total); });
-    if (m_state.move) {
-        if (const auto id = identityOf(localPath(destination), true))
-            m_state.destinationDevice = id->device;
-    }
-    if (const auto stopped = checkFreeSpace(bytesToCopy(gathered.items), destination))
+    if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
         return *stopped;
+    // Only now the folders that go whole: a job refused moves nothing.
+    const qsizetype counted = gathered.items.size();
+    bool allCounted = true;
+    for (const QUrl& source : std::as_const(whole))
+        allCounted = gatherRenamed(source, standardizedDestination, gathered) && allCounted;
+    if (gathered.items.size() != counted) {
+        post([job = m_job, n = qint64(gathered.items.size() - counted), total = gathered.totalSize] {
+            job->applyGathered(n, total);
+        });
+    }
+    if (gathered.items.isEmpty()) {
+        recordGatherErrors(gathered.errors);
+        m_report->dump();
+        return finishJob(TransferWorkerResult::Empty, false, commonRefusal(sources.size()));
+    }
+    m_report->totalSize = gathered.totalSize;
+    // A folder that could not be renamed after all is copied: its bytes are counted too.
+    if (!allCounted) {
+        if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
+            return *stopped;
+    }
 
     m_state.validation = validation;
-    m_state.destinationFolder = localPath(destination);
-    if (!m_state.destinationFolder.endsWith(QLatin1Char('/')))
-        m_state.destinationFolder += QLatin1Char('/');
-    // The items of one clean source have destinations of their own below its name, so only sources that share a
-    // name (or are spelled unclean) can meet.
-    m_state.destinationsCanMeet = sourcesCanShareDestinations(validSources);
     recordGatherErrors(gathered.errors);
     makeEmptyFolders(gathered.emptyFolders);
     transferSources(gathered);
+    m_folders->finish();
 
     // What the end needs of the items: the folders of each moved source still there, to remove once emptied. The
     // rest goes before the report is written out, whose lines take its room.
@@ -102,56 +132,62 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     }
     gathered = {};
 
+    for (const auto& [source, folders] : emptied)
+        removeEmptiedFolders(folders, source);
     m_report->dump();
-    bool success = m_state.success();
-    if (success) {
-        for (const auto& [source, folders] : emptied)
-            success = removeEmptiedFolders(folders, source) && success;
-    }
-    const TransferWorkerResult result = success ? TransferWorkerResult::Done : TransferWorkerResult::Error;
+    const TransferWorkerResult result = m_state.success() ? TransferWorkerResult::Done : TransferWorkerResult::Error;
     return finishJob(result, result != TransferWorkerResult::Done);
 }
 
-// Gathers each source's items; a source with a folder that the destination is (or lies in) is refused instead. The
-// identities of the sources' folders are kept: nothing is ever written into one of them.
-TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources, const QUrl& destination)
+TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources, const QUrl& destination,
+                                                 QList<QUrl>& whole)
 {
     Gathered out;
-    int count = 0;
     for (const QUrl& source : validSources) {
-        const int first = count;
-        const qint64 sizeBefore = out.totalSize;
-        const qsizetype errorsBefore = out.errors.size();
-        QString basePath = parentPath(standardizedPath(source));
-        if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
-            basePath.chop(1);
-        // A move never takes files out of a folder that was not dropped: a dropped link moves as a link.
-        FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items, out.totalSize,
-                             count, &out.errors, !m_state.move);
-        if (holdsDestination(source, out.items, first, destination)) {
-            out.items.resize(first);
-            out.totalSize = sizeBefore;
-            count = first;
-            continue;
-        }
-        TransferReportSource record;
-        record.name = lastComponent(standardizedPath(source));
-        record.path = absoluteString(source);
-        record.valid = true;
-        m_report->sources.append(record);
-        out.ranges.append({source, first, count, out.errors.size() == errorsBefore});
-        const QString root = localPath(source);
-        if (const auto id = identityOf(root, true); id && isFolder(root, true)) {
-            m_sourceFolders.insert(*id);
-            if (first == count)
-                out.emptyFolders.append(root);
-        }
-        for (int i = first; i < count; ++i) {
-            if (S_ISDIR(out.items[i].mode))
-                m_sourceFolders.insert({out.items[i].device, out.items[i].inode});
-        }
+        if (wholeRenameTarget(source))
+            whole.append(source);
+        else
+            gatherSource(source, destination, out);
     }
     return out;
+}
+
+// The identities of the sources' folders are kept: nothing is ever written into one of them.
+void TransferRun::gatherSource(const QUrl& source, const QUrl& destination, Gathered& out)
+{
+    int count = static_cast<int>(out.items.size());
+    const int first = count;
+    const qint64 sizeBefore = out.totalSize;
+    QString basePath = parentPath(standardizedPath(source));
+    if (basePath.size() > 1 && basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    // A move never takes files out of a folder that was not dropped: a dropped link moves as a link.
+    // A move empties the folders it takes from: what dead copies left there goes too.
+    FileGatherer::gather(source, basePath == QLatin1String("/") ? QString() : basePath, out.items, out.totalSize, count,
+                         &out.errors, !m_state.move, m_state.move);
+    if (holdsDestination(source, out.items, first, destination)) {
+        out.items.resize(first);
+        out.totalSize = sizeBefore;
+        return;
+    }
+    TransferReportSource record;
+    record.name = lastComponent(standardizedPath(source));
+    record.path = absoluteString(source);
+    record.valid = true;
+    m_report->sources.append(record);
+    out.ranges.append({source, first, count, false});
+    const QString root = localPath(source);
+    if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
+        m_sourceFolders.insert({own.st_dev, own.st_ino});
+        m_folders->giveMode(QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(root))),
+                            own.st_mode);
+        if (first == count)
+            out.emptyFolders.append(root);
+    }
+    for (int i = first; i < count; ++i) {
+        if (S_ISDIR(out.items[i].mode))
+            m_sourceFolders.insert({out.items[i].device, out.items[i].inode});
+    }
 }
 
 // Sources and entries that could not be gathered: each an item in error.
@@ -213,7 +249,9 @@ void TransferRun::transferSources(const Gathered& gathered)
             m_state.allCopied = false;
             break;
         }
-        if (!moveSourceWhole(range, gathered.items))
+        if (range.renamed)
+            recordRenamed(range, gathered.items);
+        else
             transferItems(gathered.items, range.first, range.end);
     }
     handOverWindows();
@@ -286,6 +324,8 @@ TransferRun::Pending TransferRun::prepare(const GatheredItem& item) const
     p.entry.name = lastComponent(p.sourcePath);
     p.entry.sourcePath = fileUrlText(p.sourcePath);
     p.entry.destPath = fileUrlText(p.destPath);
+    if (S_ISDIR(item.mode))
+        m_folders->giveMode(p.destPath, item.mode);
     // The item's own kind as gathered (read again only when unknown); the copy opens regular files only, so a file
     // that changed kind since is refused there.
     p.ownMode = item.mode;
@@ -320,10 +360,8 @@ void TransferRun::makeFolderOnly(Pending& p)
     Sandbox::shared().accessLocalPath(p.destPath,
                                       [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath); });
     const bool made = state == FolderState::Ready;
-    p.entry.copyResult = made ? CopyResult::done()
-                         : state == FolderState::IsSource
-                             ? CopyResult::error(QStringLiteral("Destination is the source"))
-                             : CopyResult::error(QStringLiteral("Could not create dir"));
+    p.entry.copyResult =
+        made ? CopyResult::done() : CopyResult::error(folderFailure(state, QStringLiteral("Could not create dir")));
     m_state.allFoldersMade = m_state.allFoldersMade && made;
     if (const auto unlisted = p.item ? m_unlisted.constFind(p.item->index) : m_unlisted.constEnd();
         made && unlisted != m_unlisted.constEnd())
@@ -337,25 +375,24 @@ void TransferRun::copyAlone(Pending& p)
     finishItem(p);
 }
 
-// Checks a copied file, removes its source when that is safe, and records the item.
+// Records a copied file with its check, and removes its source when that is safe.
 void TransferRun::finishItem(Pending& p)
 {
     TransferReportEntry& entry = p.entry;
-    if (!entry.copyResult.isDone())
+    if (!entry.copyResult.isDone()) {
+        // A copy takes its name only once complete: what the destination holds is not this item's copy (an older
+        // file, or nothing), so there is nothing to check, and the item shows no check.
         m_state.allCopied = false;
+        m_report->entries.append(std::move(entry));
+        return;
+    }
+    // Checked before it took its name.
     entry.validationType = m_state.validation;
-    const GatheredItem& item = *p.item;
-    const QString& destPath = p.destPath;
-    // A copy that ended Done was checked before it took its name; a failed one is checked as it stands.
-    entry.validationResult = entry.copyResult.isDone()
-                                 ? p.record.checked
-                                 : validatePaths(
-                                     p.sourcePath, destPath, [&item] { return item.url(); },
-                                     [&destPath] { return localFileUrl(destPath); }, m_state.validation, {});
+    entry.validationResult = p.record.checked;
     if (!entry.validationResult)
         m_state.allVerified = false;
     // A source goes only when its own copy ended Done (and, being a move, is on disk) and passed its check.
-    if (m_state.move && entry.copyResult.isDone() && entry.validationResult)
+    if (m_state.move && entry.validationResult)
         removeSource(p);
     m_report->entries.append(std::move(entry));
 }
@@ -416,17 +453,42 @@ QStringList TransferRun::foldersOf(const QList<GatheredItem>& items, int first, 
     return out;
 }
 
-// False when the moved source itself could not be removed for another reason than what it still holds.
-bool TransferRun::removeEmptiedFolders(const QStringList& folders, const QUrl& source)
+// Removes a moved source's folders once emptied, deepest first; each one left behind is named in the report and
+// ends the job in error.
+void TransferRun::removeEmptiedFolders(const QStringList& folders, const QUrl& source)
 {
-    // Deepest first: gathering lists a folder before what it holds, so the reverse order empties children first.
-    // rmdir() removes only an empty folder: whatever was not moved stays where it is.
+    // Gathering lists a folder before what it holds, so the reverse order empties children first. rmdir() removes
+    // only an empty folder: whatever was not moved stays where it is.
     for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
-        if (isFolder(*it, false))
-            removeItem(localFileUrl(*it));
+        if (isFolder(*it, false)) {
+            if (const int error = removeItem(localFileUrl(*it)); error != 0)
+                recordLeftBehind(*it, error);
+        }
     }
-    if (!isFolder(localPath(source), false))
-        return true;
-    const int error = removeItem(source);
-    return error == 0 || error == ENOTEMPTY || error == EEXIST;
+    const QString path = localPath(source);
+    if (isFolder(path, false)) {
+        if (const int error = removeItem(source); error != 0)
+            recordLeftBehind(QDir::cleanPath(path), error);
+    }
+}
+
+void TransferRun::recordLeftBehind(const QString& folder, int error)
+{
+    m_state.allRemoved = false;
+    const QString reason = QStringLiteral("Could not remove the source: ") + errnoText(error);
+    const QString sourceText = fileUrlText(folder);
+    // The folder's own entry when it was an item; a dropped folder has none, and gets one.
+    for (TransferReportEntry& entry : m_report->entries) {
+        if (entry.sourcePath == sourceText) {
+            entry.error = reason;
+            return;
+        }
+    }
+    TransferReportEntry entry;
+    entry.name = lastComponent(folder);
+    entry.sourcePath = sourceText;
+    entry.destPath = fileUrlText(QDir::cleanPath(m_state.destinationFolder + entry.name));
+    entry.copyResult = CopyResult::done();
+    entry.error = reason;
+    m_report->entries.append(std::move(entry));
 }

@@ -2,6 +2,7 @@
 
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
+#include "Transfer/DestinationFolders.h"
 #include "Transfer/FileGatherer.h"
 #include "Transfer/IdentitySet.h"
 #include "Transfer/TransferPaths.h"
@@ -58,8 +59,6 @@ public:
     // an existing file as it was. With `durable`, the copy is on disk before this returns Done.
     CopyResult copyFile(const GatheredItem& item, const QUrl& destination, bool durable);
 
-    // Creates a folder and every missing folder above it; an existing folder counts as success.
-    static bool createDirectory(const QUrl& url);
     // Removes a file, a link (never what it points to) or an empty folder; failures are logged. 0, or the errno.
     static int removeItem(const QUrl& url);
 
@@ -98,7 +97,7 @@ private:
     };
 
     // Where a destination folder stands.
-    enum class FolderState { Ready, Failed, IsSource };
+    enum class FolderState { Ready, Failed, IsSource, NotAFolder };
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
@@ -141,6 +140,7 @@ private:
         TransferWorkerValidationType validation = TransferWorkerValidationType::Off;
         QString destinationFolder;              // the destination's local path, ending in "/"
         std::optional<dev_t> destinationDevice; // the file system a move renames on (a move only)
+        quint64 destinationMount = 0;           // and the mount it renames within (0: not known)
         bool destinationsCanMeet = false;       // see sourcesCanShareDestinations()
         QSet<QString> targets;                  // file destinations taken so far (only when they can meet)
         bool allCopied = true;
@@ -156,7 +156,7 @@ private:
         QUrl url;
         int first;
         int end;
-        bool whole = true; // every entry below it was gathered
+        bool renamed = false; // moved whole before it was read: its items were read at the destination
     };
     struct Gathered {
         QList<GatheredItem> items;
@@ -171,10 +171,17 @@ private:
 
     void post(std::function<void()> fn, bool urgent = false);
     // Posts the job's end with `result`; the flag says whether it raises the application's transfer error.
-    TransferWorkerResult finishJob(TransferWorkerResult result, bool raiseError);
+    TransferWorkerResult finishJob(TransferWorkerResult result, bool raiseError,
+                                   SourceRefusal refusal = SourceRefusal::None);
+    // The one reason every source was refused for, when each was.
+    SourceRefusal commonRefusal(qsizetype sources) const;
 
     // Outline steps (TransferRun.cpp).
-    Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination);
+    // Gathers each source's items, except the folders a move will rename whole, which are put in `whole` and read
+    // only once renamed (gatherRenamed()): the free-space check comes first, and nothing moves on a refused job.
+    Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination, QList<QUrl>& whole);
+    // Gathers one source where it is; a source with a folder that the destination is (or lies in) is refused instead.
+    void gatherSource(const QUrl& source, const QUrl& destination, Gathered& out);
     std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
@@ -194,17 +201,25 @@ private:
     // Why a moved item's source must stay although its copy is done (empty: it may go).
     QString reasonToKeep(const Pending& p) const;
     static QStringList foldersOf(const QList<GatheredItem>& items, int first, int end);
-    bool removeEmptiedFolders(const QStringList& folders, const QUrl& source);
+    void removeEmptiedFolders(const QStringList& folders, const QUrl& source);
+    // Names a moved source's folder that is still there in the report, and ends the job in error.
+    void recordLeftBehind(const QString& folder, int error);
 
     // Moves by renaming (TransferRename.cpp). A move within one file system renames: nothing is copied, so nothing
     // can be lost, and the report, counters and progress read as for a copy whose source was removed.
     // Whether a move renames the item rather than copying it.
     bool renames(const GatheredItem& item) const;
     // The bytes the free-space check counts: those that will be copied.
-    qint64 bytesToCopy(const QList<GatheredItem>& items) const;
-    // Renames a dropped folder whose name is free at the destination in one step, with all it holds: true when done
-    // (its items are recorded).
-    bool moveSourceWhole(const SourceRange& range, const QList<GatheredItem>& items);
+    qint64 bytesToCopy(const Gathered& gathered) const;
+    // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
+    // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
+    // when it goes item by item.
+    std::optional<QString> wholeRenameTarget(const QUrl& source) const;
+    // Renames such a folder and reads it at its new place; one that cannot be renamed after all is gathered where it
+    // is. False when that left bytes to copy that no free-space check has counted yet.
+    bool gatherRenamed(const QUrl& source, const QUrl& destination, Gathered& out);
+    // Records the items of a folder renamed whole, read at its new place: made, copied, checked and removed.
+    void recordRenamed(const SourceRange& range, const QList<GatheredItem>& items);
     // Renames one file or link onto its destination (replacing a file there): true when the item is done with (moved,
     // or refused), false when it goes the copy way.
     bool moveByRename(Pending& p);
@@ -244,7 +259,10 @@ private:
     std::optional<QString> refusalAt(CopyState& c, const QByteArray& finalPath);
     SysResult nameTemporary(CopyState& c);
     static QByteArray temporaryName(const QString& destPath);
+    // Enters (or makes) the destination folder at `path`, never through a link below the destination.
     FolderState ensureFolder(const QString& path);
+    // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
+    static QString folderFailure(FolderState state, const QString& otherwise);
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
@@ -304,6 +322,7 @@ private:
     IdentitySet m_written;                         // the files this run put in place
     QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
     QSet<TransferPaths::Identity> m_sourceFolders; // the folders of the sources (set before any copy)
+    std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())
 };
 
 // The destination URL of an item: `folder` with `relativePath` appended as path components.

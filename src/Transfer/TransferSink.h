@@ -28,8 +28,9 @@ public:
     // Renamed files, in item order: each begun, all its bytes done and ended at speed 0, as beginFile(), applyChunk()
     // and endFile() would show it.
     virtual void applyMoved(const std::vector<MovedFile>& files) = 0;
-    // The run has ended with `result`; `raiseError` sets the application's transfer error flag.
-    virtual void applyFinish(TransferWorkerResult result, bool raiseError) = 0;
+    // The run has ended with `result`; `raiseError` sets the application's transfer error flag; `refusal` says why a
+    // job that ended Empty had nothing.
+    virtual void applyFinish(TransferWorkerResult result, bool raiseError, SourceRefusal refusal) = 0;
 
 protected:
     ~TransferSink() = default;

@@ -42,6 +42,21 @@ bool TransferRun::refusedByPath(const QString& s, const QStringList& sourceParts
     return false;
 }
 
+SourceRefusal TransferRun::commonRefusal(qsizetype sources) const
+{
+    const QList<TransferReportSource>& recorded = m_report->sources;
+    if (sources == 0 || recorded.size() != sources)
+        return SourceRefusal::None;
+    const QString& error = recorded.first().error;
+    for (const TransferReportSource& source : recorded) {
+        if (source.valid || source.error != error)
+            return SourceRefusal::None;
+    }
+    return error == kOnTheSpot ? SourceRefusal::AlreadyThere
+           : error == kSameDir ? SourceRefusal::IntoItself
+                               : SourceRefusal::None;
+}
+
 bool TransferRun::isValidSource(const QUrl& source, const QUrl& destination)
 {
     const QString s = standardizedPath(source);

@@ -15,6 +15,13 @@ enum class TransferWorkerStatus { New, Started, Transferring, Cancelled, Paused,
 // The outcome of a transfer job; callers treat only Done as success.
 enum class TransferWorkerResult { None, Done, Error, CouldNotDetermineDiskSpace, NotEnoughDiskSpace, Empty };
 
+// Why a job had nothing to transfer when every source it was given was refused for one reason.
+enum class SourceRefusal {
+    None,         // not every source was refused, or not for one reason
+    AlreadyThere, // each lies directly in the destination already ("Transfer on the spot")
+    IntoItself,   // each is the destination or holds it ("Transfer to same dir")
+};
+
 // How each copied file is checked against its source.
 enum class TransferWorkerValidationType { Off, Size, MD5, Sha256 };
 
@@ -65,6 +72,7 @@ struct GatheredItem {
     dev_t device = 0;         // which file it is (lstat), so folders met again elsewhere are known
     ino_t inode = 0;
     qint64 stored = -1; // for a file with holes, the bytes its data takes (what a copy writes); else -1
+    quint64 mount = 0;  // the mount it was reached through (0: not known)
 
     // Its path below the folder that holds its source ("Photos/2021/a.jpg"), kept inside its local path.
     QStringView relativePath() const { return QStringView(path).sliced(relativeAt); }

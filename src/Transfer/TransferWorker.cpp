@@ -158,9 +158,10 @@ void TransferWorker::applyMoved(const std::vector<MovedFile>& files)
     Q_EMIT changed();
 }
 
-void TransferWorker::applyFinish(TransferWorkerResult result, bool raiseError)
+void TransferWorker::applyFinish(TransferWorkerResult result, bool raiseError, SourceRefusal refusal)
 {
     releaseFinishedRecords();
+    m_refusal = refusal;
     setResult(result);
     setStatus(TransferWorkerStatus::Finished);
     playSound();

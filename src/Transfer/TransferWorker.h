@@ -50,6 +50,8 @@ public:
     double totalTransferSpeed() const { return m_totalTransferSpeed; }
     double totalTransferSpeedMBs() const { return m_totalTransferSpeedMBs; }
     qint64 leadTime() const { return m_leadTime; }
+    // Why a job that ended Empty had nothing: every source was refused for this reason (None otherwise).
+    SourceRefusal refusal() const { return m_refusal; }
 
     // Plain values.
     bool playSounds() const { return m_playSounds; }
@@ -102,7 +104,7 @@ private:
     void applyChunk(int index, qint64 bytes, double speed, double speedMBs) override;
     void endFile(int index, double speed) override;
     void applyMoved(const std::vector<MovedFile>& files) override;
-    void applyFinish(TransferWorkerResult result, bool raiseError) override;
+    void applyFinish(TransferWorkerResult result, bool raiseError, SourceRefusal refusal) override;
     void setResult(TransferWorkerResult result);
     void releaseFinishedRecords();
 
@@ -122,6 +124,7 @@ private:
     double m_totalTransferSpeed = 0;
     double m_totalTransferSpeedMBs = 0;
     qint64 m_leadTime = 0;
+    SourceRefusal m_refusal = SourceRefusal::None;
     bool m_isCancelled = false;
     bool m_debug = false;
     std::shared_ptr<TransferReport> m_report;

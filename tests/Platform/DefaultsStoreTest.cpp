@@ -1,5 +1,7 @@
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
+#include "fakes/FakeFileDescriptorOps.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
+#include <future>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -31,8 +36,22 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QStringList asideCopies() const { return QDir(dir.path()).entryList({QStringLiteral("store.json.unreadable-*")}); }
+    QStringList asideCopies(const QString& kind = QStringLiteral("unreadable")) const
+    {
+        return QDir(dir.path())
+            .entryList({QStringLiteral("store.json.%1-*").arg(kind)}, QDir::AllEntries | QDir::System);
+    }
     QTemporaryDir dir;
+};
+
+// What a store told the user, as "summary: body" lines.
+struct Told {
+    explicit Told(DefaultsStore& store)
+    {
+        QObject::connect(&store, &DefaultsStore::noticeForUser,
+                         [this](const QString& summary, const QString& body) { lines.append(summary + ": " + body); });
+    }
+    QStringList lines;
 };
 
 TEST_F(DefaultsStoreTest, KeysAreKeptVerbatimAndValuesKeepTheirTypesAcrossReopening)
@@ -243,6 +262,192 @@ TEST_F(DefaultsStoreTest, AnOversizedFileIsKeptAsideUnread)
     const QStringList aside = asideCopies();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(QFileInfo(dir.filePath(aside.first())).size(), bytes.size());
+}
+
+// A write that fails (here a disk that is full) leaves the file as it was; the changes stay in memory and are written
+// once there is room again (the next change, or as the program quits). The user hears of it once, with the file and
+// the reason, and again only after a write has succeeded in between.
+TEST_F(DefaultsStoreTest, AFailedWriteKeepsTheFileAndTellsTheUserOnce)
+{
+    {
+        DefaultsStore(path()).setValue(QStringLiteral("tc"), QByteArray(3000, 't'));
+    }
+    const QByteArray before = read(QStringLiteral("store.json"));
+    auto files = std::make_shared<FakeFileDescriptorOps>();
+    files->writeFailAfter = 0;
+    DefaultsStore store(path(), nullptr, DefaultsStore::Environment{{}, files});
+    Told told(store);
+
+    EXPECT_TRUE(store.setValue(QStringLiteral("a"), 1));
+    EXPECT_TRUE(store.setValue(QStringLiteral("b"), 2));
+    store.remove(QStringLiteral("tc"));
+    EXPECT_EQ(read(QStringLiteral("store.json")), before);
+    EXPECT_EQ(store.integerValue(QStringLiteral("b")), 2);
+    ASSERT_EQ(told.lines.size(), 1);
+    EXPECT_TRUE(told.lines[0].startsWith(QStringLiteral("Settings could not be saved: ")));
+    EXPECT_TRUE(told.lines[0].contains(path() + QStringLiteral(" could not be written: No space left on device")));
+    EXPECT_TRUE(told.lines[0].endsWith(store.saveProblem()));
+
+    files->writeFailAfter = -1;
+    EXPECT_TRUE(store.saveIfUnsaved());
+    EXPECT_TRUE(store.saveProblem().isEmpty());
+    DefaultsStore reopened(path());
+    EXPECT_EQ(reopened.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    files->writeFailAfter = files->bytesWritten;
+    EXPECT_TRUE(store.setValue(QStringLiteral("c"), 3));
+    EXPECT_EQ(told.lines.size(), 2);
+}
+
+// On a file system that is really full, a change of any size leaves the settings file whole.
+TEST_F(DefaultsStoreTest, OnARealFullDiskTheSettingsFileKeepsItsSettings)
+{
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.problem())
+                     << "; AFailedWriteKeepsTheFileAndTellsTheUserOnce injects the failure";
+    const QString file = disk.filePath(QStringLiteral("store.json"));
+    DefaultsStore store(file);
+    store.setValue(QStringLiteral("name"), QStringLiteral("mine"));
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    ASSERT_TRUE(disk.fillLeaving(0));
+    for (const qsizetype size : {200, 6000, 16000, 17000, 100000}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(store.setValue(QStringLiteral("tc"), QByteArray(size, 'x')));
+        DefaultsStore reopened(file);
+        EXPECT_TRUE(reopened.loadProblem().isEmpty()) << qPrintable(reopened.loadProblem());
+        EXPECT_EQ(reopened.fileContents(), before);
+    }
+}
+
+// A file put in the store's place while it runs (a restored backup), or edited in place, is kept aside before the
+// store writes; the store's own writes never are.
+TEST_F(DefaultsStoreTest, AFileChangedBehindTheStoresBackIsKeptAsideBeforeItIsWrittenOver)
+{
+    DefaultsStore store(path());
+    Told told(store);
+    store.setValue(QStringLiteral("a"), 1);
+    store.setValue(QStringLiteral("a"), 2);
+    EXPECT_TRUE(asideCopies(QStringLiteral("*")).isEmpty());
+
+    const QByteArray backup = "{\"format\":1,\"values\":{\"restored\":{\"int\":7}}}";
+    write(QStringLiteral("backup.json"), backup);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("backup.json")), path()));
+    store.setValue(QStringLiteral("b"), 3);
+    QStringList aside = asideCopies(QStringLiteral("replaced"));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read(aside[0]), backup);
+    ASSERT_EQ(told.lines.size(), 1);
+    EXPECT_TRUE(told.lines[0].contains(dir.filePath(aside[0])));
+
+    { // edited in place by hand: the same file, another size and time
+        QFile edited(path());
+        ASSERT_TRUE(edited.open(QIODevice::Append));
+        edited.write(" ");
+    }
+    const QByteArray handEdited = read(QStringLiteral("store.json"));
+    store.setValue(QStringLiteral("c"), 4);
+    aside = asideCopies(QStringLiteral("replaced"));
+    ASSERT_EQ(aside.size(), 2);
+    EXPECT_TRUE(read(aside[0]) == handEdited || read(aside[1]) == handEdited);
+    DefaultsStore reopened(path());
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("c")), 4);
+    EXPECT_FALSE(reopened.contains(QStringLiteral("restored")));
+}
+
+// A file that appears where there was none at start is not the store's either.
+TEST_F(DefaultsStoreTest, AFileThatAppearsWhileTheStoreRunsIsKeptAside)
+{
+    DefaultsStore store(path());
+    write(QStringLiteral("store.json"), "written by hand");
+    store.setValue(QStringLiteral("a"), 1);
+    const QStringList aside = asideCopies(QStringLiteral("replaced"));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read(aside[0]), "written by hand");
+}
+
+// A change that would make the file larger than the next start reads is refused: the file and the store keep what
+// they held, and the user hears of it once. A file of exactly the largest size is written and reads back.
+TEST_F(DefaultsStoreTest, AChangeThatWouldMakeTheFileTooLargeToReadIsRefused)
+{
+    DefaultsStore store(path());
+    Told told(store);
+    store.setValue(QStringLiteral("big"), QString());
+    const qint64 overhead = QFileInfo(path()).size();
+    const QString largest(DefaultsStore::maximumFileSize - overhead, QLatin1Char('x'));
+    ASSERT_TRUE(store.setValue(QStringLiteral("big"), largest));
+    EXPECT_EQ(QFileInfo(path()).size(), DefaultsStore::maximumFileSize);
+
+    EXPECT_FALSE(store.setValue(QStringLiteral("big"), largest + QLatin1Char('x')));
+    EXPECT_FALSE(store.setValue(QStringLiteral("more"), QStringLiteral("x")));
+    EXPECT_EQ(store.stringValue(QStringLiteral("big")), largest);
+    EXPECT_FALSE(store.contains(QStringLiteral("more")));
+    EXPECT_EQ(QFileInfo(path()).size(), DefaultsStore::maximumFileSize);
+    ASSERT_EQ(told.lines.size(), 1);
+    EXPECT_TRUE(told.lines[0].contains(QStringLiteral("larger than the 16 MiB")));
+
+    DefaultsStore reopened(path());
+    EXPECT_TRUE(reopened.loadProblem().isEmpty());
+    EXPECT_EQ(reopened.stringValue(QStringLiteral("big")), largest);
+}
+
+// A named pipe (or a folder) in the file's place is taken as unreadable and kept aside at once: opening the store never
+// waits for a writer.
+TEST_F(DefaultsStoreTest, SomethingOtherThanAFileInItsPlaceIsKeptAsideWithoutWaiting)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QByteArray&)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; }, "is a named pipe"},
+        {"folder", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; }, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("store.json"));
+        ASSERT_TRUE(c.make(QFile::encodeName(file)));
+        auto opened = std::async(std::launch::async, [&] { return std::make_unique<DefaultsStore>(file); });
+        if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            QFile writer(file); // lets the waiting open go on, so that the test can end
+            writer.open(QIODevice::WriteOnly);
+            FAIL() << "opening the store waits";
+        }
+        const std::unique_ptr<DefaultsStore> store = opened.get();
+        EXPECT_TRUE(store->loadProblem().contains(QLatin1String(c.said))) << qPrintable(store->loadProblem());
+        const QStringList aside =
+            QDir(folder.path()).entryList({QStringLiteral("store.json.unreadable-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(store->setValue(QStringLiteral("a"), 1));
+        EXPECT_EQ(DefaultsStore(file).integerValue(QStringLiteral("a")), 1);
+    }
+}
+
+// The kept copy's name is stamped with the local date and time.
+TEST_F(DefaultsStoreTest, TheKeptCopyIsStampedInLocalTime)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "QMT-14"); // fourteen hours ahead of UTC: another day for most of it
+    ::tzset();
+    write(QStringLiteral("store.json"), "damaged");
+    const QDateTime before = QDateTime::currentDateTime();
+    DefaultsStore store(path());
+    const QDateTime after = QDateTime::currentDateTime();
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    ::tzset();
+    const QStringList aside = asideCopies();
+    ASSERT_EQ(aside.size(), 1);
+    const QString stamp = aside[0].mid(QStringLiteral("store.json.unreadable-").size(), 15);
+    const QString format = QStringLiteral("yyyyMMdd-HHmmss");
+    EXPECT_TRUE(stamp == before.toString(format) || stamp == after.toString(format)) << qPrintable(stamp);
 }
 
 TEST_F(DefaultsStoreTest, TestSuiteIsChosenOnlyByATrueIsTest)

@@ -1,7 +1,9 @@
 #include "Platform/SingleInstance.h"
 
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -13,16 +15,24 @@
 
 #include <csignal>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+// The lock the copies of these tests share: beside the socket of the first.
+QString lockFor(const QString& socket)
+{
+    return socket + QStringLiteral(".lock");
+}
+
 // A later copy runs in its own process; here it claims from a thread of its own while the first copy serves.
 SingleInstance::Role claimElsewhere(const QString& path,
                                     const SingleInstance::Options& options = SingleInstance::Options())
 {
     std::atomic<int> role{-1};
     QThread* thread = QThread::create([&] {
-        SingleInstance later(path, options);
+        SingleInstance later(lockFor(path), path + QStringLiteral(".later"), options);
         role = static_cast<int>(later.claim());
     });
     thread->start();
@@ -34,12 +44,13 @@ SingleInstance::Role claimElsewhere(const QString& path,
 // A copy of the program in a process of its own (tests/helpers/single_instance_helper.cpp).
 struct Copy {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    Copy(const QString& socket, int handOverMs, int busyMs = 0)
+    Copy(const QString& lock, const QString& socket, int handOverMs, int busyMs = 0)
     {
         process->start(QStringLiteral(SINGLE_INSTANCE_HELPER),
-                       {socket, QString::number(handOverMs), QString::number(busyMs)});
+                       {lock, socket, QString::number(handOverMs), QString::number(busyMs)});
         process->waitForStarted();
     }
+    Copy(const QString& socket, int handOverMs, int busyMs = 0) : Copy(lockFor(socket), socket, handOverMs, busyMs) {}
     ~Copy()
     {
         signal(SIGCONT);
@@ -95,6 +106,7 @@ TEST_F(SingleInstanceCopies, AFrozenRunningCopyIsNeverReplaced)
         << (first->process->state() == QProcess::Running ? "runs" : "has ended")
         << "; the later one logged: " << later.process->readAllStandardError().constData();
     EXPECT_TRUE(refused.contains("pid " + QByteArray::number(first->process->processId())));
+    EXPECT_TRUE(refused.contains(QFile::encodeName(lockFor(path))));
     EXPECT_EQ(later.process->exitCode(), 1);
 
     first->signal(SIGCONT);
@@ -120,13 +132,65 @@ TEST_F(SingleInstanceCopies, ACopyThatWasKilledIsFollowedByTheNextStart)
     EXPECT_TRUE(next.says("primary"));
 }
 
+// The lock belongs to the settings folder: copies whose runtime folders differ (another private one, or none at all)
+// still find the running copy through the lock file and hand over to it.
+TEST_F(SingleInstanceCopies, CopiesWithOtherRuntimeFoldersHandOverToTheRunningCopy)
+{
+    startFirst();
+    QTemporaryDir otherRuntime;
+    EXPECT_EQ(Copy(lockFor(path), otherRuntime.filePath(QStringLiteral("instance.socket")), 3000).result(),
+              "handed-over\n");
+    EXPECT_TRUE(first->says("shown"));
+    EXPECT_EQ(Copy(lockFor(path), QString(), 3000).result(), "handed-over\n");
+    EXPECT_TRUE(waitUntil([&] { return first->output().count("shown") == 2; }));
+}
+
+// A running copy that listens nowhere (it has no private runtime folder) still keeps its place; a later copy is told
+// at once rather than after waiting.
+TEST_F(SingleInstanceCopies, ARunningCopyThatListensNowhereRefusesLaterCopiesAtOnce)
+{
+    first = std::make_unique<Copy>(lockFor(path), QString(), 1000);
+    ASSERT_TRUE(first->says("primary"));
+    QElapsedTimer clock;
+    clock.start();
+    Copy later(path, 15000);
+    const QByteArray refused = later.result();
+    EXPECT_TRUE(refused.startsWith("refused: ")) << refused.constData();
+    EXPECT_TRUE(refused.contains("cannot be asked to show itself")) << refused.constData();
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// A lock file that no running copy holds is free, whatever it says: left empty, damaged, naming a process that has
+// ended or naming nobody; the next start runs at once.
+TEST_F(SingleInstanceCopies, ALockFileNoCopyHoldsIsFreeWhateverItSays)
+{
+    const QList<QPair<const char*, QByteArray>> leftBehind = {
+        {"empty", ""},
+        {"no process", "0\n"},
+        {"damaged", QByteArray("\xff\x00\x01garbage", 10)},
+        {"a process that has ended", "2147483646\n/nowhere/instance.socket\n"},
+    };
+    for (const auto& [name, text] : leftBehind) {
+        SCOPED_TRACE(name);
+        QFile lock(lockFor(path));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(text);
+        lock.close();
+        QElapsedTimer clock;
+        clock.start();
+        Copy next(path, 3000);
+        EXPECT_TRUE(next.says("primary", 2000)) << next.output().constData();
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
+}
+
 // Clients that connect and say nothing are dropped: some at once (only a few are served together), the rest after a
 // few seconds; a later copy is still served.
 TEST(SingleInstance, IdleClientsAreDroppedAndFewAreServedAtOnce)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    SingleInstance first(path);
+    SingleInstance first(lockFor(path), path);
     QSignalSpy shown(&first, &SingleInstance::activationRequested);
     ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
 
@@ -166,7 +230,7 @@ TEST(SingleInstance, APeerOfAnotherUserIsNotTrusted)
                 o.trustedUid = ::geteuid() + 1;
             return o;
         };
-        SingleInstance first(path, options(c.strangeClient));
+        SingleInstance first(lockFor(path), path, options(c.strangeClient));
         QSignalSpy shown(&first, &SingleInstance::activationRequested);
         ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
         EXPECT_EQ(claimElsewhere(path, options(c.strangeServer)), SingleInstance::Role::Refused);
@@ -178,7 +242,7 @@ TEST(SingleInstance, ALaterCopyHandsOverAndTheFirstIsAskedToShow)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    SingleInstance first(path);
+    SingleInstance first(lockFor(path), path);
     QSignalSpy shown(&first, &SingleInstance::activationRequested);
     ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
 
@@ -195,7 +259,7 @@ TEST(SingleInstance, ASocketLeftByACopyThatDiedIsTakenOver)
     QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
-    SingleInstance copy(path);
+    SingleInstance copy(lockFor(path), path);
     EXPECT_EQ(copy.claim(), SingleInstance::Role::Primary);
     EXPECT_EQ(claimElsewhere(path), SingleInstance::Role::HandedOver);
 }
@@ -204,7 +268,7 @@ TEST(SingleInstance, OnlyTheShowRequestIsAnswered)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("instance.socket"));
-    SingleInstance first(path);
+    SingleInstance first(lockFor(path), path);
     QSignalSpy shown(&first, &SingleInstance::activationRequested);
     ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
 
@@ -246,4 +310,32 @@ TEST(SingleInstance, TheDefaultSocketLivesInAPrivateRuntimeFolder)
     const QString socket = SingleInstance::defaultSocketPath();
     qputenv("XDG_RUNTIME_DIR", saved);
     EXPECT_TRUE(socket.isEmpty() || privateFolderOf(socket)) << qPrintable(socket);
+}
+
+// Without a runtime folder private to the user, the warning names the folder it looked at.
+TEST(SingleInstance, WithoutAPrivateRuntimeFolderTheWarningNamesTheFolder)
+{
+    QTemporaryDir named;
+    QTemporaryDir temporary;
+    // Qt falls back to runtime-<user> below TMPDIR: another user's too.
+    const QString fallback =
+        temporary.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    ASSERT_EQ(::mkdir(QFile::encodeName(fallback).constData(), 0700), 0);
+    if (::chown(QFile::encodeName(named.path()).constData(), 65534, 65534) != 0
+        || ::chown(QFile::encodeName(fallback).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(named.path()));
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    LogStore::shared().clear();
+    const QString socket = SingleInstance::defaultSocketPath();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
+    EXPECT_TRUE(socket.isEmpty()) << qPrintable(socket);
+    EXPECT_TRUE(logHas(QStringLiteral("The runtime folder ") + named.path() + QStringLiteral(" is not private")))
+        << qPrintable(logMessages().join(QLatin1Char('\n')));
 }

@@ -19,6 +19,7 @@
 #include "Root/DataModel.h"
 #include "Services/WindowRouter.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
+#include "fakes/FakeFileDescriptorOps.h"
 #include "fakes/FakePlatform.h"
 
 #include "support/LogLines.h"
@@ -391,4 +392,33 @@ TEST_F(LaunchFixture, UnreadableSettingsAreToldOnceWithWhereTheCopyIs)
     ASSERT_EQ(fakes.notifier->notifications.size(), 1);
     EXPECT_EQ(fakes.notifier->notifications.first().summary, QStringLiteral("Settings could not be read"));
     EXPECT_TRUE(fakes.notifier->notifications.first().body.contains(path + QStringLiteral(".unreadable-")));
+}
+
+// A save that failed before the program watched the store, and what the store reports later, reach the user; a store
+// whose last save failed is written once more as the program quits.
+TEST_F(LaunchFixture, FailedSavesAreToldAndTriedAgainAsTheProgramQuits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.json"));
+    auto files = std::make_shared<FakeFileDescriptorOps>();
+    files->writeFailAfter = 0;
+    DefaultsStore store(path, nullptr, DefaultsStore::Environment{{}, files});
+    store.setValue(QStringLiteral("a"), 1);
+    QuillApplication app;
+    app.watchSettings({&store, &store});
+    ASSERT_EQ(fakes.notifier->notifications.size(), 1);
+    EXPECT_EQ(fakes.notifier->notifications[0].summary, QStringLiteral("Settings could not be saved"));
+    EXPECT_TRUE(fakes.notifier->notifications[0].body.contains(path));
+    store.setValue(QStringLiteral("b"), 2);
+    EXPECT_EQ(fakes.notifier->notifications.size(), 1);
+
+    files->writeFailAfter = -1;
+    app.applicationWillTerminate(); // as the program quits
+    EXPECT_EQ(DefaultsStore(path).integerValue(QStringLiteral("b")), 2);
+
+    QFile::remove(path); // replaced by hand while the program runs
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    store.setValue(QStringLiteral("c"), 3);
+    ASSERT_EQ(fakes.notifier->notifications.size(), 2);
+    EXPECT_EQ(fakes.notifier->notifications[1].summary, QStringLiteral("Settings were changed outside Quillmarsh"));
 }

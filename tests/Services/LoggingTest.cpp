@@ -1,3 +1,4 @@
+#include "Platform/ConsoleLog.h"
 #include "Platform/LogStore.h"
 #include "Services/DiagnosticsExport.h"
 #include "Services/Log.h"
@@ -78,6 +79,32 @@ TEST(LogCallSite, AMessageHoldingPlaceholdersIsKeptAndExportedAsWritten)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.front().message, expected);
     EXPECT_TRUE(QString::fromUtf8(DiagnosticsExport().logText(entries)).endsWith(QStringLiteral("] ") + expected));
+}
+
+// Whatever a message holds, its entry is one line on the console and nothing in it acts on the terminal: control
+// characters are written out as escapes.
+TEST(ConsoleLog, ControlCharactersAreWrittenOutAndAnEntryIsOneLine)
+{
+    const struct {
+        const char* name;
+        QString message;
+        const char* shown;
+    } cases[] = {
+        {"a title and a cleared screen", QStringLiteral("\x1b]0;owned\x07\x1b[2J\x1b[31mred"),
+         "\\e]0;owned\\x07\\e[2J\\e[31mred"},
+        {"a carriage return", QStringLiteral("50%\r100%"), "50%\\r100%"},
+        {"a forged line", QStringLiteral("done\nquillmarsh: Warning [Defaults] forged"),
+         "done\\nquillmarsh: Warning [Defaults] forged"},
+        {"a tab, a delete, a C1 control", QStringLiteral("a\tb\x7f") + QChar(0x9b) + QStringLiteral("2J"),
+         "a\\tb\\x7f\\x9b2J"},
+        {"plain text", QStringLiteral("Ünïcode stays, and so do \\ and \""), "Ünïcode stays, and so do \\ and \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray line = ConsoleLog::line(
+            {QDateTime::currentDateTimeUtc(), QStringLiteral("Script"), QStringLiteral("Debug"), c.message});
+        EXPECT_EQ(line, QByteArray("quillmarsh: Debug [Script] ") + c.shown + '\n');
+    }
 }
 
 TEST(ConsoleLog, WarningsAlwaysReachStderrAndRoutineLinesOnlyWhenAsked)

@@ -3,6 +3,7 @@
 #include "TransferFixture.h"
 
 #include "Model/LocalPath.h"
+#include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
 
@@ -12,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -287,6 +287,44 @@ TEST_F(TransferDataSafetyTest, FilesNamedLikeTemporariesAreTransferred)
     }
 }
 
+// A temporary's name says which process wrote it. What a copy that died left (its writer gone: a process since
+// started anew under its pid, or one of an earlier boot) is never carried as a user's file and goes when a run writes
+// into its folder or moves its folder away; a live copy's file is left alone, and so is a user's file named alike.
+TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransferred)
+{
+    const TemporaryFiles::Writer& self = TemporaryFiles::self();
+    const TemporaryFiles::Writer restarted{self.pid, self.start + 1, self.boot};
+    const TemporaryFiles::Writer earlierBoot{self.pid, self.start, "0badb007"};
+    const QString lookalike = ".a.txt.quillmarsh-1-2-3-4.part";
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        SCOPED_TRACE(int(operation));
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        writeFile(src("D/a.txt"), "a");
+        const QString leftAtSource =
+            pathFromBytes(TemporaryFiles::pathFor(QFile::encodeName(src("D")), "a.txt", restarted));
+        writeFile(leftAtSource, "left");
+        QDir().mkpath(dest("D"));
+        const QByteArray there = QFile::encodeName(dest("D"));
+        for (const QByteArray& path :
+             {TemporaryFiles::pathFor(there, "b.txt", restarted), TemporaryFiles::pathFor(there, "c.txt", earlierBoot)})
+            writeFile(pathFromBytes(path), "left");
+        const QString live = pathFromBytes(TemporaryFiles::pathFor(there, "d.txt"));
+        writeFile(live, "a copy under way");
+        writeFile(dest("D/" + lookalike), "the user's");
+        auto fake = std::make_shared<FakeFileDescriptorOps>(); // across file systems
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Done);
+        EXPECT_EQ(listing(dest("D")), QStringList({lookalike, QFileInfo(live).fileName(), "a.txt"}));
+        // A copy leaves the source folder as it was; a move takes it away, leftovers and all.
+        EXPECT_EQ(listing(src()), operation == DragOperation::move
+                                      ? QStringList()
+                                      : QStringList({"D/", "D/" + QFileInfo(leftAtSource).fileName(), "D/a.txt"}));
+        EXPECT_EQ(job.totalNrOfFiles(), 1);
+    }
+}
+
 // Files of one folder that are hard links of each other, moved across file systems: the files of a batch are copied
 // before their sources go, and removing the first link changes the second's change time, which says nothing about
 // its content. Both arrive and both sources go.
@@ -376,6 +414,13 @@ TEST_F(TransferDataSafetyTest, ADestinationFileTheUserMayNotWriteIsKept)
         EXPECT_EQ(readFile(src("f.txt")), "new");
         EXPECT_EQ(readFile(dest("g.txt")), "free");
         EXPECT_EQ(entryErrors(job), QStringList({"f.txt: " + errnoText(EACCES)}));
+        // Refused, it was never checked: the old file of the same size there says nothing of it.
+        for (const TransferReportEntry& e : reportOf(job).allEntries()) {
+            if (e.name == "f.txt") {
+                EXPECT_EQ(e.validationType, TransferWorkerValidationType::Off);
+                EXPECT_FALSE(e.validationResult);
+            }
+        }
         ::chmod(QFile::encodeName(dest("f.txt")).constData(), 0644);
     }
 }
@@ -386,20 +431,21 @@ TEST_F(TransferDataSafetyTest, AFolderThatCannotBeListedIsOneEntry)
     writeFile(src("D/a.txt"), "a");
     writeFile(src("D/Locked/inner.txt"), "inner");
     ASSERT_EQ(::chmod(QFile::encodeName(src("D/Locked")).constData(), 0), 0);
-    // Root reads any folder: this thread gives up that right while it gathers (the run works on this thread).
+    // Root reads any folder: the process gives up that right while it gathers (every thread of it, the pool too).
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
         for (const QString& path : {root(), src(), src("D")})
             ::chmod(QFile::encodeName(path).constData(), 0755);
         ::chmod(QFile::encodeName(dest()).constData(), 0777);
-        ::setfsuid(65534);
+        ASSERT_EQ(::seteuid(65534), 0);
     }
     auto report = std::make_shared<TransferReport>();
     TransferRun run(nullptr, nullptr, report, nullptr, false);
     const TransferWorkerResult result =
         run.run({fileUrl(src("D"))}, folderUrl(dest()), DragOperation::copy, TransferWorkerValidationType::Size);
-    if (asRoot)
-        ::setfsuid(0);
+    if (asRoot) {
+        EXPECT_EQ(::seteuid(0), 0);
+    }
     ::chmod(QFile::encodeName(src("D/Locked")).constData(), 0755);
     EXPECT_EQ(result, TransferWorkerResult::Error);
     QStringList names;
@@ -457,6 +503,7 @@ TEST_F(TransferDataSafetyTest, WhatCannotBeGatheredEndsTheJobInError)
     ASSERT_EQ(::write(file, "deep", 4), 4);
     ::close(file);
     ::close(fd);
+    QDir().mkpath(dest("Deep")); // merged item by item, so read before anything of it moves
 
     TransferWorker job;
     bool errorRaised = false;
@@ -624,3 +671,105 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
 }
 
 } // namespace
+
+// A folder the job makes for a copied or moved folder gets the permission bits of its source, and is never wider than
+// its source while files go in: a private folder stays private. A folder of that name already at the destination is
+// kept as it is.
+TEST_F(TransferDataSafetyTest, FoldersMadeAtTheDestinationAreNeverWiderThanTheirSources)
+{
+    struct Case {
+        const char* what;
+        DragOperation operation;
+        int moveErrno;
+    };
+    const mode_t umaskBefore = ::umask(022);
+    for (const Case& c :
+         {Case{"move item by item", DragOperation::move, 0},
+          Case{"move across file systems", DragOperation::move, EXDEV}, Case{"copy", DragOperation::copy, EXDEV}}) {
+        SCOPED_TRACE(c.what);
+        QDir(src()).removeRecursively();
+        QDir(dest()).removeRecursively();
+        writeFile(src("F/private/deeper/secret.txt"), "secret");
+        writeFile(src("F/shared/note.txt"), "note");
+        writeFile(src("G/private/secret.txt"), "secret");
+        const std::map<QString, mode_t> modes = {
+            {"F/private", 0700}, {"F/private/deeper", 0750}, {"F/shared", 0775}, {"G", 0711}, {"G/private", 0700}};
+        for (const auto& [path, mode] : modes)
+            ASSERT_EQ(::chmod(QFile::encodeName(src(path)).constData(), mode), 0);
+        QDir().mkpath(dest("F")); // F is merged item by item; G is made
+        ASSERT_EQ(::chmod(QFile::encodeName(dest("F")).constData(), 0755), 0);
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->moveErrno = c.moveErrno;
+        QStringList wider; // folders seen wider than their sources while files went in
+        fake->afterRename = [&](const QByteArray& to) {
+            for (const auto& [path, mode] : modes) {
+                struct stat info {};
+                if (::stat(QFile::encodeName(dest(path)).constData(), &info) == 0 && (info.st_mode & 0777 & ~mode))
+                    wider.append(path + " as " + pathFromBytes(to));
+            }
+        };
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("F")), fileUrl(src("G"))}, folderUrl(dest()), c.operation),
+                  TransferWorkerResult::Done);
+        EXPECT_EQ(wider, QStringList());
+        for (const auto& [path, mode] : modes) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(dest(path)).constData(), &info), 0) << path.toStdString();
+            EXPECT_EQ(info.st_mode & 07777, mode) << path.toStdString();
+        }
+        struct stat kept {};
+        ASSERT_EQ(::stat(QFile::encodeName(dest("F")).constData(), &kept), 0);
+        EXPECT_EQ(kept.st_mode & 07777, 0755u);
+        EXPECT_EQ(readFile(dest("F/private/deeper/secret.txt")), "secret");
+    }
+    ::umask(umaskBefore);
+}
+
+// Below the destination no link is followed: a link where a folder goes fails those items, as cp refuses, and their
+// sources stay; nothing reaches the folder the link points to. The destination folder itself may be a link.
+TEST_F(TransferDataSafetyTest, ALinkBelowTheDestinationIsNeverFollowed)
+{
+    struct Case {
+        const char* what;
+        DragOperation operation;
+        int moveErrno;
+    };
+    for (const Case& c :
+         {Case{"move on one file system", DragOperation::move, 0},
+          Case{"move across file systems", DragOperation::move, EXDEV}, Case{"copy", DragOperation::copy, EXDEV}}) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {src(), dest(), root() + "/elsewhere", root() + "/favourite"})
+            QDir(path).removeRecursively();
+        writeFile(src("F/sub/x.txt"), "x");
+        writeFile(src("F/top.txt"), "top");
+        QDir().mkpath(dest("F"));
+        QDir().mkpath(root() + "/elsewhere");
+        ASSERT_EQ(::symlink(QFile::encodeName(root() + "/elsewhere").constData(),
+                            QFile::encodeName(dest("F/sub")).constData()),
+                  0);
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->moveErrno = c.moveErrno;
+        TransferWorker job;
+        job.setFileOps(fake);
+        EXPECT_EQ(runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), c.operation), TransferWorkerResult::Error);
+        EXPECT_EQ(listing(root() + "/elsewhere"), QStringList());
+        EXPECT_EQ(readFile(src("F/sub/x.txt")), "x");
+        EXPECT_EQ(readFile(dest("F/top.txt")), "top");
+        EXPECT_TRUE(QFileInfo(dest("F/sub")).isSymLink());
+        QStringList errors = entryErrors(job);
+        errors.removeDuplicates();
+        EXPECT_EQ(errors, QStringList({"sub: Cannot overwrite non-folder", "x.txt: Cannot overwrite non-folder"}));
+
+        // Through a destination that is itself a link, the same folder takes them.
+        QFile::remove(dest("F/sub"));
+        QDir(dest()).rename(dest(), root() + "/favourite");
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(root() + "/favourite").constData(), QFile::encodeName(dest()).constData()), 0);
+        TransferWorker again;
+        again.setFileOps(fake);
+        EXPECT_EQ(runJob(again, {fileUrl(src("F"))}, folderUrl(dest()), c.operation), TransferWorkerResult::Done);
+        EXPECT_EQ(readFile(root() + "/favourite/F/sub/x.txt"), "x");
+        QFile::remove(dest());
+    }
+}

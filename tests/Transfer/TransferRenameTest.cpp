@@ -3,7 +3,13 @@
 
 #include "Model/LocalPath.h"
 
+#include "Transfer/TransferPaths.h"
+#include "Transfer/TransferRun.h"
+
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +78,40 @@ TEST_F(TransferRenameTest, AMovedFolderIsRenamedOrCopiedAcross)
     }
 }
 
+// Where the system refuses statx() (an old kernel, a sandbox's filter), the attributes come from fstatat() and a move
+// renames as before: the folder and the file keep their inodes, the report and counters are whole.
+TEST_F(TransferRenameTest, AMoveRenamesWhereStatxIsRefused)
+{
+    static int refusal = 0;
+    static int refused = 0;
+    const auto restore = qScopeGuard([] { TransferPaths::replaceStatx(nullptr); });
+    for (const int error : {ENOSYS, EPERM}) {
+        SCOPED_TRACE(error);
+        refusal = error;
+        refused = 0;
+        TransferPaths::replaceStatx([](int, const char*, int, unsigned, struct statx*) {
+            ++refused;
+            errno = refusal;
+            return -1;
+        });
+        QDir(dest()).removeRecursively();
+        QDir().mkpath(dest());
+        writeFile(src("A/B/b.txt"), "bbbbb");
+        writeFile(src("c.txt"), "cc");
+        const ino_t inodes[] = {statOf(src("A/B/b.txt")).st_ino, statOf(src("c.txt")).st_ino};
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {fileUrl(src("A")), fileUrl(src("c.txt"))}, folderUrl(dest()), DragOperation::move),
+                  TransferWorkerResult::Done);
+        EXPECT_EQ(refused, 1); // asked once, then left alone
+        EXPECT_EQ(listing(src()), QStringList());
+        EXPECT_EQ(listing(dest()), QStringList({"A/", "A/B/", "A/B/b.txt", "c.txt"}));
+        EXPECT_EQ(statOf(dest("A/B/b.txt")).st_ino, inodes[0]); // renamed, not copied
+        EXPECT_EQ(statOf(dest("c.txt")).st_ino, inodes[1]);
+        EXPECT_EQ(reportOf(job).allEntries().size(), 3);
+        EXPECT_EQ(job.totalProgressBytes(), 7);
+    }
+}
+
 // A move that renames needs no room: it is not refused on a full disk. What goes the copy way still counts.
 TEST_F(TransferRenameTest, OnlyBytesThatAreCopiedNeedFreeSpace)
 {
@@ -97,6 +137,89 @@ TEST_F(TransferRenameTest, OnlyBytesThatAreCopiedNeedFreeSpace)
     TransferWorker copy;
     copy.setFileOps(fake);
     EXPECT_EQ(runJob(copy, {fileUrl(src("c.txt"))}, folderUrl(dest())), TransferWorkerResult::NotEnoughDiskSpace);
+}
+
+// The free-space check counts what each item really costs: nothing for a folder renamed whole, whatever it holds (a
+// mount inside it goes along, as with mv), and every byte of what is reached through another mount, which rename()
+// cannot reach although the file system is the same (a bind mount): that is copied, and refused before anything of
+// the job moves.
+TEST_F(TransferRenameTest, FreeSpaceCountsWhatCrossesAMount)
+{
+    writeFile(src("F/a.txt"), "aaa");
+    QDir().mkpath(src("F/m"));
+    QDir().mkpath(root() + "/real");
+    QDir().mkpath(root() + "/bound");
+    if (::mount("tmpfs", QFile::encodeName(src("F/m")).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount here";
+    const auto unmount = qScopeGuard([&] {
+        ::umount(QFile::encodeName(dest("F/m")).constData());
+        ::umount(QFile::encodeName(src("F/m")).constData());
+        ::umount(QFile::encodeName(root() + "/bound").constData());
+    });
+    writeFile(src("F/m/on-tmpfs.txt"), "tmpfs");
+    ASSERT_EQ(::mount(QFile::encodeName(root() + "/real").constData(), QFile::encodeName(root() + "/bound").constData(),
+                      nullptr, MS_BIND, nullptr),
+              0);
+    writeFile(root() + "/bound/b.txt", "reached through a bind mount");
+
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->moveErrno = 0;
+    fake->available = 0; // a full disk
+    TransferWorker whole;
+    whole.setFileOps(fake);
+    EXPECT_EQ(runJob(whole, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+    EXPECT_EQ(readFile(dest("F/m/on-tmpfs.txt")), "tmpfs");
+    EXPECT_FALSE(QFileInfo::exists(src("F")));
+
+    TransferWorker bound;
+    bound.setFileOps(fake);
+    EXPECT_EQ(runJob(bound, {fileUrl(root() + "/bound/b.txt")}, folderUrl(dest()), DragOperation::move),
+              TransferWorkerResult::NotEnoughDiskSpace);
+    EXPECT_EQ(readFile(root() + "/real/b.txt"), "reached through a bind mount");
+    EXPECT_FALSE(QFileInfo::exists(dest("b.txt")));
+
+    // A refused job moves nothing, also not a folder that would have gone whole beside the file that does not fit.
+    writeFile(src("G/g.txt"), "ggg");
+    TransferWorker both;
+    both.setFileOps(fake);
+    EXPECT_EQ(
+        runJob(both, {fileUrl(src("G")), fileUrl(root() + "/bound/b.txt")}, folderUrl(dest()), DragOperation::move),
+        TransferWorkerResult::NotEnoughDiskSpace);
+    EXPECT_EQ(readFile(src("G/g.txt")), "ggg");
+    EXPECT_FALSE(QFileInfo::exists(dest("G")));
+}
+
+// A moved folder whose name is free at the destination is renamed before it is read (it needs neither room nor
+// sizes), so what cannot be read inside it goes along whole, as with mv, and its tree is read at its new place.
+TEST_F(TransferRenameTest, AFolderRenamedWholeIsReadAtItsNewPlace)
+{
+    writeFile(src("F/a.txt"), "aaa");
+    writeFile(src("F/Locked/inner.txt"), "inner");
+    // Root reads any folder: the process gives up that right (every thread of it) while the run works.
+    const bool asRoot = ::geteuid() == 0;
+    ::chmod(QFile::encodeName(root()).constData(), 0755);
+    for (const QString& path : {src(), dest(), src("F")})
+        ::chmod(QFile::encodeName(path).constData(), 0777);
+    ::chmod(QFile::encodeName(src("F/Locked")).constData(), 0);
+    if (asRoot) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    auto report = std::make_shared<TransferReport>();
+    TransferRun run(nullptr, nullptr, report, nullptr, false);
+    const TransferWorkerResult result =
+        run.run({fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move, TransferWorkerValidationType::Size);
+    if (asRoot) {
+        EXPECT_EQ(::seteuid(0), 0);
+    }
+    ::chmod(QFile::encodeName(dest("F/Locked")).constData(), 0755);
+    EXPECT_EQ(result, TransferWorkerResult::Done);
+    EXPECT_EQ(listing(src()), QStringList());
+    EXPECT_EQ(listing(dest()), QStringList({"F/", "F/Locked/", "F/Locked/inner.txt", "F/a.txt"}));
+    QStringList names;
+    for (const TransferReportEntry& e : report->allEntries())
+        names.append(e.name);
+    names.sort();
+    EXPECT_EQ(names.join(", ").toStdString(), "Locked, a.txt");
 }
 
 // Into a folder of the same name, item by item: a file there is replaced in one step, other files stay, a folder in

@@ -47,6 +47,15 @@ TEST(TransferReport, FixedWidthLines)
     TransferReportEntry fresh;
     fresh.name = "c";
 
+    TransferReportEntry shortFailure;
+    shortFailure.name = "d";
+    shortFailure.copyResult = CopyResult::error("Gone");
+
+    TransferReportEntry leftBehind;
+    leftBehind.name = "E";
+    leftBehind.copyResult = CopyResult::done();
+    leftBehind.error = "Could not remove the source: Directory not empty";
+
     struct Case {
         const char* what;
         QString line;
@@ -57,19 +66,25 @@ TEST(TransferReport, FixedWidthLines)
          "A" + spaces(39) + " " + "file:///u/A" + spaces(39) + " false " + "Transfer to same dir" + spaces(30)},
         {"41-unit name cut, 51-char path shortened", longOne.description(),
          QString(40, 'n') + " ..." + path51.right(47) + " true  " + spaces(50)},
-        {"failed copy: mark and message cut to 20, 50-char path whole", failed.description(),
-         "File a.txt" + spaces(35) + path50 + "..." + path51.right(47) + (kError + "No space left on device").left(20)
-             + "Size  " + kDone + " " + spaces(40) + "Yes  "},
-        {"folder entry", folder.description(),
+        {"failed copy: mark and the whole message, 50-char path whole", failed.description(),
+         "File a.txt" + spaces(35) + path50 + "..." + path51.right(47) + kError + "No space left on device" + " Size  "
+             + kDone + " " + spaces(40) + "Yes  "},
+        {"folder left at the source: the whole reason", leftBehind.description(),
+         "Unknown E" + spaces(39) + spaces(50) + spaces(50) + kDone + spaces(18) + "Off   " + spaces(3)
+             + "Could not remove the source: Directory not empty No   "},
+        {"failed copy with a short message: its column is 20", shortFailure.description(),
+         "Unknown d" + spaces(39) + spaces(50) + spaces(50) + kError + "Gone" + spaces(13) + "Off   " + spaces(3)
+             + spaces(40) + "No   "},
+        {"folder entry: no check, no mark", folder.description(),
          "Unknown B" + spaces(39) + "file:///s/B" + spaces(39) + "file:///d/B" + spaces(39) + kDone + spaces(18)
-             + "Off   " + kError + spaces(40) + "No   "},
+             + "Off   " + spaces(3) + spaces(40) + "No   "},
         {"unhandled entry", fresh.description(),
-         "Unknown c" + spaces(39) + spaces(50) + spaces(50) + kNone + spaces(18) + "Off   " + kError + spaces(40)
+         "Unknown c" + spaces(39) + spaces(50) + spaces(50) + kNone + spaces(18) + "Off   " + spaces(3) + spaces(40)
              + "No   "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.line.toStdU16String(), c.expected.toStdU16String()) << c.what;
-    for (int i = 2; i < cases.size(); ++i) // the false mark (three units) fills its column
+    for (int i = 4; i < cases.size(); ++i) // a short error, and no mark, keep the columns' widths
         EXPECT_EQ(cases[i].line.size(), cases[i].line.indexOf(' ') + 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5);
 }
 

@@ -7,6 +7,8 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -320,7 +322,8 @@ TEST_F(TransferRunTest, ALinkToAFileIsCopiedThrough)
     EXPECT_EQ(readFile(dest("link.txt")), "target content");
 }
 
-// Removing a moved folder takes only what was moved: a file that appeared meanwhile stays with its folders.
+// Removing a moved folder takes only what was moved: a file that appeared meanwhile stays with its folders, and the
+// job says so: each folder left behind ends it in error, named in the report.
 TEST_F(TransferRunTest, MovedFolderKeepsWhatWasNotMoved)
 {
     writeFile(src("M/a.txt"), "aaa");
@@ -333,9 +336,54 @@ TEST_F(TransferRunTest, MovedFolderKeepsWhatWasNotMoved)
     };
     TransferWorker job;
     job.setFileOps(ops);
-    EXPECT_EQ(runJob(job, {fileUrl(src("M"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {fileUrl(src("M"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
     EXPECT_EQ(listing(src()), QStringList({"M/", "M/sub/", "M/sub/late.txt"}));
     EXPECT_EQ(listing(dest()), QStringList({"M/", "M/a.txt", "M/sub/", "M/sub/b.txt"}));
+    QStringList left;
+    for (const TransferReportEntry& e : reportOf(job).allEntries()) {
+        if (!e.error.isEmpty())
+            left.append(e.sourcePath + ": " + e.error);
+    }
+    const QString reason = ": Could not remove the source: " + errnoText(ENOTEMPTY);
+    EXPECT_EQ(left.join('\n').toStdString(),
+              (fileUrl(src("M/sub")).toString() + reason + '\n' + fileUrl(src("M")).toString() + reason).toStdString());
+}
+
+// A subfolder of a moved folder that cannot be removed (here: inside a folder whose entries cannot change) is no
+// longer only logged: the job ends in error and names it.
+TEST_F(TransferRunTest, AMoveThatLeavesAFolderBehindEndsInError)
+{
+    writeFile(src("F/x.txt"), "x");
+    QDir().mkpath(src("F/sub/e"));
+    QDir().mkpath(dest("F")); // merged item by item
+    const QByteArray sub = QFile::encodeName(src("F/sub"));
+    const int fd = ::open(sub.constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                           && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = flags | FS_IMMUTABLE_FL)) == 0;
+    if (!immutable) {
+        ::close(fd);
+        GTEST_SKIP() << "no immutable folders on this volume";
+    }
+    TransferWorker job;
+    const auto result = runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move);
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(result, TransferWorkerResult::Error);
+    EXPECT_EQ(listing(src()), QStringList({"F/", "F/sub/", "F/sub/e/"}));
+    EXPECT_EQ(listing(dest()), QStringList({"F/", "F/sub/", "F/sub/e/", "F/x.txt"}));
+    QStringList left;
+    for (const TransferReportEntry& e : reportOf(job).allEntries()) {
+        if (!e.error.isEmpty())
+            left.append(e.name + ": " + e.error);
+    }
+    EXPECT_EQ(left.join('\n').toStdString(), QStringList({"sub: Could not remove the source: " + errnoText(EPERM),
+                                                          "e: Could not remove the source: " + errnoText(EPERM),
+                                                          "F: Could not remove the source: " + errnoText(ENOTEMPTY)})
+                                                 .join('\n')
+                                                 .toStdString());
 }
 
 TEST_F(TransferRunTest, OverwriteReplacesTheOldFileWithMode0600)
@@ -456,6 +504,20 @@ TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
 
 // Where the kernel's copy would go in steps of 64 KiB, the bytes go through a pipe of the copy's own, through
 // interruptions and short splices, and the job still sees them in chunks of 4 MiB.
+// Where the kernel cannot copy (across file systems), small files go through a buffer of their own size, not one of a
+// whole chunk made (and cleared) for each of them.
+TEST_F(TransferRunTest, SmallFilesGoThroughASmallBuffer)
+{
+    for (int i = 0; i < 3; ++i)
+        writeFile(src(QString("S/f%1.dat").arg(i)), pattern(4096));
+    TransferWorker job;
+    job.setFileOps(ops); // no kernel copy: through the buffer
+    EXPECT_EQ(runJob(job, {fileUrl(src("S"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_TRUE(treesEqual(src("S"), dest("S")));
+    EXPECT_GT(ops->largestReadAsked, 0u);
+    EXPECT_LE(ops->largestReadAsked, 64u * 1024);
+}
+
 TEST_F(TransferRunTest, ThroughAPipeTheJobSeesTheSameChunks)
 {
     const qint64 MiB = 1024 * 1024;

@@ -76,6 +76,7 @@ public:
             return SysResult::failure(readErrno);
         if (readFailAfter >= 0)
             count = std::min<size_t>(count, static_cast<size_t>(readFailAfter - bytesRead));
+        largestReadAsked = std::max(largestReadAsked, count);
         const SysResult r = PosixFileDescriptorOps::read(fd, buffer, count);
         if (r.ok()) {
             bytesRead += r.value;
@@ -190,7 +191,8 @@ public:
     int spaceQueries = 0;
     int interruptions = 0;
     QList<qint64> readCounts;
-    QList<qint64> splicedIn; // the counts of the splices into a pipe and out of it that succeeded
+    size_t largestReadAsked = 0; // the most bytes a read asked for
+    QList<qint64> splicedIn;     // the counts of the splices into a pipe and out of it that succeeded
     QList<qint64> splicedOut;
 
 private:

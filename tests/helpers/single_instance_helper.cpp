@@ -1,7 +1,7 @@
-// Stands in for the program in the single-instance tests: claims the socket it is given as a launch does and prints
-// what it became ("primary", "handed-over" or "refused: MESSAGE"). A primary blocks for BUSY_MS first (a slow start),
-// then serves later copies until it is ended, printing "shown" for each show request.
-//   single_instance_helper SOCKET_PATH HANDOVER_MS BUSY_MS
+// Stands in for the program in the single-instance tests: claims the lock it is given as a launch does, to listen on
+// the socket it is given, and prints what it became ("primary", "handed-over" or "refused: MESSAGE"). A primary blocks
+// for BUSY_MS first (a slow start), then serves later copies until it is ended, printing "shown" for each show request.
+//   single_instance_helper LOCK_PATH SOCKET_PATH HANDOVER_MS BUSY_MS
 #include "Platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -12,13 +12,13 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: single_instance_helper SOCKET_PATH HANDOVER_MS BUSY_MS\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: single_instance_helper LOCK_PATH SOCKET_PATH HANDOVER_MS BUSY_MS\n");
         return 2;
     }
     SingleInstance::Options options;
-    options.handOverMs = QByteArray(argv[2]).toInt();
-    SingleInstance instance(QString::fromLocal8Bit(argv[1]), options);
+    options.handOverMs = QByteArray(argv[3]).toInt();
+    SingleInstance instance(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), options);
     switch (instance.claim()) {
     case SingleInstance::Role::HandedOver:
         std::printf("handed-over\n");
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     }
     std::printf("primary\n");
     std::fflush(stdout);
-    QThread::msleep(QByteArray(argv[3]).toULong());
+    QThread::msleep(QByteArray(argv[4]).toULong());
     QObject::connect(&instance, &SingleInstance::activationRequested, [] {
         std::printf("shown\n");
         std::fflush(stdout);

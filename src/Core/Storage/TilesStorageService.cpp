@@ -19,20 +19,26 @@ bool readable(const QVariant& value)
     return value.typeId() == QMetaType::QByteArray && TilesConfig::decode(value.toByteArray()).has_value();
 }
 
-// Copies a value that cannot be read as a set aside before anything replaces it, and says so once.
-void keepUnreadable(int set, const QVariant& value)
+// Copies a value that cannot be read as a set aside before anything replaces it, and says so once. False when the
+// store cannot keep the copy (it would grow too large to be read back): then nothing may replace the value.
+bool keepUnreadable(int set, const QVariant& value)
 {
     DefaultsStore& store = sharedDefaults();
     const QString base = TilesStorageService::unreadableKey(set);
     QString aside = base;
     for (int n = 2; store.contains(aside); ++n) {
         if (store.value(aside) == value)
-            return; // already kept
+            return true; // already kept
         aside = base + QLatin1Char('.') + QString::number(n);
     }
-    store.setValue(aside, value);
+    if (!store.setValue(aside, value)) {
+        Logger::warning(QStringLiteral("The stored tile set under %1 cannot be read, and no copy of it can be kept")
+                            .arg(TilesStorageService::key(set)));
+        return false;
+    }
     Logger::warning(QStringLiteral("The stored tile set under %1 cannot be read; its value is kept under %2")
                         .arg(TilesStorageService::key(set), aside));
+    return true;
 }
 
 // The storage log's count of a set: "4 tiles, and 1 folder tiles, and 1 stash tiles, and 1 script tiles".
@@ -125,7 +131,10 @@ void TilesStorageService::saveTilesConfig(int set, const TilesConfig& config)
 
     DefaultsStore& store = sharedDefaults();
     const QVariant previous = store.value(k);
-    if (previous.isValid() && !readable(previous))
-        keepUnreadable(set, previous);
+    if (previous.isValid() && !readable(previous) && !keepUnreadable(set, previous)) {
+        Logger::warning(
+            QStringLiteral("The tile set is not saved under %1, so that the value there is not lost").arg(k));
+        return;
+    }
     store.setValue(k, data);
 }

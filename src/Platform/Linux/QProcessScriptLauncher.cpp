@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,25 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Marks every descriptor from `first` up close-on-exec, so that the program about to be started holds none of them:
+// whatever this program inherited (a pipe its caller waits on) or opened. Marked rather than closed, so that QProcess
+// still hears through its own descriptor of a start that fails. Between fork and exec: async-signal-safe calls only.
+void closeOnExecFrom(int first)
+{
+    if (::close_range(static_cast<unsigned>(first), ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    // A kernel without it (before 5.11): every descriptor that may be open.
+    rlimit limit{};
+    int end = 65536;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        end = static_cast<int>(qMin<rlim_t>(limit.rlim_cur, 1 << 20));
+    for (int fd = first; fd < end; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
 // Hands `fd` to a drain that reads it into nowhere: a shell of its own session puts a copy loop in the background and
 // ends at once (so nothing is left for this program to reap); the loop reads the pipe until every writer has closed
 // it, so a late write never fails. It holds nothing of this program's: its standard files are the null device. A
@@ -50,6 +71,7 @@ bool startDrain(int fd, QString* error)
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -104,6 +126,7 @@ bool QProcessScriptLauncher::launch(const QString& program, const QStringList& a
         ::setsid();
         ::dup2(writeEnd, STDOUT_FILENO);
         ::dup2(writeEnd, STDERR_FILENO);
+        closeOnExecFrom(3);
     });
     process->start(QIODevice::ReadOnly);
     // Unix reports a failed exec at once through the start pipe: this does not wait for the program itself.
@@ -157,10 +180,19 @@ void QProcessScriptLauncher::readOutput(Run* run)
     if (!data.isEmpty() && run->budget > 0) {
         const QByteArray kept = data.left(run->budget);
         run->budget -= kept.size();
-        QString text = QString::fromUtf8(kept);
+        // Each line of output is an entry of its own, marked as the script's, so that no line a script prints can
+        // pass for one of this program's.
+        QList<QByteArray> lines = kept.split('\n');
+        if (lines.size() > 1 && lines.last().isEmpty())
+            lines.removeLast();
         if (kept.size() < data.size() || run->budget <= 0)
-            text += QStringLiteral(" [further output not logged]");
-        logLine(QStringLiteral("Script output (pid %1): %2").arg(QString::number(run->pid), text));
+            lines.last() += " [further output not logged]";
+        for (QByteArray& line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            logLine(
+                QStringLiteral("Script output (pid %1): %2").arg(QString::number(run->pid), QString::fromUtf8(line)));
+        }
     }
     if (atEnd)
         closeOutput(run);

@@ -18,8 +18,9 @@ class QSocketNotifier;
 // program never blocks on a full pipe. Its end is logged with its exit status and it is reaped.
 //
 // When this program quits (or the launcher goes), the programs still running are left running: nothing kills them,
-// and each output pipe still open passes to a drain as well, so a late write never fails. A drain holds none of this
-// program's files (its standard error included).
+// and each output pipe still open passes to a drain as well, so a late write never fails. Neither a program nor a
+// drain holds any file of this program's but the output pipe and the null device it is given: not its standard error,
+// and no descriptor it inherited from whatever started it (a pipe its caller waits on to close).
 class QProcessScriptLauncher final : public QObject, public ScriptLauncher {
     Q_OBJECT
 public:

@@ -165,7 +165,18 @@ void TransferWorkerMenuEntryView::refresh()
             status = tr("Done");
             break;
         case TransferWorkerResult::Empty:
-            status = tr("No files in directory");
+            // Nothing was there to transfer: say why when the job was refused every source.
+            switch (job.refusal()) {
+            case SourceRefusal::AlreadyThere:
+                status = tr("Already in this folder");
+                break;
+            case SourceRefusal::IntoItself:
+                status = tr("Cannot go into itself");
+                break;
+            case SourceRefusal::None:
+                status = tr("No files in directory");
+                break;
+            }
             break;
         case TransferWorkerResult::Error:
         case TransferWorkerResult::None:

@@ -168,12 +168,20 @@ TEST_F(TilesStorage, HostileDocumentsNeverCrashAndAreKept)
         garbage[i] = char((quint64(i) * 7919u) % 251u);
     const QByteArray huge = QByteArray("{\"tiles\":[{\"type\":\"folder\",\"id\":\"") + kId1
                             + "\",\"size\":{\"width\":1e400,\"height\":99999999999999999999}}]}";
+    // Where each is kept once a set is saved in its place: aside, or, when the settings file could not hold it twice
+    // and still be read back, where it was (that set is then not saved).
+    const struct {
+        QByteArray hostile;
+        bool keptAside;
+    } cases[] = {{deep, true}, {garbage, false}, {huge, true}};
     int set = 1;
-    for (const QByteArray& hostile : {deep, garbage, huge}) {
-        store(TilesStorageService::key(set), hostile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(set);
+        store(TilesStorageService::key(set), c.hostile);
         EXPECT_FALSE(TilesStorageService::loadTilesConfig(set));
         TilesStorageService::saveTilesConfig(set, {});
-        EXPECT_EQ(sharedDefaults().dataValue(TilesStorageService::unreadableKey(set)), hostile);
+        const QString keptUnder = c.keptAside ? TilesStorageService::unreadableKey(set) : TilesStorageService::key(set);
+        EXPECT_EQ(sharedDefaults().dataValue(keptUnder), c.hostile);
         ++set;
     }
 }

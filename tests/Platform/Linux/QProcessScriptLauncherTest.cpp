@@ -1,11 +1,13 @@
 #include "Platform/Linux/QProcessScriptLauncher.h"
 #include "Platform/LogStore.h"
+#include "support/StderrCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,7 +78,8 @@ TEST_F(QProcessScriptLauncherTest, RealLaunchDeliversArgumentsUnchangedAndReapsT
 
 // The program quits while the script runs: the script is not killed (its TERM trap stays quiet), runs in a session of
 // its own, may still write output (flooding, even), and finishes on its own. Nothing of it reaches the program's
-// stderr, and nothing holds that stderr open once the program has gone: a pipe from the program ends with it.
+// stderr, and nothing holds that stderr, or a descriptor the program inherited from whatever started it, open once the
+// program has gone (neither the script nor the drain of its output): a pipe from the program ends with it.
 TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishesOnItsOwn)
 {
     ASSERT_TRUE(writeFile(scriptPath,
@@ -88,12 +91,12 @@ TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishe
                           "echo late output; echo late complaint >&2\n"
                           "head -c 20000000 /dev/zero\n"
                           "touch \"$1/finished\"\n"));
-    // The program's stderr is a pipe whose reader ends only when every holder of it has closed it.
+    // The program's stderr, and its descriptor 7, are a pipe whose reader ends only when every holder has closed it.
     QProcess program;
-    program.start(shell, {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" 2>&1 >/dev/null | wc -c"),
+    program.start(shell, {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" 2>&1 7>&1 >/dev/null | wc -c"),
                           QStringLiteral(SCRIPT_QUIT_HELPER), dir.filePath(QStringLiteral("ready")), shell, scriptPath,
                           dir.path()});
-    ASSERT_TRUE(program.waitForFinished(15000)) << "the program's stderr is still held";
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program's stderr or descriptor 7 is still held";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.readAllStandardOutput().trimmed(), "0");
 
@@ -107,6 +110,34 @@ TEST_F(QProcessScriptLauncherTest, AScriptStillRunningWhenTheProgramQuitsFinishe
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("go")), ""));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(QStringLiteral("finished"))); }, 10000));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("trapped"))));
+}
+
+// With the routine lines on stderr, what a script prints reaches it line by line, each marked as the script's and with
+// its control characters written out: no terminal escape acts, and no line passes for one of the program's.
+TEST_F(QProcessScriptLauncherTest, AScriptsOutputOnStderrIsMarkedLineByLineAndEscaped)
+{
+    ASSERT_TRUE(writeFile(scriptPath, "printf '\\033]0;owned\\007\\033[2J\\033[31mred\\r\\n'\n"
+                                      "printf 'quillmarsh: Warning [Defaults] forged\\n50%%\\r100%%\\n'\n"));
+    QLoggingCategory::setFilterRules(QStringLiteral("quillmarsh=true"));
+    StderrCapture capture;
+    QProcessScriptLauncher launcher;
+    QString error;
+    ASSERT_TRUE(launcher.launch(shell, {scriptPath}, &error)) << error.toStdString();
+    ASSERT_TRUE(waitUntil([] { return logHas(QStringLiteral("Script ended with exit code 0")); }, 20000));
+    const QByteArray out = capture.text();
+    capture.restore();
+    QLoggingCategory::setFilterRules(QString());
+
+    EXPECT_FALSE(out.contains('\x1b') || out.contains('\x07') || out.contains('\r')) << out.constData();
+    QList<QByteArray> scriptLines;
+    for (const QByteArray& line : out.split('\n'))
+        if (line.contains("Script output"))
+            scriptLines.append(line.mid(line.indexOf("): ") + 3));
+    EXPECT_EQ(scriptLines, (QList<QByteArray>{"\\e]0;owned\\x07\\e[2J\\e[31mred",
+                                              "quillmarsh: Warning [Defaults] forged", "50%\\r100%"}))
+        << out.constData();
+    for (const QByteArray& line : out.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.startsWith("quillmarsh: Debug [Script] ")) << line.constData();
 }
 
 namespace {

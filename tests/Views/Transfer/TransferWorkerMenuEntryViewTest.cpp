@@ -3,9 +3,13 @@
 #include "Transfer/TransferWorker.h"
 #include "Views/Shared/Palette.h"
 #include "fakes/FakePlatform.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 class TransferWorkerTestAccess {
@@ -13,7 +17,7 @@ public:
     static void finish(TransferWorker& job, TransferWorkerResult result, qint64 totalSize)
     {
         job.applyGathered(0, totalSize);
-        job.applyFinish(result, false);
+        job.applyFinish(result, false, SourceRefusal::None);
     }
     static void progress(TransferWorker& job, qint64 done, qint64 total, double speedMBs, const QString& name)
     {
@@ -113,6 +117,40 @@ TEST_F(TransferRow, FinishedRows)
         EXPECT_EQ(row.statusText(), c.text);
         EXPECT_EQ(row.sizeText(), formatByteCount(size));
         EXPECT_EQ(row.speedText(), "");
+    }
+}
+
+// A drop the engine refuses whole says why on its row: a file dropped on the folder it already lies in is already
+// there, a folder dropped into itself cannot go there; a folder with nothing in it still has no files.
+TEST_F(TransferRow, ARowSaysWhyNothingWasTransferred)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/Photos";
+    QDir().mkpath(folder + "/inner");
+    QDir().mkpath(tmp.path() + "/Empty");
+    QFile file(folder + "/a.jpg");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    file.close();
+    struct Case {
+        QString source;
+        QString destination;
+        const char* text;
+    };
+    const QList<Case> cases = {
+        {folder + "/a.jpg", folder + "/", "Already in this folder"},
+        {folder, folder + "/inner/", "Cannot go into itself"},
+        {tmp.path() + "/Empty", folder + "/", "No files in directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TransferWorker job;
+        TransferWorkerMenuEntryView row(&job);
+        job.transfer({QUrl::fromLocalFile(c.source)}, QUrl::fromLocalFile(c.destination), DragOperation::copy,
+                     TransferWorkerValidationType::Size);
+        ASSERT_TRUE(waitUntil([&] { return job.status() == TransferWorkerStatus::Finished; }));
+        EXPECT_EQ(job.result(), TransferWorkerResult::Empty);
+        EXPECT_EQ(row.statusText(), c.text);
     }
 }
 

@@ -2,12 +2,16 @@
 # What a normal user's permissions refuse, met as a normal user (the journey runs as one: see journey_user.sh).
 #   read-only-folder: files dropped with Alt (a move) on a folder tile whose folder is read-only: the tile flashes
 #     red, the toolbar's transfer list shows the job's error line, and every file stays where it was.
+#   private-folder-and-link: a folder moved (Alt) onto a folder tile whose folder already holds one of its name, so it
+#     goes item by item: a private subfolder arrives private (the user's umask would make a new folder readable by
+#     all), and a subfolder that is a link to a folder elsewhere at the destination is not followed: what would have
+#     gone through it stays at the source.
 #   unlistable-subfolder: the subfolder menu of a folder holding a subfolder that cannot be listed shows every row, that
 #     one as a folder without subfolders (it is still a folder a drop may go to: one the user may write to but not
 #     list takes files); that row opens no level, the others do, and a drop in one of their levels lands.
 #   unreadable-shelf-file: of the files parked on a shelf one can no longer be read: a drag out delivers the other
 #     and the shelf keeps that one; readable again, it goes out with the next drag.
-#   journey_normal_user.sh PROGRAM read-only-folder|unlistable-subfolder|unreadable-shelf-file
+#   journey_normal_user.sh PROGRAM read-only-folder|private-folder-and-link|unlistable-subfolder|unreadable-shelf-file
 export JOURNEY_USER=${JOURNEY_USER:-quillmarsh-journey}
 refusal=${2:?the refusal to meet}
 source "$(dirname "$0")/journey_lib.sh"
@@ -65,6 +69,31 @@ read-only-folder)
   [ "$(red_pixels "$DESKTOP_WORK/list.png")" -gt $(($(pt 10))) ] || fail "the transfer list shows no error line"
   desktop_shot "$journey_name-transfers"
   chmod u+w "$FILES/Outbox"
+  ;;
+
+private-folder-and-link)
+  umask 022
+  desktop_start || fail "the desktop did not start"
+  make_folder_tile 1 "$FILES/Outbox"
+  elsewhere=$DESKTOP_WORK/elsewhere
+  mkdir -p "$FILES/Inbox/Private/Deeper" "$FILES/Outbox/Inbox" "$elsewhere"
+  printf 'secret\n' >"$FILES/Inbox/Private/Deeper/secret.txt"
+  printf 'dear sir\n' >"$FILES/Inbox/Letters/letter.txt"
+  chmod 700 "$FILES/Inbox/Private" "$FILES/Inbox/Private/Deeper"
+  ln -s "$elsewhere" "$FILES/Outbox/Inbox/Letters"
+  select_rows 0 0
+  drag_rows_to_tile 0 0 0 alt || fail "the pointer did not get to the tile"
+  wait_for '[ -e "$FILES/Outbox/Inbox/Private/Deeper/secret.txt" ] && [ ! -e "$FILES/Inbox/Private/Deeper/secret.txt" ]' ||
+    fail "the private folder's file was not moved: $(ls -lR "$FILES/Outbox")"
+  # The folders take their bits once the job is through.
+  sleep 1
+  modes=$(cd "$FILES/Outbox/Inbox" && stat -c '%a %n' Private Private/Deeper)
+  [ "$modes" = "$(printf '700 Private\n700 Private/Deeper')" ] || fail "the moved private folders are now: $modes"
+  [ "$(cat "$FILES/Outbox/Inbox/Private/Deeper/secret.txt")" = secret ] || fail "the secret file changed"
+  [ -z "$(ls -A "$elsewhere")" ] || fail "files went through the link to another folder: $(ls "$elsewhere")"
+  [ "$(cat "$FILES/Inbox/Letters/letter.txt" 2>/dev/null)" = "dear sir" ] ||
+    fail "the file that could not go through the link is not kept at the source"
+  desktop_shot "$journey_name-moved"
   ;;
 
 unlistable-subfolder)

@@ -1,0 +1,242 @@
+// The program itself, started offscreen as a user starts it, on settings and runtime folders of the test's choosing:
+// one copy per settings folder whatever the runtime folder, a start that never waits on what stands in the settings
+// file's place, and settings that survive a full disk and a run as root.
+#include "Platform/DefaultsStore.h"
+#include "support/SmallTmpfs.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kOtherUser = 1001;
+
+// Folders for the program: a home with its settings folder, and a private runtime folder of its own.
+struct Profile {
+    QTemporaryDir home;
+    QString configHome = home.filePath(QStringLiteral("config"));
+    QString config() const { return configHome; }
+    QString settingsFile() const { return config() + QStringLiteral("/quillmarsh/com.hollowreed.Quillmarsh.json"); }
+    QString lockFile() const { return config() + QStringLiteral("/quillmarsh/quillmarsh.lock"); }
+    QString runtime(const QString& name) const
+    {
+        const QString path = home.filePath(name);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    Profile() { QDir().mkpath(config() + QStringLiteral("/quillmarsh")); }
+    // Hands everything to another user (the folders a run as that user needs).
+    bool giveTo(uid_t uid) const
+    {
+        return QProcess::execute(QStringLiteral("chown"),
+                                 {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(uid), home.path()})
+               == 0;
+    }
+};
+
+// One run of the program. `runtime` empty: XDG_RUNTIME_DIR unset (Qt then falls back below the profile's TMPDIR).
+struct Program {
+    QProcess process;
+    QByteArray err;
+
+    Program(const Profile& profile, const QString& runtime, std::optional<uid_t> asUser = std::nullopt)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), profile.home.path());
+        env.insert(QStringLiteral("TMPDIR"), profile.home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.config());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), profile.home.filePath(QStringLiteral("data")));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (runtime.isEmpty())
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        process.setProcessEnvironment(env);
+        if (asUser) {
+            const QString id = QString::number(*asUser);
+            process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                                                      QStringLiteral("--clear-groups"), QStringLiteral(QUILL_BINARY)});
+        } else {
+            process.start(QStringLiteral(QUILL_BINARY), {});
+        }
+        process.waitForStarted();
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    bool running() { return process.state() == QProcess::Running && !process.waitForFinished(0); }
+    // Whether it ended within `timeoutMs`.
+    bool ends(int timeoutMs = 20000) { return process.waitForFinished(timeoutMs); }
+    // Asks it to end as a log-out does; whether it did.
+    bool terminate(int timeoutMs = 10000)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        return ends(timeoutMs);
+    }
+    QByteArray errors() { return err += process.readAllStandardError(); }
+};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first launch has run once the program has written its settings file.
+bool hasStarted(const Profile& profile)
+{
+    return waitUntil([&] { return QFileInfo(profile.settingsFile()).size() > 0; }, 20000);
+}
+
+// Whose the lock file is (-1 while there is none).
+qint64 lockOwner(const Profile& profile)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(profile.lockFile()).constData(), &info) == 0 ? qint64(info.st_uid) : -1;
+}
+
+} // namespace
+
+// However the later launches find their runtime folder (another private one, none at all, or one shared with other
+// users), they hand over to the copy that runs on the same settings folder and end.
+TEST(ProgramLaunch, OneCopyRunsPerSettingsFolderWhateverTheRuntimeFolder)
+{
+    Profile profile;
+    Program first(profile, profile.runtime(QStringLiteral("runtime-a")));
+    ASSERT_TRUE(hasStarted(profile)) << first.errors().constData();
+    const QString shared = profile.home.filePath(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    QFile::setPermissions(shared, QFileDevice::Permissions(0x7777)); // everyone may enter and write
+    for (const QString& runtime : {profile.runtime(QStringLiteral("runtime-b")), QString(), shared}) {
+        SCOPED_TRACE(runtime.isEmpty() ? "no runtime folder" : qPrintable(runtime));
+        Program later(profile, runtime);
+        EXPECT_TRUE(later.ends()) << "a second copy runs on the same settings";
+        EXPECT_EQ(later.process.exitCode(), 0) << later.errors().constData();
+        EXPECT_TRUE(first.running());
+    }
+}
+
+// A run as root on the user's settings folder (sudo -E) while the user's copy runs does not become a second copy;
+// and the lock it leaves behind does not stop the user's next start.
+TEST(ProgramLaunch, ARunAsRootBesideTheUsersCopyEnds)
+{
+    Profile profile;
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "running the program as another user needs root and setpriv";
+    const QString runtime = profile.runtime(QStringLiteral("runtime-user"));
+    ASSERT_TRUE(profile.giveTo(kOtherUser));
+    {
+        Program users(profile, runtime, kOtherUser);
+        ASSERT_TRUE(hasStarted(profile)) << users.errors().constData();
+        Program root(profile, profile.runtime(QStringLiteral("runtime-root")));
+        EXPECT_TRUE(root.ends()) << "a run as root became a second copy";
+        EXPECT_NE(root.process.exitCode(), 0);
+        EXPECT_TRUE(root.errors().contains("another user")) << root.errors().constData();
+        EXPECT_TRUE(users.running());
+    }
+    {
+        Program root(profile, profile.runtime(QStringLiteral("runtime-root")));
+        ASSERT_TRUE(waitUntil([&] { return lockOwner(profile) == 0; }, 20000)) << root.errors().constData();
+        ASSERT_TRUE(root.terminate());
+    }
+    Program users(profile, runtime, kOtherUser);
+    ASSERT_TRUE(waitUntil([&] { return lockOwner(profile) == kOtherUser; }, 20000)) << users.errors().constData();
+    Program again(profile, profile.runtime(QStringLiteral("runtime-other")), kOtherUser);
+    EXPECT_TRUE(again.ends());
+    EXPECT_EQ(again.process.exitCode(), 0) << again.errors().constData();
+    EXPECT_TRUE(users.running());
+}
+
+// A named pipe in the settings file's place never holds the start up: it is kept aside, the program runs, ends when
+// asked to, and a later launch is handed over at once.
+TEST(ProgramLaunch, ANamedPipeInPlaceOfTheSettingsFileIsKeptAside)
+{
+    Profile profile;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(profile.settingsFile()).constData(), 0600), 0);
+    Program first(profile, profile.runtime(QStringLiteral("runtime-a")));
+    const bool started = hasStarted(profile);
+    if (!started) // lets a start that waits on the pipe go on, so that the test ends
+        ::close(::open(QFile::encodeName(profile.settingsFile()).constData(), O_WRONLY | O_NONBLOCK));
+    ASSERT_TRUE(started) << "the start waits on the named pipe";
+    const QStringList aside = QDir(profile.config() + QStringLiteral("/quillmarsh"))
+                                  .entryList({QStringLiteral("*.unreadable-*")}, QDir::System);
+    ASSERT_EQ(aside.size(), 1);
+    Program later(profile, profile.runtime(QStringLiteral("runtime-b")));
+    EXPECT_TRUE(later.ends(10000));
+    EXPECT_EQ(later.process.exitCode(), 0);
+    EXPECT_TRUE(first.terminate());
+}
+
+// On a full disk the settings file keeps what it held (it is never emptied), the program says so, and what it could
+// not write is written as it quits once there is room again.
+TEST(ProgramLaunch, OnAFullDiskTheSettingsFileKeepsItsSettings)
+{
+    Profile profile;
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.problem())
+                     << "; the settings store's and whole-file writes' tests inject the same failures";
+    profile.configHome = disk.path();
+    const QString settings = profile.settingsFile();
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    DefaultsStore(settings).setValue(QStringLiteral("tc"), QByteArray(6000, 't'));
+    const QByteArray before = contentsOf(settings);
+    ASSERT_TRUE(disk.fillLeaving(0));
+
+    Program program(profile, profile.runtime(QStringLiteral("runtime")));
+    EXPECT_TRUE(waitUntil([&] { return program.errors().contains("Could not write the settings file"); }, 20000))
+        << program.errors().constData();
+    ASSERT_EQ(contentsOf(settings), before);
+
+    disk.empty();
+    ASSERT_TRUE(program.terminate());
+    EXPECT_EQ(program.process.exitCode(), 0);
+    DefaultsStore after(settings);
+    EXPECT_TRUE(after.loadProblem().isEmpty());
+    EXPECT_EQ(after.dataValue(QStringLiteral("tc")), QByteArray(6000, 't'));
+    EXPECT_TRUE(after.contains(QStringLiteral("updateInfoScreenShownInVersion")));
+}
+
+// After a run as root has left the user's settings file root's own, the user's copy still saves: the file is replaced
+// in the user's folder.
+TEST(ProgramLaunch, ASettingsFileLeftByRootIsReplacedByTheUsersCopy)
+{
+    Profile profile;
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "running the program as another user needs root and setpriv";
+    const QString runtime = profile.runtime(QStringLiteral("runtime"));
+    ASSERT_TRUE(profile.giveTo(kOtherUser));
+    DefaultsStore(profile.settingsFile()).setValue(QStringLiteral("tc"), QByteArray("the user's tiles"));
+    ASSERT_EQ(::chown(QFile::encodeName(profile.settingsFile()).constData(), 0, 0), 0); // root's, 0644
+    Program users(profile, runtime, kOtherUser);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return DefaultsStore(profile.settingsFile()).contains(QStringLiteral("updateInfoScreenShownInVersion"));
+        },
+        20000))
+        << users.errors().constData();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(profile.settingsFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser);
+    EXPECT_EQ(DefaultsStore(profile.settingsFile()).dataValue(QStringLiteral("tc")), QByteArray("the user's tiles"));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+// A small file system of its own (tmpfs) mounted on a private folder while the object lives, to fill up for real.
+// Mounting needs root (as `make test` runs); where it is not permitted, mounted() is false and problem() says why.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(qint64 bytes = 1024 * 1024)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0)
+            m_mounted = true;
+        else
+            m_problem = QStringLiteral("mounting a tmpfs is not permitted here (%1)")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~SmallTmpfs()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString& problem() const { return m_problem; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+    qint64 freeBytes() const
+    {
+        struct statvfs info {};
+        ::statvfs(QFile::encodeName(m_dir.path()).constData(), &info);
+        return static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize);
+    }
+    // Takes space with the file "filler" until at most `leave` bytes are free (or none); whether it got there.
+    bool fillLeaving(qint64 leave)
+    {
+        const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),
+                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const QByteArray page(4096, 'f');
+        while (freeBytes() > leave) {
+            const qint64 chunk = qMin<qint64>(page.size(), freeBytes() - leave);
+            if (::write(fd, page.constData(), static_cast<size_t>(chunk)) <= 0)
+                break;
+        }
+        ::close(fd);
+        return freeBytes() <= leave;
+    }
+    // Gives back all the space "filler" took.
+    void empty() { QFile::remove(filePath(QStringLiteral("filler"))); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_problem;
+};
