@@ -85,6 +85,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program sound)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Compressed as Debian's own packages are.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME quillmarsh)
@@ -100,4 +102,20 @@ set(CPACK_DEBIAN_SOUND_DESCRIPTION "Completion sounds for Quillmarsh
 The sound back end of Quillmarsh, which plays a chime when a copy or a
 move ends and another sound when it fails. It needs Qt Multimedia;
 without this package Quillmarsh plays no sound.")
+# Packed again from the same sources, the packages are the same bytes: every time in them is SOURCE_DATE_EPOCH, which
+# the packing takes from the environment, else from the last commit, else from the release date (a source tree
+# without its history), when it runs.
+execute_process(COMMAND date -u -d ${QUILL_RELEASE_DATE} +%s OUTPUT_VARIABLE QUILL_RELEASE_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C "@CMAKE_SOURCE_DIR@" log -1 --format=%ct OUTPUT_VARIABLE epoch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT epoch MATCHES "^[0-9]+$")
+    set(epoch @QUILL_RELEASE_EPOCH@)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 include(CPack)

@@ -5,6 +5,18 @@ if(QUILL_SANITIZE)
   add_link_options(-fsanitize=${QUILL_SANITIZE})
 endif()
 
+# Every build carries the hardening Debian's own packages are built with (what dpkg-buildflags gives, with bind-now):
+# a stack protector, format checks, fortified C library calls (they need the optimiser, and would hide what a
+# sanitizer finds) and relocations made read-only and bound at start.
+add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+if(NOT QUILL_SANITIZE)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+endif()
+add_link_options(-Wl,-z,relro -Wl,-z,now)
+# No path of the machine that built it goes into a binary: the source and build folders are named "." (in file names
+# of macros and in debug information), so that a build elsewhere gives the same bytes.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+
 # The Qt set of the layers below the widgets (platform interfaces, model, core, services, transfer): no widgets.
 add_library(quill_qt_domain INTERFACE)
 target_link_libraries(quill_qt_domain INTERFACE Qt6::Core Qt6::Gui Qt6::Concurrent Qt6::Network)

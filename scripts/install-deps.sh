@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   dbus-x11 libssl-dev trayer openbox pcmanfm nautilus clang-format python3-minimal
   x11-xserver-utils weston xwayland
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian devscripts
 )
 # Optional extras for benchmarks and fuzzing: `scripts/install-deps.sh --bench` / `--fuzz`.
 for arg in "$@"; do

@@ -2,11 +2,11 @@
 
 #include <X11/Xlib.h>
 
-QString prepareDisplay()
+QString prepareDisplay(const DisplayChoice& chosen)
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (!chosen.platform.isEmpty() || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return {};
-    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray display = chosen.display.isEmpty() ? qgetenv("DISPLAY") : chosen.display.toLocal8Bit();
     if (display.isEmpty()) {
         if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
             return QStringLiteral("Quillmarsh needs an X11 display: this Wayland session offers no XWayland "
@@ -18,6 +18,7 @@ QString prepareDisplay()
     if (!connection)
         return QStringLiteral("Quillmarsh cannot reach the display \"%1\".").arg(QString::fromLocal8Bit(display));
     XCloseDisplay(connection);
+    qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
     return {};
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <optional>
+
 // Watches the pointer and drags across the whole desktop, in other applications too (never the keyboard).
 class GlobalInputMonitor : public QObject {
     Q_OBJECT
@@ -19,6 +21,10 @@ public:
     // The left button and the Control key as they were at the last event.
     virtual bool leftButtonHeld() const = 0;
     virtual bool controlHeld() const = 0;
+    // The keyboard modifiers held when a mouse button last went up, as the window system saw them at that moment: what
+    // a drop, which comes after the button went up, was made with. Events the desktop sent before now count. None
+    // while not watching, before the first release and while a button is held again.
+    virtual std::optional<Qt::KeyboardModifiers> modifiersAtButtonRelease() = 0;
     // Counts the drags started anywhere on the desktop (a new drag selection owner each time).
     virtual int dragChangeCount() const = 0;
     // Asks whether the drag of `changeCount` offers file URLs. The answer comes later through

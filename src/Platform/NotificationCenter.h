@@ -14,6 +14,8 @@ inline const QString transferWorkerFinished = QStringLiteral("transferWorker.Fin
 inline const QString appCheckForUpdates = QStringLiteral("app.checkForUpdates");
 inline const QString windowReload = QStringLiteral("window.reload");
 inline const QString tabResize = QStringLiteral("tab.resize");
+// A drag of files ended over a drop target of the program without a drop (its source cancelled it, with Escape).
+inline const QString dragCancelled = QStringLiteral("drag.cancelled");
 // The earlier panels: a drop was handed over (close every directory panel), a row was clicked (close the cascade).
 inline const QString panelClose = QStringLiteral("panel.close");
 inline const QString panelCloseChildren = QStringLiteral("panel.close.children");

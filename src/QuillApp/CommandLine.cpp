@@ -12,7 +12,85 @@ namespace {
 // What a mistyped command line exits with, as command-line programs do.
 constexpr int kUsageStatus = 2;
 
+// The options QApplication reads itself, with whether a value follows. Qt takes each with one dash or two; the three
+// marked also as "-name=value".
+struct QtOption {
+    const char* name;
+    bool takesValue;
+    bool takesJoinedValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true, false},      {"platformpluginpath", true, false},
+    {"platformtheme", true, false}, {"plugin", true, false},
+    {"display", true, false},       {"name", true, false},
+    {"visual", true, false},        {"qwindowgeometry", true, false},
+    {"geometry", true, false},      {"qwindowtitle", true, false},
+    {"title", true, false},         {"qwindowicon", true, false},
+    {"icon", true, false},          {"session", true, false},
+    {"style", true, true},          {"stylesheet", true, true},
+    {"qmljsdebugger", true, true},  {"reverse", false, false},
+    {"widgetcount", false, false},  {"sync", false, false},
+    {"nograb", false, false},       {"dograb", false, false},
+    {"testability", false, false},
+};
+
+// The command line without Qt's own options (and their values); the values of -platform and -display go to `chosen`.
+QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        // The program's own path and words that are no option are not Qt's.
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            rest.append(argument);
+            continue;
+        }
+        const QString word = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const QtOption* found = nullptr;
+        QString value;
+        for (const QtOption& option : kQtOptions) {
+            const QLatin1String name(option.name);
+            if (word == name && (!option.takesValue || i + 1 < arguments.size())) {
+                found = &option;
+                if (option.takesValue)
+                    value = arguments.at(++i);
+                break;
+            }
+            if (option.takesJoinedValue && word.startsWith(name + QLatin1Char('='))) {
+                found = &option;
+                value = word.mid(name.size() + 1);
+                break;
+            }
+        }
+        if (!found) {
+            rest.append(argument);
+            continue;
+        }
+        if (chosen && qstrcmp(found->name, "platform") == 0)
+            chosen->platform = value;
+        else if (chosen && qstrcmp(found->name, "display") == 0)
+            chosen->display = value;
+    }
+    return rest;
+}
+
 } // namespace
+
+DisplayChoice displayChoice(const QStringList& arguments)
+{
+    DisplayChoice chosen;
+    withoutQtOptions(arguments, &chosen);
+    return chosen;
+}
+
+QStringList commandLineArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
 
 std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
 {
@@ -21,8 +99,8 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Moves files into your favourite folders by drag and drop, from a tray icon and a floating "
-                       "panel of tiles.\nSee the quillmarsh(1) manual page for the environment variables and the "
-                       "files it reads."));
+                       "panel of tiles.\nQt's standard options (such as -platform and -display) are taken too.\n"
+                       "See the quillmarsh(1) manual page for the environment variables and the files it reads."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help and exits."));
     parser.addOption(help);
@@ -32,11 +110,12 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     uiTest.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(uiTest);
 
-    if (!parser.parse(arguments))
+    const auto refusal = [&program](const QString& problem) {
         return CommandLineAnswer{
-            kUsageStatus,
-            {},
-            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, parser.errorText())};
+            kUsageStatus, {}, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, problem)};
+    };
+    if (!parser.parse(withoutQtOptions(arguments, nullptr)))
+        return refusal(parser.errorText());
     if (parser.isSet(help)) {
         // Without an application object the parser cannot know the program's name.
         QString text = parser.helpText();
@@ -50,16 +129,15 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
                                           bundleInfoValue(QStringLiteral("CFBundleShortVersionString")),
                                           bundleInfoValue(QStringLiteral("NSHumanReadableCopyright"))),
                                  {}};
+    // The program opens no files: a word on its command line is a mistake (a "help" meant as "--help").
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
+        return refusal(QStringLiteral("Unexpected argument '%1'.").arg(words.first()));
     return std::nullopt;
 }
 
 std::optional<int> answerCommandLine(int argc, char** argv)
 {
-    QStringList arguments;
-    arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments);
+    const std::optional<CommandLineAnswer> answer = answerCommandLine(commandLineArguments(argc, argv));
     if (!answer)
         return std::nullopt;
     std::fputs(answer->standardOutput.toLocal8Bit().constData(), stdout);

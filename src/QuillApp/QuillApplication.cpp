@@ -40,6 +40,7 @@
 #include "Views/Tabs/TabWindowController.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -347,5 +348,12 @@ void QuillApplication::createTray()
     m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")), this);
     m_tray->setToolTip(QStringLiteral("Quillmarsh"));
     m_tray->setContextMenu(m_trayMenu.get());
+    // A left click (or a double one) opens the same menu as the right button, where the tray host reports clicks:
+    // the one way back to a panel that was put away.
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && m_trayMenu
+            && !m_trayMenu->isVisible())
+            m_trayMenu->popup(QCursor::pos());
+    });
     m_tray->show();
 }

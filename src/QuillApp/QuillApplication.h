@@ -63,6 +63,7 @@ public:
     ActionPanelWindowController* actionPanelController() const { return m_actionPanel.get(); }
     ControlPanelWindow* controlPanel() const;
     QMenu* trayMenu() const { return m_trayMenu.get(); }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
     SceneWindows& windows() const { return *m_windows; }
     bool hasLaunched() const { return m_launched; }
     // The tile renderers (filled by the launch's registerTileRenderers step) and the drag launcher the grids use.

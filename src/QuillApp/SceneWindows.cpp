@@ -50,6 +50,11 @@ SceneWindows::SceneWindows(QObject* parent) : QObject(parent)
     m_env.sendFeedback = [](const QString& text) {
         TelegramService(TelegramConfiguration::load(), sharedNetworkAccess()).sendMessage(text);
     };
+    m_env.feedbackUnavailable = [] {
+        QString problem;
+        TelegramConfiguration::load(TelegramConfiguration::defaultFilePath(), &problem);
+        return problem;
+    };
 }
 
 SceneWindows::~SceneWindows()
@@ -110,6 +115,7 @@ QWidget* SceneWindows::content(const QString& id, QWidget* window)
     if (id == WindowIds::sendASmile) {
         SendSmileView::Environment env;
         env.send = m_env.sendFeedback;
+        env.cannotSend = m_env.feedbackUnavailable;
         env.dismiss = [w = QPointer<QWidget>(window)] {
             if (w)
                 w->close();

@@ -24,6 +24,9 @@ public:
         std::function<void(bool opaque)> setControlPanelOpaque;
         std::function<void(bool opaque)> setActionPanelOpaque;
         std::function<void(const QString& text)> sendFeedback; // default: the chat-bot sender, if configured
+        // Why no note can be sent now (an empty text: it can); default: what the chat-bot sender's configuration
+        // lacks.
+        std::function<QString()> feedbackUnavailable;
     };
 
     explicit SceneWindows(QObject* parent = nullptr);

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     // --help, --version and a mistyped option are answered before the display or a running copy is reached.
     if (const std::optional<int> status = answerCommandLine(argc, argv))
         return *status;
-    const QString problem = prepareDisplay();
+    const QString problem = prepareDisplay(displayChoice(commandLineArguments(argc, argv)));
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;

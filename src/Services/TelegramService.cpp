@@ -19,8 +19,9 @@
 namespace {
 const QString kDefaultApi = QStringLiteral("https://api.telegram.org");
 
-// The file's values, when only its owner can read or write it.
-QHash<QString, QString> readPrivateFile(const QString& path)
+// The file's values, when only its owner can read or write it; `ignored` is set for a file that is there but not
+// read.
+QHash<QString, QString> readPrivateFile(const QString& path, bool* ignored)
 {
     QHash<QString, QString> values;
     struct stat st {};
@@ -29,6 +30,7 @@ QHash<QString, QString> readPrivateFile(const QString& path)
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         Logger::warning(QStringLiteral("The feedback configuration file is ignored: it must belong to you and be "
                                        "readable by you only (chmod 600)."));
+        *ignored = true;
         return values;
     }
     QFile file(path);
@@ -52,27 +54,39 @@ QString TelegramConfiguration::defaultFilePath()
            + QStringLiteral("/quillmarsh/telegram.conf");
 }
 
-std::optional<TelegramConfiguration> TelegramConfiguration::load(const QString& filePath)
+std::optional<TelegramConfiguration> TelegramConfiguration::load(const QString& filePath, QString* problem)
 {
+    const auto nothing = [problem](const QString& why) -> std::optional<TelegramConfiguration> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
     QString token = qEnvironmentVariable("QUILLMARSH_TELEGRAM_BOT_TOKEN");
     QString chat = qEnvironmentVariable("QUILLMARSH_TELEGRAM_CHAT_ID");
     QString api = qEnvironmentVariable("QUILLMARSH_TELEGRAM_API");
+    bool fileIgnored = false;
     if (token.isEmpty() || chat.isEmpty()) {
-        const QHash<QString, QString> file = readPrivateFile(filePath);
+        const QHash<QString, QString> file = readPrivateFile(filePath, &fileIgnored);
         token = file.value(QStringLiteral("bot_token"));
         chat = file.value(QStringLiteral("chat_id"));
         if (api.isEmpty())
             api = file.value(QStringLiteral("api"));
     }
     if (token.isEmpty() || chat.isEmpty())
-        return std::nullopt;
+        return nothing(fileIgnored ? QStringLiteral("Nothing can be sent: the chat settings in %1 are not read, as "
+                                                    "that file must belong to you and be readable by you only "
+                                                    "(chmod 600).")
+                                         .arg(filePath)
+                                   : QStringLiteral("Nothing can be sent: no chat for notes is set up on this "
+                                                    "computer. The quillmarsh manual page says how to set one up."));
     TelegramConfiguration config;
     config.apiBase = QUrl(api.isEmpty() ? kDefaultApi : api);
     config.botToken = token;
     config.chatId = chat;
     if (!isSecureEndpoint(config.apiBase)) {
         Logger::warning(QStringLiteral("The feedback service address is ignored: it must use https."));
-        return std::nullopt;
+        return nothing(QStringLiteral("Nothing can be sent: the address set for the chat service does not use "
+                                      "https."));
     }
     return config;
 }

@@ -18,8 +18,10 @@ struct TelegramConfiguration {
 
     // From QUILLMARSH_TELEGRAM_BOT_TOKEN, QUILLMARSH_TELEGRAM_CHAT_ID and QUILLMARSH_TELEGRAM_API, else from the
     // file `filePath` ("bot_token=", "chat_id=", "api=" lines) when only its owner may read it. Nothing when neither
-    // gives both values. An API address is taken only over https, or over http to this machine.
-    static std::optional<TelegramConfiguration> load(const QString& filePath = defaultFilePath());
+    // gives both values, and then `problem` (when given) says why nothing can be sent, in the user's words. An API
+    // address is taken only over https, or over http to this machine.
+    static std::optional<TelegramConfiguration> load(const QString& filePath = defaultFilePath(),
+                                                     QString* problem = nullptr);
     // $XDG_CONFIG_HOME/quillmarsh/telegram.conf
     static QString defaultFilePath();
 };

@@ -1,7 +1,13 @@
 #include "Platform/MainBundle.h"
 
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +43,7 @@ TEST(ProgramStart, WithoutADisplayExitsWithAClearMessage)
 }
 
 // The command line is answered before the display is needed; what is no request to answer starts the program (here:
-// its display message).
+// its display message). Qt's own options are left to Qt, and a word that is no option is refused as a mistake.
 TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
 {
     const QByteArray version = bundleInfoValue(QStringLiteral("CFBundleShortVersionString")).toUtf8();
@@ -56,7 +62,12 @@ TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
         {{"--help", "--bogus"}, 2, "", "Unknown option 'bogus'."},
         {{"--uitest"}, 1, "", "no display was found"},
         {{"--uitest", "--uitest"}, 1, "", "no display was found"},
-        {{"some-file.txt"}, 1, "", "no display was found"},
+        {{"help"}, 2, "", "quillmarsh: Unexpected argument 'help'.\nTry 'quillmarsh --help' for more information."},
+        {{"--uitest", "some-file.txt"}, 2, "", "Unexpected argument 'some-file.txt'."},
+        {{"-platform", "offscreen", "--version"}, 0, "Quillmarsh " + version + "\n", ""},
+        {{"--platform", "offscreen", "-style", "fusion", "-stylesheet=a.qss", "-reverse", "--help"}, 0, "Usage:", ""},
+        {{"-platform", "offscreen", "--bogus"}, 2, "", "Unknown option 'bogus'."},
+        {{"-display", ":4021", "-name", "quill"}, 1, "", "cannot reach the display \":4021\""},
     };
     for (const auto& c : cases) {
         const QString label = c.arguments.join(QLatin1Char(' '));
@@ -68,6 +79,36 @@ TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
             << qPrintable(label) << run.err.data();
         EXPECT_FALSE(c.exitCode != 1 && run.err.contains("display")) << qPrintable(label);
     }
+}
+
+// "-platform offscreen" runs the whole program without any display: it starts, keeps its settings and ends on
+// SIGTERM as from a log-out.
+TEST(ProgramStart, RunsOnThePlatformItsCommandLineChose)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILL_BINARY), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    // The first run stores the version it showed its panel for: the program is up.
+    const QString settings = home.filePath(QStringLiteral("config/quillmarsh/com.hollowreed.Quillmarsh.json"));
+    const bool up =
+        waitUntil([&] { return QFileInfo::exists(settings) || program.state() == QProcess::NotRunning; }, 20000);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(QFileInfo::exists(settings)) << program.readAllStandardError().constData();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeySequenceEdit>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +112,27 @@ TEST_F(LaunchFixture, WithoutATrayThePanelShowsAtEveryLaunch)
     app.initialise();
     app.applicationDidFinishLaunching({});
     EXPECT_TRUE(app.controlPanel()->isVisible());
+}
+
+// The tray icon is the way back to a panel put away: a left click opens its menu as the right button does (where the
+// tray host reports clicks), and so does a double click while the menu is closed.
+TEST_F(LaunchFixture, ALeftClickOnTheTrayIconOpensItsMenu)
+{
+    QuillApplication::Environment env;
+    env.trayAvailable = [] { return true; };
+    env.updateTabs = [] {};
+    env.registerTileRenderers = [] {};
+    QuillApplication app(std::move(env));
+    app.start();
+    ASSERT_NE(app.trayIcon(), nullptr);
+    QMenu* menu = app.trayMenu();
+    Q_EMIT app.trayIcon()->activated(QSystemTrayIcon::MiddleClick);
+    EXPECT_FALSE(menu->isVisible());
+    for (const auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
+        Q_EMIT app.trayIcon()->activated(reason);
+        EXPECT_TRUE(menu->isVisible()) << reason;
+        menu->hide();
+    }
 }
 
 TEST_F(LaunchFixture, AnUpgradeOpensTheUpdateInformationOnce)

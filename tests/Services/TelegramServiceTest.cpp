@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTcpServer>
@@ -173,6 +174,45 @@ TEST_F(TelegramFixture, ClosingTheWindowRightAfterSendStillDelivers)
         qunsetenv(name);
 }
 
+// A note that cannot go anywhere is never thanked for: without a chat the window says that nothing can be sent and
+// why, in place of the editor, and Send is off (Return too).
+TEST_F(TelegramFixture, WithoutAChatTheWindowSaysNothingCanBeSentAndWhy)
+{
+    for (const char* name : {"QUILLMARSH_TELEGRAM_BOT_TOKEN", "QUILLMARSH_TELEGRAM_CHAT_ID", "QUILLMARSH_TELEGRAM_API"})
+        qunsetenv(name);
+    QFile::remove(TelegramConfiguration::defaultFilePath());
+    SceneWindows windows;
+    ASSERT_TRUE(windows.open(WindowIds::sendASmile));
+    auto* view = windows.window(WindowIds::sendASmile)->findChild<SendSmileView*>();
+    ASSERT_NE(view, nullptr);
+    auto* send = view->findChild<QPushButton*>(QStringLiteral("send"));
+    auto* reason = view->findChild<QLabel*>(QStringLiteral("smileUnavailable"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("Nothing can be sent: no chat for notes is set up")))
+        << qPrintable(reason->text());
+    EXPECT_FALSE(view->editor()->isVisible());
+    EXPECT_FALSE(send->isEnabled());
+    send->click();
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->didSend());
+    EXPECT_TRUE(logLines().filter(QStringLiteral("not sent")).isEmpty());
+
+    // With a chat set up the form is as ever.
+    qputenv("QUILLMARSH_TELEGRAM_BOT_TOKEN", kToken.toUtf8());
+    qputenv("QUILLMARSH_TELEGRAM_CHAT_ID", kChat.toUtf8());
+    QPointer<QWidget> first = windows.window(WindowIds::sendASmile);
+    first->close();
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+    ASSERT_TRUE(windows.open(WindowIds::sendASmile));
+    view = windows.window(WindowIds::sendASmile)->findChild<SendSmileView*>();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("smileUnavailable")), nullptr);
+    EXPECT_TRUE(view->editor()->isVisible());
+    EXPECT_TRUE(view->findChild<QPushButton*>(QStringLiteral("send"))->isEnabled());
+    for (const char* name : {"QUILLMARSH_TELEGRAM_BOT_TOKEN", "QUILLMARSH_TELEGRAM_CHAT_ID"})
+        qunsetenv(name);
+}
+
 TEST(TelegramConfiguration, ComesFromTheEnvironmentOrAPrivateFileOnly)
 {
     QTemporaryDir dir;
@@ -197,7 +237,9 @@ TEST(TelegramConfiguration, ComesFromTheEnvironmentOrAPrivateFileOnly)
     EXPECT_EQ(config->apiBase, QUrl(QStringLiteral("https://api.telegram.org")));
 
     write(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    EXPECT_FALSE(TelegramConfiguration::load(path)) << "a file others can read is ignored";
+    QString problem;
+    EXPECT_FALSE(TelegramConfiguration::load(path, &problem)) << "a file others can read is ignored";
+    EXPECT_TRUE(problem.contains(path) && problem.contains(QStringLiteral("chmod 600"))) << qPrintable(problem);
 
     qputenv("QUILLMARSH_TELEGRAM_BOT_TOKEN", kToken.toUtf8());
     qputenv("QUILLMARSH_TELEGRAM_CHAT_ID", kChat.toUtf8());

@@ -1,7 +1,8 @@
 // Opens one of the program's on-demand windows on the current display, for screenshots of its layout:
-//   window_gallery WINDOW_ID [TAB_INDEX] [--dark|--light] [--sent]
+//   window_gallery WINDOW_ID [TAB_INDEX] [--dark|--light] [--sent|--no-chat]
 // WINDOW_ID is "settings", "about", "updateInfo", "welcomeInfo" or "sendASmile"; TAB_INDEX picks the tab of its
-// first tab widget; --sent shows the feedback window's thank-you view (nothing is sent anywhere).
+// first tab widget; --sent shows the feedback window's thank-you view (nothing is sent anywhere), --no-chat the form
+// as it is where no chat is set up.
 #include "QuillApp/SceneWindows.h"
 #include "Resources.h"
 #include "Views/Feedback/SendSmileView.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
 
     SceneWindows windows;
     windows.environment().sendFeedback = [](const QString&) {};
+    if (!args.contains(QStringLiteral("--no-chat")))
+        windows.environment().feedbackUnavailable = [] { return QString(); };
     windows.environment().openUrl = [](const QUrl&) {};
     if (!windows.open(args.first()))
         return 2;

@@ -206,6 +206,7 @@ public:
     QPoint pointerPosition() const override { return pointer; }
     bool leftButtonHeld() const override { return leftHeld; }
     bool controlHeld() const override { return control; }
+    std::optional<Qt::KeyboardModifiers> modifiersAtButtonRelease() override { return modifiersAtRelease; }
     int dragChangeCount() const override { return changeCount; }
     // Answers at once with `offersFiles`, or, with `answerLater`, when the test calls answerFileUrls().
     void requestDragOffersFileUrls(int count) override
@@ -239,6 +240,7 @@ public:
     QPoint pointer;
     bool leftHeld = false;
     bool control = false;
+    std::optional<Qt::KeyboardModifiers> modifiersAtRelease;
     int changeCount = 0;
     bool offersFiles = false;
     bool answerLater = false;

@@ -28,7 +28,12 @@ DropPayload DropPayload::read(const DragOffer& drag, const ModifierReader& modif
 {
     DropPayload payload;
     payload.urls = localFileUrls(drag);
-    payload.altHeld = modifiers && modifiers().testFlag(Qt::AltModifier);
+    // In a Wayland session the watcher sees the buttons of X11 programs only: a release it saw may be an older one.
+    std::optional<Qt::KeyboardModifiers> atRelease;
+    if (const auto& input = platform().globalInput; input && !platform().waylandSession)
+        atRelease = input->modifiersAtButtonRelease();
+    payload.altHeld =
+        atRelease ? atRelease->testFlag(Qt::AltModifier) : modifiers && modifiers().testFlag(Qt::AltModifier);
     payload.moveAllowed = drag.moveAllowed;
     return payload;
 }

@@ -30,14 +30,17 @@ struct DragOffer {
 };
 
 // What a drop hands to a tile: the dragged files, whether Alt was held when it was made and whether the source
-// allows a move.
+// allows a move. A drop is made when the mouse button goes up: the modifiers held at that moment decide, as the
+// desktop's input watcher saw them (the drop reaches the program later, when a key let go with the button may be up
+// already); without a watcher, or where it does not see every button (a Wayland session), the modifiers at the drop.
 struct DropPayload {
     // Local, absolute file URLs of things that exist, in drag order, without a trailing "/".
     QList<QUrl> urls;
     bool altHeld = false;
     bool moveAllowed = true;
 
-    // Reads the drag's file URLs, what its source allows and the live Alt state.
+    // Reads the drag's file URLs, what its source allows and Alt as held when the button went up, else as `modifiers`
+    // give it now.
     static DropPayload read(const DragOffer& drag, const ModifierReader& modifiers = liveKeyboardModifiers);
 };
 

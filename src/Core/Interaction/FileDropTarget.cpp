@@ -3,6 +3,7 @@
 #include "Core/Interaction/DropAction.h"
 #include "Core/Interaction/DropPayload.h"
 #include "Core/Interaction/RefusedDrags.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QDropEvent>
 
@@ -41,8 +42,12 @@ void FileDropTarget::answer(QDropEvent* event)
 
 void FileDropTarget::leave(QDragLeaveEvent* event)
 {
-    if (std::exchange(m_inside, false))
+    if (std::exchange(m_inside, false)) {
         m_decisions->dragExited();
+        // The menus the drag opened are of no use once it is over.
+        if (m_pointerOver && m_pointerOver())
+            NotificationCenter::shared().post(Notifications::dragCancelled);
+    }
     event->accept();
 }
 

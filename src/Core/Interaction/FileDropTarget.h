@@ -2,6 +2,8 @@
 
 #include "Core/Interaction/FileDropDecisions.h"
 
+#include <functional>
+
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
@@ -13,11 +15,15 @@ class QEvent;
 // the log, and its drop never reaches the decisions); a drop is accepted only when the decisions handed the files
 // over. The source hears
 // answerToSource() while the drag moves and at the drop: a Qt source takes the last answer as the drop's result.
+// A drag that leaves while the pointer is still over the target has not moved on: it ended there without a drop,
+// which "drag.cancelled" tells the program.
 class FileDropTarget {
 public:
     explicit FileDropTarget(FileDropDecisions* decisions = nullptr) : m_decisions(decisions) {}
 
     void setDecisions(FileDropDecisions* decisions) { m_decisions = decisions; }
+    // Whether the pointer is over the target now (asked when a drag leaves); without it no drag counts as cancelled.
+    void setPointerOver(std::function<bool()> pointerOver) { m_pointerOver = std::move(pointerOver); }
 
     void enter(QDragEnterEvent* event);
     void move(QDragMoveEvent* event);
@@ -33,5 +39,6 @@ private:
     static void answer(QDropEvent* event);
 
     FileDropDecisions* m_decisions;
+    std::function<bool()> m_pointerOver;
     bool m_inside = false;
 };

@@ -13,16 +13,20 @@
 QString refusedDragContents(const QStringList& formats)
 {
     const auto offers = [&](const char* format) { return formats.contains(QLatin1String(format)); };
-    if (offers("XdndDirectSave0"))
-        return QStringLiteral("archive members (direct save)");
-    if (offers("text/x-moz-url") || offers("_NETSCAPE_URL"))
-        return QStringLiteral("a web link");
-    if (offers("text/uri-list"))
-        return QStringLiteral("addresses of no existing local file");
     const auto startsAnyWith = [&](const char* prefix) {
         return std::any_of(formats.begin(), formats.end(),
                            [&](const QString& f) { return f.startsWith(QLatin1String(prefix)); });
     };
+    const bool webLink = offers("text/x-moz-url") || offers("_NETSCAPE_URL");
+    // Browsers offer an image to be saved by direct save as well, next to its address and its HTML; an archive
+    // manager's members come with neither.
+    if (offers("XdndDirectSave0"))
+        return webLink || offers("text/html") ? QStringLiteral("a web image")
+                                              : QStringLiteral("archive members (direct save)");
+    if (webLink)
+        return startsAnyWith("image/") ? QStringLiteral("a web image") : QStringLiteral("a web link");
+    if (offers("text/uri-list"))
+        return QStringLiteral("addresses of no existing local file");
     if (startsAnyWith("image/"))
         return QStringLiteral("an image");
     if (startsAnyWith("text/") || offers("UTF8_STRING") || offers("STRING") || offers("TEXT"))

@@ -6,8 +6,8 @@
 
 class QDropEvent;
 
-// What a drag without local files carried, in words, from its formats: "archive members (direct save)", "a web link",
-// "addresses of no existing local file", "an image", "text" or "data".
+// What a drag without local files carried, in words, from its formats: "archive members (direct save)", "a web image",
+// "a web link", "addresses of no existing local file", "an image", "text" or "data".
 QString refusedDragContents(const QStringList& formats);
 
 // Says in one routine line of the log that a drag was refused and what it carried, once per drag: the drag that

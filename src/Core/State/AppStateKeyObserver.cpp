@@ -15,6 +15,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +35,15 @@ std::optional<QUrl> pastedSource(const QUrl& url)
     if (!pathExists(path))
         return std::nullopt;
     return localFileUrl(path);
+}
+
+// Whether a menu or a popover of the program is open. It has the keyboard while it is open (Escape closes it, the
+// arrows move in it), but the panel's window is still the active one and sees each key first.
+bool popupOpen()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWindow* window) { return window->type() == Qt::Popup && window->isVisible(); });
 }
 
 } // namespace
@@ -66,7 +78,7 @@ bool AppStateKeyObserver::eventFilter(QObject* watched, QEvent* event)
 bool AppStateKeyObserver::handleKeyDown(const QKeyEvent& event)
 {
     KeyCommandTarget* state = &m_state;
-    if (!state->controlPanelIsKey())
+    if (!state->controlPanelIsKey() || popupOpen())
         return false;
     const PanelKey key = panelKeyFor(event);
 

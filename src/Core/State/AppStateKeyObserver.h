@@ -8,7 +8,9 @@ class QKeyEvent;
 // The control panel's keyboard commands: while the control panel is the active window, Escape and E leave and
 // enter layout mode (Escape outside layout mode hides the panel), S opens the settings, A / D and 1-4 switch tile
 // sets, the arrow keys move the focus between tiles and Ctrl-V pastes files into the focused tile. Keys are taken by
-// their position on the keyboard. Works on the state that made it (`state`, which outlives it).
+// their position on the keyboard. While a menu or popover of the program is open, its keys are its own: the first
+// Escape closes it, and only the next one hides the panel. Works on the state that made it (`state`, which outlives
+// it).
 class AppStateKeyObserver : public QObject {
     Q_OBJECT
 public:

@@ -49,6 +49,9 @@ void DragWatcher::start()
     // 5. The end of a drag of shelved files.
     m_internalDragEndedMonitor = NotificationCenter::shared().observe(Notifications::internalDragEnded, this,
                                                                       [this](const QVariant&) { internalDragEnded(); });
+    // 6. A drag that ended over the program without a drop.
+    m_dragCancelledMonitor = NotificationCenter::shared().observe(Notifications::dragCancelled, this,
+                                                                  [this](const QVariant&) { dragCancelled(); });
 }
 
 void DragWatcher::stop()
@@ -60,6 +63,7 @@ void DragWatcher::stop()
     disconnect(m_leftMouseUpMonitorGlobal);
     disconnect(m_fileUrlAnswers);
     disconnect(m_internalDragEndedMonitor);
+    disconnect(m_dragCancelledMonitor);
     if (m_leftMouseUpMonitorLocal) {
         if (QCoreApplication* app = QCoreApplication::instance())
             app->removeEventFilter(this);
@@ -170,6 +174,19 @@ void DragWatcher::internalDragEnded()
     m_awaitedAnswer.reset();
     if (m_state.dragging())
         m_state.setDragging(false);
+}
+
+void DragWatcher::dragCancelled()
+{
+    // The drag is over although the button may still be held (Escape ends it): the subfolder menus it opened go at
+    // once, as after a drop.
+    m_awaitedAnswer.reset();
+    if (m_state.dragging())
+        m_state.setDragging(false);
+    if (m_env.closeDirectoryMenu)
+        m_env.closeDirectoryMenu();
+    if (m_env.releaseDirectoryMenu)
+        m_env.releaseDirectoryMenu();
 }
 
 bool DragWatcher::eventFilter(QObject* watched, QEvent* event)

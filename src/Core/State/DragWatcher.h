@@ -19,8 +19,8 @@ class GlobalShortcut;
 
 // Watches drags anywhere on the desktop for the application state: notes when a drag carries files
 // (DragWatchTarget::dragging), opens the action panel under the pointer while Control is held during a drag (when
-// "showActionPanelUsing" holds 1), hides it a moment after the button goes up, and toggles the control panel on
-// the "showPanel" shortcut. Lives on the GUI thread.
+// "showActionPanelUsing" holds 1), hides it a moment after the button goes up, closes the subfolder menu of a drag
+// cancelled over the program, and toggles the control panel on the "showPanel" shortcut. Lives on the GUI thread.
 class DragWatcher : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +49,8 @@ public:
     const Environment& environment() const { return m_env; }
 
     // Registers the shortcut handler, the global drag and mouse-up monitors, the local mouse-up monitor and the
-    // "internal.drag.ended" observer, with the platform's global input and shortcut layers (either may be absent).
+    // "internal.drag.ended" and "drag.cancelled" observers, with the platform's global input and shortcut layers
+    // (either may be absent).
     void start();
     // Removes the monitors and the observer; the shortcut handler stays.
     void stop();
@@ -69,6 +70,7 @@ private:
     // Runs `action` mouseUpDelayMs from now, apart from any other action waiting.
     void afterMouseUpDelay(std::function<void()> action);
     void internalDragEnded();
+    void dragCancelled();
 
     DragWatchTarget& m_state;
     Environment m_env;
@@ -83,6 +85,7 @@ private:
     QMetaObject::Connection m_leftMouseUpMonitorGlobal;
     QMetaObject::Connection m_fileUrlAnswers;
     QMetaObject::Connection m_internalDragEndedMonitor;
+    QMetaObject::Connection m_dragCancelledMonitor;
     // The drag whose files answer is still owed; none once it came or the button went up.
     std::optional<int> m_awaitedAnswer;
     bool m_leftMouseUpMonitorLocal = false;

@@ -3,6 +3,8 @@
 #include "Core/Interaction/DropAction.h"
 #include "Views/Shared/Symbols.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -119,6 +121,10 @@ DirectoryMenuRows::DirectoryMenuRows(Environment environment, QWidget* parent)
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setItemDelegate(new DirectoryMenuRowDelegate(this));
+    m_drop.setPointerOver([this] {
+        const QWidget* under = QApplication::widgetAt(QCursor::pos());
+        return under && (under == viewport() || viewport()->isAncestorOf(under));
+    });
 }
 
 int DirectoryMenuRows::rowAt(const QPoint& viewportPos) const

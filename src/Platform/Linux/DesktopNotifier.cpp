@@ -21,6 +21,7 @@ void DesktopNotifier::notify(const QString& summary, const QString& body)
 {
     if (!m_bus.isConnected()) {
         showWindow(summary, body);
+        Q_EMIT shown(false);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
@@ -29,15 +30,18 @@ void DesktopNotifier::notify(const QString& summary, const QString& body)
          << hints << -1;
     // Asked without waiting: a slow notification service never holds up the program.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, summary, body] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, summary, body] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
-        if (!reply.isError())
+        if (!reply.isError()) {
+            Q_EMIT shown(true);
             return;
+        }
         LogStore::shared().append(QStringLiteral("Notifications"),
                                   QStringLiteral("No desktop notification service answered (%1); a window says it.")
                                       .arg(reply.error().name()));
         showWindow(summary, body);
+        Q_EMIT shown(false);
     });
 }
 

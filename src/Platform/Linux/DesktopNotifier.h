@@ -17,6 +17,10 @@ public:
     // The window shown when no notification service answers (non-modal, gone when closed).
     static void showWindow(const QString& summary, const QString& body);
 
+Q_SIGNALS:
+    // Once for each notify(), when it is clear who shows it: the desktop's service (true) or the window (false).
+    void shown(bool byTheDesktop);
+
 private:
     QDBusConnection m_bus;
 };

@@ -20,6 +20,17 @@ QString XdgAutostart::entryPath() const
     return dir + QLatin1Char('/') + fileName;
 }
 
+QString XdgAutostart::escapeString(const QString& value)
+{
+    // A backslash first, so that the escapes written after it stay single.
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    escaped.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    escaped.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return escaped;
+}
+
 QString XdgAutostart::quoteExecArgument(const QString& argument)
 {
     QString quoted;
@@ -33,13 +44,8 @@ QString XdgAutostart::quoteExecArgument(const QString& argument)
         quoted += c;
     }
     quoted += QLatin1Char('"');
-    // The desktop file's own string escapes come on top: a backslash is written as two, and a line feed, tab or
-    // carriage return as \n, \t, \r, so that the value stays on its one line and adds no key.
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    quoted.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    quoted.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    return quoted;
+    // The desktop file's own string escapes come on top, so that the value stays on its one line and adds no key.
+    return escapeString(quoted);
 }
 
 QByteArray XdgAutostart::entry(const QString& program)
@@ -48,6 +54,8 @@ QByteArray XdgAutostart::entry(const QString& program)
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Name=Quillmarsh\n");
+    // A session skips an entry whose program is gone (the package removed) rather than failing to start it.
+    text += QStringLiteral("TryExec=") + escapeString(program) + QLatin1Char('\n');
     text += QStringLiteral("Exec=") + quoteExecArgument(program) + QLatin1Char('\n');
     text += QStringLiteral("Icon=quillmarsh\n");
     text += QStringLiteral("Terminal=false\n");

@@ -5,8 +5,8 @@
 #include <QString>
 
 // Launch at login through the XDG autostart folder: a desktop entry of our own,
-// $XDG_CONFIG_HOME/autostart/com.hollowreed.Quillmarsh.desktop, that starts `program`. Switching off removes that one
-// file and nothing else.
+// $XDG_CONFIG_HOME/autostart/com.hollowreed.Quillmarsh.desktop, that starts `program` while it exists (its TryExec).
+// Switching off removes that one file and nothing else.
 class XdgAutostart : public LoginItem {
 public:
     // `autostartDir` empty: the user's autostart folder.
@@ -19,8 +19,10 @@ public:
     // The whole desktop entry written for `program`.
     static QByteArray entry(const QString& program);
     // `argument` quoted for an Exec line: in double quotes, with `"`, `` ` ``, `$` and `\` escaped, and `%` doubled;
-    // then escaped as a desktop entry string (backslash, line feed, tab, carriage return).
+    // then escaped as a desktop entry string.
     static QString quoteExecArgument(const QString& argument);
+    // `value` escaped as a desktop entry string: backslash, line feed, tab and carriage return.
+    static QString escapeString(const QString& value);
 
     static inline const QString fileName = QStringLiteral("com.hollowreed.Quillmarsh.desktop");
 

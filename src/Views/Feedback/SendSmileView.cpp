@@ -65,6 +65,8 @@ SendSmileView::SendSmileView(Environment environment, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("SendSmileView"));
     if (!m_env.pick)
         m_env.pick = [](int count) { return static_cast<int>(QRandomGenerator::global()->bounded(count)); };
+    if (m_env.cannotSend)
+        m_cannotSend = m_env.cannotSend();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 20, 20, 20);
     m_stack = new QStackedWidget(this);
@@ -108,6 +110,23 @@ QWidget* SendSmileView::form()
     m_editor->setMinimumHeight(100);
     m_editor->document()->setDocumentMargin(8);
     v->addWidget(m_editor, 1);
+    if (!canSend()) {
+        // Nothing typed here could go anywhere: the reason takes the editor's place.
+        m_editor->hide();
+        auto* unavailable = new QHBoxLayout;
+        unavailable->setSpacing(8);
+        auto* symbol = new QLabel(page);
+        symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 20,
+                                          systemColor(SystemColor::orange), devicePixelRatioF()));
+        unavailable->addWidget(symbol, 0, Qt::AlignTop);
+        QLabel* reason = plain(m_cannotSend, page);
+        reason->setObjectName(QStringLiteral("smileUnavailable"));
+        reason->setWordWrap(true);
+        reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        unavailable->addWidget(reason, 1);
+        v->addLayout(unavailable, 1);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -119,6 +138,7 @@ QWidget* SendSmileView::form()
     m_send->setObjectName(QStringLiteral("send"));
     m_send->setAutoDefault(false);
     m_send->setDefault(true); // drawn as the prominent button; Return is handled by the view
+    m_send->setEnabled(canSend());
     connect(m_send, &QPushButton::clicked, this, &SendSmileView::send);
     buttons->addWidget(cancel);
     buttons->addWidget(m_send);
@@ -182,7 +202,7 @@ QString SendSmileView::message() const
 
 void SendSmileView::send()
 {
-    if (m_isSending || didSend())
+    if (m_isSending || didSend() || !canSend())
         return;
     m_isSending = true;
     m_send->setEnabled(false);

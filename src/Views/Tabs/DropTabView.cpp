@@ -4,6 +4,7 @@
 #include "Views/Shared/ActivatingBackgroundView.h"
 #include "Views/Shared/Palette.h"
 
+#include <QDragEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@ DropTabView::DropTabView(Area area, QWidget* parent) : QWidget(parent), m_area(a
 {
     setObjectName(QStringLiteral("DropTabView"));
     setAttribute(Qt::WA_TranslucentBackground);
+    setAcceptDrops(true);
     // The face follows the appearance settings as they change, not only when something else repaints it.
     connect(&sharedDefaults(), &DefaultsStore::changed, this, [this](const QString& key) {
         if (key == Settings::windowHighlightColor.name() || key == Settings::panelOpacity.name())
@@ -67,6 +69,15 @@ void DropTabView::paintEvent(QPaintEvent*)
     if (m_opaque)
         fill.setAlpha(255);
     painter.fillPath(shape(QRectF(rect()), m_area), fill);
+}
+
+void DropTabView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // The tab takes no drop: it only notes that another program's drag came onto it (the panel opened beside it
+    // takes the drop). A drag of this program's own (a shelf's files) never opened the panel, and still does not.
+    event->ignore();
+    if (!event->source())
+        Q_EMIT dragArrived();
 }
 
 void DropTabView::mousePressEvent(QMouseEvent* event)

@@ -7,7 +7,9 @@
 class QPainterPath;
 
 // The face of an edge tab: the highlight colour when one is chosen, else the panel background, with the two
-// corners that face the middle of the screen rounded. A click anywhere on it emits clicked().
+// corners that face the middle of the screen rounded. A click anywhere on it emits clicked(); a drag of another
+// program that comes onto it (the desktop tells the tab's window the moment it arrives, moving or not) emits
+// dragArrived() and is refused: nothing is dropped on the tab itself.
 class DropTabView : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +26,11 @@ public:
 
 Q_SIGNALS:
     void clicked();
+    void dragArrived();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -28,6 +28,12 @@ TabWindow::TabWindow(Area area, ScreenFrame screenFrame, Opener opener, GlobalIn
 
     m_view = new DropTabView(area, this);
     connect(m_view, &DropTabView::clicked, this, &TabWindow::openActionPanel);
+    // A drag that comes onto the tab opens the panel at once, also when it arrives and rests without the motion the
+    // desktop-wide watch reads (an absolute pointer: a tablet, a remote desktop).
+    connect(m_view, &DropTabView::dragArrived, this, [this] {
+        if (m_position != SettingPosition::none)
+            openActionPanel();
+    });
     m_view->setOpaque(m_masked);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

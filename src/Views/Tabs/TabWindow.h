@@ -14,9 +14,9 @@ class DropTabView;
 class GlobalInputMonitor;
 
 // One edge tab: a thin frameless window at the left or right screen edge that floats above other windows, takes
-// no focus and is on every desktop. A drag from another program that crosses it, or a click on it, opens the
-// action panel beside it. Its size follows "tab.resize"; where it sits is asked for with position(). On a desktop of
-// several screens it keeps to the screen of the pointer: a drag on another screen places it there again.
+// no focus and is on every desktop. A drag from another program that crosses it or comes onto it, or a click on
+// it, opens the action panel beside it. Its size follows "tab.resize"; where it sits is asked for with position(). On a
+// desktop of several screens it keeps to the screen of the pointer: a drag on another screen places it there again.
 class TabWindow : public QWidget {
     Q_OBJECT
 public:

@@ -170,6 +170,11 @@ TEST(RefusedDrags, NamesWhatADragWithoutLocalFilesCarried)
     };
     const Case cases[] = {
         {{"XdndDirectSave0", "text/plain", "application/octet-stream"}, "archive members (direct save)"},
+        {{"XdndDirectSave0", "application/octet-stream", "text/x-moz-url", "text/uri-list", "text/html", "text/plain",
+          "chromium/x-renderer-taint"},
+         "a web image"},
+        {{"XdndDirectSave0", "text/html", "text/plain"}, "a web image"},
+        {{"text/x-moz-url", "application/x-moz-file-promise", "image/png", "text/html"}, "a web image"},
         {{"text/x-moz-url", "text/uri-list", "text/html", "text/plain"}, "a web link"},
         {{"_NETSCAPE_URL", "UTF8_STRING"}, "a web link"},
         {{"text/uri-list"}, "addresses of no existing local file"},
@@ -193,6 +198,35 @@ TEST_F(DropPayloadTest, ReadsAltFromTheLiveModifiers)
     EXPECT_EQ(withAlt.urls, QList<QUrl>{local(QStringLiteral("a file.txt"))});
     held = Qt::ControlModifier;
     EXPECT_FALSE(DropPayload::read({&mime}, [&] { return held; }).altHeld);
+}
+
+// A drop is made when the button goes up: Alt as held at that moment decides, whatever the keyboard says when the drop
+// arrives (a key let go with the button is up by then, one pressed after it down).
+TEST_F(DropPayloadTest, AltAsHeldWhenTheButtonWentUpDecides)
+{
+    ScopedFakePlatform fakes;
+    QMimeData mime;
+    mime.setUrls({local(QStringLiteral("a file.txt"))});
+    const struct {
+        std::optional<Qt::KeyboardModifiers> atRelease;
+        Qt::KeyboardModifiers now;
+        bool altHeld;
+    } cases[] = {
+        {Qt::AltModifier, Qt::NoModifier, true},
+        {Qt::NoModifier, Qt::AltModifier, false},
+        {Qt::AltModifier | Qt::ShiftModifier, Qt::AltModifier, true},
+        {std::nullopt, Qt::AltModifier, true}, // no release seen (no watcher): the keyboard now
+        {std::nullopt, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        fakes.globalInput->modifiersAtRelease = c.atRelease;
+        EXPECT_EQ(DropPayload::read({&mime}, [&] { return c.now; }).altHeld, c.altHeld)
+            << (c.atRelease ? c.atRelease->toInt() : -1) << " " << c.now.toInt();
+    }
+    // In a Wayland session the watcher sees X11 programs' buttons only: the release it saw may not be this drop's.
+    platform().waylandSession = true;
+    fakes.globalInput->modifiersAtRelease = Qt::AltModifier;
+    EXPECT_FALSE(DropPayload::read({&mime}, [] { return Qt::KeyboardModifiers(); }).altHeld);
 }
 
 TEST(HoverClock, CountsFromStartAndComparesWithTheDelay)

@@ -151,6 +151,27 @@ TEST_F(KeyObserverTest, EachPressIsAnsweredOnceAlthoughItTravelsThroughSeveralRe
     EXPECT_EQ(state->dataModel()->set(), 2);
 }
 
+// An open menu or popover has the keyboard, while the panel stays the active window that sees each key first: its
+// Escape closes the menu and leaves the panel, its arrows move in the menu. With the menu gone Escape hides the panel.
+TEST_F(KeyObserverTest, AnOpenMenuTakesItsKeysAndOnlyTheNextEscapeHidesThePanel)
+{
+    state->setControlPanelIsKey(true);
+    QWindow menu;
+    menu.setFlags(Qt::Popup);
+    menu.resize(100, 100);
+    menu.show();
+    for (const int key : {Qt::Key_Escape, Qt::Key_Right, Qt::Key_D, Qt::Key_E})
+        EXPECT_TRUE(press(key)) << key;
+    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(state->focusedTileId(), left.id);
+    EXPECT_EQ(state->dataModel()->set(), 1);
+    EXPECT_FALSE(state->controlPanelState()->layoutMode());
+
+    menu.hide();
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_EQ(hides, 1);
+}
+
 namespace {
 
 class PasteTest : public KeyObserverTest {

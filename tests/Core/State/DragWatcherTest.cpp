@@ -264,6 +264,21 @@ TEST_F(DragWatcherTest, TheInternalDragEndClearsDraggingAtOnce)
     EXPECT_EQ(lines, 1);
 }
 
+// A drag cancelled over the program (Escape, the button still held) is over: the subfolder menu it opened closes at
+// once, not at a later mouse-up, and only while watching.
+TEST_F(DragWatcherTest, ADragCancelledOverTheProgramClosesItsMenusAtOnce)
+{
+    state->setDragging(true);
+    NotificationCenter::shared().post(Notifications::dragCancelled);
+    EXPECT_EQ(calls, (QStringList{"closeMenu", "releaseMenu"}));
+    EXPECT_FALSE(state->dragging());
+
+    calls.clear();
+    watcher()->stop();
+    NotificationCenter::shared().post(Notifications::dragCancelled);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
 TEST_F(DragWatcherTest, StoppedWatchingIgnoresDragsButKeepsTheShortcut)
 {
     storeShowUsing(1);

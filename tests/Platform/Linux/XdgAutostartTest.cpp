@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,9 +16,8 @@ QByteArray read(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Reads an Exec value back as a desktop environment does: first the string escapes of the file format, then the
-// quoting of the Exec key. Empty when the value is not one quoted argument.
-QString programOfExec(const QString& value)
+// A value of a desktop entry as a desktop environment reads it: with the string escapes of the file format undone.
+QString unescaped(const QString& value)
 {
     QString text;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -31,6 +32,14 @@ QString programOfExec(const QString& value)
                 : next == QLatin1Char('s') ? QChar(' ')
                                            : next;
     }
+    return text;
+}
+
+// Reads an Exec value back as a desktop environment does: first the string escapes of the file format, then the
+// quoting of the Exec key. Empty when the value is not one quoted argument.
+QString programOfExec(const QString& value)
+{
+    const QString text = unescaped(value);
     if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
         return {};
     QString program;
@@ -64,14 +73,21 @@ TEST(XdgAutostart, QuotesTheExecArgumentAsTheDesktopEntryFormatSays)
     }
 }
 
-TEST(XdgAutostart, AProgramPathWithLineBreaksStaysOneExecLineAndAddsNoKey)
+// The entry names its program twice: to start (Exec) and to check that it is still installed (TryExec), so that a
+// removed program is not started at every login. Each stays one line, however odd the path.
+TEST(XdgAutostart, TheEntryStartsItsProgramOnlyWhileItExistsAndEachPathStaysOneLine)
 {
-    const QString program = QStringLiteral("/opt/odd\nX-Injected=true\r\nHidden=true\t/quillmarsh");
-    const QStringList lines = QString::fromUtf8(XdgAutostart::entry(program)).split(QLatin1Char('\n'));
-    const QStringList execLines = lines.filter(QRegularExpression(QStringLiteral("^Exec=")));
-    ASSERT_EQ(execLines.size(), 1);
-    EXPECT_EQ(programOfExec(execLines.first().mid(5)), program);
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^(X-Injected|Hidden)="))), QStringList());
+    for (const QString& program : {QStringLiteral("/usr/bin/quillmarsh"), QStringLiteral("/opt/My Apps/quill%marsh"),
+                                   QStringLiteral("/opt/odd\nX-Injected=true\r\nHidden=true\t/back\\slash")}) {
+        const QStringList lines = QString::fromUtf8(XdgAutostart::entry(program)).split(QLatin1Char('\n'));
+        const QStringList execLines = lines.filter(QRegularExpression(QStringLiteral("^Exec=")));
+        ASSERT_EQ(execLines.size(), 1) << qPrintable(program);
+        EXPECT_EQ(programOfExec(execLines.first().mid(5)), program);
+        const QStringList tryExecLines = lines.filter(QRegularExpression(QStringLiteral("^TryExec=")));
+        ASSERT_EQ(tryExecLines.size(), 1) << qPrintable(program);
+        EXPECT_EQ(unescaped(tryExecLines.first().mid(8)), program);
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^(X-Injected|Hidden)="))), QStringList());
+    }
 }
 
 TEST(XdgAutostart, OnWritesOurEntryAndOffRemovesOnlyIt)
@@ -96,6 +112,14 @@ TEST(XdgAutostart, OnWritesOurEntryAndOffRemovesOnlyIt)
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nType=Application\n"));
     EXPECT_TRUE(entry.contains("\nExec=\"/home/u/My Apps/quill%%marsh\"\n")) << entry.constData();
+    // As the desktop's own tools read it.
+    if (const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        !validator.isEmpty()) {
+        QProcess validate;
+        validate.start(validator, {login.entryPath()});
+        ASSERT_TRUE(validate.waitForFinished(10000));
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().constData();
+    }
 
     ASSERT_TRUE(login.setEnabled(false, &error));
     EXPECT_FALSE(login.isEnabled());

@@ -7,12 +7,14 @@
 #include "Legacy/LegacyFixture.h"
 #include "Legacy/StashDropTarget.h"
 #include "Legacy/SubDirectoryIndicator.h"
+#include "Platform/NotificationCenter.h"
 #include "Root/DataModel.h"
 #include "Views/Panel/PanelViewEmpty.h"
 #include "Views/Tabs/DropTabView.h"
 #include "fakes/FakeDirectoryMenu.h"
 #include "fakes/FakeTileService.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QDropEvent>
 #include <QStringListModel>
@@ -184,4 +186,42 @@ TEST_F(DropTargetsTest, ADropWhoseFilesVanishedSinceTheEntryStillReachesTheTileA
     EXPECT_TRUE(service->drops.first().urls.isEmpty());
     ASSERT_EQ(rowDrops.size(), 1);
     EXPECT_TRUE(rowDrops.first().urls.isEmpty());
+}
+
+// A drag that leaves a target while the pointer is still over it has not moved on: its source cancelled it there
+// (Escape), and the program hears it once. One that leaves because the pointer went elsewhere is no cancel.
+TEST_F(DropTargetsTest, ADragThatLeavesWhileThePointerStaysOverTheTargetWasCancelledThere)
+{
+    auto service = std::make_shared<FakeTileService>();
+    TileDropController tileController(service, {});
+    TileDropView tile(&tileController);
+    tile.setGeometry(20, 20, 80, 80);
+    QStringListModel rowModel({QStringLiteral("Beta")});
+    DirectoryMenuRows rows({[] { return Qt::KeyboardModifiers(); }, [](int, const DropPayload&) { return true; }});
+    rows.setModel(&rowModel);
+    rows.setGeometry(300, 300, 200, 66);
+    tile.show();
+    rows.show();
+    int cancels = 0;
+    NotificationCenter::shared().observe(Notifications::dragCancelled, &tile, [&](const QVariant&) { ++cancels; });
+
+    const std::pair<QWidget*, QPoint> targets[] = {{&tile, {10, 10}},
+                                                   {rows.viewport(), rows.visualRect(rowModel.index(0, 0)).center()}};
+    for (const auto& [receiver, at] : targets) {
+        for (const bool pointerStays : {false, true}) {
+            const auto data = dragData(true);
+            QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(receiver, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QCursor::setPos(pointerStays ? receiver->mapToGlobal(at) : receiver->mapToGlobal(QPoint(-500, -500)));
+            cancels = 0;
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(receiver, &leave);
+            EXPECT_EQ(cancels, pointerStays ? 1 : 0) << receiver->objectName().toStdString() << pointerStays;
+        }
+    }
+    // A leave without an entry (a drag the target refused) tells nothing.
+    QDragLeaveEvent stray;
+    QCoreApplication::sendEvent(&tile, &stray);
+    EXPECT_EQ(cancels, 1);
 }

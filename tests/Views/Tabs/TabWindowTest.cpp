@@ -8,6 +8,8 @@
 #include "fakes/FakePlatform.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QPainterPath>
 #include <QTest>
 
@@ -155,6 +157,25 @@ TEST_F(TabWindowTest, ADragAcrossAVisibleTabOrAClickOpensTheActionPanelBesideIt)
     QTest::mouseClick(controller->tabWindowRight()->view(), Qt::RightButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].frame, QRectF(1436, 430, 4, 40));
+}
+
+// A drag that comes onto a tab opens the panel at once, although the desktop-wide watch saw no motion bring it there
+// (it arrived and rests); the tab refuses it, so nothing is dropped on the tab itself. A closed tab opens nothing.
+TEST_F(TabWindowTest, ADragThatArrivesOnATabAndRestsOpensTheActionPanel)
+{
+    Settings::positionRight.write(SettingPosition::center);
+    Settings::positionLeft.write(SettingPosition::none);
+    make().updateTabs();
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("file:///tmp/a.txt"))});
+    for (TabWindow* tab : {controller->tabWindowRight(), controller->tabWindowLeft()}) {
+        QDragEnterEvent arrival(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tab->view(), &arrival);
+        EXPECT_FALSE(arrival.isAccepted());
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].frame, QRectF(1436, 430, 4, 40));
+    EXPECT_EQ(opened[0].area, Area::right);
 }
 
 TEST_F(TabWindowTest, OnTwoScreensTheTabsKeepToTheScreenOfTheDrag)

@@ -24,13 +24,8 @@ glide_to "$sx" "$sy" || fail "the pointer did not get to the file"
 before=$(program_windows)
 start_drag
 if [ "$how" = tab ]; then
-  # The left tab in its top place: the program's narrow window along the left screen edge.
-  tab=""
-  for w in $before; do
-    read -r x y ww wh < <(window_box "$w")
-    [ "$x" -eq 0 ] && [ "$ww" -lt "$wh" ] && tab=$w
-  done
-  [ -n "$tab" ] || fail "no edge tab on the left screen edge"
+  # The left tab in its top place.
+  tab=$(left_tab) || fail "no edge tab on the left screen edge"
   read -r tx ty tw th < <(window_box "$tab")
   glide_to $((tx + tw / 2)) $((ty + th / 2)) || fail "the pointer did not get to the tab"
 else

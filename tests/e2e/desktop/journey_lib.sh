@@ -130,6 +130,16 @@ tray_menu_choose() {
 # The program's visible windows, one id a line, sorted.
 program_windows() { xdotool search --onlyvisible --class quillmarsh 2>/dev/null | sort; }
 
+# The left edge tab (the program's narrow window along the left screen edge), or nothing.
+left_tab() {
+  local w x y ww wh
+  for w in $(program_windows); do
+    read -r x y ww wh < <(window_box "$w")
+    [ "$x" -eq 0 ] && [ "$ww" -lt "$wh" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
 # Waits for a visible window of the program that is not among BEFORE (a list from program_windows) and WIDTH wide
 # (any width when 0), wiggling the pointer on the spot now and then, and prints its id.
 await_new_window() {

@@ -138,6 +138,12 @@ void X11Connection::flush()
     }
 }
 
+void X11Connection::catchUp()
+{
+    XSync(m_display, False);
+    dispatchPending();
+}
+
 void X11Connection::dispatchPending()
 {
     m_dispatchQueued = false;

@@ -44,6 +44,8 @@ public:
     // Sends what is buffered and reads what is queued (requests that wait for a reply may queue events that the
     // socket no longer announces).
     void flush();
+    // Hands over, before it returns, every event the server sent before now (one round trip).
+    void catchUp();
 
 private:
     explicit X11Connection(_XDisplay* display);

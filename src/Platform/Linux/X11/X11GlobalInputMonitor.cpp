@@ -7,6 +7,7 @@
 #include <QWindow>
 
 // Xlib last: its macros (None, Bool, Status) collide with Qt's names.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -37,6 +38,17 @@ QList<Atom> atomListProperty(Display* display, Window window, Atom property, boo
     return atoms;
 }
 
+// X modifier bits as Qt names them (Alt is the first modifier, as every common keymap has it).
+Qt::KeyboardModifiers qtModifiers(unsigned int state)
+{
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, (state & ShiftMask) != 0);
+    modifiers.setFlag(Qt::ControlModifier, (state & ControlMask) != 0);
+    modifiers.setFlag(Qt::AltModifier, (state & Mod1Mask) != 0);
+    modifiers.setFlag(Qt::MetaModifier, (state & Mod4Mask) != 0);
+    return modifiers;
+}
+
 } // namespace
 
 std::shared_ptr<X11GlobalInputMonitor> X11GlobalInputMonitor::create(std::shared_ptr<X11Connection> connection,
@@ -64,12 +76,20 @@ std::shared_ptr<X11GlobalInputMonitor> X11GlobalInputMonitor::create(std::shared
             *problem = QStringLiteral("the X server has no XFixes extension");
         return nullptr;
     }
-    return std::shared_ptr<X11GlobalInputMonitor>(new X11GlobalInputMonitor(std::move(connection), opcode, fixesEvent));
+    int xkbOpcode = 0;
+    int xkbEvent = -1;
+    int xkbMajor = XkbMajorVersion;
+    int xkbMinor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &xkbOpcode, &xkbEvent, &error, &xkbMajor, &xkbMinor))
+        xkbEvent = -1;
+    return std::shared_ptr<X11GlobalInputMonitor>(
+        new X11GlobalInputMonitor(std::move(connection), opcode, fixesEvent, xkbEvent));
 }
 
 X11GlobalInputMonitor::X11GlobalInputMonitor(std::shared_ptr<X11Connection> connection, int xiOpcode,
-                                             int xfixesEventBase)
-    : m_connection(std::move(connection)), m_xiOpcode(xiOpcode), m_xfixesEventBase(xfixesEventBase)
+                                             int xfixesEventBase, int xkbEventBase)
+    : m_connection(std::move(connection)), m_xiOpcode(xiOpcode), m_xfixesEventBase(xfixesEventBase),
+      m_xkbEventBase(xkbEventBase)
 {
     QList<QByteArray> names{"XdndSelection", "TARGETS", "text/uri-list", "XdndTypeList"};
     for (int i = 0; i < targetsRequestSlots; ++i)
@@ -110,6 +130,13 @@ bool X11GlobalInputMonitor::start()
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(display, m_connection->rootWindow(), &mask, 1);
     XFixesSelectSelectionInput(display, m_connection->rootWindow(), m_xdndSelection, XFixesSetSelectionOwnerNotifyMask);
+    if (m_xkbEventBase >= 0) {
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierStateMask, XkbModifierStateMask);
+        XkbStateRec state{};
+        if (XkbGetState(display, XkbUseCoreKbd, &state) == Success)
+            m_modifiers = state.mods;
+    }
+    m_modifiersAtRelease.reset();
     m_running = true;
     queryPointer();
     m_connection->flush();
@@ -125,6 +152,8 @@ void X11GlobalInputMonitor::stop()
     XIEventMask mask{XIAllMasterDevices, 0, bits};
     XISelectEvents(display, m_connection->rootWindow(), &mask, 1);
     XFixesSelectSelectionInput(display, m_connection->rootWindow(), m_xdndSelection, 0);
+    if (m_xkbEventBase >= 0)
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierStateMask, 0);
     m_running = false;
     m_connection->flush();
 }
@@ -166,6 +195,15 @@ QPoint X11GlobalInputMonitor::pointerPosition() const
     return now ? now->position : m_pointer;
 }
 
+std::optional<Qt::KeyboardModifiers> X11GlobalInputMonitor::modifiersAtButtonRelease()
+{
+    if (!m_running || m_xkbEventBase < 0)
+        return std::nullopt;
+    // The release a drop follows was sent to this connection before the drop reached the program: read it first.
+    m_connection->catchUp();
+    return m_modifiersAtRelease;
+}
+
 bool X11GlobalInputMonitor::pressIsOurs() const
 {
     const QWindow* window = QGuiApplication::topLevelAt(m_pointer);
@@ -191,9 +229,24 @@ void X11GlobalInputMonitor::handleEvent(XEvent& event)
         targetsConverted(event);
         return;
     }
+    if (m_xkbEventBase >= 0 && event.type == m_xkbEventBase) {
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb.any.xkb_type == XkbStateNotify)
+            m_modifiers = xkb.state.mods;
+        return;
+    }
     if (event.type != GenericEvent || event.xcookie.extension != m_xiOpcode || !event.xcookie.data)
         return;
     const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+    // The server sends the modifier notices and the button events in the order it handled them: at a release the
+    // modifiers read so far are the ones held at that moment, even when a key went up right after the button. The
+    // buttons that drag are the first three (a wheel's steps come as presses and releases of the others).
+    if (raw->detail >= 1 && raw->detail <= 3) {
+        if (event.xcookie.evtype == XI_RawButtonPress)
+            m_modifiersAtRelease.reset();
+        else if (event.xcookie.evtype == XI_RawButtonRelease)
+            m_modifiersAtRelease = qtModifiers(m_modifiers);
+    }
     switch (event.xcookie.evtype) {
     case XI_RawButtonPress:
         if (raw->detail != 1)

@@ -18,7 +18,9 @@ union _XEvent;
 // files is read from the drag source's type list, or by converting the selection to TARGETS, asynchronously and
 // with a time limit per request. Each request has a property of its own and carries the time its drag took the
 // selection, so a reply is credited to the request it answers: a slow source's late answer never counts for a newer
-// drag. Key events are never selected. Pointer positions leave this layer in Qt's logical coordinates.
+// drag. Key events are never selected: of the keyboard only the modifier state is followed (XKB state notices), so that
+// the modifiers held at a button release are known in the order of the desktop's events, whatever comes later. Pointer
+// positions leave this layer in Qt's logical coordinates.
 class X11GlobalInputMonitor : public GlobalInputMonitor {
     Q_OBJECT
 public:
@@ -26,7 +28,8 @@ public:
     // TARGETS requests that may be under way at once; a further one ends the oldest as unanswered.
     static constexpr int targetsRequestSlots = 4;
 
-    // Null with the reason in `problem` when the server lacks XInput 2 or XFixes.
+    // Null with the reason in `problem` when the server lacks XInput 2 or XFixes. Without XKB the modifiers at a
+    // release stay unknown.
     static std::shared_ptr<X11GlobalInputMonitor> create(std::shared_ptr<X11Connection> connection, QString* problem);
     ~X11GlobalInputMonitor() override;
 
@@ -36,11 +39,13 @@ public:
     QPoint pointerPosition() const override;
     bool leftButtonHeld() const override { return m_leftHeld; }
     bool controlHeld() const override { return m_control; }
+    std::optional<Qt::KeyboardModifiers> modifiersAtButtonRelease() override;
     int dragChangeCount() const override { return m_changeCount; }
     void requestDragOffersFileUrls(int changeCount) override;
 
 private:
-    X11GlobalInputMonitor(std::shared_ptr<X11Connection> connection, int xiOpcode, int xfixesEventBase);
+    X11GlobalInputMonitor(std::shared_ptr<X11Connection> connection, int xiOpcode, int xfixesEventBase,
+                          int xkbEventBase);
     struct PointerState {
         QPoint position;
         bool control = false;
@@ -67,6 +72,7 @@ private:
     std::shared_ptr<X11Connection> m_connection;
     int m_xiOpcode;
     int m_xfixesEventBase;
+    int m_xkbEventBase; // -1: no XKB
     unsigned long m_xdndSelection = 0;
     unsigned long m_targets = 0;
     unsigned long m_uriList = 0;
@@ -75,6 +81,10 @@ private:
     QPoint m_pointer;
     bool m_leftHeld = false;
     bool m_control = false;
+    // The keyboard's modifier state as of the last event read (X modifier bits), and as it was at the last button
+    // release (none since a button went down again).
+    unsigned int m_modifiers = 0;
+    std::optional<Qt::KeyboardModifiers> m_modifiersAtRelease;
     bool m_pressOurs = false;
     bool m_motionQueued = false;
     int m_changeCount = 0;

@@ -216,6 +216,42 @@ TEST_F(X11InputTest, RelativeMotionWithTheButtonHeldIsADragAndCarriesTheControlK
     EXPECT_TRUE(dragged.isEmpty());
 }
 
+// The modifiers held when a button went up are kept as the server saw them in order, for the drop that follows: Alt let
+// go right after the button (in the same burst of events) still counts as held.
+TEST_F(X11InputTest, TheModifiersHeldWhenAButtonWentUpAreKeptForTheDrop)
+{
+    QString problem;
+    auto monitor = X11GlobalInputMonitor::create(connection, &problem);
+    ASSERT_TRUE(monitor) << problem.toStdString();
+    monitor->start();
+    EXPECT_EQ(monitor->modifiersAtButtonRelease(), std::nullopt);
+    const int alt = XKeysymToKeycode(other, XK_Alt_L);
+
+    for (int round = 0; round < 5; ++round) {
+        XTestFakeButtonEvent(other, 1, True, 0);
+        XTestFakeKeyEvent(other, alt, True, 0);
+        XSync(other, False);
+        EXPECT_EQ(monitor->modifiersAtButtonRelease(), std::nullopt) << "a button is held";
+        XTestFakeButtonEvent(other, 1, False, 0);
+        XTestFakeKeyEvent(other, alt, False, 0);
+        XSync(other, False);
+        XkbStateRec now{};
+        XkbGetState(other, XkbUseCoreKbd, &now);
+        EXPECT_EQ(now.mods & Mod1Mask, 0u);
+        EXPECT_EQ(monitor->modifiersAtButtonRelease(), Qt::KeyboardModifiers(Qt::AltModifier)) << round;
+    }
+
+    // Alt pressed only after the button went up does not count, and a wheel step changes nothing.
+    XTestFakeButtonEvent(other, 1, True, 0);
+    XTestFakeButtonEvent(other, 1, False, 0);
+    XTestFakeKeyEvent(other, alt, True, 0);
+    XTestFakeButtonEvent(other, 5, True, 0);
+    XTestFakeButtonEvent(other, 5, False, 0);
+    XTestFakeKeyEvent(other, alt, False, 0);
+    XSync(other, False);
+    EXPECT_EQ(monitor->modifiersAtButtonRelease(), Qt::KeyboardModifiers());
+}
+
 TEST_F(X11InputTest, AShortcutAnotherProgramHoldsIsInUseAndTheStoreDecidesWhatIsGrabbed)
 {
     QTemporaryDir dir;
