@@ -30,6 +30,11 @@ public:
     void warning(const QString& m) override { print(m); }
     void error(const QString& m) override { print(m); }
     void verbose(const QString& m) override { print(m); }
+    void debugLines(const LogStore::Lines& lines) override
+    {
+        if (!m_quiet)
+            LoggerSink::debugLines(lines);
+    }
 
 private:
     void print(const QString& m)

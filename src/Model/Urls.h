@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 // URL text helpers shared by storage, bookmarks and transfers.
@@ -47,17 +48,28 @@ public:
 
     qsizetype length() const { return m_length; }
 
-    // Writes the `length()` units of the text at `at`.
-    void write(QChar* at) const
+    // Writes the `length()` units of the text at `at`: as QChar, or as char (the text is ASCII when `prefix` is).
+    template <typename Unit>
+    void write(Unit* at) const
     {
-        at = std::copy(m_prefix.begin(), m_prefix.end(), at);
-        const auto put = [&at](unsigned char b) {
+        const auto unit = [](char c) {
+            if constexpr (std::is_same_v<Unit, QChar>)
+                return QChar(QLatin1Char(c));
+            else
+                return c;
+        };
+        if constexpr (std::is_same_v<Unit, QChar>)
+            at = std::copy(m_prefix.begin(), m_prefix.end(), at);
+        else
+            for (const QChar c : m_prefix)
+                *at++ = static_cast<char>(c.unicode());
+        const auto put = [&](unsigned char b) {
             if (kPlain[b]) {
-                *at++ = QLatin1Char(static_cast<char>(b));
+                *at++ = unit(static_cast<char>(b));
             } else {
-                *at++ = QLatin1Char('%');
-                *at++ = QLatin1Char(kHex[b >> 4]);
-                *at++ = QLatin1Char(kHex[b & 0xF]);
+                *at++ = unit('%');
+                *at++ = unit(kHex[b >> 4]);
+                *at++ = unit(kHex[b & 0xF]);
             }
         };
         if (m_ascii) {
@@ -95,9 +107,10 @@ inline QString withEncodedPath(QStringView prefix, QStringView path)
     return out;
 }
 
-// As withEncodedPath(), written over `out`, whose room serves the next text too: for texts made only to be read at
-// once, one after another.
-inline void writeEncodedPath(QString& out, QStringView prefix, QStringView path)
+// As withEncodedPath(), written over `out` (a QString, or a QByteArray when `prefix` is ASCII), whose room serves the
+// next text too: for texts made only to be read at once, one after another.
+template <typename Text>
+inline void writeEncodedPath(Text& out, QStringView prefix, QStringView path)
 {
     const EncodedPath encoded(prefix, path);
     out.resize(encoded.length());

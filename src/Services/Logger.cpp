@@ -1,7 +1,5 @@
 #include "Services/Logger.h"
 
-#include "Platform/LogStore.h"
-
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -57,6 +55,13 @@ void Logger::log(const QString& message)
     LogStore::shared().append(QStringLiteral("Logger"), message);
     for (const auto& sink : *currentSinks())
         sink->debug(message);
+}
+
+void Logger::log(const LogStore::Lines& lines)
+{
+    LogStore::shared().append(QStringLiteral("Logger"), lines);
+    for (const auto& sink : *currentSinks())
+        sink->debugLines(lines);
 }
 
 void Logger::warning(const QString& message)

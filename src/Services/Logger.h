@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/LogStore.h"
+
 #include <QString>
 
 #include <memory>
@@ -14,6 +16,12 @@ public:
     virtual void warning(const QString& message) = 0;
     virtual void error(const QString& message) = 0;
     virtual void verbose(const QString& message) = 0;
+    // Lines logged as one batch: each offered to debug() in turn.
+    virtual void debugLines(const LogStore::Lines& lines)
+    {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            debug(lines.text(i));
+    }
 };
 
 // The one sink the program registers: it keeps, prints and forwards nothing.
@@ -24,6 +32,7 @@ public:
     void warning(const QString&) override {}
     void error(const QString&) override {}
     void verbose(const QString&) override {}
+    void debugLines(const LogStore::Lines&) override {}
 };
 
 class Logger {
@@ -34,6 +43,8 @@ public:
     static void setup();
     // Offers `message` to every sink in registration order, and keeps it in the process's log store.
     static void log(const QString& message);
+    // As log() for every line of `lines`, in order, with one time for them all.
+    static void log(const LogStore::Lines& lines);
     // As log(), for a failure the user should learn of: kept as a warning (so it also reaches stderr) and offered
     // through each sink's warning().
     static void warning(const QString& message);

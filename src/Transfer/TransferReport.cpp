@@ -8,31 +8,19 @@
 
 namespace {
 
-const QString kMarkNone = QStringLiteral("\u2734\uFE0F");
-const QString kMarkDone = QStringLiteral("\u2747\uFE0F");
-const QString kMarkError = QString::fromUtf16(u"\U0001F17E\uFE0F");
+// A mark of the copy and check columns, by its UTF-16 units (its width) and by its UTF-8 (as written).
+struct Mark {
+    QStringView text;
+    QByteArrayView utf8;
+};
+const Mark kMarkNone{u"\u2734\uFE0F", "\u2734\uFE0F"};
+const Mark kMarkDone{u"\u2747\uFE0F", "\u2747\uFE0F"};
+const Mark kMarkError{u"\U0001F17E\uFE0F", "\U0001F17E\uFE0F"};
 const QString kRule = QStringLiteral("----------");
+// About the size of an entry's line as the log store keeps it (its padding folded), to reserve room for a report.
+constexpr qsizetype kKeptEntryLine = 160;
 
 } // namespace
-
-namespace TransferReportText {
-
-QString padded(const QString& text, int width)
-{
-    return text.leftJustified(width, QLatin1Char(' '), true);
-}
-
-QString shortened(const QString& path)
-{
-    if (path.size() <= 50)
-        return path;
-    return QStringLiteral("...") + path.right(47);
-}
-
-} // namespace TransferReportText
-
-using TransferReportText::padded;
-using TransferReportText::shortened;
 
 QString rawValue(TransferReportEntryType type)
 {
@@ -69,57 +57,89 @@ QString caseName(TransferReportEntryType type)
     return QStringLiteral("Unknown");
 }
 
-QString TransferReportSource::description() const
-{
-    return padded(name, 40) + QLatin1Char(' ') + padded(shortened(path), 50) + QLatin1Char(' ')
-           + (valid ? QStringLiteral("true ") : QStringLiteral("false")) + QLatin1Char(' ')
-           + padded(shortened(error), 50);
-}
-
 namespace {
 
-// Writes a line of fixed-width fields into a text of the line's own size. The units are written as char16_t, which
-// the compiler copies and fills in blocks (a report line is mostly padding).
+// Writes lines of fixed-width fields, their widths counted in UTF-16 units, straight into the log store's own form of
+// a line: a report of many small files writes one line per file, most of it the padding of its columns. A field is
+// given as UTF-16 text or as ASCII text (a URL's).
 class FieldWriter {
 public:
-    explicit FieldWriter(QChar* at) : m_at(reinterpret_cast<char16_t*>(at)) {}
+    explicit FieldWriter(LogStore::Lines& lines) : m_lines(lines) {}
 
     // `text` as a field of `width` units: cut when longer, padded with spaces when shorter.
-    void field(QStringView text, qsizetype width)
+    template <typename View>
+    void field(View text, qsizetype width)
     {
         const qsizetype n = std::min(text.size(), width);
-        std::copy_n(text.utf16(), n, m_at);
-        std::fill_n(m_at + n, width - n, u' ');
-        m_at += width;
+        m_lines.append(text.first(n));
+        m_lines.appendSpaces(width - n);
     }
-    // Two texts one after the other as one field of `width` units.
-    void field(QStringView first, QStringView second, qsizetype width)
+    // A mark, then `text`, as one field of `width` units (never narrower than the mark).
+    void field(const Mark& mark, QStringView text, qsizetype width)
     {
-        const qsizetype n = std::min(first.size(), width);
-        std::copy_n(first.utf16(), n, m_at);
-        m_at += n;
-        field(second, width - n);
+        Q_ASSERT(width >= mark.text.size());
+        m_lines.append(mark.utf8);
+        field(text, width - mark.text.size());
     }
     // A path as a field of 50 units, its start replaced by "..." when longer.
     void path(QStringView text)
     {
-        if (text.size() <= 50)
+        if (text.size() <= 50) {
             field(text, 50);
-        else
-            field(u"...", text.right(47), 50);
+        } else {
+            m_lines.append(QLatin1StringView("..."));
+            m_lines.append(text.last(47));
+        }
     }
-    const QChar* end() const { return reinterpret_cast<const QChar*>(m_at); }
+    // The ASCII path `start` followed by `rest` as path() writes it.
+    void path(QLatin1StringView start, QLatin1StringView rest)
+    {
+        const qsizetype size = start.size() + rest.size();
+        if (size > 50) {
+            m_lines.append(QLatin1StringView("..."));
+            if (rest.size() < 47)
+                m_lines.append(start.last(47 - rest.size()));
+            m_lines.append(rest.last(std::min<qsizetype>(rest.size(), 47)));
+        } else {
+            m_lines.append(start);
+            m_lines.append(rest);
+            m_lines.appendSpaces(50 - size);
+        }
+    }
+    void spaces(qsizetype count) { m_lines.appendSpaces(count); }
+    void text(QStringView text) { m_lines.append(text); }
+    void end() { m_lines.endLine(); }
 
 private:
-    char16_t* m_at;
+    LogStore::Lines& m_lines;
+};
+
+void writeSourceLine(const TransferReportSource& source, LogStore::Lines& lines)
+{
+    FieldWriter line(lines);
+    line.field(QStringView(source.name), 40);
+    line.spaces(1);
+    line.path(QStringView(source.path));
+    line.spaces(1);
+    line.text(source.valid ? u"true " : u"false");
+    line.spaces(1);
+    line.path(QStringView(source.error));
+    line.end();
+}
+
+// The paths of a renamed folder's item, as its folders' URL texts and the item's encoded path below them.
+struct RenamedPaths {
+    QLatin1StringView sourceFolder;
+    QLatin1StringView destinationFolder;
+    QLatin1StringView below;
 };
 
 // The fields of one entry's line, as views of texts held elsewhere.
+template <typename Paths>
 struct EntryFields {
     TransferReportEntryType type;
     QStringView name;
-    QStringView sourcePath;
-    QStringView destPath;
+    Paths paths; // std::pair<QStringView, QStringView> (source, destination) or RenamedPaths
     const CopyResult& copyResult;
     TransferWorkerValidationType validationType;
     bool validationResult;
@@ -127,49 +147,72 @@ struct EntryFields {
     bool removed;
 };
 
-// Written straight into a text of the line's own size: the report of a job with many small files formats one such
-// line per file, and the log keeps them.
-QString entryLine(const EntryFields& e)
+void writePaths(FieldWriter& line, std::pair<QStringView, QStringView> paths)
 {
-    constexpr qsizetype kFieldsWidth = 1 + 40 + 50 + 50 + 20 + 6 + 3 + 40 + 5;
+    line.path(paths.first);
+    line.path(paths.second);
+}
+
+void writePaths(FieldWriter& line, const RenamedPaths& paths)
+{
+    line.path(paths.sourceFolder, paths.below);
+    line.path(paths.destinationFolder, paths.below);
+}
+
+using EntryPaths = std::pair<QStringView, QStringView>;
+
+template <typename Paths>
+void writeEntryLine(const EntryFields<Paths>& e, LogStore::Lines& lines)
+{
     const QString kind = caseName(e.type);
     // An error's text is given whole: its column grows past its width, with one space after, when the text needs more.
     const auto grown = [](qsizetype width, qsizetype text) { return text < width ? width : text + 1; };
-    const qsizetype copyWidth =
-        e.copyResult.isError() ? grown(20, kMarkError.size() + e.copyResult.message().size()) : 20;
-    const qsizetype errorWidth = grown(40, e.error.size());
-    QString out(kind.size() + kFieldsWidth - 20 + copyWidth - 40 + errorWidth, Qt::Uninitialized);
-    FieldWriter line(out.data());
-    line.field(kind, u" ", kind.size() + 1);
+    FieldWriter line(lines);
+    line.field(QStringView(kind), kind.size() + 1);
     line.field(e.name, 40);
-    line.path(e.sourcePath);
-    line.path(e.destPath);
+    writePaths(line, e.paths);
     switch (e.copyResult.kind()) {
     case CopyResult::Kind::None:
-        line.field(kMarkNone, 20);
+        line.field(kMarkNone, {}, 20);
         break;
     case CopyResult::Kind::Done:
-        line.field(kMarkDone, 20);
+        line.field(kMarkDone, {}, 20);
         break;
-    case CopyResult::Kind::Error:
-        line.field(kMarkError, e.copyResult.message(), copyWidth);
+    case CopyResult::Kind::Error: {
+        const QString& message = e.copyResult.message();
+        line.field(kMarkError, message, grown(20, kMarkError.text.size() + message.size()));
         break;
     }
-    line.field(rawValue(e.validationType), 6);
+    }
+    line.field(QStringView(rawValue(e.validationType)), 6);
     // An item that was not checked (a folder, an item refused or not copied) shows no mark.
     const bool checked = e.validationResult || e.validationType != TransferWorkerValidationType::Off;
-    line.field(!checked ? QStringView() : e.validationResult ? kMarkDone : kMarkError, 3);
-    line.field(e.error, errorWidth);
-    line.field(e.removed ? QStringView(u"Yes", 3) : QStringView(u"No", 2), 5);
-    Q_ASSERT(line.end() == out.data() + out.size());
-    return out;
+    if (checked)
+        line.field(e.validationResult ? kMarkDone : kMarkError, {}, 3);
+    else
+        line.field(QStringView(), 3);
+    line.field(e.error, grown(40, e.error.size()));
+    line.field(e.removed ? QStringView(u"Yes") : QStringView(u"No"), 5);
+    line.end();
 }
 
 } // namespace
 
+QString TransferReportSource::description() const
+{
+    LogStore::Lines lines;
+    writeSourceLine(*this, lines);
+    return lines.text(0);
+}
+
 QString TransferReportEntry::description() const
 {
-    return entryLine({type, name, sourcePath, destPath, copyResult, validationType, validationResult, error, removed});
+    LogStore::Lines lines;
+    writeEntryLine(
+        EntryFields<EntryPaths>{
+            type, name, {sourcePath, destPath}, copyResult, validationType, validationResult, error, removed},
+        lines);
+    return lines.text(0);
 }
 
 void TransferReportRenamedFolder::append(QStringView relativePath, bool folder)
@@ -227,22 +270,23 @@ TransferReportEntry TransferReportRenamedFolder::entry(qsizetype i) const
     return out;
 }
 
-QString TransferReportRenamedFolder::description(qsizetype i, QString& source, QString& destination) const
+void TransferReportRenamedFolder::writeLine(qsizetype i, Texts& texts, LogStore::Lines& lines) const
 {
     const QStringView path = relativePath(i);
-    UrlText::writeEncodedPath(source, sourceFolderText, path);
-    UrlText::writeEncodedPath(destination, destinationFolderText, path);
+    UrlText::writeEncodedPath(texts.below, u"", path);
     const RenamedOutcome outcome = renamedOutcome(items[i].folder, validation);
     const CopyResult done = CopyResult::done();
-    return entryLine({TransferReportEntryType::Unknown,
-                      lastName(path),
-                      source,
-                      destination,
-                      done,
-                      outcome.validationType,
-                      outcome.validationResult,
-                      {},
-                      outcome.removed});
+    writeEntryLine(
+        EntryFields<RenamedPaths>{TransferReportEntryType::Unknown,
+                                  lastName(path),
+                                  {QLatin1StringView(texts.sourceFolder), QLatin1StringView(texts.destinationFolder),
+                                   QLatin1StringView(texts.below)},
+                                  done,
+                                  outcome.validationType,
+                                  outcome.validationResult,
+                                  {},
+                                  outcome.removed},
+        lines);
 }
 
 qsizetype TransferReport::entryCount() const
@@ -280,30 +324,57 @@ QList<TransferReportEntry> TransferReport::allEntries() const
     return out;
 }
 
-void TransferReport::forEachLine(const std::function<void(const QString&)>& take) const
+LogStore::Lines TransferReport::logLines() const
 {
-    take(kRule + QStringLiteral("\nSources:\n"));
+    LogStore::Lines out;
+    const qsizetype count = entryCount();
+    out.reserve(count * kKeptEntryLine);
+    const auto whole = [&out](const QString& text) {
+        out.append(text);
+        out.endLine();
+    };
+    whole(kRule + QStringLiteral("\nSources:\n"));
     for (const TransferReportSource& source : sources)
-        take(source.description());
-    take(kRule + QStringLiteral("\n# of files: ") + QString::number(entryCount()) + QStringLiteral("\ntotal size: ")
-         + QString::number(totalSize) + QLatin1Char('\n') + kRule);
-    QString source;
-    QString destination; // room for the URL texts of every renamed item's line in turn
-    forEachPart([&take](const TransferReportEntry& entry) { take(entry.description()); },
-                [&](const TransferReportRenamedFolder& folder, qsizetype i) {
-                    take(folder.description(i, source, destination));
-                });
-    take(kRule);
+        writeSourceLine(source, out);
+    whole(kRule + QStringLiteral("\n# of files: ") + QString::number(count) + QStringLiteral("\ntotal size: ")
+          + QString::number(totalSize) + QLatin1Char('\n') + kRule);
+    const TransferReportRenamedFolder* textsOf = nullptr;
+    TransferReportRenamedFolder::Texts texts;
+    forEachPart(
+        [&out](const TransferReportEntry& entry) {
+            writeEntryLine(EntryFields<EntryPaths>{entry.type,
+                                                   entry.name,
+                                                   {entry.sourcePath, entry.destPath},
+                                                   entry.copyResult,
+                                                   entry.validationType,
+                                                   entry.validationResult,
+                                                   entry.error,
+                                                   entry.removed},
+                           out);
+        },
+        [&](const TransferReportRenamedFolder& folder, qsizetype i) {
+            if (textsOf != &folder) {
+                textsOf = &folder;
+                texts.sourceFolder = folder.sourceFolderText.toLatin1();
+                texts.destinationFolder = folder.destinationFolderText.toLatin1();
+            }
+            folder.writeLine(i, texts, out);
+        });
+    whole(kRule);
+    return out;
 }
 
 QStringList TransferReport::lines() const
 {
+    const LogStore::Lines kept = logLines();
     QStringList out;
-    forEachLine([&](const QString& line) { out.append(line); });
+    out.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        out.append(kept.text(i));
     return out;
 }
 
 void TransferReport::dump() const
 {
-    forEachLine([](const QString& line) { Logger::log(line); });
+    Logger::log(logLines());
 }

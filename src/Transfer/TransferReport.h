@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LogStore.h"
 #include "Transfer/TransferTypes.h"
 
 #include <QDateTime>
@@ -65,8 +66,14 @@ struct TransferReportRenamedFolder {
     void append(QByteArrayView relativePath, bool folder);
     QStringView relativePath(qsizetype i) const;
     TransferReportEntry entry(qsizetype i) const;
-    // entry(i).description(), with `source` and `destination` as room for its two URL texts (kept for the next).
-    QString description(qsizetype i, QString& source, QString& destination) const;
+    // The folders' URL texts as bytes, and room for an item's encoded path below them: kept from one line to the next.
+    struct Texts {
+        QByteArray sourceFolder;
+        QByteArray destinationFolder;
+        QByteArray below;
+    };
+    // Writes entry(i)'s line.
+    void writeLine(qsizetype i, Texts& texts, LogStore::Lines& lines) const;
 };
 
 Q_DECLARE_TYPEINFO(TransferReportSource, Q_RELOCATABLE_TYPE);
@@ -88,22 +95,15 @@ public:
     // Every entry in order: `entries` with those of the renamed folders among them.
     QList<TransferReportEntry> allEntries() const;
 
-    // The lines handed to the log facade by dump(), one per call, in order.
+    // The lines handed to the log facade by dump(), in order.
     QStringList lines() const;
+    // Logs the lines as one batch.
     void dump() const;
 
 private:
-    // Makes the lines one at a time, in order: a job of many files has as many lines.
-    void forEachLine(const std::function<void(const QString&)>& take) const;
+    LogStore::Lines logLines() const;
     // Hands over every entry in order: the report's own, and the renamed folders' items among them.
     void forEachPart(const std::function<void(const TransferReportEntry&)>& takeEntry,
                      const std::function<void(const TransferReportRenamedFolder&, qsizetype)>& takeRenamed) const;
     qsizetype entryCount() const;
 };
-
-namespace TransferReportText {
-// Pads `text` with spaces to `width` UTF-16 units, or cuts it to its first `width`.
-QString padded(const QString& text, int width);
-// A text of at most 50 characters stays; a longer one becomes "..." and its last 47.
-QString shortened(const QString& path);
-} // namespace TransferReportText

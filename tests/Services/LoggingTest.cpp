@@ -176,4 +176,36 @@ TEST(LogStore, KeepsEachLineWhole)
     EXPECT_EQ(back, texts);
 }
 
+// Lines written as a batch, as text, as UTF-8 or piece by piece with their spaces counted apart, come back as they
+// were written, runs of spaces of any length among them.
+TEST(LogStore, KeepsEachLineOfABatchWhole)
+{
+    QStringList texts = {QStringLiteral("Fotos/Ärger/日本.jpg ✓"), QString(), QStringLiteral("a  b   c"),
+                         QString(70000, QChar(u'é'))};
+    for (const int run : {2, 3, 254, 255, 256, 257, 258, 600})
+        texts.append(QStringLiteral("x") + QString(run, QChar(u' ')) + QStringLiteral("y😀") + QString(run, u' '));
+    LogStore::Lines lines;
+    for (const QString& text : texts) {
+        lines.append(text);
+        lines.endLine();
+        lines.append(QByteArrayView(text.toUtf8()));
+        lines.endLine();
+        bool first = true;
+        for (const QStringView word : QStringView(text).tokenize(u' ')) { // the spaces between words counted apart
+            lines.appendSpaces(first ? 0 : 1);
+            lines.append(word);
+            first = false;
+        }
+        lines.endLine();
+    }
+    LogStore store(1000);
+    store.append(QStringLiteral("c"), lines);
+    QStringList back;
+    for (const LogStore::Entry& entry : store.entries())
+        back.append(entry.message);
+    ASSERT_EQ(back.size(), 3 * texts.size());
+    for (qsizetype i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i], texts[i / 3]) << "text " << i / 3 << ", way " << i % 3;
+}
+
 } // namespace
