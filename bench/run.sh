@@ -2,8 +2,8 @@
 # Times transfer_bench against `cp -r`, `rsync -r` and GNOME's copy (gio_copy_tree: `gio copy` per file) on the same
 # workloads in one run and prints the ratios; then the start-up on an empty copy, the 20,000 small files copied onto
 # a tmpfs the script mounts (another file system: CPU time and peak memory against `cp -r`), moves within one file
-# system against `mv` (with their goals), idle and beside one busy loop per core, and the memory the job list keeps
-# after ten jobs of 20,000 files.
+# system against `mv` (with their goals), idle, beside one busy loop and beside one busy loop per core, and the memory
+# the job list keeps after ten jobs of 20,000 files.
 #   bench/run.sh BUILD_DIR [WORK_DIR] [ROUNDS] [RUNS_PER_ROUND]
 # Workloads are generated (fixed seed) in WORK_DIR, default /tmp/quillmarsh-bench; never in the repository.
 # Warm cache: every command reads sources that the previous runs left in the page cache; each run starts after a
@@ -61,10 +61,11 @@ for w in big small mixed; do
 done
 echo "load after the copies: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Start-up: a copy of one empty file, which is all fixed cost.
+# Start-up: a copy of one empty file, which is all fixed cost; timed without a shell (hyperfine -N), whose own start-up
+# would outweigh it.
 mkdir -p "$work/empty"
 : >"$work/empty/empty.txt"
-hyperfine --warmup 3 --runs 30 --style none --export-json "$results/startup.json" \
+hyperfine -N --warmup 3 --runs 30 --style none --export-json "$results/startup.json" \
   --prepare "find '$out' -mindepth 1 -delete" \
   -n "cp -r" "cp -r '$work/empty' '$out/'" \
   -n "gio copy" "'$gio_bin' '$work/empty' '$out/'" \
@@ -99,7 +100,7 @@ fi
 
 # Moves onto a folder of the same file system: each run moves a hard-linked twin of the workload (made before the
 # run, untimed), so the workload stays and its pages stay in the cache. The small move runs again beside one busy
-# loop per core: a move should keep its pace on a loaded machine. A move of a folder takes `mv` a millisecond or two,
+# loop, then beside one busy loop per core: a move should keep its pace on a loaded machine. A move of a folder takes `mv` a millisecond or two,
 # less than a shell takes to start: the commands run without one (hyperfine -N), and so does the preparation, a
 # script of its own.
 stage="$work/stage"
@@ -126,11 +127,17 @@ move small small
 busy=()
 stop_busy() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null || true; busy=(); }
 trap stop_busy EXIT
-for _ in $(seq 1 "$(nproc)"); do
-  sh -c 'while :; do :; done' &
-  busy+=($!)
-done
-sleep 1
+add_busy() { # add_busy COUNT: COUNT more busy loops
+  for _ in $(seq 1 "$1"); do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+  done
+  sleep 1
+}
+add_busy 1
+echo "load beside one busy loop: $(cut -d' ' -f1-3 /proc/loadavg)"
+move busy1 small
+add_busy $(($(nproc) - 1))
 echo "load beside $(nproc) busy loops: $(cut -d' ' -f1-3 /proc/loadavg)"
 move loaded small
 stop_busy
@@ -195,8 +202,9 @@ print()
 print("Moves onto the same file system, seconds: median (mean ± stdev); ratios of medians against their goals")
 print("| workload | mv | transfer_bench --move | vs mv | goal |")
 print("|---|---|---|---|---|")
-for w, goal in (("big", 5.0), ("small", 20.0), ("small, beside a busy loop per core", 20.0)):
-    t = collect("move-%s.json" % ("loaded" if w.startswith("small,") else w))
+for w, name, goal in (("big", "big", 5.0), ("small", "small", 20.0), ("small, beside a busy loop", "busy1", 20.0),
+                      ("small, beside a busy loop per core", "loaded", 20.0)):
+    t = collect("move-%s.json" % name)
     ratio = statistics.median(t["transfer_bench"]) / statistics.median(t["mv"])
     print("| %s | %s | %s | %.1fx | <= %.0fx %s |" % (w, cell(t["mv"]), cell(t["transfer_bench"]), ratio, goal,
                                                    "met" if ratio <= goal else "MISSED"))
