@@ -2,8 +2,8 @@
 // layer and of the layers listed before it, never of one listed after it. A header of a private layer may only be
 // included from the folder that owns it. Both spellings count: "Folder/..." and <Folder/...> where Folder is a folder
 // of src/. Every folder that holds sources is named in the order itself: a file in a folder the order does not name
-// is a fault, so a new folder (a subfolder too) takes its place in the order. Prints each fault as file:line and
-// fails when there is one.
+// is a fault, so a new folder (a subfolder too) takes its place in the order. The window system's own headers,
+// <X11/...> and <xcb/...>, belong to the X11 layers alone. Prints each fault as file:line and fails when there is one.
 //
 // Usage: include_order SRC_DIR
 
@@ -111,6 +111,19 @@ std::optional<std::string> includedHeader(const std::string& line, const fs::pat
     return target;
 }
 
+// The only folder whose files may include the window system's headers.
+const std::string windowSystemFolder = "Platform/Linux/X11/";
+
+// The window system header an include line names (<X11/Xlib.h>, <xcb/xcb.h>), or nothing.
+std::optional<std::string> windowSystemHeader(const std::string& line)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*[<"]((X11|xcb)/[^">]+)[">])");
+    std::smatch m;
+    if (!std::regex_search(line, m, include))
+        return std::nullopt;
+    return m[1].str();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,6 +149,12 @@ int main(int argc, char** argv)
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
+            if (const std::optional<std::string> system = windowSystemHeader(line);
+                system && from.compare(0, windowSystemFolder.size(), windowSystemFolder) != 0) {
+                faults.push_back(from + ":" + std::to_string(number) + ": includes " + *system
+                                 + ", which only the files of " + windowSystemFolder + " may include");
+                continue;
+            }
             const std::optional<std::string> header = includedHeader(line, root);
             if (!header)
                 continue;

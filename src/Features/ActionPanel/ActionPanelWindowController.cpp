@@ -1,7 +1,6 @@
 #include "Features/ActionPanel/ActionPanelWindowController.h"
 
 #include "Features/ActionPanel/ActionPanelWindow.h"
-#include "Platform/Compositing.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/PlatformServices.h"
 #include "Root/AppState.h"
@@ -29,7 +28,8 @@ ActionPanelWindowController::ActionPanelWindowController(const Content& content,
 {
     m_window = std::make_unique<ActionPanelWindow>(QSize(width, height), nullptr);
     ActivatingBackgroundView* background = m_window->backgroundView();
-    background->setCompositing(compositorRunning());
+    const auto& hints = platform().windowHints;
+    background->setCompositing(hints && hints->isCompositing());
     background->setMovable(false);
     // The panel never becomes the active window: a click only brings it to the front.
     connect(background, &ActivatingBackgroundView::activated, m_window.get(), &QWidget::raise);

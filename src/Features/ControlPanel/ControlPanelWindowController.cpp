@@ -2,8 +2,8 @@
 
 #include "Features/ControlPanel/ControlPanelWindow.h"
 #include "Model/Settings.h"
-#include "Platform/Compositing.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/PlatformServices.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"
 #include "Views/Panel/PanelChrome.h"
@@ -34,7 +34,8 @@ ControlPanelWindowController::ControlPanelWindowController(const Content& conten
 {
     m_window = std::make_unique<ControlPanelWindow>(QSize(width, height), content ? content() : nullptr);
     ActivatingBackgroundView* background = m_window->backgroundView();
-    background->setCompositing(compositorRunning());
+    const auto& hints = platform().windowHints;
+    background->setCompositing(hints && hints->isCompositing());
     QObject::connect(background, &ActivatingBackgroundView::activated, m_window.get(), [window = m_window.get()] {
         window->raise();
         window->activateWindow();

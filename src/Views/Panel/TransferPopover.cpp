@@ -1,6 +1,6 @@
 #include "Views/Panel/TransferPopover.h"
 
-#include "Platform/Compositing.h"
+#include "Platform/PlatformServices.h"
 #include "Transfer/TransferJobs.h"
 #include "Views/Shared/RoundedCornersShape.h"
 #include "Views/Transfer/TransferWorkerMenuEntryView.h"
@@ -137,6 +137,7 @@ void TransferPopover::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     // Without a compositor the corners cannot be transparent: cut the popover to its rounded sheet.
-    if (!compositorRunning())
+    const auto& hints = platform().windowHints;
+    if (!hints || !hints->isCompositing())
         setMask(QRegion(RoundedCornersShape{10, allRectCorners}.path(QRectF(rect())).toFillPolygon().toPolygon()));
 }

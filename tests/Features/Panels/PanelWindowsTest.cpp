@@ -190,7 +190,8 @@ TEST_F(PanelWindowsTest, OpacityShowsInTheAlphaOfTheWindow)
 
 TEST_F(PanelWindowsTest, WithoutACompositorThePanelsAreMadeWithoutAlphaAndCutToTheirSheet)
 {
-    // No compositor runs on the test platform.
+    // No compositor runs on the desktop.
+    fakes.windowHints->compositing = false;
     auto controlPanel = makeControlPanel();
     auto actionPanel = makeActionPanel();
     actionPanel->ensureContent();

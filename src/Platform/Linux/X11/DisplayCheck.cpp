@@ -1,5 +1,6 @@
 #include "Platform/DisplayCheck.h"
 
+// Xlib last: its macros collide with Qt's names.
 #include <X11/Xlib.h>
 
 QString prepareDisplay(const DisplayChoice& chosen)
