@@ -15,7 +15,6 @@
 #include "Model/Uuid.h"
 #include "Platform/Linux/LinuxBookmarks.h"
 #include "Platform/PlatformServices.h"
-#include "Resources.h"
 #include "Root/AppState.h"
 #include "Root/DataModel.h"
 #include "Services/FolderTileRefresher.h"
@@ -25,6 +24,7 @@
 #include "Views/Panel/PanelToolbarView.h"
 #include "Views/Panel/TransferPopover.h"
 #include "Views/Shared/QtDragLauncher.h"
+#include "Views/Shared/Resources.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "Features/SubfolderMenu/DirectoryFetcher.h"
 #include "Features/SubfolderMenu/DirectoryMenu.h"
 #include "Features/SubfolderMenu/DirectoryMenuRows.h"
-#include "Resources.h"
+#include "Views/Shared/Resources.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "Platform/SingleInstance.h"
 #include "QuillApp/CommandLine.h"
 #include "QuillApp/QuillApplication.h"
-#include "Resources.h"
+#include "Views/Shared/Resources.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -7,8 +7,8 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/Settings.h"
 #include "Platform/Linux/LinuxPlatform.h"
-#include "Resources.h"
 #include "Root/AppState.h"
+#include "Views/Shared/Resources.h"
 
 #include <QApplication>
 #include <QDir>

@@ -17,10 +17,10 @@
 #include "Platform/Linux/X11/XdndRequestGuard.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformServices.h"
-#include "Resources.h"
 #include "Root/AppState.h"
 #include "Views/Shared/ColorScheme.h"
 #include "Views/Shared/QtDragLauncher.h"
+#include "Views/Shared/Resources.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 // first tab widget; --sent shows the feedback window's thank-you view (nothing is sent anywhere), --no-chat the form
 // as it is where no chat is set up.
 #include "QuillApp/SceneWindows.h"
-#include "Resources.h"
 #include "Views/Feedback/SendSmileView.h"
 #include "Views/Shared/ColorScheme.h"
+#include "Views/Shared/Resources.h"
 
 #include <QApplication>
 #include <QTabWidget>

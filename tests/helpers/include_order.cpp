@@ -54,7 +54,7 @@ const std::vector<Layer>& layers()
         {"state root", {"Root/"}},
         // The widget layers: the views (the shared helpers, menus, panel parts and the windows that show one state),
         // then the features built on them, the earlier generation, and the application on top.
-        {"view helpers", {"Views/Shared/", "Resources"}},
+        {"view helpers", {"Views/Shared/"}},
         {"transfer views", {"Views/Transfer/"}},
         {"menus", {"Views/Menus/"}},
         {"panel views", {"Views/Panel/"}},
@@ -91,9 +91,9 @@ std::optional<std::size_t> layerOf(const std::string& path)
     return inFolder;
 }
 
-// The header an include line names below src/, or nothing for a line that includes none: "Folder/Name.h" or
-// "Resources.h" in quotes, <Folder/Name.h> where Folder is a folder of src/. A quoted name without a folder is a
-// header beside the file or a generated one; an angled one a library's.
+// The header an include line names below src/, or nothing for a line that includes none: "Folder/Name.h" in quotes,
+// <Folder/Name.h> where Folder is a folder of src/. A quoted name without a folder is a header beside the file or a
+// generated one; an angled one a library's.
 std::optional<std::string> includedHeader(const std::string& line, const fs::path& root)
 {
     static const std::regex include(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
@@ -106,7 +106,7 @@ std::optional<std::string> includedHeader(const std::string& line, const fs::pat
         return slash != std::string::npos && fs::is_directory(root / target.substr(0, slash))
                    ? std::optional<std::string>(target)
                    : std::nullopt;
-    if (slash == std::string::npos && target != "Resources.h")
+    if (slash == std::string::npos)
         return std::nullopt;
     return target;
 }

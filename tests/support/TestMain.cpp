@@ -1,5 +1,5 @@
 // The main() of every unit test program: a private configuration folder, the offscreen platform, one QApplication.
-#include "Resources.h"
+#include "Views/Shared/Resources.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "Views/Shared/Resources.h"
 
 #include <QtCore/QtGlobal>
 
