@@ -11,6 +11,7 @@
 #include "Model/Uuid.h"
 #include "Root/AppState.h"
 #include "Services/Logger.h"
+#include "Views/Shared/Palette.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -132,9 +133,9 @@ void TileGrid::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     QColor lit = palette().color(QPalette::WindowText);
-    lit.setAlphaF(0.26f);
+    lit.setAlphaF(Emphasis::dropCellLit);
     QColor unlit = palette().color(QPalette::WindowText);
-    unlit.setAlphaF(0.05f);
+    unlit.setAlphaF(Emphasis::dropCellUnlit);
     const TileGridSize field = m_cells->size();
     for (int y = 0; y < field.height; ++y)
         for (int x = 0; x < field.width; ++x) {

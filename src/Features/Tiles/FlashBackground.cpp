@@ -55,9 +55,9 @@ void FlashBackground::paint(QPainter& p, const QRectF& bounds) const
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = m_colour;
-    fill.setAlphaF(static_cast<float>(0.1 * t));
+    fill.setAlphaF(static_cast<float>(Emphasis::flashFill * t));
     QColor edge = m_colour.darker(130);
-    edge.setAlphaF(static_cast<float>(0.8 * t));
+    edge.setAlphaF(static_cast<float>(Emphasis::flashEdge * t));
     p.setBrush(fill);
     p.setPen(QPen(edge, 2.0));
     p.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), tileCornerRadius, tileCornerRadius);

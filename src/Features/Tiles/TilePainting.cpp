@@ -15,7 +15,7 @@ QColor tileFill(TileColor tint, bool hovered)
     if (tint == TileColor::clear)
         return QColor(0, 0, 0, 0);
     QColor c = tileTintColor(tint);
-    c.setAlphaF(0.1f);
+    c.setAlphaF(Emphasis::tintFill);
     return c;
 }
 
@@ -23,7 +23,7 @@ void paintLayoutBackground(QPainter& p, const QRectF& bounds, const QPalette& pa
 {
     QColor background = palette.color(QPalette::Window);
     if (!solid)
-        background.setAlphaF(0.85f);
+        background.setAlphaF(Emphasis::layoutGround);
     p.setPen(Qt::NoPen);
     p.setBrush(background);
     p.drawRoundedRect(bounds, tileCornerRadius, tileCornerRadius);
@@ -38,7 +38,7 @@ void drawTileShape(QPainter& p, const QRectF& bounds, TileColor tint, bool hover
     p.drawRoundedRect(inner, tileCornerRadius, tileCornerRadius);
 
     QColor border = palette.color(QPalette::WindowText);
-    border.setAlphaF(0.25f);
+    border.setAlphaF(Emphasis::tileEdge);
     QPen pen(border, 1.0);
     if (dashed)
         pen.setDashPattern({10.0, 5.0});

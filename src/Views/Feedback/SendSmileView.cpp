@@ -89,7 +89,7 @@ QWidget* SendSmileView::form()
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     QLabel* emoji = plain(QStringLiteral("🥳"), page);
-    Typography::setFont(emoji, 32, QFont::Normal);
+    Typography::makeHeaderSymbol(emoji);
     header->addWidget(emoji, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -155,7 +155,7 @@ QWidget* SendSmileView::thanks()
     v->setSpacing(16);
     v->addStretch(1);
     QLabel* title = plain(tr("🎉 Thank you!"), page);
-    Typography::setFont(title, 22, QFont::DemiBold);
+    Typography::makeHeadline(title);
     v->addWidget(title, 0, Qt::AlignHCenter);
     QLabel* body = plain(tr("Your smile has been sent. You’re officially awesome."), page);
     body->setWordWrap(true);

@@ -24,7 +24,7 @@ AboutView::AboutView(UrlOpener opener, QWidget* parent) : QWidget(parent)
     v->addWidget(InfoWidgets::image(QStringLiteral("Logo"), QSize(60, 60), this), 0, Qt::AlignHCenter);
     QLabel* name = InfoWidgets::text(QStringLiteral("Quillmarsh"), this);
     name->setObjectName(QStringLiteral("productName"));
-    Typography::setFont(name, 42, QFont::Medium);
+    Typography::makeLargeTitle(name);
     v->addWidget(name, 0, Qt::AlignHCenter);
     v->addWidget(InfoWidgets::versionLine(this), 0, Qt::AlignHCenter);
 

@@ -40,7 +40,7 @@ QWidget* title(const QString& first, const QString& second, bool secondaryFirst,
     a->setObjectName(QStringLiteral("titleFirst"));
     b->setObjectName(QStringLiteral("titleSecond"));
     for (QLabel* part : {a, b})
-        Typography::setFont(part, 42, QFont::Medium);
+        Typography::makeLargeTitle(part);
     useSecondaryText(secondaryFirst ? a : b);
     h->addWidget(a, 0, Qt::AlignBaseline);
     h->addWidget(b, 0, Qt::AlignBaseline);

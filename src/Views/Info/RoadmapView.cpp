@@ -180,7 +180,7 @@ RoadmapColumnView::RoadmapColumnView(const QString& systemName, const QString& t
 void RoadmapColumnView::paintEvent(QPaintEvent*)
 {
     QColor ground = palette().color(QPalette::Base);
-    ground.setAlphaF(0.5);
+    ground.setAlphaF(Emphasis::columnGround);
     paintRounded(this, ground, 8);
 }
 

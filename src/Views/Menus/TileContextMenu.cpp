@@ -23,9 +23,9 @@ QIcon tintIcon(TileColor tint)
         return Symbols::icon(QStringLiteral("circle.circle"));
     // The ring at half the tint, the disc inside it at three quarters.
     QColor ring = tileTintColor(tint);
-    ring.setAlphaF(TileColorMenu::ringAlpha);
+    ring.setAlphaF(Emphasis::swatchRing);
     QColor disc = tileTintColor(tint);
-    disc.setAlphaF(TileColorMenu::discAlpha);
+    disc.setAlphaF(Emphasis::swatchDisc);
     QIcon icon;
     for (const int side : {16, 32})
         icon.addPixmap(Symbols::layeredPixmap(QStringLiteral("inset.filled.circle"), side, {ring, disc}));

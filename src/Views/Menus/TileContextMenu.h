@@ -19,10 +19,6 @@ class TileColorMenu : public QMenu {
 public:
     TileColorMenu(AppState* state, const Tile& tile, QWidget* parent = nullptr);
     static QString text(TileColor tint);
-
-    // A tint's swatch: a ring and the disc inside it, in the tint at these opacities.
-    static constexpr qreal ringAlpha = 0.5;
-    static constexpr qreal discAlpha = 0.75;
 };
 
 // "Size": the five tile sizes; choosing one saves the tile's new size and recomputes the panel sizes.

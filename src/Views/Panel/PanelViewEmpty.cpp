@@ -58,7 +58,7 @@ void DragHandlerView::paintEvent(QPaintEvent*)
     painter.setOpacity(m_opacity);
     const QRectF area = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
     QColor fill = foregroundColor(ForegroundStyle::primary, palette());
-    fill.setAlphaF(fill.alphaF() * fillAlpha);
+    fill.setAlphaF(fill.alphaF() * Emphasis::handleFill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(area, kRadius, kRadius);

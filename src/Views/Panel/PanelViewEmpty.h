@@ -30,9 +30,6 @@ public:
     qreal outlineOpacity() const { return m_opacity; }
     QVariantAnimation* fade() const { return m_fade; }
 
-    // The fill under the outline, over the text colour.
-    static constexpr qreal fillAlpha = 0.2;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformServices.h"
 #include "Transfer/TransferJobs.h"
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/RoundedCornersShape.h"
 #include "Views/Transfer/TransferWorkerMenuEntryView.h"
 
@@ -127,7 +128,7 @@ void TransferPopover::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF sheet = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.18f);
+    edge.setAlphaF(Emphasis::popoverEdge);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(palette().color(QPalette::Window));
     painter.drawPath(RoundedCornersShape{10, allRectCorners}.path(sheet));

@@ -1,5 +1,6 @@
 #include "Views/Shared/ActivatingBackgroundView.h"
 
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/RoundedCornersShape.h"
 
 #include <QApplication>
@@ -92,10 +93,10 @@ const QPixmap& ActivatingBackgroundView::sheet()
 {
     QColor fill = palette().color(QPalette::Window);
     if (paintsTranslucent())
-        fill.setAlphaF(translucentFillAlpha);
+        fill.setAlphaF(Emphasis::translucentSheet);
     // A hairline edge keeps the sheet apart from a background of the same colour.
     QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.16f);
+    edge.setAlphaF(Emphasis::panelEdge);
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (m_sheet.size() == pixels && m_sheet.devicePixelRatio() == ratio && m_sheetFill == fill && m_sheetEdge == edge)

@@ -15,8 +15,6 @@ public:
     explicit ActivatingBackgroundView(QWidget* parent = nullptr);
 
     static constexpr qreal cornerRadius = 10;
-    // How much of the window colour the translucent sheet keeps; the edge tabs' background takes the same.
-    static constexpr qreal translucentFillAlpha = 0.86;
 
     // Set by a press, cleared by nothing but the next press: whether the pointer moved past the drag distance.
     bool dragged() const { return m_dragged; }

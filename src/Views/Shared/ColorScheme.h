@@ -2,8 +2,8 @@
 
 #include "Model/SettingEnums.h"
 
-// The program's light or dark look: Fusion with a light or dark palette, or the desktop's own style and palette for
-// "system" (as they were before the first change). GUI thread only.
+// The program's light or dark look: Fusion with the theme's light or dark palette (Theme.h), or the desktop's own style
+// and palette for "system" (as they were before the first change). GUI thread only.
 namespace ColorScheme {
 
 void apply(SettingCustomColorScheme scheme);

@@ -4,27 +4,7 @@
 
 QColor systemColor(SystemColor name)
 {
-    switch (name) {
-    case SystemColor::red:
-        return QColor(255, 59, 48);
-    case SystemColor::orange:
-        return QColor(255, 149, 0);
-    case SystemColor::yellow:
-        return QColor(255, 204, 0);
-    case SystemColor::green:
-        return QColor(52, 199, 89);
-    case SystemColor::blue:
-        return QColor(0, 122, 255);
-    case SystemColor::purple:
-        return QColor(175, 82, 222);
-    case SystemColor::pink:
-        return QColor(255, 45, 85);
-    case SystemColor::graphite:
-        return QColor(142, 142, 147);
-    case SystemColor::white:
-        return QColor(255, 255, 255);
-    }
-    return QColor();
+    return QColor(Theme::systemRgb(name));
 }
 
 QColor tileTintColor(TileColor tint)

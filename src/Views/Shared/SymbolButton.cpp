@@ -1,5 +1,6 @@
 #include "Views/Shared/SymbolButton.h"
 
+#include "Views/Shared/Palette.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QEvent>
@@ -52,14 +53,14 @@ void SymbolButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown() || (underMouse() && isEnabled())) {
         QColor hover = palette().color(QPalette::WindowText);
-        hover.setAlphaF(isDown() ? 0.16f : 0.08f);
+        hover.setAlphaF(isDown() ? Emphasis::press : Emphasis::hover);
         painter.setPen(Qt::NoPen);
         painter.setBrush(hover);
         painter.drawRoundedRect(QRectF(rect()), 5, 5);
     }
     QColor color = symbolColor();
     if (!isEnabled())
-        color.setAlphaF(color.alphaF() * 0.4f);
+        color.setAlphaF(color.alphaF() * static_cast<float>(Emphasis::disabledSymbol));
     const QPixmap symbol = Symbols::pixmap(m_symbolName, m_side, color, devicePixelRatioF());
     const QPointF at((width() - m_side) / 2.0, (height() - m_side) / 2.0);
     painter.drawPixmap(at, symbol);

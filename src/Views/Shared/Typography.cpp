@@ -4,6 +4,18 @@
 #include <QWidget>
 
 namespace Typography {
+namespace {
+
+// A font `pixelSize` device-independent pixels tall, of `weight`.
+void setFont(QWidget* widget, int pixelSize, QFont::Weight weight)
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    widget->setFont(font);
+}
+
+} // namespace
 
 QFont footnoteFont(QFont font)
 {
@@ -29,12 +41,19 @@ void makeSemibold(QWidget* widget)
     widget->setFont(font);
 }
 
-void setFont(QWidget* widget, int pixelSize, int weight)
+void makeLargeTitle(QWidget* widget)
 {
-    QFont font = widget->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    widget->setFont(font);
+    setFont(widget, 42, QFont::Medium);
+}
+
+void makeHeaderSymbol(QWidget* widget)
+{
+    setFont(widget, 32, QFont::Normal);
+}
+
+void makeHeadline(QWidget* widget)
+{
+    setFont(widget, 22, QFont::DemiBold);
 }
 
 QStaticText laidOutText(const QString& text, const QFont& font)

@@ -22,7 +22,13 @@ QStaticText laidOutText(const QString& text, const QFont& font);
 void makeFootnote(QWidget* widget);
 // A semibold weight.
 void makeSemibold(QWidget* widget);
-// A font `pixelSize` device-independent pixels tall, of `weight` (QFont::Weight).
-void setFont(QWidget* widget, int pixelSize, int weight);
+
+// The named styles of titles and headlines, in device-independent pixels:
+// the large title of an information screen (the product's name, a welcome): 42, medium;
+void makeLargeTitle(QWidget* widget);
+// the symbol or emoji that leads a window's header: 32, regular;
+void makeHeaderSymbol(QWidget* widget);
+// a window's headline (a thank-you): 22, semibold.
+void makeHeadline(QWidget* widget);
 
 } // namespace Typography

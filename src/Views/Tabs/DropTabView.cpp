@@ -64,7 +64,7 @@ void DropTabView::paintEvent(QPaintEvent*)
         // The panels' own background: solid, or the one translucent sheet for both translucent choices.
         fill = palette().color(QPalette::Window);
         if (Settings::panelOpacity.read() != SettingPanelOpacity::solid)
-            fill.setAlphaF(ActivatingBackgroundView::translucentFillAlpha);
+            fill.setAlphaF(Emphasis::translucentSheet);
     }
     if (m_opaque)
         fill.setAlpha(255);

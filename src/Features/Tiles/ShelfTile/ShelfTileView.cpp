@@ -76,7 +76,7 @@ void ShelfDuplicateWarning::paintEvent(QPaintEvent*)
     const QColor text = palette().color(QPalette::WindowText);
     // A faint line of the text colour, so the note stands out from the panel in light and dark alike.
     QColor border = text;
-    border.setAlphaF(0.3);
+    border.setAlphaF(Emphasis::noteEdge);
     p.setPen(border);
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     p.drawPixmap(QRect(warningPadding, warningPadding, warningSymbolSide, warningSymbolSide),
