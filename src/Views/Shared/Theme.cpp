@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <iterator>
+
 namespace Theme {
 namespace {
 
@@ -17,6 +19,20 @@ struct RoleColors {
     QPalette::ColorRole role;
     LookColors colors;
 };
+
+// The base, in the order of SystemColor.
+constexpr QRgb systemColors[] = {
+    qRgb(255, 59, 48),   // red
+    qRgb(255, 149, 0),   // orange
+    qRgb(255, 204, 0),   // yellow
+    qRgb(52, 199, 89),   // green
+    qRgb(0, 122, 255),   // blue
+    qRgb(175, 82, 222),  // purple
+    qRgb(255, 45, 85),   // pink
+    qRgb(142, 142, 147), // graphite
+    qRgb(255, 255, 255), // white
+};
+static_assert(std::size(systemColors) == static_cast<std::size_t>(SystemColor::white) + 1);
 
 // clang-format off
 constexpr RoleColors lookRoles[] = {
@@ -51,27 +67,7 @@ constexpr LookColors disabledText{0x9a9a9e, 0x7a7a80};
 
 QRgb systemRgb(SystemColor name)
 {
-    switch (name) {
-    case SystemColor::red:
-        return qRgb(255, 59, 48);
-    case SystemColor::orange:
-        return qRgb(255, 149, 0);
-    case SystemColor::yellow:
-        return qRgb(255, 204, 0);
-    case SystemColor::green:
-        return qRgb(52, 199, 89);
-    case SystemColor::blue:
-        return qRgb(0, 122, 255);
-    case SystemColor::purple:
-        return qRgb(175, 82, 222);
-    case SystemColor::pink:
-        return qRgb(255, 45, 85);
-    case SystemColor::graphite:
-        return qRgb(142, 142, 147);
-    case SystemColor::white:
-        return qRgb(255, 255, 255);
-    }
-    return 0;
+    return systemColors[static_cast<std::size_t>(name)];
 }
 
 QPalette palette(Look look)
