@@ -1,6 +1,7 @@
 #include "Core/Interaction/DropPayload.h"
 
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Platform/PlatformServices.h"
 
 #include <QDropEvent>
