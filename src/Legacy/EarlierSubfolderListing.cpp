@@ -1,6 +1,6 @@
 #include "Legacy/EarlierSubfolderListing.h"
 
-#include "Model/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 

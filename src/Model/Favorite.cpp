@@ -3,8 +3,8 @@
 #include "GlintrowKit/JsonRead.h"
 #include "Model/FolderTile.h"
 #include "Model/Tile.h"
-#include "Model/Urls.h"
 #include "Model/Uuid.h"
+#include "Platform/Paths/UrlText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

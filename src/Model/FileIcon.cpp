@@ -1,6 +1,6 @@
 #include "Model/FileIcon.h"
 
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
 
 #include <QHash>
 #include <QMimeDatabase>

@@ -1,9 +1,8 @@
 #include "Model/FolderTile.h"
 
 #include "Model/FileIcon.h"
-#include "Model/LocalPath.h"
 #include "Model/Observable.h"
-#include "Model/Urls.h"
+#include "Platform/Paths/UrlText.h"
 
 FolderTile::FolderTile(const QUuid& tileId, const QUuid& id, const QUrl& url, QObject* parent)
     : TileRecord(storedForm, tileId, id, parent), m_url(url)

@@ -1,8 +1,8 @@
 #include "Model/TileRecord.h"
 
 #include "Model/Tile.h"
-#include "Model/Urls.h"
 #include "Model/Uuid.h"
+#include "Platform/Paths/UrlText.h"
 
 QJsonObject TileRecord::toJson() const
 {

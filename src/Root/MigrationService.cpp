@@ -5,6 +5,7 @@
 #include "Model/Urls.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Logger.h"
 
 #include <QJsonArray>

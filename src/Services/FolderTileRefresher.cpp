@@ -1,7 +1,8 @@
 #include "Services/FolderTileRefresher.h"
 
-#include "Model/LocalPath.h"
 #include "Platform/MainThread.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Log.h"
 #include "Services/Sandbox.h"
 

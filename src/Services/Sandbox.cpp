@@ -2,6 +2,7 @@
 
 #include "Model/Urls.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/Paths/UrlText.h"
 #include "Platform/PlatformServices.h"
 #include "Services/Logger.h"
 

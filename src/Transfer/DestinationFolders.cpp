@@ -1,7 +1,7 @@
 #include "Transfer/DestinationFolders.h"
 
-#include "Model/LocalPath.h"
 #include "Platform/FileDescriptors.h"
+#include "Platform/Paths/LocalPath.h"
 #include "Services/Logger.h"
 
 #include <QMutexLocker>
@@ -11,8 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-using TransferPaths::Identity;
 
 namespace {
 

@@ -24,7 +24,7 @@ public:
     // file; EXDEV: the path does not lie at or below the root).
     struct Entered {
         int error = 0;
-        TransferPaths::Identity id;
+        Identity id;
         bool made = false; // the folder itself was made now
         bool ok() const { return error == 0; }
     };
@@ -45,7 +45,7 @@ public:
 private:
     struct Made {
         QByteArray relative; // below the root, components joined by "/"
-        TransferPaths::Identity id;
+        Identity id;
     };
     // Opens the folder `relative` below the root (a descriptor without access rights), making missing levels when
     // `make`; -1 and errno on failure.

@@ -1,7 +1,8 @@
 #include "Transfer/FileGatherer.h"
 
-#include "Model/LocalPath.h"
 #include "Platform/FileDescriptors.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Logger.h"
 #include "Transfer/ContentMover.h"
 #include "Transfer/DirectoryWalker.h"

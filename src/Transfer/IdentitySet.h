@@ -12,14 +12,14 @@
 // its own, so that copies running side by side seldom wait for one another.
 class IdentitySet {
 public:
-    void insert(const TransferPaths::Identity& id)
+    void insert(const Identity& id)
     {
         Shard& s = shard(id);
         QMutexLocker lock(&s.mutex);
         s.ids.insert(id);
     }
 
-    bool contains(const TransferPaths::Identity& id)
+    bool contains(const Identity& id)
     {
         Shard& s = shard(id);
         QMutexLocker lock(&s.mutex);
@@ -30,9 +30,9 @@ private:
     static constexpr std::size_t kShards = 16;
     struct Shard {
         QMutex mutex;
-        QSet<TransferPaths::Identity> ids;
+        QSet<Identity> ids;
     };
-    Shard& shard(const TransferPaths::Identity& id) { return m_shards[qHash(id) % kShards]; }
+    Shard& shard(const Identity& id) { return m_shards[qHash(id) % kShards]; }
 
     std::array<Shard, kShards> m_shards;
 };

@@ -1,6 +1,7 @@
 #include "Transfer/TransferPaths.h"
 
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 
 #include <QDir>
 #include <QSet>
@@ -74,15 +75,6 @@ QString resolvedPath(const QString& path)
         existing = parentPath(existing);
     }
     return QDir::cleanPath(QLatin1Char('/') + rest.join(QLatin1Char('/')));
-}
-
-std::optional<Identity> identityOf(const QString& path, bool followLinks)
-{
-    struct stat info {};
-    const QByteArray name = pathBytes(path);
-    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
-        return std::nullopt;
-    return Identity{info.st_dev, info.st_ino};
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Paths/Identity.h"
+
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
@@ -10,7 +12,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// Path text and file identity helpers of the transfer run. Paths are local and, unless said otherwise, clean.
+// Path text and file helpers of the transfer run (a file's identity: Platform/Paths/Identity.h). Paths are local and,
+// unless said otherwise, clean.
 namespace TransferPaths {
 
 // The path's non-empty components.
@@ -23,18 +26,6 @@ QString lastComponent(QStringView path);
 QString parentPath(const QString& cleanPath);
 // The path with every link resolved (the longest existing leading part resolved, the rest appended).
 QString resolvedPath(const QString& path);
-
-// Which file a path names: its device and inode.
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const Identity&) const = default;
-};
-inline size_t qHash(const Identity& id, size_t seed = 0)
-{
-    return qHashMulti(seed, id.device, id.inode);
-}
-std::optional<Identity> identityOf(const QString& path, bool followLinks);
 
 // fstatat() that also says which mount the entry was reached through (0 where the system does not tell): a rename
 // reaches only within one mount, also where two mounts show one file system. 0, or the errno.

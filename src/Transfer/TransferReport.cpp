@@ -1,7 +1,7 @@
 #include "Transfer/TransferReport.h"
 
-#include "Model/LocalPath.h"
-#include "Model/Urls.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Logger.h"
 
 #include <algorithm>

@@ -78,7 +78,7 @@ private:
 
     // Which file a source was and how it looked: a move removes it only while it still is and looks so.
     struct FileStamp {
-        TransferPaths::Identity id;
+        Identity id;
         qint64 size = -1;
         timespec modified{};
         timespec changed{};
@@ -91,9 +91,9 @@ private:
 
     // What a finished copy tells the rest of the run.
     struct CopyRecord {
-        bool checked = false;            // the copy passed the job's check before it took its name
-        FileStamp source;                // the source as the copy began
-        TransferPaths::Identity written; // the file that took the destination's name
+        bool checked = false; // the copy passed the job's check before it took its name
+        FileStamp source;     // the source as the copy began
+        Identity written;     // the file that took the destination's name
     };
 
     // Where a destination folder stands.
@@ -262,7 +262,7 @@ private:
     std::optional<CopyResult> copyContent(CopyState& c);
     CopyResult complete(CopyState& c, CopyRecord* record);
     bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
-    std::optional<CopyResult> putInPlace(CopyState& c, const TransferPaths::Identity& written);
+    std::optional<CopyResult> putInPlace(CopyState& c, const Identity& written);
     // Creates a new file without a name (`tempPath` stays empty) or under a temporary name beside `destPath`: its
     // descriptor, or the errno.
     SysResult openTemporary(const QString& destPath, QByteArray* tempPath);
@@ -331,7 +331,7 @@ private:
     QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
     IdentitySet m_written;                         // the files this run put in place
     QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
-    QSet<TransferPaths::Identity> m_sourceFolders; // the folders of the sources (set before any copy)
+    QSet<Identity> m_sourceFolders;                // the folders of the sources (set before any copy)
     std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())
 };
 

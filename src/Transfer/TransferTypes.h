@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 
 #include <QMetaType>
 #include <QString>

@@ -2,7 +2,9 @@
 // must still exist somewhere afterwards, and the job must say when it could not do all it was asked.
 #include "TransferFixture.h"
 
-#include "Model/LocalPath.h"
+#include "Model/Urls.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
@@ -331,8 +333,7 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
 TEST_F(TransferDataSafetyTest, AMovedFolderOfHardLinksArrivesWhole)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/quillmarsh-test-XXXXXX"));
-    if (!other.isValid()
-        || TransferPaths::identityOf(other.path(), true)->device == TransferPaths::identityOf(root(), true)->device)
+    if (!other.isValid() || identityOf(other.path(), true)->device == identityOf(root(), true)->device)
         GTEST_SKIP() << "no second file system at /dev/shm";
     const QString h = other.path() + "/H";
     writeFile(h + "/a.txt", "shared");

@@ -1,7 +1,7 @@
 // Moves within one file system: renamed, never copied, and recorded as a copy whose source went.
 #include "TransferFixture.h"
 
-#include "Model/LocalPath.h"
+#include "Model/Urls.h"
 
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"

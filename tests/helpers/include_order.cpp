@@ -34,10 +34,11 @@ struct Layer {
 const std::vector<Layer>& layers()
 {
     static const std::vector<Layer> order = {
-        // The developer log kit, then the platform: its interfaces and the services the layers above use directly,
-        // the Linux implementations behind the interfaces (the X11 ones only for them), and the set-up that installs
-        // the implementations.
+        // The developer log kit, then the platform: local paths and file URLs byte for byte, its interfaces and the
+        // services the layers above use directly, the Linux implementations behind the interfaces (the X11 ones only
+        // for them), and the set-up that installs the implementations.
         {"log kit", {"GlintrowKit/"}},
+        {"paths", {"Platform/Paths/"}},
         {"platform", {"Platform/"}},
         {"Linux platform", {"Platform/Linux/", "Platform/Linux/SoundModule/"}},
         {"X11 layers", {"Platform/Linux/X11/"}, "Platform/Linux/"},

@@ -1,11 +1,15 @@
 #include "Core/Interaction/DropPayload.h"
 
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Platform/PlatformServices.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <algorithm>
+#include <utility>
 
 Qt::KeyboardModifiers liveKeyboardModifiers()
 {
@@ -40,9 +44,16 @@ DropPayload DropPayload::read(const DragOffer& drag, const ModifierReader& modif
 
 namespace {
 
-// The absolute path of an existing local file the URL names, or an empty text. The path comes from the URL's bytes:
-// a name that is not UTF-8 ("caf%E9") names that very file.
-QString existingLocalPath(const QUrl& url)
+// The drag's URLs, or none when it announced no file list.
+QList<QUrl> draggedUrls(const DragOffer& drag)
+{
+    if (!drag.announcesFiles || !drag.mime || !drag.mime->hasUrls())
+        return {};
+    return drag.mime->urls();
+}
+
+// existingLocalPath(), also saying whether it is a folder.
+QString existingLocalPath(const QUrl& url, bool* isFolder)
 {
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
         return {};
@@ -51,33 +62,48 @@ QString existingLocalPath(const QUrl& url)
         return {};
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (!pathExists(path))
+    if (!pathExists(path, isFolder))
         return {};
     return path;
 }
 
 } // namespace
 
+QString existingLocalPath(const QUrl& url)
+{
+    return existingLocalPath(url, nullptr);
+}
+
+QStringList existingLocalPaths(const QList<QUrl>& urls)
+{
+    QStringList result;
+    for (const QUrl& url : urls) {
+        if (QString path = existingLocalPath(url); !path.isEmpty())
+            result.append(std::move(path));
+    }
+    return result;
+}
+
+QStringList localFilePaths(const DragOffer& drag)
+{
+    return existingLocalPaths(draggedUrls(drag));
+}
+
 QList<QUrl> localFileUrls(const DragOffer& drag)
 {
     QList<QUrl> result;
-    if (!drag.announcesFiles || !drag.mime || !drag.mime->hasUrls())
-        return result;
-    for (const QUrl& url : drag.mime->urls()) {
-        const QString path = existingLocalPath(url);
-        if (!path.isEmpty())
-            result.append(localFileUrl(path));
-    }
+    for (const QString& path : localFilePaths(drag))
+        result.append(localFileUrl(path));
     return result;
 }
 
 QList<QUrl> localDirectoryUrls(const DragOffer& drag)
 {
     QList<QUrl> result;
-    for (const QUrl& url : localFileUrls(drag)) {
-        QString path = localPath(url);
+    for (const QUrl& url : draggedUrls(drag)) {
         bool isFolder = false;
-        if (!pathExists(path, &isFolder) || !isFolder)
+        QString path = existingLocalPath(url, &isFolder);
+        if (path.isEmpty() || !isFolder)
             continue;
         if (!path.endsWith(QLatin1Char('/')))
             path.append(QLatin1Char('/'));
@@ -88,5 +114,6 @@ QList<QUrl> localDirectoryUrls(const DragOffer& drag)
 
 bool offersLocalFiles(const DragOffer& drag)
 {
-    return !localFileUrls(drag).isEmpty();
+    const QList<QUrl> urls = draggedUrls(drag);
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return !existingLocalPath(url).isEmpty(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <Qt>
 
@@ -34,7 +35,8 @@ struct DragOffer {
 // desktop's input watcher saw them (the drop reaches the program later, when a key let go with the button may be up
 // already); without a watcher, or where it does not see every button (a Wayland session), the modifiers at the drop.
 struct DropPayload {
-    // Local, absolute file URLs of things that exist, in drag order, without a trailing "/".
+    // Local, absolute file URLs of things that exist, in drag order, without a trailing "/": the paths the drag's
+    // URLs name (localFilePaths()), made URLs once, as the jobs, the shelves and the scripts take them.
     QList<QUrl> urls;
     bool altHeld = false;
     bool moveAllowed = true;
@@ -44,9 +46,17 @@ struct DropPayload {
     static DropPayload read(const DragOffer& drag, const ModifierReader& modifiers = liveKeyboardModifiers);
 };
 
-// The drag's URLs that name existing local files or folders by an absolute path, in order; anything else (other
-// schemes, relative paths, vanished files) is dropped. A trailing "/" is removed. None when the drag announced no
-// file list.
+// The absolute path, without a trailing "/", of the existing local file or folder a URL names, read from the URL's
+// bytes (a name that is not UTF-8, "caf%E9", names that very file); empty for anything else: another scheme, a file
+// URL naming a host, a relative path, something vanished. Drops and pastes read their files with it.
+QString existingLocalPath(const QUrl& url);
+// existingLocalPath() of each of `urls`, in order, those that name none left out.
+QStringList existingLocalPaths(const QList<QUrl>& urls);
+
+// The paths of the existing local files and folders the drag's URLs name (existingLocalPaths()). None when the drag
+// announced no file list.
+QStringList localFilePaths(const DragOffer& drag);
+// The same as file URLs.
 QList<QUrl> localFileUrls(const DragOffer& drag);
 // Of those, the ones that are folders, each with a trailing "/".
 QList<QUrl> localDirectoryUrls(const DragOffer& drag);

@@ -1,6 +1,6 @@
 #include "Core/Interaction/SubfolderListing.h"
 
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,12 +1,13 @@
 #include "Core/State/AppStateKeyObserver.h"
 
+#include "Core/Interaction/DropPayload.h"
 #include "Core/State/KeyCommandTarget.h"
 #include "Core/State/PanelKey.h"
 #include "Model/ControlPanelState.h"
 #include "Model/DragOperation.h"
-#include "Model/LocalPath.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
 #include "Transfer/TransferJobs.h"
@@ -20,22 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-// A pasted URL as a transfer source: an existing local file or folder given by an absolute path, without a
-// trailing "/". Anything else is no source.
-std::optional<QUrl> pastedSource(const QUrl& url)
-{
-    if (!url.isValid() || !url.isLocalFile())
-        return std::nullopt;
-    QString path = localPath(url); // the URL's bytes: a name that is not UTF-8 keeps naming its file
-    if (!path.startsWith(QLatin1Char('/')))
-        return std::nullopt;
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (!pathExists(path))
-        return std::nullopt;
-    return localFileUrl(path);
-}
 
 // Whether a menu or a popover of the program is open. It has the keyboard while it is open (Escape closes it, the
 // arrows move in it), but the panel's window is still the active one and sees each key first.
@@ -142,7 +127,9 @@ void AppStateKeyObserver::handlePaste()
         return;
     const QList<QUrl> urls = data->urls();
     for (const QUrl& pasted : urls) {
-        const std::optional<QUrl> source = pastedSource(pasted);
+        // Read as a drop reads its files, and made a file URL once, as the jobs and the shelves take it.
+        const QString path = existingLocalPath(pasted);
+        const std::optional<QUrl> source = path.isEmpty() ? std::nullopt : std::optional(localFileUrl(path));
         if (!source) {
             QLOG(QStringLiteral("Skipped a pasted item that is no existing local file."));
             continue;

@@ -1,8 +1,8 @@
 #include "Core/Storage/TilesStorageService.h"
 
-#include "Model/Urls.h"
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
 

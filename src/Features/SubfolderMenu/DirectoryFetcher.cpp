@@ -1,7 +1,8 @@
 #include "Features/SubfolderMenu/DirectoryFetcher.h"
 
 #include "Core/Interaction/SubfolderListing.h"
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 

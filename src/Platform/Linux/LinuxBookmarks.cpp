@@ -1,5 +1,8 @@
 #include "Platform/Linux/LinuxBookmarks.h"
 
+#include "Platform/Paths/Identity.h"
+#include "Platform/Paths/UrlText.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,28 +17,20 @@ namespace {
 const QString kKind = QStringLiteral("quillmarsh.bookmark");
 constexpr int kVersion = 1;
 
-struct Identity {
-    quint64 device = 0;
-    quint64 inode = 0;
-};
-
 // The path a local file URL names, byte for byte: "%E9" in a URL is that byte, whatever text it would decode to.
 QByteArray nativePath(const QUrl& url)
 {
-    if (!url.host().isEmpty())
-        return QFile::encodeName(url.toLocalFile());
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return pathBytes(localPath(url));
 }
 
-std::optional<Identity> identityOf(const QByteArray& path, QString* error)
+// The identity of the folder at `path`, or nothing with the reason in `error`.
+std::optional<Identity> folderIdentity(const QByteArray& path, QString* error)
 {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return std::nullopt;
-    }
-    return Identity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+    int failure = 0;
+    const std::optional<Identity> identity = identityOf(path, true, &failure);
+    if (!identity && error)
+        *error = QString::fromLocal8Bit(std::strerror(failure));
+    return identity;
 }
 
 std::optional<quint64> number(const QJsonValue& value)
@@ -56,7 +51,7 @@ std::optional<QByteArray> LinuxBookmarks::create(const QUrl& folder, QString* er
     }
     const QString path = folder.toLocalFile();
     const QByteArray native = nativePath(folder);
-    const auto identity = identityOf(native, error);
+    const auto identity = folderIdentity(native, error);
     if (!identity)
         return std::nullopt;
     QJsonObject record{
@@ -115,7 +110,7 @@ BookmarkResolution LinuxBookmarks::resolve(const QByteArray& data)
         return result;
     }
     QString why;
-    const auto identity = identityOf(record->path, &why);
+    const auto identity = folderIdentity(record->path, &why);
     if (!identity) {
         result.error = why;
         return result;

@@ -1,9 +1,9 @@
 #include "Views/Transfer/TransferWorkerMenuEntryView.h"
 
-#include "Transfer/ByteCountFormat.h"
 #include "Transfer/TransferWorker.h"
 #include "Views/Shared/Palette.h"
 #include "Views/Shared/Typography.h"
+#include "Views/Transfer/ByteCountFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "Root/AppStateFixture.h"
 
+#include "Core/Interaction/DropPayload.h"
 #include "Core/State/AppStateKeyObserver.h"
 #include "Platform/NotificationCenter.h"
 #include "Transfer/TransferWorker.h"
@@ -283,6 +284,27 @@ TEST_F(PasteTest, WhatIsNoExistingLocalFileIsSkipped)
                QUrl("file:relative/a.txt"), folderWithSlash, sources[0]});
     // The folder is taken without its trailing "/", as every source is.
     EXPECT_EQ(shelf->stashedFiles(), (QList<QUrl>{QUrl::fromLocalFile(target), sources[0]}));
+}
+
+// A paste reads files as a drop does: a file URL naming another host is no local file, even where "//host/path"
+// happens to name one here.
+TEST_F(PasteTest, AFileUrlWithAHostIsSkippedAsADropSkipsIt)
+{
+    focused = shelfTile.id;
+    const ShelfTilePtr shelf = state->dataModel()->stashTiles().value(0);
+    const QStringList parts = sources[1].path().split('/', Qt::SkipEmptyParts);
+    QUrl withHost;
+    withHost.setScheme("file");
+    withHost.setHost(parts.first());
+    withHost.setPath('/' + parts.mid(1).join('/'));
+    ASSERT_TRUE(QFileInfo::exists(withHost.toLocalFile())) << "the fixture: the host's path names a file here";
+    QMimeData dragged;
+    dragged.setUrls({withHost});
+    DragOffer drag;
+    drag.mime = &dragged;
+    ASSERT_TRUE(localFileUrls(drag).isEmpty()) << "a drop refuses it";
+    pasteUrls({withHost, sources[0]});
+    EXPECT_EQ(shelf->stashedFiles(), QList<QUrl>{sources[0]});
 }
 
 TEST_F(PasteTest, NothingHappensWithoutAFolderOrShelfInFocus)

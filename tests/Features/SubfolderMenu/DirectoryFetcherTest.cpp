@@ -1,5 +1,7 @@
 #include "Features/SubfolderMenu/DirectoryFetcher.h"
-#include "Model/LocalPath.h"
+#include "Model/Urls.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Services/Sandbox.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/InjectingListingFileSystem.h"

@@ -1,4 +1,4 @@
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
 #include "Views/Shared/FileIcons.h"
 #include "Views/Shared/RoundedCornersShape.h"

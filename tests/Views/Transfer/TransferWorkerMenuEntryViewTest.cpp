@@ -1,7 +1,7 @@
 #include "Views/Transfer/TransferWorkerMenuEntryView.h"
-#include "Transfer/ByteCountFormat.h"
 #include "Transfer/TransferWorker.h"
 #include "Views/Shared/Palette.h"
+#include "Views/Transfer/ByteCountFormat.h"
 #include "fakes/FakePlatform.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "Features/Tiles/FolderTile/FolderTileView.h"
 
 #include "Features/Tiles/FlashBackground.h"
-#include "Model/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Views/Shared/FileIcons.h"
 
 FolderTileView::FolderTileView(const Tile& tile, FolderTilePtr folderTile, QWidget* parent)

@@ -1,9 +1,10 @@
 #include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 
 #include "Core/Interaction/DragLauncher.h"
-#include "Model/LocalPath.h"
 #include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 #include "Platform/PlatformServices.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"

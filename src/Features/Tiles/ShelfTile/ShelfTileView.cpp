@@ -2,9 +2,9 @@
 
 #include "Features/Tiles/ShelfTile/ShelfDragOut.h"
 #include "Features/Tiles/ShelfTile/ShelfPile.h"
-#include "Model/LocalPath.h"
 #include "Model/Settings.h"
 #include "Model/TileFrameState.h"
+#include "Platform/Paths/UrlText.h"
 #include "Views/Shared/FileIcons.h"
 #include "Views/Shared/Palette.h"
 #include "Views/Shared/Symbols.h"

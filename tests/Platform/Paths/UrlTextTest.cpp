@@ -1,4 +1,4 @@
-#include "Model/Urls.h"
+#include "Platform/Paths/UrlText.h"
 
 #include <gtest/gtest.h>
 

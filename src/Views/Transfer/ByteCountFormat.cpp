@@ -1,4 +1,4 @@
-#include "Transfer/ByteCountFormat.h"
+#include "Views/Transfer/ByteCountFormat.h"
 
 #include <QLocale>
 #include <QStringList>

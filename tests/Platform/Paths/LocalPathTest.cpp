@@ -1,4 +1,5 @@
-#include "Model/LocalPath.h"
+#include "Platform/Paths/LocalPath.h"
+#include "Platform/Paths/UrlText.h"
 
 #include <QMimeData>
 
