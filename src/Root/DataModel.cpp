@@ -51,6 +51,14 @@ void DataModel::finish()
     Q_EMIT extentSaved();
 }
 
+ShelfTilePtr DataModel::shelf(const QString& id) const
+{
+    for (const ShelfTilePtr& record : m_config.stashTiles)
+        if (record && uuidText(record->id()) == id)
+            return record;
+    return nullptr;
+}
+
 Tile* DataModel::findTile(const QString& id)
 {
     for (Tile& tile : m_config.tiles)
@@ -61,11 +69,10 @@ Tile* DataModel::findTile(const QString& id)
 
 bool DataModel::addFilesToShelf(const QString& id, const QList<QUrl>& urls)
 {
-    const auto shelf = std::find_if(m_config.stashTiles.cbegin(), m_config.stashTiles.cend(),
-                                    [&](const ShelfTilePtr& r) { return uuidText(r->id()) == id; });
-    if (shelf == m_config.stashTiles.cend())
+    const ShelfTilePtr shelf = this->shelf(id);
+    if (!shelf)
         return true;
-    const QList<QUrl> before = (*shelf)->stashedFiles();
+    const QList<QUrl> before = shelf->stashedFiles();
     QList<QUrl> added;
     bool skipped = false;
     for (const QUrl& url : urls) {
@@ -74,7 +81,7 @@ bool DataModel::addFilesToShelf(const QString& id, const QList<QUrl>& urls)
         else
             added.append(url);
     }
-    (*shelf)->appendStashedFiles(added);
+    shelf->appendStashedFiles(added);
     return !skipped;
 }
 

@@ -52,6 +52,8 @@ public:
 
     // Writes the whole set under its number.
     void save();
+    // The first shelf whose record id (not its tile's) has the text `id`, or null.
+    ShelfTilePtr shelf(const QString& id) const;
     // Adds files to the shelf whose record id text is `id`. URLs already on the shelf before the call are skipped
     // (answer false); an unknown id changes nothing and answers true. Not saved; always notifies the shelf's files.
     bool addFilesToShelf(const QString& id, const QList<QUrl>& urls);
