@@ -8,7 +8,24 @@
 
 namespace {
 
-constexpr std::array<const char*, 5> kTypeNames{"folder", "welcome", "external", "stash", "script"};
+// A kind's stored name. The switch names every case, so a kind added to TileType without its name does not build;
+// the cases run from 0 up, and the first number that is no case answers null.
+constexpr const char* typeName(TileType type)
+{
+    switch (type) {
+    case TileType::folder:
+        return "folder";
+    case TileType::welcome:
+        return "welcome";
+    case TileType::external:
+        return "external";
+    case TileType::stash:
+        return "stash";
+    case TileType::script:
+        return "script";
+    }
+    return nullptr;
+}
 constexpr std::array<const char*, 7> kColorNames{"red", "orange", "yellow", "green", "blue", "purple", "clear"};
 
 void fail(QString* error, const QString& text)
@@ -21,7 +38,7 @@ void fail(QString* error, const QString& text)
 
 QString rawValue(TileType type)
 {
-    return QString::fromLatin1(kTypeNames.at(static_cast<size_t>(type)));
+    return QString::fromLatin1(typeName(type));
 }
 
 QString rawValue(TileColor color)
@@ -31,8 +48,8 @@ QString rawValue(TileColor color)
 
 std::optional<TileType> tileTypeFromRaw(const QString& raw)
 {
-    for (size_t i = 0; i < kTypeNames.size(); ++i)
-        if (raw == QLatin1String(kTypeNames[i]))
+    for (int i = 0; const char* name = typeName(static_cast<TileType>(i)); ++i)
+        if (raw == QLatin1String(name))
             return static_cast<TileType>(i);
     return std::nullopt;
 }

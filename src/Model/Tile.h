@@ -10,7 +10,8 @@
 
 #include <optional>
 
-// A tile's kind, stored by its case name. A stash tile is a shelf.
+// A tile's kind, stored by its case name (given beside rawValue(), which will not build without it). A stash tile is
+// a shelf. The cases keep the default numbering, 0 up without gaps.
 enum class TileType { folder, welcome, external, stash, script };
 // A tile's tint, stored by its case name; clear is the default.
 enum class TileColor { red, orange, yellow, green, blue, purple, clear };

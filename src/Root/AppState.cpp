@@ -42,11 +42,8 @@ AppState::~AppState()
     setFolderTileRefresher(nullptr);
     if (m_dataModelUpdateTimer)
         m_dataModelUpdateTimer->stop();
-    if (g_shared == this) {
+    if (g_shared == this)
         g_shared = nullptr;
-        if (dataModelHost() == this)
-            setDataModelHost(nullptr);
-    }
 }
 
 AppState* AppState::shared()
@@ -63,7 +60,6 @@ void AppState::setShared(AppState* state)
         return;
     }
     g_shared = state;
-    setDataModelHost(state);
 }
 
 void AppState::setDragging(bool on)
@@ -117,7 +113,7 @@ void AppState::setDataModel(DataModel* model)
     if (previous == model)
         return;
     m_dataModel = model;
-    relayRecordSignals(previous, model);
+    followModel(previous, model);
     Q_EMIT dataModelChanged();
     // Views drop their references on the signal; the old model goes once they have.
     if (previous)
@@ -140,16 +136,21 @@ void AppState::addFilesToShelfOnScreen(const QString& shelfId, const QList<QUrl>
         m_dataModel->addFilesToShelf(shelfId, urls);
 }
 
-void AppState::relayRecordSignals(DataModel* previous, DataModel* current)
+void AppState::followModel(DataModel* previous, DataModel* current)
 {
-    if (previous) {
-        disconnect(previous, &DataModel::tilesChanged, this, &AppState::tilesChanged);
-        disconnect(previous, &DataModel::recordsChanged, this, &AppState::recordsChanged);
-    }
-    if (current) {
-        connect(current, &DataModel::tilesChanged, this, &AppState::tilesChanged);
-        connect(current, &DataModel::recordsChanged, this, &AppState::recordsChanged);
-    }
+    if (previous)
+        disconnect(previous, nullptr, this, nullptr);
+    if (!current)
+        return;
+    connect(current, &DataModel::tilesChanged, this, &AppState::tilesChanged);
+    connect(current, &DataModel::recordsChanged, this, &AppState::recordsChanged);
+    connect(current, &DataModel::extentSaved, this, [this] {
+        recalculatePanelSizes(std::nullopt);
+        recalculateActionPanelSizeAsync();
+    });
+    connect(current, &DataModel::folderTileAdded, this, [](const FolderTilePtr& record) { refreshFolderTile(record); });
+    current->setShownModelLookup(
+        [state = QPointer<AppState>(this)]() -> DataModel* { return state ? state->dataModel() : nullptr; });
 }
 
 void AppState::loadSet(int set)
@@ -289,11 +290,6 @@ void AppState::refreshFolderTilesInBackground()
     if (!m_dataModel || !m_refresher)
         return;
     m_refresher->refresh(m_dataModel->folderTiles());
-}
-
-void AppState::refreshFolderTile(const FolderTilePtr& record)
-{
-    ::refreshFolderTile(record);
 }
 
 void AppState::hideControlPanel()

@@ -8,7 +8,6 @@
 #include "Model/FocusDirection.h"
 #include "Model/TileFrameState.h"
 #include "Root/DataModel.h"
-#include "Root/DataModelHost.h"
 #include "Transfer/TransferJobs.h"
 
 #include <QFuture>
@@ -36,14 +35,14 @@ class QTimer;
 //
 // The key observer it makes and keeps works on this state through KeyCommandTarget, the operations its keys use; the
 // drag watcher the application makes works on it through DragWatchTarget.
-class AppState : public QObject, public DataModelHost, public KeyCommandTarget, public DragWatchTarget {
+class AppState : public QObject, public KeyCommandTarget, public DragWatchTarget {
     Q_OBJECT
 public:
     explicit AppState(QObject* parent = nullptr);
     ~AppState() override;
 
-    // The program's state, or null before the launch has made it. setShared() is called once at launch (it also
-    // makes the state the data model's host); later calls change nothing. A state that goes away clears it.
+    // The program's state, or null before the launch has made it. setShared() is called once at launch; later calls
+    // change nothing. A state that goes away clears it.
     static AppState* shared();
     static void setShared(AppState* state);
 
@@ -116,11 +115,6 @@ public:
     void setControlPanelHider(std::function<void()> hide) { m_hideControlPanel = std::move(hide); }
     void hideControlPanel() override;
 
-    // DataModelHost
-    void recalculatePanelSizes() override { recalculatePanelSizes(std::nullopt); }
-    void refreshFolderTile(const FolderTilePtr& record) override;
-    DataModel* currentDataModel() const override { return m_dataModel; }
-
 Q_SIGNALS:
     void dataModelChanged();
     // The current data model's record signals, passed on: a view connects to them once and follows every model the
@@ -142,7 +136,9 @@ private:
     QList<ShelfTilePtr> shelvesOnScreen() const override;
     void addFilesToShelfOnScreen(const QString& shelfId, const QList<QUrl>& urls) override;
 
-    void relayRecordSignals(DataModel* previous, DataModel* current);
+    // Follows the model on screen: passes on its record signals, recomputes the panel sizes after its extent was
+    // saved, refreshes the folder tiles it adds, and tells it how a folder chosen later finds the model shown then.
+    void followModel(DataModel* previous, DataModel* current);
     void setDataModel(DataModel* model);
     void setMinimumControlPanelSize(QSizeF size);
     void setControlPanelSize(QSizeF size);

@@ -4,7 +4,6 @@
 #include "Model/Urls.h"
 #include "Model/Uuid.h"
 #include "Platform/PlatformServices.h"
-#include "Root/DataModelHost.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 
@@ -49,11 +48,15 @@ void DataModel::save()
 void DataModel::finish()
 {
     save();
-    if (DataModelHost* host = dataModelHost()) {
-        host->recalculatePanelSizes();
-        if (DataModelHost* still = dataModelHost())
-            still->recalculateActionPanelSizeAsync();
-    }
+    Q_EMIT extentSaved();
+}
+
+ShelfTilePtr DataModel::shelf(const QString& id) const
+{
+    for (const ShelfTilePtr& record : m_config.stashTiles)
+        if (record && uuidText(record->id()) == id)
+            return record;
+    return nullptr;
 }
 
 Tile* DataModel::findTile(const QString& id)
@@ -66,11 +69,10 @@ Tile* DataModel::findTile(const QString& id)
 
 bool DataModel::addFilesToShelf(const QString& id, const QList<QUrl>& urls)
 {
-    const auto shelf = std::find_if(m_config.stashTiles.cbegin(), m_config.stashTiles.cend(),
-                                    [&](const ShelfTilePtr& r) { return uuidText(r->id()) == id; });
-    if (shelf == m_config.stashTiles.cend())
+    const ShelfTilePtr shelf = this->shelf(id);
+    if (!shelf)
         return true;
-    const QList<QUrl> before = (*shelf)->stashedFiles();
+    const QList<QUrl> before = shelf->stashedFiles();
     QList<QUrl> added;
     bool skipped = false;
     for (const QUrl& url : urls) {
@@ -79,7 +81,7 @@ bool DataModel::addFilesToShelf(const QString& id, const QList<QUrl>& urls)
         else
             added.append(url);
     }
-    (*shelf)->appendStashedFiles(added);
+    shelf->appendStashedFiles(added);
     return !skipped;
 }
 
@@ -187,8 +189,7 @@ void DataModel::addFolderTile(const QUrl& url, int width, int height, int x, int
     const TilePosition position = atNextFreeRow ? TilePosition{0, nextFreePosition().y} : TilePosition{x, y};
     const FolderTilePtr record = appendFolderTile(url, width, height, position);
     finish();
-    if (DataModelHost* host = dataModelHost())
-        host->refreshFolderTile(record);
+    Q_EMIT folderTileAdded(record);
 }
 
 void DataModel::chooseFolder(int width, int height, std::function<void()> completion)
@@ -201,15 +202,16 @@ void DataModel::chooseFolder(int width, int height, std::function<void()> comple
     const FolderChoice choice{QString(), QDir(documents).exists() ? documents : QString(), QStringLiteral("Select")};
     const int set = m_set;
     QPointer<DataModel> self(this);
+    const std::function<DataModel*()> shown = m_shownModel;
     chooser->chooseFolder(
-        choice, [set, self, width, height, completion = std::move(completion)](std::optional<QUrl> answer) {
+        choice, [set, self, shown, width, height, completion = std::move(completion)](std::optional<QUrl> answer) {
             if (!answer || answer->isEmpty())
                 return;
             // The folder goes into the set as it is now: the shown model when it holds this set (the user may have
             // switched sets, or reloaded this one, while the chooser was open), else the stored set.
             DataModel* target = nullptr;
-            if (DataModelHost* host = dataModelHost()) {
-                DataModel* current = host->currentDataModel();
+            if (shown) {
+                DataModel* current = shown();
                 if (current && current->set() == set)
                     target = current;
             } else if (self) {

@@ -14,8 +14,8 @@
 #include <functional>
 
 // The observable tiles of the set that is shown. Every tile edit goes through one of its operations; each saves the
-// whole set at once, and those that can change the grid's extent (add, move, resize, remove) then ask the host (the
-// application state, see DataModelHost.h) to recompute the panel sizes. GUI thread only.
+// whole set at once, and those that can change the grid's extent (add, move, resize, remove) then announce it with
+// extentSaved(), on which the owner (the application state) recomputes the panel sizes. GUI thread only.
 class DataModel : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +52,8 @@ public:
 
     // Writes the whole set under its number.
     void save();
+    // The first shelf whose record id (not its tile's) has the text `id`, or null.
+    ShelfTilePtr shelf(const QString& id) const;
     // Adds files to the shelf whose record id text is `id`. URLs already on the shelf before the call are skipped
     // (answer false); an unknown id changes nothing and answers true. Not saved; always notifies the shelf's files.
     bool addFilesToShelf(const QString& id, const QList<QUrl>& urls);
@@ -75,6 +77,9 @@ public:
     // the next free row of this model's set as it is then (the shown model when it holds that set, else the stored
     // set) and calls `completion`. A cancel changes nothing and does not call `completion`.
     void chooseFolder(int width, int height, std::function<void()> completion);
+    // How a folder chosen later finds the model on screen then (null: none); given by the owner that shows this
+    // model. Without one, a chosen folder goes into this model while it exists.
+    void setShownModelLookup(std::function<DataModel*()> lookup) { m_shownModel = std::move(lookup); }
 
 Q_SIGNALS:
     void setChanged(int value);
@@ -82,6 +87,10 @@ Q_SIGNALS:
     void tilesChanged(bool animated);
     // The list of one kind's records was assigned or edited (a record's own fields announce themselves).
     void recordsChanged(TileType kind);
+    // An edit that can change the grid's extent was saved: the panel sizes follow.
+    void extentSaved();
+    // A folder tile was added (and saved, extentSaved() already told): its record's reachability and icon are due.
+    void folderTileAdded(const FolderTilePtr& record);
 
 private:
     template <typename Records>
@@ -91,10 +100,11 @@ private:
         Q_EMIT recordsChanged(kind);
     }
     Tile* findTile(const QString& id);
-    // Saves, then (with a host) recomputes the panel sizes.
+    // Saves, then announces extentSaved().
     void finish();
     FolderTilePtr appendFolderTile(const QUrl& url, int width, int height, const TilePosition& position);
 
     int m_set = 1;
     TilesConfig m_config;
+    std::function<DataModel*()> m_shownModel;
 };

@@ -376,13 +376,34 @@ TEST_F(AppStateTest, WithoutAModelNothingIsComputed)
     EXPECT_EQ(sizeText(state->actionPanelSize()), "10x10");
 }
 
-TEST_F(AppStateTest, ModelEditsReachTheStateThroughTheHost)
+TEST_F(AppStateTest, ModelEditsReachTheStateThatHoldsTheModel)
 {
     state->loadSet(1);
     state->dataModel()->addShelfTile(3, 2);
     settle();
     EXPECT_EQ(gridText(state->controlPanelState()->gridSize()), "3x2");
     EXPECT_EQ(sizeText(state->actionPanelSize()), "140x68");
+}
+
+// A folder chosen while the user stepped away from its set and back goes into the model shown then, which a later
+// save would otherwise write over; chosen from a set no longer shown, it goes into that set as stored.
+TEST_F(AppStateTest, AChosenFolderFollowsTheSetOnScreenWhenTheChooserAnswers)
+{
+    state->loadSet(2);
+    state->dataModel()->chooseFolder(1, 1, [] {});
+    state->loadSet(3);
+    state->loadSet(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fakes.fileChooser->answerFolder(QUrl::fromLocalFile("/data/photos"));
+    ASSERT_EQ(state->dataModel()->folderTiles().size(), 1);
+    EXPECT_EQ(TilesStorageService::loadTilesConfig(2)->folderTiles.size(), 1);
+
+    state->dataModel()->chooseFolder(1, 1, [] {});
+    state->loadSet(4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fakes.fileChooser->answerFolder(QUrl::fromLocalFile("/data/music"));
+    EXPECT_TRUE(state->dataModel()->tiles().isEmpty());
+    EXPECT_EQ(TilesStorageService::loadTilesConfig(2)->folderTiles.size(), 2);
 }
 
 TEST(PanelGeometryTest, PointsPrintWithAFraction)
@@ -398,10 +419,8 @@ TEST_F(AppStateTest, TheSharedStateIsNeverReplaced)
         AppState other;
         AppState::setShared(&other);
         EXPECT_EQ(AppState::shared(), state.get());
-        EXPECT_EQ(dataModelHost(), state.get());
     }
     EXPECT_EQ(AppState::shared(), state.get());
     state.reset();
     EXPECT_EQ(AppState::shared(), nullptr) << "a state that goes leaves nothing dangling";
-    EXPECT_EQ(dataModelHost(), nullptr);
 }

@@ -4,7 +4,6 @@
 #include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
-#include "Root/DataModelHost.h"
 #include "fakes/FakePlatform.h"
 #include "support/CapturingSink.h"
 
@@ -19,12 +18,30 @@
 
 namespace {
 
-class FakeHost : public DataModelHost {
+// Stands where the application state does: shows one model at a time, follows what the model it shows announces
+// (counting what the state would do) and answers which model is on screen.
+class FakeHost : public QObject {
 public:
-    void recalculatePanelSizes() override { ++panelSizes; }
-    void recalculateActionPanelSizeAsync() override { ++actionPanelSizes; }
-    void refreshFolderTile(const FolderTilePtr& record) override { refreshed.append(record); }
-    DataModel* currentDataModel() const override { return current; }
+    void show(DataModel* model)
+    {
+        if (current)
+            disconnect(current, nullptr, this, nullptr);
+        current = model;
+        if (!model)
+            return;
+        connect(model, &DataModel::extentSaved, this, [this] {
+            ++panelSizes;
+            ++actionPanelSizes;
+        });
+        connect(model, &DataModel::folderTileAdded, this, [this](const FolderTilePtr& r) { refreshed.append(r); });
+        model->setShownModelLookup([this] { return current; });
+    }
+    // The model stops being shown and loses its owner.
+    void leave(DataModel* model)
+    {
+        show(nullptr);
+        model->setShownModelLookup({});
+    }
 
     int panelSizes = 0;
     int actionPanelSizes = 0;
@@ -38,10 +55,8 @@ protected:
     {
         sharedDefaults().clear();
         LogStore::shared().clear();
-        setDataModelHost(&host);
-        host.current = &model;
+        host.show(&model);
     }
-    void TearDown() override { setDataModelHost(nullptr); }
 
     static int saves()
     {
@@ -256,7 +271,7 @@ TEST_F(DataModelTest, AddFolderTileBookmarksTheSlashEndedUrlAndRefreshesTheRecor
 
 TEST_F(DataModelTest, AModelWithoutTheApplicationStateOnlySaves)
 {
-    setDataModelHost(nullptr);
+    host.leave(&model);
     model.addShelfTile(2, 2);
     model.addFolderTile(QUrl("file:///tmp/x/"), 2, 2, 0, 0, true);
     EXPECT_EQ(saves(), 2);
@@ -318,7 +333,7 @@ TEST_F(DataModelTest, AFolderChosenAfterASetSwitchGoesIntoThatSetAsStoredNow)
     newer.addShelfTile(1, 1);
     DataModel shownSet3;
     shownSet3.setSet(3);
-    host.current = &shownSet3;
+    host.show(&shownSet3);
     host.refreshed.clear();
 
     fakes.fileChooser->answerFolder(QUrl::fromLocalFile("/data/photos/"));
@@ -339,7 +354,7 @@ TEST_F(DataModelTest, AFolderChosenAfterASetSwitchGoesIntoThatSetAsStoredNow)
     DataModel reloaded;
     reloaded.setSet(2);
     reloaded.load(*stored(2));
-    host.current = &reloaded;
+    host.show(&reloaded);
     fakes.fileChooser->answerFolder(QUrl::fromLocalFile("/data/music/"));
     EXPECT_EQ(reloaded.tiles().size(), 3);
     EXPECT_EQ(stored(2)->tiles.size(), 3);
@@ -348,7 +363,7 @@ TEST_F(DataModelTest, AFolderChosenAfterASetSwitchGoesIntoThatSetAsStoredNow)
 
 TEST_F(DataModelTest, ChooserAnsweringAfterItsModelIsGoneStillReachesTheStoredSet)
 {
-    setDataModelHost(nullptr);
+    host.leave(&model);
     auto gone = std::make_unique<DataModel>();
     gone->setSet(4);
     gone->chooseFolder(2, 2, [] {});

@@ -5,20 +5,10 @@
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
 #include "Root/DataModel.h"
-#include "Root/DataModelHost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class Host : public DataModelHost {
-public:
-    void recalculatePanelSizes() override {}
-    void recalculateActionPanelSizeAsync() override {}
-    void refreshFolderTile(const FolderTilePtr&) override {}
-    DataModel* currentDataModel() const override { return model; }
-    DataModel* model = nullptr;
-};
 
 class Integrity : public ::testing::Test {
 protected:
@@ -26,10 +16,7 @@ protected:
     {
         sharedDefaults().clear();
         LogStore::shared().clear();
-        host.model = &model;
-        setDataModelHost(&host);
     }
-    void TearDown() override { setDataModelHost(nullptr); }
 
     Tile tile(TileType type = TileType::folder) { return Tile{type, newUuid(), {1, 1}, {0, 0}, TileColor::clear}; }
     static QStringList loggerLines()
@@ -49,7 +36,6 @@ protected:
         return n;
     }
 
-    Host host;
     DataModel model;
 };
 

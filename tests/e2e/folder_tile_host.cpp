@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     const Tile tile = state.dataModel()->tiles().constFirst();
 
     TileRendererRegistry registry;
-    registerFolderTileRenderer(registry);
+    registry.registerRenderer(TileType::folder, std::make_shared<FolderTileRenderer>());
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setObjectName(QStringLiteral("FolderTileHost"));

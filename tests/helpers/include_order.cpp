@@ -1,6 +1,7 @@
 // Checks the includes between the folders of src/ against their written order: a file may include headers of its own
 // layer and of the layers listed before it, never of one listed after it. A header of a private layer may only be
-// included from the folder that owns it. Both spellings count: "Folder/..." and <Folder/...> where Folder is a folder
+// included from the folder that owns it, and the folders a layer keeps apart (the tile kinds) may not include one
+// another. Both spellings count: "Folder/..." and <Folder/...> where Folder is a folder
 // of src/. Every folder that holds sources is named in the order itself: a file in a folder the order does not name
 // is a fault, so a new folder (a subfolder too) takes its place in the order. The window system's own headers,
 // <X11/...> and <xcb/...>, belong to the X11 layers alone. Prints each fault as file:line and fails when there is one.
@@ -28,6 +29,8 @@ struct Layer {
     std::vector<std::string> paths;
     // When set, only files below this folder may include the layer's headers.
     const char* privateTo = nullptr;
+    // When set, the folders directly below this one stay apart: a file in one may not include a header of another.
+    const char* apartBelow = nullptr;
 };
 
 // The order of the layers, lowest first (ARCHITECTURE.md explains it).
@@ -65,8 +68,11 @@ const std::vector<Layer>& layers()
         {"feedback", {"Views/Feedback/"}},
         {"subfolder menu", {"Features/SubfolderMenu/"}},
         {"action panel", {"Features/ActionPanel/"}},
+        // The tile kinds, one folder each, build on the common tile parts and never on one another.
         {"tiles",
-         {"Features/Tiles/", "Features/Tiles/FolderTile/", "Features/Tiles/ShelfTile/", "Features/Tiles/ScriptTile/"}},
+         {"Features/Tiles/", "Features/Tiles/FolderTile/", "Features/Tiles/ShelfTile/", "Features/Tiles/ScriptTile/"},
+         nullptr,
+         "Features/Tiles/"},
         {"grid", {"Features/Grid/"}},
         {"control panel", {"Features/ControlPanel/"}},
         {"earlier generation", {"Legacy/"}},
@@ -125,6 +131,16 @@ std::optional<std::string> windowSystemHeader(const std::string& line)
     return m[1].str();
 }
 
+// The folder directly below `parent` that `path` lies in ("Features/Tiles/ShelfTile/"), or empty when it lies in no
+// folder below it.
+std::string folderBelow(const std::string& path, const std::string& parent)
+{
+    if (path.compare(0, parent.size(), parent) != 0)
+        return {};
+    const std::size_t slash = path.find('/', parent.size());
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,6 +188,12 @@ int main(int argc, char** argv)
                                  + " layer");
             else if (to.privateTo && from.compare(0, std::string(to.privateTo).size(), to.privateTo) != 0)
                 faults.push_back(where + ": the " + to.name + " layer is private to " + to.privateTo);
+            else if (to.apartBelow) {
+                const std::string fromFolder = folderBelow(from, to.apartBelow);
+                const std::string toFolder = folderBelow(target, to.apartBelow);
+                if (!fromFolder.empty() && !toFolder.empty() && fromFolder != toFolder)
+                    faults.push_back(where + ": " + fromFolder + " and " + toFolder + " stay apart");
+            }
         }
     }
     if (files == 0) {

@@ -36,6 +36,6 @@ void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLau
 {
     // Each tile kind adds its renderer here, in the order script, folder, stash.
     registry.registerRenderer(TileType::script, std::make_shared<ScriptTileRenderer>());
-    registerFolderTileRenderer(registry);
+    registry.registerRenderer(TileType::folder, std::make_shared<FolderTileRenderer>());
     registry.registerRenderer(TileType::stash, std::make_shared<ShelfTileRenderer>(dragLauncher));
 }

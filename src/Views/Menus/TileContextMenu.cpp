@@ -1,10 +1,8 @@
 #include "Views/Menus/TileContextMenu.h"
 
 #include "Model/Uuid.h"
-#include "Platform/PlatformServices.h"
 #include "Root/AppState.h"
 #include "Root/DataModel.h"
-#include "Services/Sandbox.h"
 #include "Views/Shared/Palette.h"
 #include "Views/Shared/Symbols.h"
 
@@ -125,43 +123,7 @@ QAction* removeAll(AppState* state, QObject* parent)
     return action;
 }
 
-QAction* clearShelf(AppState* state, const QUuid& shelfRecordId, QObject* parent)
-{
-    auto* action = new QAction(Symbols::icon(QStringLiteral("delete.left")), QObject::tr("Clear shelf"), parent);
-    action->setObjectName(QStringLiteral("TileRemoveAllStashedFilesMenuEntry"));
-    QObject::connect(action, &QAction::triggered, action,
-                     [guarded = QPointer<AppState>(state), id = uuidText(shelfRecordId)] {
-                         DataModel* model = modelOf(guarded);
-                         if (!model)
-                             return;
-                         for (const ShelfTilePtr& shelf : model->stashTiles()) {
-                             if (uuidText(shelf->id()) == id) {
-                                 shelf->setStashedFiles({});
-                                 return;
-                             }
-                         }
-                     });
-    return action;
-}
-
-QAction* showInFileManager(const QUrl& folder, QObject* parent)
-{
-    auto* action = new QAction(QObject::tr("Show in File Manager"), parent);
-    action->setObjectName(QStringLiteral("TileShowFinderMenuEntry"));
-    QObject::connect(action, &QAction::triggered, action, [folder] { revealFolderInFileManager(folder); });
-    return action;
-}
-
 } // namespace TileMenuEntries
-
-void revealFolderInFileManager(const QUrl& folder)
-{
-    Sandbox::shared().access(folder, [&folder](const SandboxAccessResult&) {
-        // Shown whether or not access could be had: the file manager reads the folder itself.
-        if (const auto& fileManager = platform().fileManager)
-            fileManager->showFolder(folder);
-    });
-}
 
 namespace TileContextMenu {
 

@@ -1,5 +1,7 @@
 #include "Root/AppStateFixture.h"
 
+#include "Features/Tiles/FolderTile/FolderTileRenderer.h"
+#include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
 #include "Features/Tiles/TilePainting.h"
 #include "Model/Uuid.h"
 #include "Views/Menus/AddTileMenu.h"

@@ -3,10 +3,13 @@
 #include "Features/Tiles/FolderTile/FolderTileService.h"
 #include "Features/Tiles/FolderTile/FolderTileView.h"
 #include "Features/Tiles/TileRecordLookup.h"
-#include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileTemplateView.h"
 #include "Model/Settings.h"
+#include "Platform/PlatformServices.h"
+#include "Services/Sandbox.h"
 #include "Views/Menus/TileContextMenu.h"
+
+#include <QAction>
 
 QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent)
 {
@@ -35,7 +38,19 @@ bool FolderTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appSt
     return true;
 }
 
-void registerFolderTileRenderer(TileRendererRegistry& registry)
+QAction* TileMenuEntries::showInFileManager(const QUrl& folder, QObject* parent)
 {
-    registry.registerRenderer(TileType::folder, std::make_shared<FolderTileRenderer>());
+    auto* action = new QAction(QObject::tr("Show in File Manager"), parent);
+    action->setObjectName(QStringLiteral("TileShowFinderMenuEntry"));
+    QObject::connect(action, &QAction::triggered, action, [folder] { revealFolderInFileManager(folder); });
+    return action;
+}
+
+void revealFolderInFileManager(const QUrl& folder)
+{
+    Sandbox::shared().access(folder, [&folder](const SandboxAccessResult&) {
+        // Shown whether or not access could be had: the file manager reads the folder itself.
+        if (const auto& fileManager = platform().fileManager)
+            fileManager->showFolder(folder);
+    });
 }

@@ -2,7 +2,10 @@
 
 #include "Features/Tiles/TileRenderer.h"
 
-class TileRendererRegistry;
+#include <QUrl>
+
+class QAction;
+class QObject;
 
 // Draws folder tiles: the tile's record from the current set, in the common frame, with a FolderTileService.
 // Hovering a drag opens the subfolder menu while the "showSubdirectories" setting is on, read at every drag. The
@@ -13,5 +16,12 @@ public:
     bool fillMenu(QMenu* menu, const Tile& tile, AppState* appState) override;
 };
 
-// Puts a FolderTileRenderer under `folder` in the registry.
-void registerFolderTileRenderer(TileRendererRegistry& registry);
+namespace TileMenuEntries {
+// "Show in File Manager": shows the folder's contents in the desktop's file manager, holding the folder's access
+// while it asks.
+QAction* showInFileManager(const QUrl& folder, QObject* parent);
+} // namespace TileMenuEntries
+
+// Shows `folder` in the file manager inside its bookmark's access (the request is made also when no bookmark
+// resolves).
+void revealFolderInFileManager(const QUrl& folder);

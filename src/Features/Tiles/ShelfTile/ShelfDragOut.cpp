@@ -60,19 +60,16 @@ void clearShelf(DataModel* model, const QUuid& shelfId, const QList<QUrl>& keep)
 {
     if (!model)
         return;
-    const QString idText = uuidText(shelfId);
-    for (const ShelfTilePtr& record : model->stashTiles()) {
-        if (record && uuidText(record->id()) == idText) {
-            QList<QUrl> kept;
-            for (const QUrl& url : record->stashedFiles())
-                if (keep.contains(url))
-                    kept.append(url);
-            record->clearStashedFiles();
-            if (!kept.isEmpty())
-                record->setStashedFiles(kept);
-            return;
-        }
-    }
+    const ShelfTilePtr record = model->shelf(uuidText(shelfId));
+    if (!record)
+        return;
+    QList<QUrl> kept;
+    for (const QUrl& url : record->stashedFiles())
+        if (keep.contains(url))
+            kept.append(url);
+    record->clearStashedFiles();
+    if (!kept.isEmpty())
+        record->setStashedFiles(kept);
 }
 
 ShelfDragOut::ShelfDragOut(ShelfTilePtr shelfTile, AppState* appState, DragLauncher* launcher, QObject* parent)

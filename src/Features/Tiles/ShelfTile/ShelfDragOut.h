@@ -28,7 +28,7 @@ Qt::DropActions shelfDragOutActions(SettingDefaultAction defaultAction);
 
 // Empties the shelf whose record id is `shelfId` in `model` but for the files in `keep`, always announcing the
 // change; a shelf that is not in the model (or no model) is left alone. Nothing is saved: a shelf's files are never
-// stored.
+// stored. The one way a shelf is emptied: after a drag-out and by the menu's "Clear shelf".
 void clearShelf(DataModel* model, const QUuid& shelfId, const QList<QUrl>& keep = {});
 
 // Drags the files parked on a shelf out to another place (another application, the desktop): the files travel as

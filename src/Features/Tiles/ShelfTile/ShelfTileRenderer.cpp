@@ -6,6 +6,10 @@
 #include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileTemplateView.h"
 #include "Views/Menus/TileContextMenu.h"
+#include "Views/Shared/Symbols.h"
+
+#include <QAction>
+#include <QPointer>
 
 QWidget* ShelfTileRenderer::render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent)
 {
@@ -28,4 +32,14 @@ bool ShelfTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appSta
         menu->addAction(TileMenuEntries::clearShelf(appState, id, menu));
     });
     return true;
+}
+
+QAction* TileMenuEntries::clearShelf(AppState* state, const QUuid& shelfRecordId, QObject* parent)
+{
+    auto* action = new QAction(Symbols::icon(QStringLiteral("delete.left")), QObject::tr("Clear shelf"), parent);
+    action->setObjectName(QStringLiteral("TileRemoveAllStashedFilesMenuEntry"));
+    QObject::connect(action, &QAction::triggered, action, [guarded = QPointer<AppState>(state), shelfRecordId] {
+        ::clearShelf(guarded ? guarded->dataModel() : nullptr, shelfRecordId);
+    });
+    return action;
 }

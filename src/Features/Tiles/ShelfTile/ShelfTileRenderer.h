@@ -2,7 +2,11 @@
 
 #include "Features/Tiles/TileRenderer.h"
 
+#include <QUuid>
+
 class DragLauncher;
+class QAction;
+class QObject;
 
 // Draws a shelf tile (a stash tile): the common frame taking drops (no taps, no subfolder menu) over the shelf's
 // pile, whose files drag out through `launcher`. The menu's own entry is "Clear shelf".
@@ -15,3 +19,9 @@ public:
 private:
     DragLauncher* m_launcher;
 };
+
+namespace TileMenuEntries {
+// "Clear shelf": empties the shelf whose record id (not its tile's) is `shelfRecordId` in the set on screen, as
+// clearShelf() does; nothing is saved.
+QAction* clearShelf(AppState* state, const QUuid& shelfRecordId, QObject* parent);
+} // namespace TileMenuEntries
