@@ -7,6 +7,7 @@
 #include "Model/TileFocus.h"
 #include "Platform/MainThread.h"
 #include "Platform/PlatformServices.h"
+#include "Root/TransferSounds.h"
 #include "Services/FolderTileRefresher.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
@@ -32,6 +33,8 @@ AppState::AppState(QObject* parent) : QObject(parent)
     connect(m_tileFrame, &TileFrameState::debugVisualsChanged, this, &AppState::debugVisualsChanged);
     m_actionPanelState = new ActionPanelState(this);
     m_transferJobs = new TransferJobs(this);
+    // Each job's closing sound, as it finishes.
+    (new TransferSounds(this))->follow(m_transferJobs);
     // Last: the panel's key handling, active from now on.
     m_keyObserver = new AppStateKeyObserver(*this, this);
     m_keyObserver->startMonitoring();

@@ -2,7 +2,6 @@
 
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/PlatformServices.h"
 #include "Services/Logger.h"
 #include "Transfer/TransferPool.h"
 #include "Transfer/TransferPublisher.h"
@@ -71,21 +70,7 @@ void TransferWorker::setResult(TransferWorkerResult result)
 
 void TransferWorker::playSound()
 {
-    if (!Settings::playSounds.read())
-        return;
-    QString name;
-    switch (m_result) {
-    case TransferWorkerResult::None:
-        return;
-    case TransferWorkerResult::Done:
-        name = QStringLiteral("Chime.mp3");
-        break;
-    default:
-        name = QStringLiteral("Error.wav");
-        break;
-    }
-    if (const auto player = platform().sound)
-        player->play(name);
+    Q_EMIT soundDue(m_result);
 }
 
 QFuture<TransferWorkerResult> TransferWorker::transfer(const QList<QUrl>& sources, const QUrl& destination,

@@ -67,7 +67,8 @@ public:
     // "transferWorker.Finished" with the job as object, after the current GUI-thread work.
     void setStatus(TransferWorkerStatus status);
 
-    // Plays "Chime.mp3" for Done, nothing for None and "Error.wav" for any other result, when "playSounds" is on.
+    // The job's closing sound is due: announces soundDue() with the result. The run calls it once, right after the
+    // final result and status are set; whoever plays the program's sounds connects to it.
     void playSound();
 
     // Runs the job: checks, gathers, checks free space, copies (or moves, for DragOperation::move) each item into
@@ -92,6 +93,8 @@ Q_SIGNALS:
     void progressChanged();
     // Any published value changed.
     void changed();
+    // The closing sound is due, for this result (playSound()).
+    void soundDue(TransferWorkerResult result);
     // The run ended in a way that sets the application's transfer error flag (free space, a failed item).
     void transferWorkerErrorRaised();
 

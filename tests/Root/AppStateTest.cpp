@@ -2,9 +2,12 @@
 
 #include "Model/PanelGeometry.h"
 #include "Model/TileFocus.h"
+#include "Transfer/TransferWorker.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -404,6 +407,24 @@ TEST_F(AppStateTest, AChosenFolderFollowsTheSetOnScreenWhenTheChooserAnswers)
     fakes.fileChooser->answerFolder(QUrl::fromLocalFile("/data/music"));
     EXPECT_TRUE(state->dataModel()->tiles().isEmpty());
     EXPECT_EQ(TilesStorageService::loadTilesConfig(2)->folderTiles.size(), 2);
+}
+
+// The state's jobs each sound once, at their end, however many jobs start while they run.
+TEST_F(AppStateTest, EachJobOfTheStateSoundsOnceAtItsEnd)
+{
+    QTemporaryDir target;
+    TransferJobs* jobs = state->transferJobs();
+    for (int i = 0; i < 2; ++i)
+        jobs->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing%1").arg(i))},
+                            QUrl::fromLocalFile(target.path() + QLatin1Char('/')), QUuid(), DragOperation::copy,
+                            TransferWorkerValidationType::Size, TransferPlacement::append);
+    ASSERT_TRUE(waitUntil([jobs] {
+        return std::ranges::all_of(jobs->transferWorkers(), [](const TransferWorker* job) {
+            return job->status() == TransferWorkerStatus::Finished;
+        });
+    }));
+    settle();
+    EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav", "Error.wav"}));
 }
 
 TEST(PanelGeometryTest, PointsPrintWithAFraction)

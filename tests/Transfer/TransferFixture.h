@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Urls.h"
+#include "Root/TransferSounds.h"
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 #include "Transfer/TransferWorker.h"
@@ -100,6 +101,7 @@ protected:
             record.bytes = job.filesInProgressBytes();
             record.speed = job.filesInProgressSpeed();
         });
+        sounds.follow(&job);
         QFuture<TransferWorkerResult> future = job.transfer(sources, destination, operation, validation);
         EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 60000));
         EXPECT_TRUE(waitUntil([&] { return job.status() == TransferWorkerStatus::Finished; }));
@@ -109,5 +111,6 @@ protected:
 
     QTemporaryDir tmp;
     ScopedFakePlatform fakes;
+    TransferSounds sounds; // plays each job's closing sound, as the application's job list does
     std::map<const TransferWorker*, Seen> jobsSeen;
 };

@@ -57,6 +57,7 @@ TEST_F(TransferWorkerTest, SoundByResultAndSetting)
         Settings::playSounds.write(c.playSounds);
         fakes.sound->played.clear();
         TransferWorker job;
+        sounds.follow(&job);
         TransferWorkerTestAccess::setResult(job, c.result);
         job.playSound();
         EXPECT_EQ(fakes.sound->played, c.played);
