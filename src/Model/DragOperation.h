@@ -8,9 +8,3 @@ inline int rawValue(DragOperation operation)
 {
     return static_cast<int>(operation);
 }
-
-// Any raw value but 16 is a copy.
-inline DragOperation dragOperationFromRaw(int raw)
-{
-    return raw == static_cast<int>(DragOperation::move) ? DragOperation::move : DragOperation::copy;
-}

@@ -53,8 +53,6 @@ public:
     const QString& socketPath() const { return m_socketPath; }
     // After Refused: the message for the user, naming the running copy.
     const QString& refusal() const { return m_refusal; }
-    // The clients being served now.
-    int clientCount() const { return m_clients; }
 
     static inline const QByteArray showRequest = "show\n";
     static inline const QByteArray acknowledgement = "ok\n";

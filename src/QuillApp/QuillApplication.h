@@ -65,7 +65,6 @@ public:
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     SceneWindows& windows() const { return *m_windows; }
-    bool hasLaunched() const { return m_launched; }
     // The tile renderers (filled by the launch's registerTileRenderers step) and the drag launcher the grids use.
     TileRendererRegistry& tileRenderers() const { return *m_tileRenderers; }
     DragLauncher& dragLauncher() const { return *m_dragLauncher; }

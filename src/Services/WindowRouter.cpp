@@ -15,11 +15,6 @@ void WindowRouter::registerWindow(const QString& id, std::function<void()> opene
     m_openers.insert(id, std::move(opener));
 }
 
-bool WindowRouter::hasWindow(const QString& id) const
-{
-    return m_openers.contains(id);
-}
-
 bool WindowRouter::open(const QString& id)
 {
     const auto it = m_openers.constFind(id);

@@ -28,7 +28,6 @@ public:
 
     // Sets how the window `id` opens (replacing an earlier opener).
     void registerWindow(const QString& id, std::function<void()> opener);
-    bool hasWindow(const QString& id) const;
     // Opens (or brings to the front) the window `id`; false when no such window is registered.
     bool open(const QString& id);
     // Opens the window an in-process link names; false for other schemes, unknown windows or windows that take no

@@ -2,16 +2,6 @@
 
 #include "Model/Settings.h"
 
-Qt::DropAction toQtDropAction(DragOperation operation)
-{
-    return operation == DragOperation::move ? Qt::MoveAction : Qt::CopyAction;
-}
-
-DragOperation fromQtDropAction(Qt::DropAction action)
-{
-    return action == Qt::MoveAction ? DragOperation::move : DragOperation::copy;
-}
-
 Qt::DropAction answerToSource(Qt::DropActions possible)
 {
     if (possible.testFlag(Qt::CopyAction))

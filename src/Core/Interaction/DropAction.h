@@ -5,12 +5,6 @@
 
 #include <Qt>
 
-// Where our drag operations meet Qt's drop actions. Qt numbers them differently (its move is 2), so the conversion
-// happens only here, at the boundary.
-Qt::DropAction toQtDropAction(DragOperation operation);
-// Move for Qt's move; everything else (copy, link, ignore) is a copy.
-DragOperation fromQtDropAction(Qt::DropAction action);
-
 // The copy-or-move rule of a drop into a folder: move when the "defaultAction" setting says move and Alt is not
 // held, or the setting says copy and Alt is held, and only when the drag's source allows a move (`moveAllowed`);
 // copy otherwise. A source that allows only copying is never moved from.

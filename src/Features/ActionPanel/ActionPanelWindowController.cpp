@@ -90,8 +90,6 @@ QPointF ActionPanelWindowController::topLeft(const QRectF& anchor, std::optional
 
 QPoint ActionPanelWindowController::pointerPosition() const
 {
-    if (m_pointer)
-        return m_pointer();
     if (const auto& input = platform().globalInput)
         return input->pointerPosition();
     return QCursor::pos();

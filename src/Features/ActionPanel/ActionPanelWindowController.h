@@ -23,7 +23,6 @@ class ActionPanelWindowController : public QObject {
     Q_OBJECT
 public:
     using Content = std::function<QWidget*()>;
-    using PointerSource = std::function<QPoint()>;
 
     ActionPanelWindowController(const Content& content, int width, int height, AppState* state, DefaultsStore& store);
     ActionPanelWindowController(const Content& content, int width, int height, AppState* state);
@@ -39,9 +38,6 @@ public:
     bool hasContent() const;
     ActivatingBackgroundView* visualEffect() const;
     WindowFrameAutosave* frameAutosave() const { return m_autosave; }
-
-    // Where the pointer is now (screen coordinates); the desktop's pointer unless a test sets another source.
-    void setPointerSource(PointerSource source) { m_pointer = std::move(source); }
 
     // Places the panel by `anchor` (an edge tab's rectangle) and `area`, or centred on the pointer when there is no
     // area, and shows it in front without activating it.
@@ -62,5 +58,4 @@ private:
     Content m_makeContent;
     std::unique_ptr<ActionPanelWindow> m_window;
     WindowFrameAutosave* m_autosave = nullptr;
-    PointerSource m_pointer;
 };

@@ -19,7 +19,6 @@ public:
     DirectoryMenuScrollerView(Direction direction, std::unique_ptr<Timer> timer, QWidget* parent = nullptr);
 
     Direction direction() const { return m_direction; }
-    bool isScrolling() const { return m_timer->isActive(); }
 
 Q_SIGNALS:
     // A pointer or a drag rests on the arrow (true) or left it.

@@ -32,7 +32,6 @@ public:
 
     PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid = {}, QWidget* parent = nullptr);
 
-    PanelViewToolbar* compactToolbar() const { return m_compact; }
     PanelToolbarView* toolbar() const { return m_toolbar; }
     // Where the full toolbar slides in and out.
     ToolbarSlot* toolbarSlot() const { return m_toolbarSlot; }

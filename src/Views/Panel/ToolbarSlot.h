@@ -17,7 +17,6 @@ public:
     QWidget* toolbar() const { return m_toolbar; }
     // Shows or hides the toolbar, with the transition when `animated`, else at once.
     void setShown(bool shown, bool animated);
-    bool isShown() const { return m_shown; }
     // Whether the slot takes room in the panel: while shown and while the toolbar is on its way out.
     bool occupiesRoom() const { return m_room; }
     // The transition under way, or the last one run.

@@ -31,7 +31,6 @@ public:
     Area area() const { return m_area; }
     SettingPosition placement() const { return m_position; }
     int tabWidth() const { return m_width; }
-    int tabHeight() const { return m_height; }
     DropTabView* view() const { return m_view; }
 
     // Stores `position` and places the tab on the screen frame read now.

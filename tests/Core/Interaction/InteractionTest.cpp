@@ -22,15 +22,6 @@
 
 #include <functional>
 
-TEST(DropAction, ConvertsAtTheQtBoundary)
-{
-    EXPECT_EQ(toQtDropAction(DragOperation::copy), Qt::CopyAction);
-    EXPECT_EQ(toQtDropAction(DragOperation::move), Qt::MoveAction);
-    EXPECT_EQ(fromQtDropAction(Qt::MoveAction), DragOperation::move);
-    for (Qt::DropAction other : {Qt::CopyAction, Qt::LinkAction, Qt::IgnoreAction})
-        EXPECT_EQ(fromQtDropAction(other), DragOperation::copy) << other;
-}
-
 TEST(DropAction, CopyOrMoveRuleBySettingAndAltMovesOnlyWhatTheSourceAllowsToMove)
 {
     struct Case {
