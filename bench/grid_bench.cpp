@@ -38,6 +38,7 @@ public:
     bool dropFiles(const DropPayload&) override { return false; }
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}
+    void paste(const QStringList&) override {}
 };
 
 class StandardRenderer : public TileRenderer {

@@ -53,6 +53,7 @@ public:
     }
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}
+    void paste(const QStringList&) override {}
 
 private:
     bool m_accept;

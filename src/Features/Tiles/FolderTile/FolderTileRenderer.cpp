@@ -27,6 +27,12 @@ QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     return frame;
 }
 
+TileServicePtr FolderTileRenderer::service(const Tile& tile, AppState* appState)
+{
+    const FolderTilePtr record = modelRecordForTile(appState, &DataModel::folderTiles, tile.id);
+    return record ? std::make_shared<FolderTileService>(record, appState) : nullptr;
+}
+
 bool FolderTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)
 {
     const FolderTilePtr record = modelRecordForTile(appState, &DataModel::folderTiles, tile.id);

@@ -5,6 +5,7 @@
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/SubfolderMenu/DirectoryMenuRoot.h"
 #include "Platform/MainThread.h"
+#include "Platform/Paths/UrlText.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
@@ -89,6 +90,20 @@ bool FolderTileService::handOver(const QUrl& destination, const DropPayload& pay
             hide();
     });
     return handedOver;
+}
+
+void FolderTileService::paste(const QStringList& paths)
+{
+    if (!m_appState)
+        return;
+    for (const QString& path : paths) {
+        const QUrl source = localFileUrl(path);
+        Logger::log(QStringLiteral("📁 File pasted: ") + source.toLocalFile() + QStringLiteral(" to folder"));
+        m_appState->transferJobs()->startTransfer({source}, m_folderTile->url(), m_folderTile->id(),
+                                                  DragOperation::copy, TransferWorkerValidationType::Size,
+                                                  TransferPlacement::append);
+        QLOG(QStringLiteral("Transfer started"));
+    }
 }
 
 void FolderTileService::tap()

@@ -18,6 +18,12 @@ QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     return frame;
 }
 
+TileServicePtr ScriptTileRenderer::service(const Tile& tile, AppState* appState)
+{
+    const ScriptTilePtr record = modelRecordForTile(appState, &DataModel::scriptTiles, tile.id);
+    return record ? std::make_shared<ScriptTileService>(record) : nullptr;
+}
+
 bool ScriptTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)
 {
     if (!modelRecordForTile(appState, &DataModel::scriptTiles, tile.id))

@@ -23,6 +23,12 @@ QWidget* ShelfTileRenderer::render(const Tile& tile, AppState* appState, ViewCon
                                 std::make_shared<ShelfTileService>(record, appState), options, content, parent);
 }
 
+TileServicePtr ShelfTileRenderer::service(const Tile& tile, AppState* appState)
+{
+    const ShelfTilePtr record = modelRecordForTile(appState, &DataModel::stashTiles, tile.id);
+    return record ? std::make_shared<ShelfTileService>(record, appState) : nullptr;
+}
+
 bool ShelfTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)
 {
     const ShelfTilePtr record = modelRecordForTile(appState, &DataModel::stashTiles, tile.id);
