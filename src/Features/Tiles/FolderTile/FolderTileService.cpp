@@ -14,11 +14,11 @@
 
 #include <QWidget>
 
-FolderTileService::Environment FolderTileService::standardEnvironment()
+FolderTileService::Environment FolderTileService::defaultEnvironment()
 {
     Environment hooks;
     hooks.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
-    hooks.menuEnvironment = [] { return DirectoryMenuEnvironment::standard(); };
+    hooks.menuEnvironment = [] { return DirectoryMenuEnvironment::defaultEnvironment(); };
     return hooks;
 }
 
@@ -132,5 +132,5 @@ void FolderTileService::showMenu(const QRect& bounds, QWidget* window)
         [record, appState, hooks](const QUrl& url, const DropPayload& payload) {
             return FolderTileService(record, appState, hooks).dropInto(url, payload);
         },
-        m_env.menuEnvironment ? m_env.menuEnvironment() : DirectoryMenuEnvironment::standard());
+        m_env.menuEnvironment ? m_env.menuEnvironment() : DirectoryMenuEnvironment::defaultEnvironment());
 }

@@ -24,9 +24,9 @@ public:
         // The subfolder menu's environment.
         std::function<DirectoryMenuEnvironment()> menuEnvironment;
     };
-    static Environment standardEnvironment();
+    static Environment defaultEnvironment();
 
-    FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks = standardEnvironment());
+    FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks = defaultEnvironment());
 
     // Move when Alt is held XOR the "defaultAction" setting says move, and the source allows a move; copy otherwise.
     DragOperation dragOperation(bool altHeld, bool moveAllowed) const override;
