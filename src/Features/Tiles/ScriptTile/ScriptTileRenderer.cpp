@@ -11,10 +11,11 @@ QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     const ScriptTilePtr record = modelRecordForTile(appState, &DataModel::scriptTiles, tile.id);
     if (!record)
         return nullptr;
-    const TileTemplateView::Environment options; // takes drops; no menu on hover, no tap
+    const TileTemplateView::Options options; // takes drops; no tap
+    const TileTemplateView::Environment env; // no menu on hover
     auto* content = new ScriptTileView(tile, record);
     auto* frame = new TileTemplateView(tile, tileFrameStateOf(appState), context,
-                                       std::make_shared<ScriptTileService>(record), options, content, parent);
+                                       std::make_shared<ScriptTileService>(record), options, env, content, parent);
     return frame;
 }
 
