@@ -38,19 +38,21 @@ public:
     bool dropFiles(const DropPayload&) override { return false; }
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}
+    void paste(const QStringList&) override {}
 };
 
 class StandardRenderer : public TileRenderer {
 public:
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override
     {
-        TileTemplateView::Environment options;
-        options.allowHoverExpand = [] { return true; };
+        TileTemplateView::Options options;
         options.allowTap = true;
-        options.modifiers = [] { return Qt::KeyboardModifiers(); };
+        TileTemplateView::Environment env;
+        env.allowHoverExpand = [] { return true; };
+        env.modifiers = [] { return Qt::KeyboardModifiers(); };
         auto* content = new TileStandardView(tile, m_icon, QStringLiteral("Documents"));
         return new TileTemplateView(tile, tileFrameStateOf(appState), context, std::make_shared<NullService>(), options,
-                                    content, parent);
+                                    env, content, parent);
     }
     QIcon m_icon = QIcon(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), 24, Qt::darkGray));
 };

@@ -79,7 +79,7 @@ int show(int argc, char** argv, const QUrl& folder)
     QElapsedTimer sinceListingEnd;
     sinceListingEnd.start();
 
-    DirectoryMenuEnvironment env = DirectoryMenuEnvironment::standard();
+    DirectoryMenuEnvironment env = DirectoryMenuEnvironment::defaultEnvironment();
     env.makeProvider = [listed] { return std::make_shared<ReadyProvider>(listed); };
     DirectoryMenu menu(env.makeProvider(), {}, {}, QRectF(100, 100, 36, 36), env);
     FirstPaint firstPaint(sinceListingEnd);

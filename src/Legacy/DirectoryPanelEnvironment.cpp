@@ -5,7 +5,7 @@
 
 #include <QCursor>
 
-DirectoryPanelEnvironment DirectoryPanelEnvironment::standard(AppState* appState)
+DirectoryPanelEnvironment DirectoryPanelEnvironment::defaultEnvironment(AppState* appState)
 {
     DirectoryPanelEnvironment env;
     env.appState = appState;

@@ -22,5 +22,5 @@ struct DirectoryPanelEnvironment {
     TimeSource* time = &steadyTime();
     ModifierReader modifiers;
 
-    static DirectoryPanelEnvironment standard(AppState* appState);
+    static DirectoryPanelEnvironment defaultEnvironment(AppState* appState);
 };

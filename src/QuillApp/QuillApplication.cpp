@@ -146,6 +146,7 @@ void QuillApplication::initialise()
     m_folderTileRefresher = std::make_unique<FolderTileRefresher>();
     m_appState = std::make_unique<AppState>();
     m_appState->setFolderTileRefresher(m_folderTileRefresher.get());
+    deliverPastesThrough(*m_tileRenderers, *m_appState);
     m_dragWatcher = std::make_unique<DragWatcher>(*m_appState, panelActions());
     m_appState->loadSet(1);
     m_appState->recalculatePanelSizes(std::nullopt);

@@ -15,6 +15,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -123,20 +124,15 @@ void AppState::setDataModel(DataModel* model)
         previous->deleteLater();
 }
 
-QList<FolderTilePtr> AppState::folderTilesOnScreen() const
+void AppState::pasteOnFocusedTile(const QStringList& paths)
 {
-    return m_dataModel ? m_dataModel->folderTiles() : QList<FolderTilePtr>{};
-}
-
-QList<ShelfTilePtr> AppState::shelvesOnScreen() const
-{
-    return m_dataModel ? m_dataModel->stashTiles() : QList<ShelfTilePtr>{};
-}
-
-void AppState::addFilesToShelfOnScreen(const QString& shelfId, const QList<QUrl>& urls)
-{
-    if (m_dataModel)
-        m_dataModel->addFilesToShelf(shelfId, urls);
+    const std::optional<QUuid> focused = focusedTileId();
+    if (!m_dataModel || !focused || !m_tilePaste)
+        return;
+    const QList<Tile> tiles = m_dataModel->tiles();
+    const auto tile = std::find_if(tiles.cbegin(), tiles.cend(), [&](const Tile& t) { return t.id == *focused; });
+    if (tile != tiles.cend())
+        m_tilePaste(*tile, paths);
 }
 
 void AppState::followModel(DataModel* previous, DataModel* current)

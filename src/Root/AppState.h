@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -54,7 +55,7 @@ public:
     QTimer* dataModelUpdateTimer() const { return m_dataModelUpdateTimer; }
 
     // Every transfer job started since launch, and where each delivers.
-    TransferJobs* transferJobs() const override { return m_transferJobs; }
+    TransferJobs* transferJobs() const { return m_transferJobs; }
 
     // The last drag change count the drag watcher looked at.
     int changeCount() const override { return m_changeCount; }
@@ -76,7 +77,7 @@ public:
     QSizeF actionPanelSize() const { return m_actionPanelSize; }
 
     // The Tile::id of the tile with the keyboard focus.
-    std::optional<QUuid> focusedTileId() const override { return m_tileFrame->focusedTileId(); }
+    std::optional<QUuid> focusedTileId() const { return m_tileFrame->focusedTileId(); }
     void setFocusedTileId(std::optional<QUuid> id);
     bool debugVisuals() const { return m_tileFrame->debugVisuals(); }
     void setDebugVisuals(bool on);
@@ -115,6 +116,13 @@ public:
     void setControlPanelHider(std::function<void()> hide) { m_hideControlPanel = std::move(hide); }
     void hideControlPanel() override;
 
+    // What a tile's kind does with files pasted on it (the application hands the kinds' services over); without one
+    // a paste does nothing.
+    using TilePaste = std::function<void(const Tile& tile, const QStringList& paths)>;
+    void setTilePaste(TilePaste paste) { m_tilePaste = std::move(paste); }
+    // Hands the paths to the focused tile of the set on screen through the tile paste.
+    void pasteOnFocusedTile(const QStringList& paths) override;
+
 Q_SIGNALS:
     void dataModelChanged();
     // The current data model's record signals, passed on: a view connects to them once and follows every model the
@@ -131,11 +139,6 @@ Q_SIGNALS:
     void startBackgroundUpdateChanged();
 
 private:
-    // KeyCommandTarget: the records of the set on screen, for a paste.
-    QList<FolderTilePtr> folderTilesOnScreen() const override;
-    QList<ShelfTilePtr> shelvesOnScreen() const override;
-    void addFilesToShelfOnScreen(const QString& shelfId, const QList<QUrl>& urls) override;
-
     // Follows the model on screen: passes on its record signals, recomputes the panel sizes after its extent was
     // saved, refreshes the folder tiles it adds, and tells it how a folder chosen later finds the model shown then.
     void followModel(DataModel* previous, DataModel* current);
@@ -163,4 +166,5 @@ private:
     FolderTileRefresher* m_refresher = nullptr;
     bool m_recalculatingPanelSizes = false;
     std::function<void()> m_hideControlPanel;
+    TilePaste m_tilePaste;
 };

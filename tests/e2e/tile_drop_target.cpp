@@ -53,6 +53,7 @@ public:
     }
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}
+    void paste(const QStringList&) override {}
 
 private:
     bool m_accept;
@@ -78,13 +79,14 @@ public:
     PrintingRenderer(bool accept, bool gallery) : m_accept(accept), m_gallery(gallery) {}
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override
     {
-        TileTemplateView::Environment options;
+        TileTemplateView::Options options;
         options.allowDrop = true;
-        options.allowHoverExpand = [gallery = m_gallery] { return gallery; };
         options.allowTap = m_gallery;
+        TileTemplateView::Environment env;
+        env.allowHoverExpand = [gallery = m_gallery] { return gallery; };
         QWidget* content = m_gallery ? new GalleryContent(tile, titles.value(tile.id)) : nullptr;
         return new TileTemplateView(tile, tileFrameStateOf(appState), context,
-                                    std::make_shared<PrintingService>(m_accept), options, content, parent);
+                                    std::make_shared<PrintingService>(m_accept), options, env, content, parent);
     }
     QHash<QUuid, QString> titles;
 

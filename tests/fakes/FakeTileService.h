@@ -30,6 +30,7 @@ public:
         menuBounds.append(bounds);
         menuWindow = window;
     }
+    void paste(const QStringList& paths) override { pastes.append(paths); }
 
     SettingDefaultAction defaultAction = SettingDefaultAction::move;
     std::optional<DragOperation> fixedOperation;
@@ -41,4 +42,5 @@ public:
     int taps = 0;
     QList<QRect> menuBounds;
     QPointer<QWidget> menuWindow;
+    QList<QStringList> pastes;
 };

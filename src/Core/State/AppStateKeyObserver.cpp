@@ -4,13 +4,8 @@
 #include "Core/State/KeyCommandTarget.h"
 #include "Core/State/PanelKey.h"
 #include "Model/ControlPanelState.h"
-#include "Model/DragOperation.h"
-#include "Model/Uuid.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/Paths/UrlText.h"
 #include "Services/Log.h"
-#include "Services/Logger.h"
-#include "Transfer/TransferJobs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -125,41 +120,17 @@ void AppStateKeyObserver::handlePaste()
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || !data->hasUrls())
         return;
+    QStringList paths;
     const QList<QUrl> urls = data->urls();
     for (const QUrl& pasted : urls) {
-        // Read as a drop reads its files, and made a file URL once, as the jobs and the shelves take it.
+        // Read as a drop reads its files.
         const QString path = existingLocalPath(pasted);
-        const std::optional<QUrl> source = path.isEmpty() ? std::nullopt : std::optional(localFileUrl(path));
-        if (!source) {
+        if (path.isEmpty()) {
             QLOG(QStringLiteral("Skipped a pasted item that is no existing local file."));
             continue;
         }
-        KeyCommandTarget* state = &m_state;
-        const std::optional<QUuid> focused = state->focusedTileId();
-        if (!focused)
-            continue;
-
-        FolderTilePtr folder;
-        for (const FolderTilePtr& record : state->folderTilesOnScreen()) {
-            if (record && record->tileId() == *focused) {
-                folder = record;
-                break;
-            }
-        }
-        if (folder) {
-            Logger::log(QStringLiteral("📁 File pasted: ") + source->toLocalFile() + QStringLiteral(" to folder"));
-            state->transferJobs()->startTransfer({*source}, folder->url(), folder->id(), DragOperation::copy,
-                                                 TransferWorkerValidationType::Size, TransferPlacement::append);
-            QLOG(QStringLiteral("Transfer started"));
-            continue;
-        }
-
-        for (const ShelfTilePtr& shelf : state->shelvesOnScreen()) {
-            if (shelf && shelf->tileId() == *focused) {
-                Logger::log(QStringLiteral("📁 File pasted: ") + source->toLocalFile() + QStringLiteral(" to stash"));
-                state->addFilesToShelfOnScreen(uuidText(shelf->id()), {*source});
-                break;
-            }
-        }
+        paths.append(path);
     }
+    if (!paths.isEmpty())
+        m_state.pasteOnFocusedTile(paths);
 }

@@ -23,8 +23,8 @@ public:
 
     // Handles one key press; true when the key is used up, false when it goes on to the window.
     bool handleKeyDown(const QKeyEvent& event);
-    // Delivers the clipboard's files into the focused tile: one copy job per file for a folder tile, added one by
-    // one for a shelf. Anything but existing local files is skipped.
+    // Hands the clipboard's files to the focused tile, whose kind takes them as it takes a paste (a folder tile copies
+    // each as a job of its own, a shelf adds them one by one). Anything but existing local files is skipped.
     void handlePaste();
 
 protected:

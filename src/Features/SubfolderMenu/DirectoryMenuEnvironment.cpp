@@ -4,7 +4,7 @@
 
 #include <QCursor>
 
-DirectoryMenuEnvironment DirectoryMenuEnvironment::standard()
+DirectoryMenuEnvironment DirectoryMenuEnvironment::defaultEnvironment()
 {
     DirectoryMenuEnvironment env;
     env.pointerPosition = [] {

@@ -11,7 +11,7 @@
 #include <memory>
 
 // What the subfolder menu takes from outside: its timers, where the pointer is, where rows come from and what a drop
-// would do now. standard() gives the real ones; tests give fakes.
+// would do now. defaultEnvironment() gives the real ones; tests give fakes.
 struct DirectoryMenuEnvironment {
     // The timers of the hover delay, the scroll repeat and the pointer check.
     TimeSource* time = &steadyTime();
@@ -22,5 +22,5 @@ struct DirectoryMenuEnvironment {
     // The keyboard modifiers now (Alt decides between copy and move).
     ModifierReader modifiers;
 
-    static DirectoryMenuEnvironment standard();
+    static DirectoryMenuEnvironment defaultEnvironment();
 };

@@ -14,8 +14,8 @@ QString dateDescription()
 
 #include <QDateTime>
 
-TileDropController::TileDropController(TileServicePtr service, Environment env, QObject* parent)
-    : QObject(parent), m_service(std::move(service)), m_env(std::move(env)), m_clock(*m_env.time)
+TileDropController::TileDropController(TileServicePtr service, Options options, Environment env, QObject* parent)
+    : QObject(parent), m_service(std::move(service)), m_options(options), m_env(std::move(env)), m_clock(*m_env.time)
 {
     if (!m_env.modifiers)
         m_env.modifiers = liveKeyboardModifiers;
@@ -74,7 +74,7 @@ bool TileDropController::dropped(const DragOffer& drag)
     setHovered(false);
     setActivating(false);
     m_clock.stop();
-    if (!m_env.allowDrop || !m_service)
+    if (!m_options.allowDrop || !m_service)
         return false;
     // Files that vanished since the drag entered leave an empty payload; the service still gets the drop, which
     // ends the drag's menus and panel whatever it carried, and refuses it.

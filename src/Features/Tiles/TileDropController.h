@@ -27,8 +27,11 @@ struct TileMenuAnchor {
 class TileDropController : public QObject, public FileDropDecisions {
     Q_OBJECT
 public:
-    struct Environment {
+    // Whether a drop reaches the service at all.
+    struct Options {
         bool allowDrop = true;
+    };
+    struct Environment {
         // Asked at every entry, update and exit: whether the hover clock runs for this tile.
         std::function<bool()> allowHoverExpand;
         // The hover delay in seconds, read at every update.
@@ -37,7 +40,7 @@ public:
         ModifierReader modifiers;
     };
 
-    TileDropController(TileServicePtr service, Environment env, QObject* parent = nullptr);
+    TileDropController(TileServicePtr service, Options options, Environment env, QObject* parent = nullptr);
 
     // Where the menu would open now; nothing while the tile is not in a window (the clock then keeps running).
     void setMenuAnchor(std::function<std::optional<TileMenuAnchor>()> anchor) { m_anchor = std::move(anchor); }
@@ -67,6 +70,7 @@ private:
     DragOperation currentOperation() const;
 
     TileServicePtr m_service;
+    Options m_options;
     Environment m_env;
     HoverClock m_clock;
     std::function<std::optional<TileMenuAnchor>()> m_anchor;

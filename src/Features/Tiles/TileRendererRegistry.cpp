@@ -3,6 +3,7 @@
 #include "Features/Tiles/FolderTile/FolderTileRenderer.h"
 #include "Features/Tiles/ScriptTile/ScriptTileRenderer.h"
 #include "Features/Tiles/ShelfTile/ShelfTileRenderer.h"
+#include "Root/AppState.h"
 
 #include <QMenu>
 
@@ -30,6 +31,19 @@ std::unique_ptr<QMenu> TileRendererRegistry::menuForTile(const Tile& tile, AppSt
     if (!kind->fillMenu(menu.get(), tile, appState))
         return nullptr;
     return menu;
+}
+
+void TileRendererRegistry::paste(const Tile& tile, AppState* appState, const QStringList& paths) const
+{
+    TileRenderer* kind = renderer(tile.type);
+    if (const TileServicePtr service = kind ? kind->service(tile, appState) : nullptr)
+        service->paste(paths);
+}
+
+void deliverPastesThrough(const TileRendererRegistry& registry, AppState& state)
+{
+    state.setTilePaste(
+        [&registry, &state](const Tile& tile, const QStringList& paths) { registry.paste(tile, &state, paths); });
 }
 
 void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLauncher)

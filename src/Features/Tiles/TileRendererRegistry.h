@@ -3,6 +3,8 @@
 #include "Features/Tiles/TileRenderer.h"
 #include "Model/Tile.h"
 
+#include <QStringList>
+
 #include <map>
 #include <memory>
 
@@ -22,6 +24,9 @@ public:
     // The context menu of `tile`'s kind, named "TileContextMenu", or null when the kind has no renderer or its
     // renderer fills none (no data model, no record of the kind for the tile).
     std::unique_ptr<QMenu> menuForTile(const Tile& tile, AppState* appState, QWidget* parent) const;
+    // Hands files pasted on `tile` to its kind's service; nothing when the kind has no renderer or no service for
+    // the tile (no data model, no record of the kind for the tile).
+    void paste(const Tile& tile, AppState* appState, const QStringList& paths) const;
 
 private:
     std::map<TileType, std::shared_ptr<TileRenderer>> m_renderers;
@@ -32,3 +37,7 @@ class DragLauncher;
 // Registers the renderer of every tile kind that draws: script, folder, stash (a shelf). A kind without a renderer
 // draws an empty tile that still holds its cells. Shelves drag their files out through `dragLauncher`.
 void registerTileRenderers(TileRendererRegistry& registry, DragLauncher* dragLauncher = nullptr);
+
+// Lets `state` hand the files pasted on its focused tile to the kinds of `registry`, which stays while the state
+// takes pastes.
+void deliverPastesThrough(const TileRendererRegistry& registry, AppState& state);

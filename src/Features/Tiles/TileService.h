@@ -4,12 +4,14 @@
 #include "Model/DragOperation.h"
 
 #include <QRect>
+#include <QStringList>
 
 #include <memory>
 
 class QWidget;
 
-// What a tile kind answers to the common tile frame. The frame knows nothing else of a kind.
+// What a tile kind answers to the common tile frame, and what it does with a paste. The frame knows nothing else of
+// a kind.
 class TileService {
 public:
     virtual ~TileService() = default;
@@ -25,6 +27,9 @@ public:
     // The hover delay passed while a drag stayed over the tile: `bounds` is the tile's drop area in the coordinates
     // of `window`, the window that shows the tile.
     virtual void showMenu(const QRect& bounds, QWidget* window) = 0;
+    // Files pasted while the tile has the keyboard focus: the paths of existing local files, in clipboard order. A
+    // kind that takes no pastes ignores them.
+    virtual void paste(const QStringList& paths) = 0;
 };
 
 using TileServicePtr = std::shared_ptr<TileService>;

@@ -37,20 +37,22 @@ private:
 };
 
 TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frameState, ViewContext context,
-                                   TileServicePtr service, Environment env, QWidget* content, QWidget* parent)
+                                   TileServicePtr service, Options options, Environment env, QWidget* content,
+                                   QWidget* parent)
     : TileDropView(nullptr, parent), m_tile(tile), m_frameState(frameState), m_context(context),
-      m_service(std::move(service)), m_env(std::move(env)), m_content(content)
+      m_service(std::move(service)), m_options(options), m_env(std::move(env)), m_content(content)
 {
     setObjectName(QStringLiteral("TileTemplateView"));
     setAttribute(Qt::WA_NoSystemBackground);
 
+    TileDropController::Options dropOptions;
+    dropOptions.allowDrop = m_options.allowDrop;
     TileDropController::Environment dropEnv;
-    dropEnv.allowDrop = m_env.allowDrop;
     dropEnv.allowHoverExpand = m_env.allowHoverExpand;
     dropEnv.hoverDelay = [] { return Settings::showSubdirectoriesMenuTimeout.read(); };
     dropEnv.time = m_env.time;
     dropEnv.modifiers = m_env.modifiers;
-    auto* dropController = new TileDropController(m_service, std::move(dropEnv), this);
+    auto* dropController = new TileDropController(m_service, dropOptions, std::move(dropEnv), this);
     setController(dropController);
     dropController->setMenuAnchor([this]() -> std::optional<TileMenuAnchor> {
         QWidget* top = window();
@@ -73,7 +75,7 @@ TileTemplateView::TileTemplateView(const Tile& tile, const TileFrameState* frame
     // Drags and clicks over the content reach the frame, its parent.
     if (m_content)
         m_content->setParent(this);
-    if (m_env.allowTap)
+    if (m_options.allowTap)
         setTapService(m_service);
     connect(this, &TileDropView::pressedChanged, this, qOverload<>(&QWidget::update));
     m_overlay = new TileFrameOverlay(this);

@@ -27,12 +27,16 @@ class TileFrameOverlay;
 class TileTemplateView : public TileDropView {
     Q_OBJECT
 public:
-    // What a tile kind tells the common frame about its tile, and the world around it.
-    struct Environment {
+    // What a tile kind tells the common frame about its tile: whether a drop reaches the service, whether a click
+    // taps it.
+    struct Options {
         bool allowDrop = true;
+        bool allowTap = false;
+    };
+    // The frame's callbacks, and the world around it.
+    struct Environment {
         // Asked at each drag entry and update: whether hovering a drag opens the service's menu after the delay.
         std::function<bool()> allowHoverExpand;
-        bool allowTap = false;
         // The time of the hover delay and the source of the keyboard modifiers; the real ones unless a test sets
         // them.
         TimeSource* time = &steadyTime();
@@ -42,7 +46,7 @@ public:
     // `frameState` is what the frame draws by besides its tile (layout mode, dragging, focus, debug visuals); with
     // none it draws as outside layout mode, with no drag, focus or debug label.
     TileTemplateView(const Tile& tile, const TileFrameState* frameState, ViewContext context, TileServicePtr service,
-                     Environment env, QWidget* content, QWidget* parent = nullptr);
+                     Options options, Environment env, QWidget* content, QWidget* parent = nullptr);
     ~TileTemplateView() override;
 
     const Tile& tile() const { return m_tile; }
@@ -71,6 +75,7 @@ private:
     QPointer<const TileFrameState> m_frameState;
     ViewContext m_context;
     TileServicePtr m_service;
+    Options m_options;
     Environment m_env;
     QPointer<QWidget> m_content;
     TileFrameOverlay* m_overlay = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Core/Interaction/DropPayload.h"
 #include "Core/State/AppStateKeyObserver.h"
+#include "Features/Tiles/TileRendererRegistry.h"
 #include "Platform/NotificationCenter.h"
 #include "Transfer/TransferWorker.h"
 
@@ -197,6 +198,9 @@ protected:
         set.store(1);
         state->loadSet(1);
         state->setControlPanelIsKey(true);
+        // The kinds take the pastes, as the application hands them over.
+        registerTileRenderers(renderers);
+        deliverPastesThrough(renderers, *state);
     }
     void TearDown() override
     {
@@ -218,6 +222,7 @@ protected:
         EXPECT_FALSE(press(Qt::Key_V, Qt::ControlModifier)) << "Ctrl-V is always taken";
     }
 
+    TileRendererRegistry renderers;
     QTemporaryDir temp;
     QString target;
     QList<QUrl> sources;

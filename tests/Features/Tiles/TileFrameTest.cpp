@@ -35,17 +35,18 @@ protected:
     TileTemplateView* makeFrame(bool expands = true, bool allowTap = true, ViewContext context = ViewContext::control,
                                 bool allowDrop = true)
     {
-        TileTemplateView::Environment options;
+        TileTemplateView::Options options;
         options.allowDrop = allowDrop;
-        options.allowHoverExpand = [expands] { return expands; };
         options.allowTap = allowTap;
-        options.time = &clock;
-        options.modifiers = [this] { return modifiers; };
+        TileTemplateView::Environment env;
+        env.allowHoverExpand = [expands] { return expands; };
+        env.time = &clock;
+        env.modifiers = [this] { return modifiers; };
         frame.reset();
         host = std::make_unique<QWidget>();
         host->resize(200, 200);
         frame.reset(
-            new TileTemplateView(tile, state->tileFrameState(), context, service, options, nullptr, host.get()));
+            new TileTemplateView(tile, state->tileFrameState(), context, service, options, env, nullptr, host.get()));
         frame->setGeometry(20, 10, 80, 80);
         host->show();
         return frame.get();

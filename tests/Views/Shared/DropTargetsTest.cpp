@@ -76,7 +76,7 @@ TEST_F(DropTargetsTest, EveryTargetAnswersTheSourceByOneRuleAndAcceptsOnlyWhatIt
     auto service = std::make_shared<FakeTileService>();
     TileDropController::Environment tileOptions;
     tileOptions.modifiers = [] { return Qt::KeyboardModifiers(); };
-    TileDropController tileController(service, tileOptions);
+    TileDropController tileController(service, {}, tileOptions);
     TileDropView tile(&tileController);
 
     QStringListModel rowModel({QStringLiteral("Beta")});
@@ -155,7 +155,7 @@ TEST_F(DropTargetsTest, ADropWhoseFilesVanishedSinceTheEntryStillReachesTheTileA
     service->acceptDrops = false;
     TileDropController::Environment tileOptions;
     tileOptions.modifiers = [] { return Qt::KeyboardModifiers(); };
-    TileDropController tileController(service, tileOptions);
+    TileDropController tileController(service, {}, tileOptions);
     TileDropView tile(&tileController);
 
     QStringListModel rowModel({QStringLiteral("Beta")});
@@ -193,7 +193,7 @@ TEST_F(DropTargetsTest, ADropWhoseFilesVanishedSinceTheEntryStillReachesTheTileA
 TEST_F(DropTargetsTest, ADragThatLeavesWhileThePointerStaysOverTheTargetWasCancelledThere)
 {
     auto service = std::make_shared<FakeTileService>();
-    TileDropController tileController(service, {});
+    TileDropController tileController(service, {}, {});
     TileDropView tile(&tileController);
     tile.setGeometry(20, 20, 80, 80);
     QStringListModel rowModel({QStringLiteral("Beta")});

@@ -16,15 +16,23 @@ QWidget* FolderTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     const FolderTilePtr record = modelRecordForTile(appState, &DataModel::folderTiles, tile.id);
     if (!record)
         return nullptr;
-    TileTemplateView::Environment options;
+    TileTemplateView::Options options;
     options.allowDrop = true;
-    options.allowHoverExpand = [] { return Settings::showSubdirectories.read(); };
     options.allowTap = true;
+    TileTemplateView::Environment env;
+    env.allowHoverExpand = [] { return Settings::showSubdirectories.read(); };
     auto* content = new FolderTileView(tile, record, nullptr);
-    auto* frame = new TileTemplateView(tile, tileFrameStateOf(appState), context,
-                                       std::make_shared<FolderTileService>(record, appState), options, content, parent);
+    auto* frame =
+        new TileTemplateView(tile, tileFrameStateOf(appState), context,
+                             std::make_shared<FolderTileService>(record, appState), options, env, content, parent);
     frame->setObjectName(QStringLiteral("FolderTile"));
     return frame;
+}
+
+TileServicePtr FolderTileRenderer::service(const Tile& tile, AppState* appState)
+{
+    const FolderTilePtr record = modelRecordForTile(appState, &DataModel::folderTiles, tile.id);
+    return record ? std::make_shared<FolderTileService>(record, appState) : nullptr;
 }
 
 bool FolderTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)

@@ -14,6 +14,7 @@ class FolderTileRenderer final : public TileRenderer {
 public:
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override;
     bool fillMenu(QMenu* menu, const Tile& tile, AppState* appState) override;
+    TileServicePtr service(const Tile& tile, AppState* appState) override;
 };
 
 namespace TileMenuEntries {

@@ -5,6 +5,7 @@
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/SubfolderMenu/DirectoryMenuRoot.h"
 #include "Platform/MainThread.h"
+#include "Platform/Paths/UrlText.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
@@ -13,11 +14,11 @@
 
 #include <QWidget>
 
-FolderTileService::Environment FolderTileService::standardEnvironment()
+FolderTileService::Environment FolderTileService::defaultEnvironment()
 {
     Environment hooks;
     hooks.hideActionPanel = [] { ActionPanelManager::shared().hide(); };
-    hooks.menuEnvironment = [] { return DirectoryMenuEnvironment::standard(); };
+    hooks.menuEnvironment = [] { return DirectoryMenuEnvironment::defaultEnvironment(); };
     return hooks;
 }
 
@@ -91,6 +92,20 @@ bool FolderTileService::handOver(const QUrl& destination, const DropPayload& pay
     return handedOver;
 }
 
+void FolderTileService::paste(const QStringList& paths)
+{
+    if (!m_appState)
+        return;
+    for (const QString& path : paths) {
+        const QUrl source = localFileUrl(path);
+        Logger::log(QStringLiteral("📁 File pasted: ") + source.toLocalFile() + QStringLiteral(" to folder"));
+        m_appState->transferJobs()->startTransfer({source}, m_folderTile->url(), m_folderTile->id(),
+                                                  DragOperation::copy, TransferWorkerValidationType::Size,
+                                                  TransferPlacement::append);
+        QLOG(QStringLiteral("Transfer started"));
+    }
+}
+
 void FolderTileService::tap()
 {
     revealFolder(m_folderTile->url());
@@ -117,5 +132,5 @@ void FolderTileService::showMenu(const QRect& bounds, QWidget* window)
         [record, appState, hooks](const QUrl& url, const DropPayload& payload) {
             return FolderTileService(record, appState, hooks).dropInto(url, payload);
         },
-        m_env.menuEnvironment ? m_env.menuEnvironment() : DirectoryMenuEnvironment::standard());
+        m_env.menuEnvironment ? m_env.menuEnvironment() : DirectoryMenuEnvironment::defaultEnvironment());
 }

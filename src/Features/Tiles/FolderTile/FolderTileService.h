@@ -13,7 +13,8 @@ class AppState;
 
 // The behaviour of a folder tile: copies or moves what is dropped on it (or on a row of its subfolder menu) into its
 // folder as a transfer job, flashes when the job ends, shows the folder on a tap and opens the subfolder menu when a
-// drag rests on the tile. Made afresh each time the tile is built; keeps nothing but its record.
+// drag rests on the tile; a paste copies each file into its folder. Made afresh each time the tile is built; keeps
+// nothing but its record.
 class FolderTileService final : public TileService {
 public:
     // What a drop does besides the transfer; the real ones unless a test replaces them.
@@ -23,9 +24,9 @@ public:
         // The subfolder menu's environment.
         std::function<DirectoryMenuEnvironment()> menuEnvironment;
     };
-    static Environment standardEnvironment();
+    static Environment defaultEnvironment();
 
-    FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks = standardEnvironment());
+    FolderTileService(FolderTilePtr folderTile, AppState* appState, Environment hooks = defaultEnvironment());
 
     // Move when Alt is held XOR the "defaultAction" setting says move, and the source allows a move; copy otherwise.
     DragOperation dragOperation(bool altHeld, bool moveAllowed) const override;
@@ -35,6 +36,9 @@ public:
     void tap() override;
     // Opens the subfolder menu of the tile's folder beside `bounds` (in `window`'s coordinates).
     void showMenu(const QRect& bounds, QWidget* window) override;
+    // A paste copies each file into the tile's folder as a job of its own, appended after the jobs already listed,
+    // checked by size. Nothing flashes, and the folder's access is not asked for.
+    void paste(const QStringList& paths) override;
 
     // A drop on the tile or on a row of its subfolder menu: inside the access of the tile folder's bookmark, hands the
     // files over into `destination` (the tile's folder or the row's). Without a bookmark that gives access nothing is

@@ -11,11 +11,18 @@ QWidget* ScriptTileRenderer::render(const Tile& tile, AppState* appState, ViewCo
     const ScriptTilePtr record = modelRecordForTile(appState, &DataModel::scriptTiles, tile.id);
     if (!record)
         return nullptr;
-    const TileTemplateView::Environment options; // takes drops; no menu on hover, no tap
+    const TileTemplateView::Options options; // takes drops; no tap
+    const TileTemplateView::Environment env; // no menu on hover
     auto* content = new ScriptTileView(tile, record);
     auto* frame = new TileTemplateView(tile, tileFrameStateOf(appState), context,
-                                       std::make_shared<ScriptTileService>(record), options, content, parent);
+                                       std::make_shared<ScriptTileService>(record), options, env, content, parent);
     return frame;
+}
+
+TileServicePtr ScriptTileRenderer::service(const Tile& tile, AppState* appState)
+{
+    const ScriptTilePtr record = modelRecordForTile(appState, &DataModel::scriptTiles, tile.id);
+    return record ? std::make_shared<ScriptTileService>(record) : nullptr;
 }
 
 bool ScriptTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)

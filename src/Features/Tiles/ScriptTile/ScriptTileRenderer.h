@@ -8,4 +8,5 @@ class ScriptTileRenderer final : public TileRenderer {
 public:
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override;
     bool fillMenu(QMenu* menu, const Tile& tile, AppState* appState) override;
+    TileServicePtr service(const Tile& tile, AppState* appState) override;
 };

@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
-// The service of a script tile: a drop hands the dropped files to the tile's script. Nothing else: no tap, no menu.
+// The service of a script tile: a drop hands the dropped files to the tile's script. Nothing else: no tap, no menu,
+// no paste.
 class ScriptTileService final : public TileService {
 public:
     explicit ScriptTileService(ScriptTilePtr scriptTile) : m_scriptTile(std::move(scriptTile)) {}
@@ -22,6 +23,8 @@ public:
     bool dropFiles(const DropPayload& payload) override;
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}
+    // A script tile takes no pastes.
+    void paste(const QStringList&) override {}
 
     const ScriptTilePtr& scriptTile() const { return m_scriptTile; }
 

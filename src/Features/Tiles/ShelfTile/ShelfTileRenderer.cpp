@@ -16,11 +16,18 @@ QWidget* ShelfTileRenderer::render(const Tile& tile, AppState* appState, ViewCon
     const ShelfTilePtr record = modelRecordForTile(appState, &DataModel::stashTiles, tile.id);
     if (!record)
         return nullptr;
-    const TileTemplateView::Environment options; // takes drops; no menu on hover, no tap
+    const TileTemplateView::Options options; // takes drops; no tap
+    const TileTemplateView::Environment env; // no menu on hover
     auto* content =
         new ShelfTileView(tile, record, tileFrameStateOf(appState), new ShelfDragOut(record, appState, m_launcher));
     return new TileTemplateView(tile, tileFrameStateOf(appState), context,
-                                std::make_shared<ShelfTileService>(record, appState), options, content, parent);
+                                std::make_shared<ShelfTileService>(record, appState), options, env, content, parent);
+}
+
+TileServicePtr ShelfTileRenderer::service(const Tile& tile, AppState* appState)
+{
+    const ShelfTilePtr record = modelRecordForTile(appState, &DataModel::stashTiles, tile.id);
+    return record ? std::make_shared<ShelfTileService>(record, appState) : nullptr;
 }
 
 bool ShelfTileRenderer::fillMenu(QMenu* menu, const Tile& tile, AppState* appState)

@@ -15,6 +15,7 @@ public:
     explicit ShelfTileRenderer(DragLauncher* launcher) : m_launcher(launcher) {}
     QWidget* render(const Tile& tile, AppState* appState, ViewContext context, QWidget* parent) override;
     bool fillMenu(QMenu* menu, const Tile& tile, AppState* appState) override;
+    TileServicePtr service(const Tile& tile, AppState* appState) override;
 
 private:
     DragLauncher* m_launcher;

@@ -7,7 +7,7 @@
 
 class AppState;
 
-// The service of a shelf tile: a drop parks the dropped files on the shelf. No tap, no menu.
+// The service of a shelf tile: a drop or a paste parks the files on the shelf. No tap, no menu.
 class ShelfTileService final : public TileService {
 public:
     ShelfTileService(ShelfTilePtr shelfTile, AppState* appState);
@@ -21,6 +21,8 @@ public:
     bool dropFiles(const DropPayload& payload) override;
     void tap() override {}
     void showMenu(const QRect&, QWidget*) override {}
+    // A paste adds the files one by one, each that the shelf does not hold yet; no duplicate warning.
+    void paste(const QStringList& paths) override;
 
     const ShelfTilePtr& shelfTile() const { return m_shelfTile; }
 

@@ -243,7 +243,7 @@ TEST_F(FolderTileServiceTest, WithTheRealHooksADropHidesTheActionPanelWhoseHideC
     ASSERT_TRUE(waitUntil([] { return DirectoryMenuRoot::shared().menu() != nullptr; }));
     QPointer<DirectoryMenu> menu = DirectoryMenuRoot::shared().menu();
 
-    FolderTileService::Environment real = FolderTileService::standardEnvironment();
+    FolderTileService::Environment real = FolderTileService::defaultEnvironment();
     real.menuEnvironment = hooks.menuEnvironment;
     FolderTileService(record, &state, real).dropFiles(DropPayload{{}, false});
     settle();
