@@ -12,8 +12,8 @@
 #include "Root/AppState.h"
 
 // What the earlier panels take from around them: the state that receives their transfer jobs, the file system they
-// list, the first screen's width they open beside, the pointer, the clock and the keyboard. The real ones unless a
-// test replaces them.
+// list, the first screen's width they open beside, the pointer, the clock and the keyboard, as
+// whoever opens them gives them.
 struct DirectoryPanelEnvironment {
     QPointer<AppState> appState;
     ListingFileSystem* fileSystem = nullptr;
@@ -21,6 +21,4 @@ struct DirectoryPanelEnvironment {
     std::function<QPointF()> pointer;
     TimeSource* time = &steadyTime();
     ModifierReader modifiers;
-
-    static DirectoryPanelEnvironment defaultEnvironment(AppState* appState);
 };

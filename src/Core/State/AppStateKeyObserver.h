@@ -19,7 +19,6 @@ public:
 
     // Starts watching the program's key presses (before any window handles them).
     void startMonitoring();
-    bool isMonitoring() const { return m_monitoring; }
 
     // Handles one key press; true when the key is used up, false when it goes on to the window.
     bool handleKeyDown(const QKeyEvent& event);

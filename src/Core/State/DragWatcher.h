@@ -54,7 +54,6 @@ public:
     void start();
     // Removes the monitors and the observer; the shortcut handler stays.
     void stop();
-    bool isWatching() const { return m_watching; }
 
     void toggleControlPanel();
     void handleLeftMouseDragged();
