@@ -162,7 +162,7 @@ bool TransferRun::gatherRenamed(const QUrl& url, const QUrl& destination, Gather
 
 void TransferRun::recordRenamed(RenamedFolder& renamed)
 {
-    handOverWindows();
+    handOverBatches();
     renamed.record.position = m_report->entries.size();
     m_report->renamed.append(std::move(renamed.record));
     // Shown at once: the job's counters catch up with a whole folder in one step.

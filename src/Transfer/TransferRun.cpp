@@ -256,7 +256,7 @@ void TransferRun::transferSources(Gathered& gathered)
         else
             transferItems(gathered.items, range.first, range.end);
     }
-    handOverWindows();
+    handOverBatches();
 }
 
 // One item after another in gathering order; the files of each folder are copied side by side with those of other
@@ -269,24 +269,24 @@ void TransferRun::transferItems(const QList<GatheredItem>& items, int first, int
             break;
         }
         Pending p = prepare(items[i++]);
-        if (takeIntoWindow(p))
+        if (takeIntoBatch(p))
             continue;
-        handOverWindows();
+        handOverBatches();
         copyAlone(p);
     }
 }
 
-bool TransferRun::takeIntoWindow(Pending& p)
+bool TransferRun::takeIntoBatch(Pending& p)
 {
     if (S_ISDIR(p.ownMode)) {
         if (!m_helpers) {
             makeFolder(p);
             return true;
         }
-        startWindow(); // a new folder, a new window
+        startBatch(); // a new folder, a new batch
         makeFolderOnly(p);
         p.recorded = true;
-        addToWindow(std::move(p));
+        addToBatch(std::move(p));
         return true;
     }
     if (!claim(p.destPath)) {
@@ -294,7 +294,7 @@ bool TransferRun::takeIntoWindow(Pending& p)
         m_state.allCopied = false;
         p.recorded = true;
         if (m_helpers)
-            addToWindow(std::move(p));
+            addToBatch(std::move(p));
         else
             m_report->entries.append(std::move(p.entry));
         return true;
@@ -302,18 +302,18 @@ bool TransferRun::takeIntoWindow(Pending& p)
     // A move renames where it can, and moves a dropped link as a link; what the copies were handed before is
     // recorded first.
     if (m_state.move && renames(*p.item)) {
-        handOverWindows();
+        handOverBatches();
         if (moveByRename(p))
             return true;
     }
     if (m_state.move && S_ISLNK(p.ownMode) && p.item->path == localPath(p.item->source)) {
-        handOverWindows();
+        handOverBatches();
         moveLinkAcross(p);
         return true;
     }
-    if (!joinsWindow(p))
+    if (!joinsBatch(p))
         return false;
-    addToWindow(std::move(p));
+    addToBatch(std::move(p));
     return true;
 }
 

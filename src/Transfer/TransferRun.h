@@ -33,7 +33,7 @@ class TransferPublisher;
 //
 // The run's pieces live in files of their own: the outline (TransferRun.cpp), the source checks and free space
 // (TransferSourceChecks.cpp), moves by renaming (TransferRename.cpp), one file's copy and the destination folders
-// (TransferFileCopy.cpp), the side-by-side copy of small files (TransferCopyWindow.cpp) and the checks of copies
+// (TransferFileCopy.cpp), the side-by-side copy of small files (TransferCopyBatch.cpp) and the checks of copies
 // (TransferValidation.cpp).
 class TransferRun {
 public:
@@ -107,7 +107,7 @@ private:
         bool folderReady = false; // the run made or found the destination's folder already (it may go meanwhile)
     };
 
-    // Whether the changes of a window's copies go to the job as they come: once every item before the window is
+    // Whether the changes of a batch's copies go to the job as they come: once every item before the batch is
     // handed over, its changes are. Until then they are kept.
     struct Gate {
         QMutex mutex;
@@ -115,7 +115,7 @@ private:
     };
 
     // What a copy made on a helper thread hands to the GUI thread and the log: kept, and given over in item order
-    // (its changes straight away once its window's gate is open).
+    // (its changes straight away once its batch's gate is open).
     struct Deferred {
         Gate* gate = nullptr;
         std::vector<std::function<void()>> posts;
@@ -202,9 +202,9 @@ private:
     void makeFolder(Pending& p);
     // Makes the item's folder and sets its entry's result.
     void makeFolderOnly(Pending& p);
-    // Takes an item into a window (folders, refused items and files that can join one): false for a file that is
+    // Takes an item into a batch (folders, refused items and files that can join one): false for a file that is
     // copied alone.
-    bool takeIntoWindow(Pending& p);
+    bool takeIntoBatch(Pending& p);
     void copyAlone(Pending& p);
     void finishItem(Pending& p);
     void removeSource(Pending& p);
@@ -276,34 +276,34 @@ private:
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
-    // Files side by side (TransferCopyWindow.cpp). The items of one folder go into a window: its folder, made by the
-    // run as it comes, and the files that follow it, which one copy helper copies one after another. Several windows
+    // Files side by side (TransferCopyBatch.cpp). The items of one folder go into a batch: its folder, made by the
+    // run as it comes, and the files that follow it, which one copy helper copies one after another. Several batches
     // are copied at once, each in a folder of its own as far as the tree allows (the file system serialises new
-    // names in one folder, and writes into one file), while the run gathers the next. The oldest window's copies
-    // show their progress as they go; a later window's wait until every window before it is handed over, and what
+    // names in one folder, and writes into one file), while the run gathers the next. The oldest batch's copies
+    // show their progress as they go; a later batch's wait until every batch before it is handed over, and what
     // each item hands over to the report and the log waits for that too, so all of it keeps item order.
-    struct Window {
+    struct Batch {
         std::vector<Pending> items;
         std::size_t files = 0; // items a helper copies; the others are recorded already
         qint64 bytes = 0;
         Gate gate;
         QFuture<void> copies;
     };
-    // Windows handed to the helpers and not yet handed over, not counting the one being gathered: enough that the
-    // helpers keep copying while the oldest window holds a large file, few enough to bound what is kept.
-    static constexpr std::size_t kWindowsUnderWay = 32;
-    // Whether a file can join a window: regular, into a folder this run already has, with helpers to copy it.
-    bool joinsWindow(const Pending& p);
-    // Adds an item to the window being gathered; a file that does not fit starts a new one.
-    void addToWindow(Pending p);
-    // Sends the window being gathered to the helpers; a full queue of windows hands over its oldest first.
-    void startWindow();
-    // Hands over the windows under way, oldest first, waiting for their copies, until `keep` are left.
-    void finishWindows(std::size_t keep = 0);
-    // Opens the gate of the oldest window: its kept changes go to the job, and its later ones as they come.
+    // Batches handed to the helpers and not yet handed over, not counting the one being gathered: enough that the
+    // helpers keep copying while the oldest batch holds a large file, few enough to bound what is kept.
+    static constexpr std::size_t kBatchesUnderWay = 32;
+    // Whether a file can join a batch: regular, into a folder this run already has, with helpers to copy it.
+    bool joinsBatch(const Pending& p);
+    // Adds an item to the batch being gathered; a file that does not fit starts a new one.
+    void addToBatch(Pending p);
+    // Sends the batch being gathered to the helpers; a full queue of batches hands over its oldest first.
+    void startBatch();
+    // Hands over the batches under way, oldest first, waiting for their copies, until `keep` are left.
+    void finishBatches(std::size_t keep = 0);
+    // Opens the gate of the oldest batch: its kept changes go to the job, and its later ones as they come.
     void openOldestGate();
-    // Sends the window being gathered and hands over every window, waiting for their copies.
-    void handOverWindows();
+    // Sends the batch being gathered and hands over every batch, waiting for their copies.
+    void handOverBatches();
 
     // Checks of copies (TransferValidation.cpp). validate() on paths already worked out; a size check takes `sizes`
     // when they are known. The URLs are made only when a message or a digest needs them.
@@ -320,11 +320,11 @@ private:
     std::shared_ptr<TransferReport> m_report;
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
-    JobState m_state;                              // set up by run()
-    bool m_helpers = false;                        // small files may be copied side by side (set up by run())
-    std::unique_ptr<Window> m_gathering;           // the window being gathered
-    std::deque<std::unique_ptr<Window>> m_windows; // the windows being copied, oldest first
-    // The copies of the windows ask from several threads at once, for every file: the folders are looked up under a
+    JobState m_state;                             // set up by run()
+    bool m_helpers = false;                       // small files may be copied side by side (set up by run())
+    std::unique_ptr<Batch> m_gathering;           // the batch being gathered
+    std::deque<std::unique_ptr<Batch>> m_batches; // the batches being copied, oldest first
+    // The copies of the batches ask from several threads at once, for every file: the folders are looked up under a
     // shared lock, and made under the exclusive one.
     QReadWriteLock m_foldersLock;                  // guards the two below
     QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once

@@ -615,7 +615,7 @@ TEST_F(TransferRunTest, ASourceThatGrowsWhileCopiedIsCopiedWholeAndPassesItsChec
 TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
 {
     const int files = 300;
-    // Mostly tiny files, and every 25th of a few MiB: copied in several chunks on a helper, its window cut short, its
+    // Mostly tiny files, and every 25th of a few MiB: copied in several chunks on a helper, its batch cut short, its
     // progress kept back or shown as it goes.
     for (int i = 0; i < files; ++i)
         writeFile(src(QString("D/f%1").arg(i, 3, 10, QChar('0'))),
