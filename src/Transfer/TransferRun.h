@@ -17,7 +17,6 @@
 #include <QReadWriteLock>
 #include <QSet>
 #include <QStringList>
-#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -41,30 +40,30 @@ public:
     TransferRun(TransferSink* job, std::shared_ptr<TransferPublisher> publisher, std::shared_ptr<TransferReport> report,
                 std::shared_ptr<FileDescriptorOps> ops, bool debug);
 
-    TransferWorkerResult run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
+    TransferWorkerResult run(const QStringList& sources, const QString& destination, DragOperation operation,
                              TransferWorkerValidationType validation);
 
     // False (with a refused source in the report) when the source is the destination or holds it ("Transfer to
     // same dir") or lies directly in it ("Transfer on the spot"), by path, by resolved path or by identity.
-    bool isValidSource(const QUrl& source, const QUrl& destination);
+    bool isValidSource(const QString& source, const QString& destination);
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
     // Whether the destination volume has room for `needed` bytes (equal values pass); Unreadable when the volume
     // does not say.
-    DiskSpace hasEnoughDiskSpace(qint64 needed, const QUrl& destination);
+    DiskSpace hasEnoughDiskSpace(qint64 needed, const QString& destination);
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
     // the final name only once complete (and checked, in a run). A failed copy removes what it created and leaves
     // an existing file as it was. With `durable`, the copy is on disk before this returns Done.
-    CopyResult copyFile(const GatheredItem& item, const QUrl& destination, bool durable);
+    CopyResult copyFile(const GatheredItem& item, const QString& destination, bool durable);
 
     // Removes a file, a link (never what it points to) or an empty folder; failures are logged. 0, or the errno.
-    static int removeItem(const QUrl& url);
+    static int removeItem(const QString& path);
 
-    bool validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const;
-    bool validateSize(const QUrl& source, const QUrl& destination) const;
-    bool validateSha256(const QUrl& source, const QUrl& destination) const;
+    bool validate(const QString& source, const QString& destination, TransferWorkerValidationType type) const;
+    bool validateSize(const QString& source, const QString& destination) const;
+    bool validateSha256(const QString& source, const QString& destination) const;
 
     const TransferReport& report() const { return *m_report; }
 
@@ -153,7 +152,7 @@ private:
 
     // The items of the valid sources, and which of them came from each source.
     struct SourceRange {
-        QUrl url;
+        QString path;
         int first; // its items in `items` (none for a renamed folder)
         int end;
         bool renamed = false; // moved whole before it was read: its items were read at the destination
@@ -189,10 +188,10 @@ private:
     // Outline steps (TransferRun.cpp).
     // Gathers each source's items, except the folders a move will rename whole, which are put in `whole` and read
     // only once renamed (gatherRenamed()): the free-space check comes first, and nothing moves on a refused job.
-    Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination, QList<QUrl>& whole);
+    Gathered gatherSources(const QStringList& validSources, const QString& destination, QStringList& whole);
     // Gathers one source where it is; a source with a folder that the destination is (or lies in) is refused instead.
-    void gatherSource(const QUrl& source, const QUrl& destination, Gathered& out);
-    std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
+    void gatherSource(const QString& source, const QString& destination, Gathered& out);
+    std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QString& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
     void transferSources(Gathered& gathered);
@@ -211,7 +210,7 @@ private:
     // Why a moved item's source must stay although its copy is done (empty: it may go).
     QString reasonToKeep(const Pending& p) const;
     static QStringList foldersOf(const QList<GatheredItem>& items, int first, int end);
-    void removeEmptiedFolders(const QStringList& folders, const QUrl& source);
+    void removeEmptiedFolders(const QStringList& folders, const QString& source);
     // Names a moved source's folder that is still there in the report, and ends the job in error.
     void recordLeftBehind(const QString& folder, int error);
 
@@ -224,10 +223,10 @@ private:
     // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
     // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
     // when it goes item by item.
-    std::optional<QString> wholeRenameTarget(const QUrl& source) const;
+    std::optional<QString> wholeRenameTarget(const QString& source) const;
     // Renames such a folder and reads it at its new place; one that cannot be renamed after all is gathered where it
     // is. False when that left bytes to copy that no free-space check has counted yet.
-    bool gatherRenamed(const QUrl& source, const QUrl& destination, Gathered& out);
+    bool gatherRenamed(const QString& source, const QString& destination, Gathered& out);
     // Records the items of a folder renamed whole, read at its new place: made, copied, checked and removed.
     void recordRenamed(RenamedFolder& renamed);
     // Renames one file or link onto its destination (replacing a file there): true when the item is done with (moved,
@@ -245,7 +244,8 @@ private:
     void refuse(const QString& standardizedPath, const QString& error);
     // Whether a folder of the items from `first` on is the destination or one of the folders above it (a bind mount
     // of a folder inside the source); refuses the source then.
-    bool holdsDestination(const QUrl& source, const QList<GatheredItem>& items, int first, const QUrl& destination);
+    bool holdsDestination(const QString& source, const QList<GatheredItem>& items, int first,
+                          const QString& destination);
     // Refuses `s` when the destination's components are the source's, lie below them ("Transfer to same dir") or
     // are those of the folder that holds it ("Transfer on the spot").
     bool refusedByPath(const QString& s, const QStringList& sourceParts, const QStringList& folderParts,
@@ -305,14 +305,13 @@ private:
     // Sends the batch being gathered and hands over every batch, waiting for their copies.
     void handOverBatches();
 
-    // Checks of copies (TransferValidation.cpp). validate() on paths already worked out; a size check takes `sizes`
-    // when they are known. The URLs are made only when a message or a digest needs them.
+    // Checks of copies (TransferValidation.cpp). The copy read at `copyPath` (a temporary file, before it takes the
+    // name `destPath` the messages give); a size check takes `sizes` when they are known.
     // `log` takes the messages (the log facade when not given).
-    bool validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
-                       const std::function<QUrl()>& destination, TransferWorkerValidationType type,
-                       const CopiedSizes& sizes, const std::function<void(const QString&)>& log = {}) const;
-    bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
-                    const QUrl& destination) const;
+    bool validatePaths(const QString& sourcePath, const QString& copyPath, const QString& destPath,
+                       TransferWorkerValidationType type, const CopiedSizes& sizes,
+                       const std::function<void(const QString&)>& log = {}) const;
+    bool sizesMatch(const QString& sourcePath, const QString& copyPath, const QString& destPath) const;
     bool sizesEqual(qint64 source, qint64 destination, const std::function<void(const QString&)>& log) const;
 
     TransferSink* m_job;
@@ -335,5 +334,5 @@ private:
     std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())
 };
 
-// The destination URL of an item: `folder` with `relativePath` appended as path components.
-QUrl appendingPath(const QUrl& folder, QStringView relativePath);
+// The destination path of an item: `folder` with `relativePath` appended as path components.
+QString appendingPath(const QString& folder, QStringView relativePath);

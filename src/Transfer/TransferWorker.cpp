@@ -88,7 +88,7 @@ void TransferWorker::playSound()
         player->play(name);
 }
 
-QFuture<TransferWorkerResult> TransferWorker::transfer(const QList<QUrl>& sources, const QUrl& destination,
+QFuture<TransferWorkerResult> TransferWorker::transfer(const QStringList& sources, const QString& destination,
                                                        DragOperation operation, TransferWorkerValidationType validation)
 {
     if (m_started) {

@@ -148,7 +148,7 @@ void AppStateKeyObserver::handlePaste()
         }
         if (folder) {
             Logger::log(QStringLiteral("📁 File pasted: ") + source->toLocalFile() + QStringLiteral(" to folder"));
-            state->transferJobs()->startTransfer({*source}, folder->url(), folder->id(), DragOperation::copy,
+            state->transferJobs()->startTransfer({path}, localPath(folder->url()), folder->id(), DragOperation::copy,
                                                  TransferWorkerValidationType::Size, TransferPlacement::append);
             QLOG(QStringLiteral("Transfer started"));
             continue;

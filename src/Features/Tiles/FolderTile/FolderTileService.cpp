@@ -5,6 +5,7 @@
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/SubfolderMenu/DirectoryMenuRoot.h"
 #include "Platform/MainThread.h"
+#include "Platform/Paths/UrlText.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"
 #include "Services/Logger.h"
@@ -65,11 +66,11 @@ bool FolderTileService::dropInto(const QUrl& destination, const DropPayload& pay
 bool FolderTileService::handOver(const QUrl& destination, const DropPayload& payload)
 {
     bool handedOver = false;
-    if (!payload.urls.isEmpty() && m_appState) {
+    if (!payload.paths.isEmpty() && m_appState) {
         const DragOperation operation = dropOperation(payload.altHeld, payload.moveAllowed);
-        StartedTransfer started =
-            m_appState->transferJobs()->startTransfer(payload.urls, destination, m_folderTile->id(), operation,
-                                                      TransferWorkerValidationType::Size, TransferPlacement::front);
+        StartedTransfer started = m_appState->transferJobs()->startTransfer(
+            payload.paths, localPath(destination), m_folderTile->id(), operation, TransferWorkerValidationType::Size,
+            TransferPlacement::front);
         const FolderTilePtr record = m_folderTile;
         started.result.then(started.worker, [record](TransferWorkerResult result) {
             // Each toggle flashes the tile once: green for success, red for anything else.
