@@ -14,6 +14,7 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/Uuid.h"
 #include "Platform/Linux/LinuxBookmarks.h"
+#include "Platform/Paths/UrlText.h"
 #include "Platform/PlatformServices.h"
 #include "Root/AppState.h"
 #include "Root/DataModel.h"
@@ -235,8 +236,8 @@ int main(int argc, char** argv)
         copyClock.start();
         lateness.start();
         StartedTransfer started = state.transferJobs()->startTransfer(
-            {QUrl::fromLocalFile(source + "/small"), QUrl::fromLocalFile(source + "/big.bin")}, folder->url(),
-            folder->id(), DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
+            {source + "/small", source + "/big.bin"}, localPath(folder->url()), folder->id(), DragOperation::copy,
+            TransferWorkerValidationType::Size, TransferPlacement::front);
         // A loop of its own: the application's quit would stop the transfer pool for good.
         QEventLoop copying;
         TransferWorkerResult result = TransferWorkerResult::None;

@@ -51,9 +51,9 @@ int main(int argc, char** argv)
         const QString destination = work + QStringLiteral("/out");
         QDir(destination).removeRecursively();
         QDir().mkpath(destination);
-        const StartedTransfer started = list.startTransfer(
-            {QUrl::fromLocalFile(source)}, QUrl::fromLocalFile(destination + QLatin1Char('/')), QUuid(),
-            DragOperation::copy, TransferWorkerValidationType::Size, TransferPlacement::front);
+        const StartedTransfer started =
+            list.startTransfer({source}, destination + QLatin1Char('/'), QUuid(), DragOperation::copy,
+                               TransferWorkerValidationType::Size, TransferPlacement::front);
         bool finished = false;
         QObject::connect(started.worker, &TransferWorker::statusChanged, &app,
                          [&finished](TransferWorkerStatus s) { finished = s == TransferWorkerStatus::Finished; });

@@ -78,9 +78,9 @@ int main(int argc, char** argv)
     if (args.size() < 2)
         return usage();
     const QString destination = QFileInfo(args.takeLast()).absoluteFilePath();
-    QList<QUrl> sources;
+    QStringList sources;
     for (const QString& source : args)
-        sources.append(QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(source).absoluteFilePath())));
+        sources.append(QDir::cleanPath(QFileInfo(source).absoluteFilePath()));
 
     std::optional<QTemporaryDir> temporary;
     if (profile.isEmpty()) {
@@ -100,8 +100,7 @@ int main(int argc, char** argv)
     Logger::addSink(std::make_shared<PrintingSink>(quiet));
     auto* job = new TransferWorker(&app);
     TransferWorkerResult result = TransferWorkerResult::None;
-    job->transfer(sources, QUrl::fromLocalFile(destination + QLatin1Char('/')), operation,
-                  TransferWorkerValidationType::Size)
+    job->transfer(sources, destination + QLatin1Char('/'), operation, TransferWorkerValidationType::Size)
         .then(&app, [&](TransferWorkerResult r) {
             result = r;
             // Queued: a job that ended before this was attached runs it at once, before the loop below is entered.

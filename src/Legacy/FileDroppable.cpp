@@ -2,6 +2,7 @@
 
 #include "Core/Interaction/DropAction.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Paths/UrlText.h"
 #include "Root/AppState.h"
 #include "Services/Sandbox.h"
 
@@ -21,10 +22,10 @@ bool FileDroppable::dropFiles(const DropPayload& payload) const
     bool accessed = false;
     Sandbox::shared().access(m_url, [&](const SandboxAccessResult& access) {
         accessed = access.isSuccess();
-        if (!accessed || payload.urls.isEmpty() || !m_appState || !m_folderTile)
+        if (!accessed || payload.paths.isEmpty() || !m_appState || !m_folderTile)
             return;
         const DragOperation operation = dropOperation(payload.altHeld, payload.moveAllowed);
-        m_appState->transferJobs()->startTransfer(payload.urls, m_url, m_folderTile->id(), operation,
+        m_appState->transferJobs()->startTransfer(payload.paths, localPath(m_url), m_folderTile->id(), operation,
                                                   TransferWorkerValidationType::Size, TransferPlacement::append);
         handedOver = true;
     });

@@ -45,8 +45,8 @@ std::pair<qint64, qint64> copiedSize(const struct stat& own, const char* encoded
     return {size, stored};
 }
 
-void append(const QUrl& source, const QString& path, const struct stat& own, quint64 mount, qint64 size, qint64 stored,
-            const QString& basePrefix, QList<GatheredItem>& items, qint64& totalSize, int& count)
+void append(const QString& source, const QString& path, const struct stat& own, quint64 mount, qint64 size,
+            qint64 stored, const QString& basePrefix, QList<GatheredItem>& items, qint64& totalSize, int& count)
 {
     totalSize += size;
     items.append(GatheredItem{count, own.st_mode, source, path, relativeAt(path, basePrefix), size, own.st_dev,
@@ -62,10 +62,11 @@ void note(QList<GatherError>* errors, const QString& path, const QString& messag
 
 } // namespace
 
-void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                          int& count, QList<GatherError>* errors, bool followLink, bool removeLeftovers)
+void FileGatherer::gather(const QString& sourcePath, const QString& basePath, QList<GatheredItem>& items,
+                          qint64& totalSize, int& count, QList<GatherError>* errors, bool followLink,
+                          bool removeLeftovers)
 {
-    const QString rootPath = localPath(url);
+    const QString& rootPath = sourcePath;
     if (rootPath.isEmpty())
         return;
     const QByteArray rootName = pathBytes(rootPath);
@@ -84,7 +85,7 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
             return;
         }
         const auto [size, stored] = copiedSize(own, rootName.constData());
-        append(url, rootPath, own, mount, size, stored, basePrefix, items, totalSize, count);
+        append(sourcePath, rootPath, own, mount, size, stored, basePrefix, items, totalSize, count);
         return;
     }
 
@@ -95,7 +96,8 @@ void FileGatherer::gather(const QUrl& url, const QString& basePath, QList<Gather
             note(errors, itemPath, errnoText(entry.error));
             return;
         }
-        append(url, itemPath, *entry.info, entry.mount, entry.size, entry.stored, basePrefix, items, totalSize, count);
+        append(sourcePath, itemPath, *entry.info, entry.mount, entry.size, entry.stored, basePrefix, items, totalSize,
+               count);
         if (entry.error != 0 && errors) // a folder that cannot be listed: one item, with its error
             errors->append({itemPath, errnoText(entry.error), items.last().index});
     });
@@ -123,10 +125,10 @@ int FileGatherer::walk(const QByteArray& root, bool removeLeftovers, const std::
     });
 }
 
-std::optional<QString> Hasher::sha256(const QUrl& url)
+std::optional<QString> Hasher::sha256(const QString& path)
 {
     // Opened by its bytes: QFile would spell a name that is not UTF-8 otherwise.
-    const int fd = ::open(pathBytes(localPath(url)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         Logger::warning(QStringLiteral("Error hashing file: ") + errnoText(errno));
         return std::nullopt;

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <sys/stat.h>
@@ -30,8 +29,8 @@ public:
     // without a word: the temporary files of copies (TemporaryFiles), those under way and those a copy that died left
     // (which are removed with `removeLeftovers`). Paths keep every byte of the names (pathFromBytes()), UTF-8 or not.
     // A source that is a symbolic link is followed, unless `followLink` is false: then the link itself is the one item.
-    static void gather(const QUrl& url, const QString& basePath, QList<GatheredItem>& items, qint64& totalSize,
-                       int& count, QList<GatherError>* errors = nullptr, bool followLink = true,
+    static void gather(const QString& sourcePath, const QString& basePath, QList<GatheredItem>& items,
+                       qint64& totalSize, int& count, QList<GatherError>* errors = nullptr, bool followLink = true,
                        bool removeLeftovers = false);
 
     // One entry below a walked folder, as gathering takes it.
@@ -57,5 +56,5 @@ public:
 
     // The lower-case hex digest of the file's content, read in chunks; nullopt (and a log line) when it cannot be
     // read.
-    static std::optional<QString> sha256(const QUrl& url);
+    static std::optional<QString> sha256(const QString& path);
 };

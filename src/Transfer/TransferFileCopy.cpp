@@ -126,11 +126,12 @@ struct TransferRun::CopyState {
     }
 };
 
-CopyResult TransferRun::copyFile(const GatheredItem& item, const QUrl& destination, bool durable)
+CopyResult TransferRun::copyFile(const GatheredItem& item, const QString& destination, bool durable)
 {
-    const QUrl destUrl = appendingPath(destination, item.relativePath());
     const QString source = item.localPath();
-    return copyItem(item, {source, QDir::cleanPath(localPath(destUrl)), lastComponent(source)}, durable, 0);
+    return copyItem(item,
+                    {source, QDir::cleanPath(appendingPath(destination, item.relativePath())), lastComponent(source)},
+                    durable, 0);
 }
 
 CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
@@ -318,11 +319,8 @@ bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 {
     const QString tempPath =
         c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target) : pathFromBytes(c.tempPath);
-    const QString& destPath = c.paths.destination;
-    const GatheredItem& item = c.item;
-    return validatePaths(
-        c.paths.source, tempPath, [&item] { return item.url(); }, [&destPath] { return localFileUrl(destPath); },
-        m_state.validation, {sourceSize, copySize}, [&c](const QString& text) { c.log(text); });
+    return validatePaths(c.paths.source, tempPath, c.paths.destination, m_state.validation, {sourceSize, copySize},
+                         [&c](const QString& text) { c.log(text); });
 }
 
 // Gives the checked copy its name. A name that already holds the source itself or a file this run put in place is

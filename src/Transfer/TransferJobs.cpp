@@ -9,7 +9,7 @@ void TransferJobs::setTransferWorkerError(bool on)
         Q_EMIT transferWorkerErrorChanged();
 }
 
-StartedTransfer TransferJobs::startTransfer(const QList<QUrl>& sources, const QUrl& destination,
+StartedTransfer TransferJobs::startTransfer(const QStringList& sources, const QString& destination,
                                             const QUuid& folderRecordId, DragOperation operation,
                                             TransferWorkerValidationType validation, TransferPlacement placement)
 {

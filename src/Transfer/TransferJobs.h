@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QUrl>
+#include <QStringList>
 #include <QUuid>
 
 class TransferWorker;
@@ -37,7 +37,7 @@ public:
 
     // Starts one transfer job: the job goes into transferWorkers() (first or last), the folder record it delivers
     // into is noted in transferWorkerSources(), and the run starts at once. The result is Done only on success.
-    StartedTransfer startTransfer(const QList<QUrl>& sources, const QUrl& destination, const QUuid& folderRecordId,
+    StartedTransfer startTransfer(const QStringList& sources, const QString& destination, const QUuid& folderRecordId,
                                   DragOperation operation, TransferWorkerValidationType validation,
                                   TransferPlacement placement);
 

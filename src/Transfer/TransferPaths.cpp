@@ -21,9 +21,9 @@ QStringList components(const QString& cleanPath)
     return cleanPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-QString standardizedPath(const QUrl& url)
+QString standardizedPath(const QString& path)
 {
-    return QDir::cleanPath(localPath(url));
+    return QDir::cleanPath(path);
 }
 
 // Runs once or twice per copied file: no splitting.
@@ -136,11 +136,10 @@ bool isFolder(const QString& path, bool followLinks)
     return S_ISDIR(info.st_mode);
 }
 
-bool sourcesCanShareDestinations(const QList<QUrl>& sources)
+bool sourcesCanShareDestinations(const QStringList& sources)
 {
     QSet<QString> names;
-    for (const QUrl& source : sources) {
-        const QString path = localPath(source);
+    for (const QString& path : sources) {
         const QString clean = QDir::cleanPath(path);
         const QString name = lastComponent(clean);
         if ((path != clean && path != clean + QLatin1Char('/')) || names.contains(name))

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include <optional>
 #include <sys/stat.h>
@@ -18,8 +17,8 @@ namespace TransferPaths {
 
 // The path's non-empty components.
 QStringList components(const QString& cleanPath);
-// The URL's local path with "." and ".." resolved and no trailing "/".
-QString standardizedPath(const QUrl& url);
+// The path with "." and ".." resolved and no trailing "/".
+QString standardizedPath(const QString& path);
 // The last non-empty component, or "/" when there is none.
 QString lastComponent(QStringView path);
 // The folder that holds `cleanPath` ("/" for a top-level entry).
@@ -40,6 +39,6 @@ bool isFolder(const QString& path, bool followLinks);
 
 // Whether two items of these sources could have one destination: when two share a name, or one is not spelled as
 // its clean path (its items' paths then need cleaning to say where they go).
-bool sourcesCanShareDestinations(const QList<QUrl>& sources);
+bool sourcesCanShareDestinations(const QStringList& sources);
 
 } // namespace TransferPaths

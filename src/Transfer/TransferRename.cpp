@@ -75,11 +75,10 @@ bool holdsEntries(const QByteArray& path)
 
 } // namespace
 
-std::optional<QString> TransferRun::wholeRenameTarget(const QUrl& url) const
+std::optional<QString> TransferRun::wholeRenameTarget(const QString& source) const
 {
     // Only a folder itself (not a link to one), spelled clean, whose items could meet no other source's; an empty one
     // is a job with nothing to transfer, as ever.
-    const QString source = localPath(url);
     if (!m_state.move || m_state.destinationsCanMeet || !m_state.destinationDevice
         || (source != QDir::cleanPath(source) && source != QDir::cleanPath(source) + QLatin1Char('/')))
         return std::nullopt;
@@ -97,31 +96,31 @@ std::optional<QString> TransferRun::wholeRenameTarget(const QUrl& url) const
     return target;
 }
 
-bool TransferRun::gatherRenamed(const QUrl& url, const QUrl& destination, Gathered& out)
+bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destination, Gathered& out)
 {
-    const std::optional<QString> target = wholeRenameTarget(url);
+    const std::optional<QString> target = wholeRenameTarget(sourcePath);
     SysResult moved = SysResult::failure(EXDEV);
     if (target) {
         Sandbox::shared().accessLocalPath(*target, [&](const SandboxAccessResult&) {
-            moved = m_ops->moveEntry(pathBytes(QDir::cleanPath(localPath(url))).constData(),
-                                     pathBytes(*target).constData(), false);
+            moved = m_ops->moveEntry(pathBytes(QDir::cleanPath(sourcePath)).constData(), pathBytes(*target).constData(),
+                                     false);
         });
     }
     if (!moved.ok()) {
         // Made meanwhile at the destination, another file system after all, ...: item by item, as any source.
         const qint64 before = bytesToCopy(out);
-        gatherSource(url, destination, out);
+        gatherSource(sourcePath, destination, out);
         return bytesToCopy(out) == before;
     }
     // Read at its new place, for the report and the counters, straight into its record and its progress. It went
     // with all it holds, whatever of it cannot be read: that is only logged.
     TransferReportSource source;
-    source.name = lastComponent(standardizedPath(url));
-    source.path = absoluteString(url);
+    source.name = lastComponent(standardizedPath(sourcePath));
+    source.path = fileUrlText(sourcePath);
     source.valid = true;
     m_report->sources.append(source);
     RenamedFolder renamed;
-    QString base = parentPath(QDir::cleanPath(localPath(url)));
+    QString base = parentPath(QDir::cleanPath(sourcePath));
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     // The source was spelled clean, so its items' relative paths are clean too: each goes below the clean
@@ -156,13 +155,13 @@ bool TransferRun::gatherRenamed(const QUrl& url, const QUrl& destination, Gather
     const int first = static_cast<int>(out.items.size());
     out.renamedItems += index - out.count();
     out.renamed.push_back(std::move(renamed));
-    out.ranges.append({url, first, first, true});
+    out.ranges.append({sourcePath, first, first, true});
     return true;
 }
 
 void TransferRun::recordRenamed(RenamedFolder& renamed)
 {
-    handOverWindows();
+    handOverBatches();
     renamed.record.position = m_report->entries.size();
     m_report->renamed.append(std::move(renamed.record));
     // Shown at once: the job's counters catch up with a whole folder in one step.
@@ -267,14 +266,12 @@ void TransferRun::moveLinkAcross(Pending& p)
     // Checked as any copy: the two links' sizes are the lengths of what they point to. A link not made is not.
     if (failure.isEmpty()) {
         p.entry.validationType = m_state.validation;
-        p.entry.validationResult = validatePaths(
-            p.sourcePath, p.destPath, [&p] { return p.item->url(); }, [&p] { return localFileUrl(p.destPath); },
-            m_state.validation, {});
+        p.entry.validationResult = validatePaths(p.sourcePath, p.destPath, p.destPath, m_state.validation, {});
         if (!p.entry.validationResult)
             m_state.allVerified = false;
     }
     if (failure.isEmpty() && p.entry.validationResult) {
-        if (removeItem(p.item->url()) == 0)
+        if (removeItem(p.item->path) == 0)
             p.entry.removed = true;
         else
             m_state.allRemoved = false;

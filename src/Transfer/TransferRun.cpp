@@ -18,20 +18,12 @@
 
 using namespace TransferPaths;
 
-QUrl appendingPath(const QUrl& folder, QStringView relativePath)
+QString appendingPath(const QString& folder, QStringView relativePath)
 {
-    if (folder.isLocalFile() && folder.host().isEmpty()) {
-        QString path = localPath(folder);
-        if (!path.endsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
-        return localFileUrl(path.append(relativePath));
-    }
-    QString path = folder.path();
+    QString path = folder;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    QUrl out = folder;
-    out.setPath(path.append(relativePath));
-    return out;
+    return path.append(relativePath);
 }
 
 TransferRun::TransferRun(TransferSink* job, std::shared_ptr<TransferPublisher> publisher,
@@ -54,18 +46,18 @@ TransferWorkerResult TransferRun::finishJob(TransferWorkerResult result, bool ra
     return result;
 }
 
-TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
+TransferWorkerResult TransferRun::run(const QStringList& sources, const QString& destination, DragOperation operation,
                                       TransferWorkerValidationType validation)
 {
     m_state.move = operation == DragOperation::move;
     m_state.validation = validation;
-    m_state.destinationFolder = localPath(destination);
+    m_state.destinationFolder = destination;
     if (!m_state.destinationFolder.endsWith(QLatin1Char('/')))
         m_state.destinationFolder += QLatin1Char('/');
     m_folders = std::make_unique<DestinationFolders>(QDir::cleanPath(m_state.destinationFolder));
-    const QUrl standardizedDestination = localFileUrl(standardizedPath(destination));
-    QList<QUrl> validSources;
-    for (const QUrl& source : sources) {
+    const QString standardizedDestination = standardizedPath(destination);
+    QStringList validSources;
+    for (const QString& source : sources) {
         if (isValidSource(source, standardizedDestination))
             validSources.append(source);
     }
@@ -76,12 +68,12 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     if (m_state.move) {
         struct stat info {};
         quint64 mount = 0;
-        if (statAt(AT_FDCWD, pathBytes(localPath(destination)).constData(), 0, info, mount) == 0) {
+        if (statAt(AT_FDCWD, pathBytes(destination).constData(), 0, info, mount) == 0) {
             m_state.destinationDevice = info.st_dev;
             m_state.destinationMount = mount;
         }
     }
-    QList<QUrl> whole;
+    QStringList whole;
     Gathered gathered = gatherSources(validSources, standardizedDestination, whole);
     if (gathered.items.isEmpty() && whole.isEmpty()) {
         recordGatherErrors(gathered.errors);
@@ -96,7 +88,7 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     // Only now the folders that go whole: a job refused moves nothing.
     const int counted = gathered.count();
     bool allCounted = true;
-    for (const QUrl& source : std::as_const(whole))
+    for (const QString& source : std::as_const(whole))
         allCounted = gatherRenamed(source, standardizedDestination, gathered) && allCounted;
     if (gathered.count() != counted) {
         post([job = m_job, n = qint64(gathered.count() - counted), total = gathered.totalSize] {
@@ -123,11 +115,11 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
 
     // What the end needs of the items: the folders of each moved source still there, to remove once emptied. The
     // rest goes before the report is written out, whose lines take its room.
-    QList<std::pair<QUrl, QStringList>> emptied;
+    QList<std::pair<QString, QStringList>> emptied;
     if (m_state.move && m_state.success()) {
         for (const SourceRange& range : gathered.ranges) {
-            if (!range.renamed && isFolder(localPath(range.url), false))
-                emptied.append({range.url, foldersOf(gathered.items, range.first, range.end)});
+            if (!range.renamed && isFolder(range.path, false))
+                emptied.append({range.path, foldersOf(gathered.items, range.first, range.end)});
         }
     }
     gathered = {};
@@ -139,11 +131,11 @@ TransferWorkerResult TransferRun::run(const QList<QUrl>& sources, const QUrl& de
     return finishJob(result, result != TransferWorkerResult::Done);
 }
 
-TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources, const QUrl& destination,
-                                                 QList<QUrl>& whole)
+TransferRun::Gathered TransferRun::gatherSources(const QStringList& validSources, const QString& destination,
+                                                 QStringList& whole)
 {
     Gathered out;
-    for (const QUrl& source : validSources) {
+    for (const QString& source : validSources) {
         if (wholeRenameTarget(source))
             whole.append(source);
         else
@@ -153,7 +145,7 @@ TransferRun::Gathered TransferRun::gatherSources(const QList<QUrl>& validSources
 }
 
 // The identities of the sources' folders are kept: nothing is ever written into one of them.
-void TransferRun::gatherSource(const QUrl& source, const QUrl& destination, Gathered& out)
+void TransferRun::gatherSource(const QString& source, const QString& destination, Gathered& out)
 {
     const int first = static_cast<int>(out.items.size());
     int count = out.count();
@@ -173,11 +165,11 @@ void TransferRun::gatherSource(const QUrl& source, const QUrl& destination, Gath
     }
     TransferReportSource record;
     record.name = lastComponent(standardizedPath(source));
-    record.path = absoluteString(source);
+    record.path = fileUrlText(source);
     record.valid = true;
     m_report->sources.append(record);
     out.ranges.append({source, first, end, false});
-    const QString root = localPath(source);
+    const QString& root = source;
     if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
         m_sourceFolders.insert({own.st_dev, own.st_ino});
         m_folders->giveMode(QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(root))),
@@ -225,7 +217,7 @@ void TransferRun::makeEmptyFolders(const QStringList& sources)
     }
 }
 
-std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(qint64 needed, const QUrl& destination)
+std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(qint64 needed, const QString& destination)
 {
     switch (hasEnoughDiskSpace(needed, destination)) {
     case DiskSpace::Enough:
@@ -256,7 +248,7 @@ void TransferRun::transferSources(Gathered& gathered)
         else
             transferItems(gathered.items, range.first, range.end);
     }
-    handOverWindows();
+    handOverBatches();
 }
 
 // One item after another in gathering order; the files of each folder are copied side by side with those of other
@@ -269,24 +261,24 @@ void TransferRun::transferItems(const QList<GatheredItem>& items, int first, int
             break;
         }
         Pending p = prepare(items[i++]);
-        if (takeIntoWindow(p))
+        if (takeIntoBatch(p))
             continue;
-        handOverWindows();
+        handOverBatches();
         copyAlone(p);
     }
 }
 
-bool TransferRun::takeIntoWindow(Pending& p)
+bool TransferRun::takeIntoBatch(Pending& p)
 {
     if (S_ISDIR(p.ownMode)) {
         if (!m_helpers) {
             makeFolder(p);
             return true;
         }
-        startWindow(); // a new folder, a new window
+        startBatch(); // a new folder, a new batch
         makeFolderOnly(p);
         p.recorded = true;
-        addToWindow(std::move(p));
+        addToBatch(std::move(p));
         return true;
     }
     if (!claim(p.destPath)) {
@@ -294,7 +286,7 @@ bool TransferRun::takeIntoWindow(Pending& p)
         m_state.allCopied = false;
         p.recorded = true;
         if (m_helpers)
-            addToWindow(std::move(p));
+            addToBatch(std::move(p));
         else
             m_report->entries.append(std::move(p.entry));
         return true;
@@ -302,18 +294,18 @@ bool TransferRun::takeIntoWindow(Pending& p)
     // A move renames where it can, and moves a dropped link as a link; what the copies were handed before is
     // recorded first.
     if (m_state.move && renames(*p.item)) {
-        handOverWindows();
+        handOverBatches();
         if (moveByRename(p))
             return true;
     }
-    if (m_state.move && S_ISLNK(p.ownMode) && p.item->path == localPath(p.item->source)) {
-        handOverWindows();
+    if (m_state.move && S_ISLNK(p.ownMode) && p.item->path == p.item->source) {
+        handOverBatches();
         moveLinkAcross(p);
         return true;
     }
-    if (!joinsWindow(p))
+    if (!joinsBatch(p))
         return false;
-    addToWindow(std::move(p));
+    addToBatch(std::move(p));
     return true;
 }
 
@@ -404,7 +396,7 @@ void TransferRun::removeSource(Pending& p)
     TransferReportEntry& entry = p.entry;
     QString reason = reasonToKeep(p);
     if (reason.isEmpty()) {
-        if (const int error = removeItem(p.item->url()); error != 0)
+        if (const int error = removeItem(p.item->path); error != 0)
             reason = QStringLiteral("Could not remove the source: ") + errnoText(error);
     }
     if (!reason.isEmpty()) {
@@ -429,17 +421,17 @@ QString TransferRun::reasonToKeep(const Pending& p) const
     return {};
 }
 
-int TransferRun::removeItem(const QUrl& url)
+int TransferRun::removeItem(const QString& path)
 {
-    const QByteArray path = pathBytes(localPath(url));
+    const QByteArray name = pathBytes(path);
     struct stat info {};
-    int rc = ::lstat(path.constData(), &info);
+    int rc = ::lstat(name.constData(), &info);
     if (rc == 0)
-        rc = S_ISDIR(info.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData());
+        rc = S_ISDIR(info.st_mode) ? ::rmdir(name.constData()) : ::unlink(name.constData());
     if (rc == 0)
         return 0;
     const int error = errno;
-    Logger::warning(QStringLiteral("File was copied, but cannot be deleted: ") + absoluteString(url));
+    Logger::warning(QStringLiteral("File was copied, but cannot be deleted: ") + fileUrlText(path));
     Logger::warning(errnoText(error));
     return error;
 }
@@ -457,20 +449,19 @@ QStringList TransferRun::foldersOf(const QList<GatheredItem>& items, int first, 
 
 // Removes a moved source's folders once emptied, deepest first; each one left behind is named in the report and
 // ends the job in error.
-void TransferRun::removeEmptiedFolders(const QStringList& folders, const QUrl& source)
+void TransferRun::removeEmptiedFolders(const QStringList& folders, const QString& source)
 {
     // Gathering lists a folder before what it holds, so the reverse order empties children first. rmdir() removes
     // only an empty folder: whatever was not moved stays where it is.
     for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
         if (isFolder(*it, false)) {
-            if (const int error = removeItem(localFileUrl(*it)); error != 0)
+            if (const int error = removeItem(*it); error != 0)
                 recordLeftBehind(*it, error);
         }
     }
-    const QString path = localPath(source);
-    if (isFolder(path, false)) {
+    if (isFolder(source, false)) {
         if (const int error = removeItem(source); error != 0)
-            recordLeftBehind(QDir::cleanPath(path), error);
+            recordLeftBehind(QDir::cleanPath(source), error);
     }
 }
 

@@ -17,7 +17,6 @@
 #include <QReadWriteLock>
 #include <QSet>
 #include <QStringList>
-#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -33,7 +32,7 @@ class TransferPublisher;
 //
 // The run's pieces live in files of their own: the outline (TransferRun.cpp), the source checks and free space
 // (TransferSourceChecks.cpp), moves by renaming (TransferRename.cpp), one file's copy and the destination folders
-// (TransferFileCopy.cpp), the side-by-side copy of small files (TransferCopyWindow.cpp) and the checks of copies
+// (TransferFileCopy.cpp), the side-by-side copy of small files (TransferCopyBatch.cpp) and the checks of copies
 // (TransferValidation.cpp).
 class TransferRun {
 public:
@@ -41,30 +40,30 @@ public:
     TransferRun(TransferSink* job, std::shared_ptr<TransferPublisher> publisher, std::shared_ptr<TransferReport> report,
                 std::shared_ptr<FileDescriptorOps> ops, bool debug);
 
-    TransferWorkerResult run(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
+    TransferWorkerResult run(const QStringList& sources, const QString& destination, DragOperation operation,
                              TransferWorkerValidationType validation);
 
     // False (with a refused source in the report) when the source is the destination or holds it ("Transfer to
     // same dir") or lies directly in it ("Transfer on the spot"), by path, by resolved path or by identity.
-    bool isValidSource(const QUrl& source, const QUrl& destination);
+    bool isValidSource(const QString& source, const QString& destination);
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
     // Whether the destination volume has room for `needed` bytes (equal values pass); Unreadable when the volume
     // does not say.
-    DiskSpace hasEnoughDiskSpace(qint64 needed, const QUrl& destination);
+    DiskSpace hasEnoughDiskSpace(qint64 needed, const QString& destination);
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
     // the final name only once complete (and checked, in a run). A failed copy removes what it created and leaves
     // an existing file as it was. With `durable`, the copy is on disk before this returns Done.
-    CopyResult copyFile(const GatheredItem& item, const QUrl& destination, bool durable);
+    CopyResult copyFile(const GatheredItem& item, const QString& destination, bool durable);
 
     // Removes a file, a link (never what it points to) or an empty folder; failures are logged. 0, or the errno.
-    static int removeItem(const QUrl& url);
+    static int removeItem(const QString& path);
 
-    bool validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const;
-    bool validateSize(const QUrl& source, const QUrl& destination) const;
-    bool validateSha256(const QUrl& source, const QUrl& destination) const;
+    bool validate(const QString& source, const QString& destination, TransferWorkerValidationType type) const;
+    bool validateSize(const QString& source, const QString& destination) const;
+    bool validateSha256(const QString& source, const QString& destination) const;
 
     const TransferReport& report() const { return *m_report; }
 
@@ -107,7 +106,7 @@ private:
         bool folderReady = false; // the run made or found the destination's folder already (it may go meanwhile)
     };
 
-    // Whether the changes of a window's copies go to the job as they come: once every item before the window is
+    // Whether the changes of a batch's copies go to the job as they come: once every item before the batch is
     // handed over, its changes are. Until then they are kept.
     struct Gate {
         QMutex mutex;
@@ -115,7 +114,7 @@ private:
     };
 
     // What a copy made on a helper thread hands to the GUI thread and the log: kept, and given over in item order
-    // (its changes straight away once its window's gate is open).
+    // (its changes straight away once its batch's gate is open).
     struct Deferred {
         Gate* gate = nullptr;
         std::vector<std::function<void()>> posts;
@@ -153,7 +152,7 @@ private:
 
     // The items of the valid sources, and which of them came from each source.
     struct SourceRange {
-        QUrl url;
+        QString path;
         int first; // its items in `items` (none for a renamed folder)
         int end;
         bool renamed = false; // moved whole before it was read: its items were read at the destination
@@ -189,10 +188,10 @@ private:
     // Outline steps (TransferRun.cpp).
     // Gathers each source's items, except the folders a move will rename whole, which are put in `whole` and read
     // only once renamed (gatherRenamed()): the free-space check comes first, and nothing moves on a refused job.
-    Gathered gatherSources(const QList<QUrl>& validSources, const QUrl& destination, QList<QUrl>& whole);
+    Gathered gatherSources(const QStringList& validSources, const QString& destination, QStringList& whole);
     // Gathers one source where it is; a source with a folder that the destination is (or lies in) is refused instead.
-    void gatherSource(const QUrl& source, const QUrl& destination, Gathered& out);
-    std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QUrl& destination);
+    void gatherSource(const QString& source, const QString& destination, Gathered& out);
+    std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QString& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
     void transferSources(Gathered& gathered);
@@ -202,16 +201,16 @@ private:
     void makeFolder(Pending& p);
     // Makes the item's folder and sets its entry's result.
     void makeFolderOnly(Pending& p);
-    // Takes an item into a window (folders, refused items and files that can join one): false for a file that is
+    // Takes an item into a batch (folders, refused items and files that can join one): false for a file that is
     // copied alone.
-    bool takeIntoWindow(Pending& p);
+    bool takeIntoBatch(Pending& p);
     void copyAlone(Pending& p);
     void finishItem(Pending& p);
     void removeSource(Pending& p);
     // Why a moved item's source must stay although its copy is done (empty: it may go).
     QString reasonToKeep(const Pending& p) const;
     static QStringList foldersOf(const QList<GatheredItem>& items, int first, int end);
-    void removeEmptiedFolders(const QStringList& folders, const QUrl& source);
+    void removeEmptiedFolders(const QStringList& folders, const QString& source);
     // Names a moved source's folder that is still there in the report, and ends the job in error.
     void recordLeftBehind(const QString& folder, int error);
 
@@ -224,10 +223,10 @@ private:
     // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
     // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
     // when it goes item by item.
-    std::optional<QString> wholeRenameTarget(const QUrl& source) const;
+    std::optional<QString> wholeRenameTarget(const QString& source) const;
     // Renames such a folder and reads it at its new place; one that cannot be renamed after all is gathered where it
     // is. False when that left bytes to copy that no free-space check has counted yet.
-    bool gatherRenamed(const QUrl& source, const QUrl& destination, Gathered& out);
+    bool gatherRenamed(const QString& source, const QString& destination, Gathered& out);
     // Records the items of a folder renamed whole, read at its new place: made, copied, checked and removed.
     void recordRenamed(RenamedFolder& renamed);
     // Renames one file or link onto its destination (replacing a file there): true when the item is done with (moved,
@@ -245,7 +244,8 @@ private:
     void refuse(const QString& standardizedPath, const QString& error);
     // Whether a folder of the items from `first` on is the destination or one of the folders above it (a bind mount
     // of a folder inside the source); refuses the source then.
-    bool holdsDestination(const QUrl& source, const QList<GatheredItem>& items, int first, const QUrl& destination);
+    bool holdsDestination(const QString& source, const QList<GatheredItem>& items, int first,
+                          const QString& destination);
     // Refuses `s` when the destination's components are the source's, lie below them ("Transfer to same dir") or
     // are those of the folder that holds it ("Transfer on the spot").
     bool refusedByPath(const QString& s, const QStringList& sourceParts, const QStringList& folderParts,
@@ -276,43 +276,42 @@ private:
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
-    // Files side by side (TransferCopyWindow.cpp). The items of one folder go into a window: its folder, made by the
-    // run as it comes, and the files that follow it, which one copy helper copies one after another. Several windows
+    // Files side by side (TransferCopyBatch.cpp). The items of one folder go into a batch: its folder, made by the
+    // run as it comes, and the files that follow it, which one copy helper copies one after another. Several batches
     // are copied at once, each in a folder of its own as far as the tree allows (the file system serialises new
-    // names in one folder, and writes into one file), while the run gathers the next. The oldest window's copies
-    // show their progress as they go; a later window's wait until every window before it is handed over, and what
+    // names in one folder, and writes into one file), while the run gathers the next. The oldest batch's copies
+    // show their progress as they go; a later batch's wait until every batch before it is handed over, and what
     // each item hands over to the report and the log waits for that too, so all of it keeps item order.
-    struct Window {
+    struct Batch {
         std::vector<Pending> items;
         std::size_t files = 0; // items a helper copies; the others are recorded already
         qint64 bytes = 0;
         Gate gate;
         QFuture<void> copies;
     };
-    // Windows handed to the helpers and not yet handed over, not counting the one being gathered: enough that the
-    // helpers keep copying while the oldest window holds a large file, few enough to bound what is kept.
-    static constexpr std::size_t kWindowsUnderWay = 32;
-    // Whether a file can join a window: regular, into a folder this run already has, with helpers to copy it.
-    bool joinsWindow(const Pending& p);
-    // Adds an item to the window being gathered; a file that does not fit starts a new one.
-    void addToWindow(Pending p);
-    // Sends the window being gathered to the helpers; a full queue of windows hands over its oldest first.
-    void startWindow();
-    // Hands over the windows under way, oldest first, waiting for their copies, until `keep` are left.
-    void finishWindows(std::size_t keep = 0);
-    // Opens the gate of the oldest window: its kept changes go to the job, and its later ones as they come.
+    // Batches handed to the helpers and not yet handed over, not counting the one being gathered: enough that the
+    // helpers keep copying while the oldest batch holds a large file, few enough to bound what is kept.
+    static constexpr std::size_t kBatchesUnderWay = 32;
+    // Whether a file can join a batch: regular, into a folder this run already has, with helpers to copy it.
+    bool joinsBatch(const Pending& p);
+    // Adds an item to the batch being gathered; a file that does not fit starts a new one.
+    void addToBatch(Pending p);
+    // Sends the batch being gathered to the helpers; a full queue of batches hands over its oldest first.
+    void startBatch();
+    // Hands over the batches under way, oldest first, waiting for their copies, until `keep` are left.
+    void finishBatches(std::size_t keep = 0);
+    // Opens the gate of the oldest batch: its kept changes go to the job, and its later ones as they come.
     void openOldestGate();
-    // Sends the window being gathered and hands over every window, waiting for their copies.
-    void handOverWindows();
+    // Sends the batch being gathered and hands over every batch, waiting for their copies.
+    void handOverBatches();
 
-    // Checks of copies (TransferValidation.cpp). validate() on paths already worked out; a size check takes `sizes`
-    // when they are known. The URLs are made only when a message or a digest needs them.
+    // Checks of copies (TransferValidation.cpp). The copy read at `copyPath` (a temporary file, before it takes the
+    // name `destPath` the messages give); a size check takes `sizes` when they are known.
     // `log` takes the messages (the log facade when not given).
-    bool validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
-                       const std::function<QUrl()>& destination, TransferWorkerValidationType type,
-                       const CopiedSizes& sizes, const std::function<void(const QString&)>& log = {}) const;
-    bool sizesMatch(const QString& sourcePath, const QString& destPath, const QUrl& source,
-                    const QUrl& destination) const;
+    bool validatePaths(const QString& sourcePath, const QString& copyPath, const QString& destPath,
+                       TransferWorkerValidationType type, const CopiedSizes& sizes,
+                       const std::function<void(const QString&)>& log = {}) const;
+    bool sizesMatch(const QString& sourcePath, const QString& copyPath, const QString& destPath) const;
     bool sizesEqual(qint64 source, qint64 destination, const std::function<void(const QString&)>& log) const;
 
     TransferSink* m_job;
@@ -320,11 +319,11 @@ private:
     std::shared_ptr<TransferReport> m_report;
     std::shared_ptr<FileDescriptorOps> m_ops;
     bool m_debug;
-    JobState m_state;                              // set up by run()
-    bool m_helpers = false;                        // small files may be copied side by side (set up by run())
-    std::unique_ptr<Window> m_gathering;           // the window being gathered
-    std::deque<std::unique_ptr<Window>> m_windows; // the windows being copied, oldest first
-    // The copies of the windows ask from several threads at once, for every file: the folders are looked up under a
+    JobState m_state;                             // set up by run()
+    bool m_helpers = false;                       // small files may be copied side by side (set up by run())
+    std::unique_ptr<Batch> m_gathering;           // the batch being gathered
+    std::deque<std::unique_ptr<Batch>> m_batches; // the batches being copied, oldest first
+    // The copies of the batches ask from several threads at once, for every file: the folders are looked up under a
     // shared lock, and made under the exclusive one.
     QReadWriteLock m_foldersLock;                  // guards the two below
     QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once
@@ -335,5 +334,5 @@ private:
     std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())
 };
 
-// The destination URL of an item: `folder` with `relativePath` appended as path components.
-QUrl appendingPath(const QUrl& folder, QStringView relativePath);
+// The destination path of an item: `folder` with `relativePath` appended as path components.
+QString appendingPath(const QString& folder, QStringView relativePath);

@@ -22,7 +22,7 @@ void TransferRun::refuse(const QString& standardized, const QString& error)
 {
     TransferReportSource source;
     source.name = lastComponent(standardized);
-    source.path = absoluteString(localFileUrl(standardized));
+    source.path = fileUrlText(standardized);
     source.valid = false;
     source.error = error;
     m_report->sources.append(source);
@@ -57,7 +57,7 @@ SourceRefusal TransferRun::commonRefusal(qsizetype sources) const
                                : SourceRefusal::None;
 }
 
-bool TransferRun::isValidSource(const QUrl& source, const QUrl& destination)
+bool TransferRun::isValidSource(const QString& source, const QString& destination)
 {
     const QString s = standardizedPath(source);
     const QString d = standardizedPath(destination);
@@ -99,8 +99,8 @@ bool TransferRun::isValidSource(const QUrl& source, const QUrl& destination)
     return true;
 }
 
-bool TransferRun::holdsDestination(const QUrl& source, const QList<GatheredItem>& items, int first,
-                                   const QUrl& destination)
+bool TransferRun::holdsDestination(const QString& source, const QList<GatheredItem>& items, int first,
+                                   const QString& destination)
 {
     QSet<Identity> above; // the destination and every folder above it
     QStringList walk = components(resolvedPath(standardizedPath(destination)));
@@ -120,9 +120,9 @@ bool TransferRun::holdsDestination(const QUrl& source, const QList<GatheredItem>
     return false;
 }
 
-TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(qint64 needed, const QUrl& destination)
+TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(qint64 needed, const QString& destination)
 {
-    const QByteArray path = pathBytes(localPath(destination));
+    const QByteArray path = pathBytes(destination);
     const SysResult available = m_ops->availableSpace(path.constData());
     if (!available.ok())
         return DiskSpace::Unreadable; // the job's result says so; the reason goes no further

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "Platform/Paths/UrlText.h"
-
 #include <QMetaType>
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 #include <sys/types.h>
@@ -61,11 +58,11 @@ private:
 };
 
 // One gathered file or folder of a job. A job can hold hundreds of thousands: an item keeps its local path and
-// shares the URL of its source, and makes its own URL only when asked.
+// shares the path of its source.
 struct GatheredItem {
     int index = 0;            // position in the job, from 0 over all sources
     unsigned mode = 0;        // its own st_mode at gathering time (lstat; 0: unknown)
-    QUrl source;              // the URL of the source it was gathered from
+    QString source;           // the path of the source it was gathered from, as the job was given it
     QString path;             // its local path
     qsizetype relativeAt = 0; // where in `path` the part below the folder that holds its source begins
     qint64 size = 0;          // size attribute at gathering time (folders have one too)
@@ -76,8 +73,6 @@ struct GatheredItem {
 
     // Its path below the folder that holds its source ("Photos/2021/a.jpg"), kept inside its local path.
     QStringView relativePath() const { return QStringView(path).sliced(relativeAt); }
-    // The item's own URL: the file URL of its path.
-    QUrl url() const { return localFileUrl(path); }
     QString localPath() const { return path; }
 };
 

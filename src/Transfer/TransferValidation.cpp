@@ -8,16 +8,14 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-bool TransferRun::validate(const QUrl& source, const QUrl& destination, TransferWorkerValidationType type) const
+bool TransferRun::validate(const QString& source, const QString& destination, TransferWorkerValidationType type) const
 {
-    return validatePaths(
-        localPath(source), localPath(destination), [&] { return source; }, [&] { return destination; }, type,
-        CopiedSizes{});
+    return validatePaths(source, destination, destination, type, CopiedSizes{});
 }
 
-bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPath, const std::function<QUrl()>& source,
-                                const std::function<QUrl()>& destination, TransferWorkerValidationType type,
-                                const CopiedSizes& sizes, const std::function<void(const QString&)>& log) const
+bool TransferRun::validatePaths(const QString& sourcePath, const QString& copyPath, const QString& destPath,
+                                TransferWorkerValidationType type, const CopiedSizes& sizes,
+                                const std::function<void(const QString&)>& log) const
 {
     const auto say = [&log](const QString& text) { log ? log(text) : Logger::log(text); };
     bool ok = false;
@@ -28,38 +26,36 @@ bool TransferRun::validatePaths(const QString& sourcePath, const QString& destPa
         return false;
     case TransferWorkerValidationType::Size:
         ok = sizes.known() ? sizesEqual(sizes.source, sizes.destination, say)
-                           : sizesMatch(sourcePath, destPath, source(), destination());
+                           : sizesMatch(sourcePath, copyPath, destPath);
         break;
     case TransferWorkerValidationType::Sha256:
-        ok = validateSha256(localFileUrl(sourcePath), localFileUrl(destPath));
+        ok = validateSha256(sourcePath, copyPath);
         break;
     }
     if (!ok) {
-        say(QStringLiteral("Validation failed for ") + absoluteString(source()) + QStringLiteral(" and ")
-            + absoluteString(destination()));
+        say(QStringLiteral("Validation failed for ") + fileUrlText(sourcePath) + QStringLiteral(" and ")
+            + fileUrlText(destPath));
     }
     return ok;
 }
 
-bool TransferRun::validateSize(const QUrl& source, const QUrl& destination) const
+bool TransferRun::validateSize(const QString& source, const QString& destination) const
 {
-    return sizesMatch(localPath(source), localPath(destination), source, destination);
+    return sizesMatch(source, destination, destination);
 }
 
-bool TransferRun::sizesMatch(const QString& sourceLocalPath, const QString& destLocalPath, const QUrl& source,
-                             const QUrl& destination) const
+bool TransferRun::sizesMatch(const QString& sourcePath, const QString& copyPath, const QString& destPath) const
 {
     struct stat sourceInfo {};
-    struct stat destInfo {};
-    const QByteArray sourcePath = pathBytes(sourceLocalPath);
-    const QByteArray destPath = pathBytes(destLocalPath);
-    if (::lstat(sourcePath.constData(), &sourceInfo) != 0 || ::lstat(destPath.constData(), &destInfo) != 0) {
+    struct stat copyInfo {};
+    if (::lstat(pathBytes(sourcePath).constData(), &sourceInfo) != 0
+        || ::lstat(pathBytes(copyPath).constData(), &copyInfo) != 0) {
         Logger::warning(errnoText(errno));
-        Logger::warning(QStringLiteral("Could not determine size for ") + absoluteString(source)
-                        + QStringLiteral(" or ") + absoluteString(destination));
+        Logger::warning(QStringLiteral("Could not determine size for ") + fileUrlText(sourcePath)
+                        + QStringLiteral(" or ") + fileUrlText(destPath));
         return false;
     }
-    return sizesEqual(sourceInfo.st_size, destInfo.st_size, [](const QString& text) { Logger::log(text); });
+    return sizesEqual(sourceInfo.st_size, copyInfo.st_size, [](const QString& text) { Logger::log(text); });
 }
 
 bool TransferRun::sizesEqual(qint64 source, qint64 destination, const std::function<void(const QString&)>& log) const
@@ -71,7 +67,7 @@ bool TransferRun::sizesEqual(qint64 source, qint64 destination, const std::funct
     return source == destination;
 }
 
-bool TransferRun::validateSha256(const QUrl& source, const QUrl& destination) const
+bool TransferRun::validateSha256(const QString& source, const QString& destination) const
 {
     const std::optional<QString> a = Hasher::sha256(source);
     const std::optional<QString> b = Hasher::sha256(destination);

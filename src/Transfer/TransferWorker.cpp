@@ -73,7 +73,7 @@ void TransferWorker::playSound()
     Q_EMIT soundDue(m_result);
 }
 
-QFuture<TransferWorkerResult> TransferWorker::transfer(const QList<QUrl>& sources, const QUrl& destination,
+QFuture<TransferWorkerResult> TransferWorker::transfer(const QStringList& sources, const QString& destination,
                                                        DragOperation operation, TransferWorkerValidationType validation)
 {
     if (m_started) {

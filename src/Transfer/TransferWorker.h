@@ -10,7 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QUrl>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -57,8 +57,8 @@ public:
     bool playSounds() const { return m_playSounds; }
     bool isCancelled() const { return m_isCancelled; }
     bool debug() const { return m_debug; }
-    // The destination as the run received it (set when the run starts).
-    std::optional<QUrl> destination() const { return m_destination; }
+    // The destination path as the run received it (set when the run starts).
+    std::optional<QString> destination() const { return m_destination; }
     // The job's record, written by the run only: read it once the run has returned. The job lets go of it when it
     // finishes (null from then on); a caller that took it before keeps it as long as it holds it.
     std::shared_ptr<const TransferReport> report() const { return m_report; }
@@ -72,11 +72,12 @@ public:
     void playSound();
 
     // Runs the job: checks, gathers, checks free space, copies (or moves, for DragOperation::move) each item into
-    // `destination` and verifies it with `validation`. Call once, on the GUI thread. The future gives Done, Error,
+    // `destination` and verifies it with `validation`. The sources and the destination are local paths as the file
+    // system spells them (pathFromBytes()). Call once, on the GUI thread. The future gives Done, Error,
     // NotEnoughDiskSpace or Empty; continuations attached with a context on the GUI thread run after the job's
     // final values are published.
-    QFuture<TransferWorkerResult> transfer(const QList<QUrl>& sources, const QUrl& destination, DragOperation operation,
-                                           TransferWorkerValidationType validation);
+    QFuture<TransferWorkerResult> transfer(const QStringList& sources, const QString& destination,
+                                           DragOperation operation, TransferWorkerValidationType validation);
 
     // The file calls the run makes (the real ones unless a test puts a double in).
     void setFileOps(std::shared_ptr<FileDescriptorOps> ops);
@@ -131,7 +132,7 @@ private:
     bool m_isCancelled = false;
     bool m_debug = false;
     std::shared_ptr<TransferReport> m_report;
-    std::optional<QUrl> m_destination;
+    std::optional<QString> m_destination;
     std::shared_ptr<FileDescriptorOps> m_ops;
     std::shared_ptr<TransferPublisher> m_publisher;
     bool m_started = false;

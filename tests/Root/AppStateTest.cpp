@@ -415,9 +415,9 @@ TEST_F(AppStateTest, EachJobOfTheStateSoundsOnceAtItsEnd)
     QTemporaryDir target;
     TransferJobs* jobs = state->transferJobs();
     for (int i = 0; i < 2; ++i)
-        jobs->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing%1").arg(i))},
-                            QUrl::fromLocalFile(target.path() + QLatin1Char('/')), QUuid(), DragOperation::copy,
-                            TransferWorkerValidationType::Size, TransferPlacement::append);
+        jobs->startTransfer({target.path() + QStringLiteral("/missing%1").arg(i)}, target.path() + QLatin1Char('/'),
+                            QUuid(), DragOperation::copy, TransferWorkerValidationType::Size,
+                            TransferPlacement::append);
     ASSERT_TRUE(waitUntil([jobs] {
         return std::ranges::all_of(jobs->transferWorkers(), [](const TransferWorker* job) {
             return job->status() == TransferWorkerStatus::Finished;

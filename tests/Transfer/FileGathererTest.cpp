@@ -24,11 +24,11 @@ TEST_F(FileGathererTest, AFolderGivesEveryItemBelowItWithItsOwnName)
     QList<GatheredItem> items;
     qint64 total = 0;
     int count = 0;
-    FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
+    FileGatherer::gather(filePath(src("F")), src(), items, total, count);
     QStringList paths;
     for (const GatheredItem& item : items) {
         paths.append(item.relativePath().toString());
-        EXPECT_EQ(item.url(), fileUrl(src() + "/" + item.relativePath().toString()));
+        EXPECT_EQ(item.localPath(), filePath(src() + "/" + item.relativePath().toString()));
     }
     paths.sort();
     EXPECT_EQ(paths, QStringList({"F/.hidden", "F/B", "F/B/b.txt", "F/a.txt"}));
@@ -63,7 +63,7 @@ TEST_F(FileGathererTest, ManyFoldersComeInPreOrder)
     QList<GatheredItem> items;
     qint64 total = 0;
     int count = 0;
-    FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
+    FileGatherer::gather(filePath(src("F")), src(), items, total, count);
     QStringList paths;
     for (const GatheredItem& item : items)
         paths.append(item.relativePath().toString());
@@ -77,7 +77,7 @@ TEST_F(FileGathererTest, OnlyTheLeadingBasePathIsTakenOff)
     QList<GatheredItem> items;
     qint64 total = 0;
     int count = 0;
-    FileGatherer::gather(fileUrl(base + "/x"), base, items, total, count);
+    FileGatherer::gather(filePath(base + "/x"), base, items, total, count);
     QStringList paths;
     for (const GatheredItem& item : items)
         paths.append(item.relativePath().toString());
@@ -91,9 +91,9 @@ TEST_F(FileGathererTest, MissingSourcesAddNothingAndIndexesContinue)
     QList<GatheredItem> items;
     qint64 total = 0;
     int count = 0;
-    FileGatherer::gather(fileUrl(src("one.txt")), src(), items, total, count);
-    FileGatherer::gather(fileUrl(src("missing")), src(), items, total, count);
-    FileGatherer::gather(fileUrl(src("two")), src(), items, total, count);
+    FileGatherer::gather(filePath(src("one.txt")), src(), items, total, count);
+    FileGatherer::gather(filePath(src("missing")), src(), items, total, count);
+    FileGatherer::gather(filePath(src("two")), src(), items, total, count);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].relativePath().toString(), "one.txt");
     EXPECT_EQ(items[1].index, 1);
@@ -109,7 +109,7 @@ TEST_F(FileGathererTest, LinksToFoldersAreItemsNotWalkedInto)
     QList<GatheredItem> items;
     qint64 total = 0;
     int count = 0;
-    FileGatherer::gather(fileUrl(src("F")), src(), items, total, count);
+    FileGatherer::gather(filePath(src("F")), src(), items, total, count);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].relativePath().toString(), "F/link");
 }
@@ -119,34 +119,36 @@ TEST_F(FileGathererTest, ValidationTable)
     writeFile(src("a.txt"), "same size A");
     writeFile(dest("a.txt"), "same size B");
     writeFile(dest("copy.txt"), "same size A");
-    const QUrl source = fileUrl(src("a.txt"));
-    const QUrl missing = fileUrl(dest("missing.txt"));
+    const QString source = filePath(src("a.txt"));
+    const QString missing = filePath(dest("missing.txt"));
     TransferRun run(nullptr, nullptr, std::make_shared<TransferReport>(), nullptr, false);
     struct Case {
         TransferWorkerValidationType type;
-        QUrl destination;
+        QString destination;
         bool passes;
     };
     const QList<Case> cases = {
         {TransferWorkerValidationType::Off, missing, true},
-        {TransferWorkerValidationType::Size, fileUrl(dest("a.txt")), true},
+        {TransferWorkerValidationType::Size, filePath(dest("a.txt")), true},
         {TransferWorkerValidationType::Size, missing, false},
-        {TransferWorkerValidationType::Sha256, fileUrl(dest("copy.txt")), true},
-        {TransferWorkerValidationType::Sha256, fileUrl(dest("a.txt")), false},
+        {TransferWorkerValidationType::Sha256, filePath(dest("copy.txt")), true},
+        {TransferWorkerValidationType::Sha256, filePath(dest("a.txt")), false},
         {TransferWorkerValidationType::Sha256, missing, false},
-        {TransferWorkerValidationType::MD5, fileUrl(dest("copy.txt")), false},
+        {TransferWorkerValidationType::MD5, filePath(dest("copy.txt")), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run.validate(source, c.destination, c.type), c.passes)
-            << rawValue(c.type).toStdString() << " " << c.destination.toString().toStdString();
+            << rawValue(c.type).toStdString() << " " << c.destination.toStdString();
 
     CapturingSink::shared().take();
     run.validate(source, missing, TransferWorkerValidationType::Size);
     const QStringList sizeLines = CapturingSink::shared().take();
     ASSERT_EQ(sizeLines.size(), 3);
     EXPECT_EQ(sizeLines[0], errnoText(ENOENT));
-    EXPECT_EQ(sizeLines[1], "Could not determine size for " + source.toString() + " or " + missing.toString());
-    EXPECT_EQ(sizeLines[2], "Validation failed for " + source.toString() + " and " + missing.toString());
+    const QString sourceUrl = QUrl::fromLocalFile(source).toString(),
+                  missingUrl = QUrl::fromLocalFile(missing).toString();
+    EXPECT_EQ(sizeLines[1], "Could not determine size for " + sourceUrl + " or " + missingUrl);
+    EXPECT_EQ(sizeLines[2], "Validation failed for " + sourceUrl + " and " + missingUrl);
 
     run.validate(source, missing, TransferWorkerValidationType::Sha256);
     const QStringList hashLines = CapturingSink::shared().take();
@@ -159,9 +161,9 @@ TEST_F(FileGathererTest, ValidationTable)
 TEST_F(FileGathererTest, Sha256IsLowerCaseHex)
 {
     writeFile(src("abc"), "abc");
-    EXPECT_EQ(Hasher::sha256(fileUrl(src("abc"))),
+    EXPECT_EQ(Hasher::sha256(filePath(src("abc"))),
               QString("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-    EXPECT_EQ(Hasher::sha256(fileUrl(src("none"))), std::nullopt);
+    EXPECT_EQ(Hasher::sha256(filePath(src("none"))), std::nullopt);
 }
 
 } // namespace

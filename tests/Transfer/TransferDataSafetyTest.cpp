@@ -102,7 +102,7 @@ TEST_F(TransferDataSafetyTest, ADestinationThatIsTheSourceBelowTheTopIsRefused)
         const QSet<QByteArray> before = contents(src());
         const ino_t inode = inodeOf(src("Projects/a.txt"));
         TransferWorker job;
-        EXPECT_EQ(runJob(job, {fileUrl(src("Projects"))}, folderUrl(dest()), operation), TransferWorkerResult::Error);
+        EXPECT_EQ(runJob(job, {filePath(src("Projects"))}, folderPath(dest()), operation), TransferWorkerResult::Error);
         expectEveryByteKept(before);
         EXPECT_EQ(inodeOf(src("Projects/a.txt")), inode); // never rewritten
         EXPECT_EQ(listing(src("Projects")), QStringList({"a.txt", "sub/", "sub/c.txt"}));
@@ -123,7 +123,7 @@ TEST_F(TransferDataSafetyTest, AFolderMovedIntoABindMountOfItsOwnSubfolderIsRefu
         GTEST_SKIP() << "bind mount not possible here";
     const QSet<QByteArray> before = contents(src());
     TransferWorker job;
-    const auto result = runJob(job, {fileUrl(src("A"))}, folderUrl(mountPoint), DragOperation::move);
+    const auto result = runJob(job, {filePath(src("A"))}, folderPath(mountPoint), DragOperation::move);
     const QStringList inside = listing(src("A"));
     ::umount(QFile::encodeName(mountPoint).constData());
     EXPECT_EQ(result, TransferWorkerResult::Empty);
@@ -180,7 +180,7 @@ TEST_F(TransferDataSafetyTest, AMoveKeepsASourceOrCopyThatChangedMeanwhile)
         };
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("f.txt"))}, folderUrl(dest()), DragOperation::move),
+        EXPECT_EQ(runJob(job, {filePath(src("f.txt"))}, folderPath(dest()), DragOperation::move),
                   TransferWorkerResult::Error);
         EXPECT_EQ(readFile(src("f.txt")), c.source);
         EXPECT_EQ(readFile(dest("f.txt")), c.destination);
@@ -208,7 +208,8 @@ TEST_F(TransferDataSafetyTest, ASourceRewrittenWhileReadIsCopiedAgain)
     };
     TransferWorker job;
     job.setFileOps(fake);
-    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("f.bin"))}, folderPath(dest()), DragOperation::move),
+              TransferWorkerResult::Done);
     EXPECT_EQ(readFile(dest("f.bin")), fresh);
     EXPECT_FALSE(QFileInfo::exists(src("f.bin")));
     EXPECT_EQ(job.totalProgressBytes(), fresh.size()); // the abandoned attempt is not counted
@@ -244,7 +245,7 @@ TEST_F(TransferDataSafetyTest, ACopyTakesItsNameOnlyOnceCompleteAndChecked)
         c.inject(*fake);
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move, c.validation),
+        EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), DragOperation::move, c.validation),
                   TransferWorkerResult::Error);
         EXPECT_EQ(listing(dest()), c.oldTarget ? QStringList({"D/", "D/f.txt"}) : QStringList({"D/"}));
         if (c.oldTarget) {
@@ -262,7 +263,7 @@ TEST_F(TransferDataSafetyTest, ACopyTakesItsNameOnlyOnceCompleteAndChecked)
     fake->afterRead = [&](qint64) { seenUnderName = seenUnderName || QFileInfo::exists(dest("big.bin")); };
     TransferWorker job;
     job.setFileOps(fake);
-    EXPECT_EQ(runJob(job, {fileUrl(src("big.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("big.bin"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_FALSE(seenUnderName);
     EXPECT_EQ(readFile(dest("big.bin")), pattern(9 * 1024 * 1024));
 }
@@ -282,7 +283,7 @@ TEST_F(TransferDataSafetyTest, FilesNamedLikeTemporariesAreTransferred)
         TransferWorker job;
         auto fake = std::make_shared<FakeFileDescriptorOps>(); // a move across file systems
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Done);
+        EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), operation), TransferWorkerResult::Done);
         EXPECT_EQ(listing(dest("D")), names);
         EXPECT_EQ(readFile(dest("D/.notes.quillmarsh-abc.part")), ".notes.quillmarsh-abc.part");
         EXPECT_EQ(listing(src()), operation == DragOperation::move ? QStringList() : listing(dest()));
@@ -317,7 +318,7 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
         auto fake = std::make_shared<FakeFileDescriptorOps>(); // across file systems
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Done);
+        EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), operation), TransferWorkerResult::Done);
         EXPECT_EQ(listing(dest("D")), QStringList({lookalike, QFileInfo(live).fileName(), "a.txt"}));
         // A copy leaves the source folder as it was; a move takes it away, leftovers and all.
         EXPECT_EQ(listing(src()), operation == DragOperation::move
@@ -340,7 +341,7 @@ TEST_F(TransferDataSafetyTest, AMovedFolderOfHardLinksArrivesWhole)
     ASSERT_EQ(::link(QFile::encodeName(h + "/a.txt").constData(), QFile::encodeName(h + "/b.txt").constData()), 0);
     writeFile(h + "/c.txt", "own");
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(h)}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done)
+    EXPECT_EQ(runJob(job, {filePath(h)}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Done)
         << entryErrors(job).join(", ").toStdString();
     EXPECT_EQ(readFile(dest("H/a.txt")), "shared");
     EXPECT_EQ(readFile(dest("H/b.txt")), "shared");
@@ -369,7 +370,7 @@ TEST_F(TransferDataSafetyTest, ADroppedLinkToAFolderMovesAsALink)
         fake->moveErrno = c.moveErrno;
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("Link"))}, folderUrl(dest()), c.operation), TransferWorkerResult::Done)
+        EXPECT_EQ(runJob(job, {filePath(src("Link"))}, folderPath(dest()), c.operation), TransferWorkerResult::Done)
             << entryErrors(job).join(", ").toStdString();
         EXPECT_EQ(readFile(src("Real/x.txt")), "x");
         if (c.operation == DragOperation::move) {
@@ -409,7 +410,7 @@ TEST_F(TransferDataSafetyTest, ADestinationFileTheUserMayNotWriteIsKept)
             fake->notWritable.insert(QFile::encodeName(dest("f.txt")));
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("f.txt")), fileUrl(src("g.txt"))}, folderUrl(dest()), c.operation),
+        EXPECT_EQ(runJob(job, {filePath(src("f.txt")), filePath(src("g.txt"))}, folderPath(dest()), c.operation),
                   TransferWorkerResult::Error);
         EXPECT_EQ(readFile(dest("f.txt")), "old");
         EXPECT_EQ(readFile(src("f.txt")), "new");
@@ -443,7 +444,7 @@ TEST_F(TransferDataSafetyTest, AFolderThatCannotBeListedIsOneEntry)
     auto report = std::make_shared<TransferReport>();
     TransferRun run(nullptr, nullptr, report, nullptr, false);
     const TransferWorkerResult result =
-        run.run({fileUrl(src("D"))}, folderUrl(dest()), DragOperation::copy, TransferWorkerValidationType::Size);
+        run.run({filePath(src("D"))}, folderPath(dest()), DragOperation::copy, TransferWorkerValidationType::Size);
     if (asRoot) {
         EXPECT_EQ(::seteuid(0), 0);
     }
@@ -466,7 +467,7 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnACaseInsensitiveVolumeAreRefused)
     fake->foldCase = true;
     TransferWorker job;
     job.setFileOps(fake);
-    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Error);
     expectEveryByteKept(before);
     EXPECT_EQ(listing(dest("D")).size(), 1);
     EXPECT_EQ(entryErrors(job).size(), 1);
@@ -479,7 +480,7 @@ TEST_F(TransferDataSafetyTest, AnEmptyFolderMovedWithOtherSourcesArrives)
     QDir().mkpath(src("Empty"));
     writeFile(src("f.txt"), "f");
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("Empty")), fileUrl(src("f.txt"))}, folderUrl(dest()), DragOperation::move),
+    EXPECT_EQ(runJob(job, {filePath(src("Empty")), filePath(src("f.txt"))}, folderPath(dest()), DragOperation::move),
               TransferWorkerResult::Done);
     EXPECT_EQ(listing(dest()), QStringList({"Empty/", "f.txt"}));
     EXPECT_EQ(listing(src()), QStringList());
@@ -510,8 +511,9 @@ TEST_F(TransferDataSafetyTest, WhatCannotBeGatheredEndsTheJobInError)
     bool errorRaised = false;
     QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
     const auto result = runJob(
-        job, {fileUrl(src("good.txt")), fileUrl(src("missing.txt")), fileUrl(src("dangling")), fileUrl(src("Deep"))},
-        folderUrl(dest()), DragOperation::move);
+        job,
+        {filePath(src("good.txt")), filePath(src("missing.txt")), filePath(src("dangling")), filePath(src("Deep"))},
+        folderPath(dest()), DragOperation::move);
     QProcess::execute("rm", {"-rf", src("Deep"), dest("Deep")});
     EXPECT_EQ(result, TransferWorkerResult::Error);
     EXPECT_TRUE(errorRaised);
@@ -566,7 +568,7 @@ TEST_F(TransferDataSafetyTest, NamesThatAreNotUtf8AreCopiedByteExact)
         {"caf\xe9/bad\xff/inn\xe9r.txt", "inner"},
         {"caf\xe9/bad\xff/empty\xe9/", {}},
     };
-    const QUrl source = localFileUrl(pathFromBytes(root));
+    const QString source = pathFromBytes(root);
     for (const auto validation : {TransferWorkerValidationType::Size, TransferWorkerValidationType::Sha256}) {
         for (const DragOperation operation : {DragOperation::copy, DragOperation::move}) {
             SCOPED_TRACE(testing::Message() << rawValue(validation).toStdString() << " "
@@ -582,7 +584,7 @@ TEST_F(TransferDataSafetyTest, NamesThatAreNotUtf8AreCopiedByteExact)
                 }
             }
             TransferWorker job;
-            EXPECT_EQ(runJob(job, {source}, folderUrl(dest()), operation, validation), TransferWorkerResult::Done);
+            EXPECT_EQ(runJob(job, {source}, folderPath(dest()), operation, validation), TransferWorkerResult::Done);
             EXPECT_EQ(treeBytes(QFile::encodeName(dest())), tree);
             const QMap<QByteArray, QByteArray> left = operation == DragOperation::move ? decltype(tree){} : tree;
             EXPECT_EQ(treeBytes(QFile::encodeName(src())), left);
@@ -604,7 +606,7 @@ TEST_F(TransferDataSafetyTest, ASourceThatCannotBeRemovedEndsTheMoveInError)
         GTEST_SKIP() << "no immutable files on this volume";
     TransferWorker job;
     job.setFileOps(std::make_shared<FakeFileDescriptorOps>()); // across file systems: copied, then removed
-    const auto result = runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move);
+    const auto result = runJob(job, {filePath(src("D"))}, folderPath(dest()), DragOperation::move);
     setImmutable(src("D/stuck.txt"), false);
     EXPECT_EQ(result, TransferWorkerResult::Error);
     EXPECT_EQ(readFile(src("D/stuck.txt")), "stuck");
@@ -643,7 +645,7 @@ TEST_F(TransferDataSafetyTest, ALinkToAFileIsCheckedAndCountedByItsTarget)
             fake->available = c.available;
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("link"))}, folderUrl(dest()), c.operation), c.result);
+        EXPECT_EQ(runJob(job, {filePath(src("link"))}, folderPath(dest()), c.operation), c.result);
         EXPECT_EQ(job.totalSize(), content.size());
     }
     EXPECT_EQ(readFile(dest("link")), content);
@@ -663,7 +665,7 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
     };
     TransferWorker job;
     job.setFileOps(fake);
-    runJob(job, {fileUrl(src("D"))}, folderUrl(dest()));
+    runJob(job, {filePath(src("D"))}, folderPath(dest()));
     EXPECT_EQ(listing(dest("D/sub")).size(), 3);
     int done = 0;
     for (const TransferReportEntry& e : reportOf(job).allEntries())
@@ -711,7 +713,7 @@ TEST_F(TransferDataSafetyTest, FoldersMadeAtTheDestinationAreNeverWiderThanTheir
         };
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("F")), fileUrl(src("G"))}, folderUrl(dest()), c.operation),
+        EXPECT_EQ(runJob(job, {filePath(src("F")), filePath(src("G"))}, folderPath(dest()), c.operation),
                   TransferWorkerResult::Done);
         EXPECT_EQ(wider, QStringList());
         for (const auto& [path, mode] : modes) {
@@ -753,7 +755,7 @@ TEST_F(TransferDataSafetyTest, ALinkBelowTheDestinationIsNeverFollowed)
         fake->moveErrno = c.moveErrno;
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), c.operation), TransferWorkerResult::Error);
+        EXPECT_EQ(runJob(job, {filePath(src("F"))}, folderPath(dest()), c.operation), TransferWorkerResult::Error);
         EXPECT_EQ(listing(root() + "/elsewhere"), QStringList());
         EXPECT_EQ(readFile(src("F/sub/x.txt")), "x");
         EXPECT_EQ(readFile(dest("F/top.txt")), "top");
@@ -769,7 +771,7 @@ TEST_F(TransferDataSafetyTest, ALinkBelowTheDestinationIsNeverFollowed)
             ::symlink(QFile::encodeName(root() + "/favourite").constData(), QFile::encodeName(dest()).constData()), 0);
         TransferWorker again;
         again.setFileOps(fake);
-        EXPECT_EQ(runJob(again, {fileUrl(src("F"))}, folderUrl(dest()), c.operation), TransferWorkerResult::Done);
+        EXPECT_EQ(runJob(again, {filePath(src("F"))}, folderPath(dest()), c.operation), TransferWorkerResult::Done);
         EXPECT_EQ(readFile(root() + "/favourite/F/sub/x.txt"), "x");
         QFile::remove(dest());
     }

@@ -76,7 +76,12 @@ protected:
         return out;
     }
 
-    static QUrl fileUrl(const QString& path) { return QUrl::fromLocalFile(path); }
+    // A source as a job takes it, and a destination folder spelled with its trailing "/", as a folder tile gives it.
+    static QString filePath(const QString& path) { return path; }
+    static QString folderPath(const QString& path)
+    {
+        return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    }
 
     // What a job recorded and last published while it ran: a finished job lets go of its report and its per-file
     // values.
@@ -90,7 +95,7 @@ protected:
     const TransferReport& reportOf(const TransferWorker& job) const { return *seenOf(job).report; }
 
     // Runs a job to its end and lets the GUI thread take every post.
-    TransferWorkerResult runJob(TransferWorker& job, const QList<QUrl>& sources, const QUrl& destination,
+    TransferWorkerResult runJob(TransferWorker& job, const QStringList& sources, const QString& destination,
                                 DragOperation operation = DragOperation::copy,
                                 TransferWorkerValidationType validation = TransferWorkerValidationType::Size)
     {

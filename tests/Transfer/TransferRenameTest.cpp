@@ -44,7 +44,8 @@ TEST_F(TransferRenameTest, AMovedFolderIsRenamedOrCopiedAcross)
         fake->moveErrno = moveErrno;
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+        EXPECT_EQ(runJob(job, {filePath(src("A"))}, folderPath(dest()), DragOperation::move),
+                  TransferWorkerResult::Done);
         EXPECT_EQ(listing(src()), QStringList());
         EXPECT_EQ(listing(dest()), QStringList({"A/", "A/B/", "A/B/b.txt", "A/a.txt"}));
         EXPECT_EQ(readFile(dest("A/B/b.txt")), "bbbbb");
@@ -67,7 +68,7 @@ TEST_F(TransferRenameTest, AMovedFolderIsRenamedOrCopiedAcross)
                       folder ? TransferWorkerValidationType::Off : TransferWorkerValidationType::Size);
             EXPECT_EQ(e.validationResult, !folder);
             EXPECT_EQ(e.removed, !folder);
-            EXPECT_TRUE(e.destPath.startsWith(fileUrl(dest("A/")).toString()));
+            EXPECT_TRUE(e.destPath.startsWith(QUrl::fromLocalFile(dest("A/")).toString()));
         }
         EXPECT_EQ(job.totalNrOfFiles(), 3);
         EXPECT_EQ(job.totalProgressBytes(), 8); // the files' bytes, done at once
@@ -100,7 +101,7 @@ TEST_F(TransferRenameTest, AMoveRenamesWhereStatxIsRefused)
         writeFile(src("c.txt"), "cc");
         const ino_t inodes[] = {statOf(src("A/B/b.txt")).st_ino, statOf(src("c.txt")).st_ino};
         TransferWorker job;
-        EXPECT_EQ(runJob(job, {fileUrl(src("A")), fileUrl(src("c.txt"))}, folderUrl(dest()), DragOperation::move),
+        EXPECT_EQ(runJob(job, {filePath(src("A")), filePath(src("c.txt"))}, folderPath(dest()), DragOperation::move),
                   TransferWorkerResult::Done);
         EXPECT_EQ(refused, 1); // asked once, then left alone
         EXPECT_EQ(listing(src()), QStringList());
@@ -125,7 +126,8 @@ TEST_F(TransferRenameTest, OnlyBytesThatAreCopiedNeedFreeSpace)
         job.setFileOps(fake);
         CapturingSink::shared().take();
         // The device says the files rename; one refused (EXDEV after all, as across a bind mount) is copied.
-        EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+        EXPECT_EQ(runJob(job, {filePath(src("A"))}, folderPath(dest()), DragOperation::move),
+                  TransferWorkerResult::Done);
         EXPECT_TRUE(CapturingSink::shared().take().contains("Size available: 0 > 0 = false"));
         EXPECT_EQ(readFile(dest("A/a.txt")), "aaa");
         QDir(dest("A")).removeRecursively();
@@ -136,7 +138,7 @@ TEST_F(TransferRenameTest, OnlyBytesThatAreCopiedNeedFreeSpace)
     fake->available = 0;
     TransferWorker copy;
     copy.setFileOps(fake);
-    EXPECT_EQ(runJob(copy, {fileUrl(src("c.txt"))}, folderUrl(dest())), TransferWorkerResult::NotEnoughDiskSpace);
+    EXPECT_EQ(runJob(copy, {filePath(src("c.txt"))}, folderPath(dest())), TransferWorkerResult::NotEnoughDiskSpace);
 }
 
 // The free-space check counts what each item really costs: nothing for a folder renamed whole, whatever it holds (a
@@ -167,13 +169,13 @@ TEST_F(TransferRenameTest, FreeSpaceCountsWhatCrossesAMount)
     fake->available = 0; // a full disk
     TransferWorker whole;
     whole.setFileOps(fake);
-    EXPECT_EQ(runJob(whole, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(whole, {filePath(src("F"))}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Done);
     EXPECT_EQ(readFile(dest("F/m/on-tmpfs.txt")), "tmpfs");
     EXPECT_FALSE(QFileInfo::exists(src("F")));
 
     TransferWorker bound;
     bound.setFileOps(fake);
-    EXPECT_EQ(runJob(bound, {fileUrl(root() + "/bound/b.txt")}, folderUrl(dest()), DragOperation::move),
+    EXPECT_EQ(runJob(bound, {filePath(root() + "/bound/b.txt")}, folderPath(dest()), DragOperation::move),
               TransferWorkerResult::NotEnoughDiskSpace);
     EXPECT_EQ(readFile(root() + "/real/b.txt"), "reached through a bind mount");
     EXPECT_FALSE(QFileInfo::exists(dest("b.txt")));
@@ -183,7 +185,7 @@ TEST_F(TransferRenameTest, FreeSpaceCountsWhatCrossesAMount)
     TransferWorker both;
     both.setFileOps(fake);
     EXPECT_EQ(
-        runJob(both, {fileUrl(src("G")), fileUrl(root() + "/bound/b.txt")}, folderUrl(dest()), DragOperation::move),
+        runJob(both, {filePath(src("G")), filePath(root() + "/bound/b.txt")}, folderPath(dest()), DragOperation::move),
         TransferWorkerResult::NotEnoughDiskSpace);
     EXPECT_EQ(readFile(src("G/g.txt")), "ggg");
     EXPECT_FALSE(QFileInfo::exists(dest("G")));
@@ -207,7 +209,7 @@ TEST_F(TransferRenameTest, AFolderRenamedWholeIsReadAtItsNewPlace)
     auto report = std::make_shared<TransferReport>();
     TransferRun run(nullptr, nullptr, report, nullptr, false);
     const TransferWorkerResult result =
-        run.run({fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move, TransferWorkerValidationType::Size);
+        run.run({filePath(src("F"))}, folderPath(dest()), DragOperation::move, TransferWorkerValidationType::Size);
     if (asRoot) {
         EXPECT_EQ(::seteuid(0), 0);
     }
@@ -233,8 +235,8 @@ TEST_F(TransferRenameTest, EveryMovedFileShowsUnderAnIndexOfItsOwn)
     writeFile(src("d.txt"), "ddddd");
     QDir().mkpath(dest("B"));
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("A")), fileUrl(src("B")), fileUrl(src("C")), fileUrl(src("d.txt"))},
-                     folderUrl(dest()), DragOperation::move),
+    EXPECT_EQ(runJob(job, {filePath(src("A")), filePath(src("B")), filePath(src("C")), filePath(src("d.txt"))},
+                     folderPath(dest()), DragOperation::move),
               TransferWorkerResult::Done);
     QStringList names = seenOf(job).names.values();
     names.sort();
@@ -257,7 +259,7 @@ TEST_F(TransferRenameTest, AMoveIntoAnExistingFolderMergesItemByItem)
     QDir().mkpath(dest("A/c.txt/inside"));
     const ino_t inode = statOf(src("A/a.txt")).st_ino;
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(job, {filePath(src("A"))}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Error);
     EXPECT_EQ(readFile(dest("A/a.txt")), "new");
     EXPECT_EQ(statOf(dest("A/a.txt")).st_ino, inode);
     EXPECT_EQ(readFile(dest("A/keep.txt")), "keep");

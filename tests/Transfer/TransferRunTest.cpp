@@ -33,7 +33,7 @@ TEST_F(TransferRunTest, CopyCreatesTheTreeAndLeavesTheSource)
     writeFile(src("A/a.txt"), "aaa");
     writeFile(src("A/B/b.txt"), pattern(5 * 1024 * 1024 + 3));
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("A"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_TRUE(treesEqual(src("A"), dest("A")));
     EXPECT_EQ(listing(dest()), QStringList({"A/", "A/B/", "A/B/b.txt", "A/a.txt"}));
     EXPECT_EQ(listing(src()), QStringList({"A/", "A/B/", "A/B/b.txt", "A/a.txt"}));
@@ -53,7 +53,7 @@ TEST_F(TransferRunTest, MoveRemovesSourcesOnlyAfterAVerifiedDurableCopy)
     QProcess::execute("cp", {"-r", src("A"), before + "/A"});
     TransferWorker job;
     job.setFileOps(ops);
-    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("A"))}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Done);
     EXPECT_TRUE(treesEqual(before + "/A", dest("A")));
     EXPECT_EQ(listing(src()), QStringList());
     EXPECT_GE(ops->fsyncCalls, 2); // each copy and its folder entry on disk before its source went
@@ -67,7 +67,7 @@ TEST_F(TransferRunTest, MoveKeepsEverySourceWhenCopiesCannotBeMadeDurable)
     ops->fsyncErrno = EIO;
     TransferWorker job;
     job.setFileOps(ops);
-    EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(job, {filePath(src("A"))}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Error);
     EXPECT_EQ(readFile(src("A/a.txt")), "aaa");
     EXPECT_EQ(listing(dest()), QStringList({"A/"}));
 }
@@ -84,25 +84,25 @@ TEST_F(TransferRunTest, RefusesSourcesThatAreOrHoldOrLieInTheDestination)
     struct Case {
         const char* what;
         QString source;
-        QUrl destination;
+        QString destination;
         const char* error;
     };
     const QList<Case> cases = {
-        {"folder onto itself", src("A"), folderUrl(src("A")), "Transfer to same dir"},
-        {"folder onto itself, no slash", src("A"), fileUrl(src("A")), "Transfer to same dir"},
-        {"source with slash", src("A") + "/", fileUrl(src("A")), "Transfer to same dir"},
-        {"folder into its subfolder", src("A"), folderUrl(src("A/inner")), "Transfer to same dir"},
-        {"file onto its folder", src("f.txt"), folderUrl(src()), "Transfer on the spot"},
-        {"file onto its folder, no slash", src("f.txt"), fileUrl(src()), "Transfer on the spot"},
-        {"dot-dot spelling", src("f.txt"), fileUrl(src("A/..")), "Transfer on the spot"},
-        {"folder through a linked favourite", src("f.txt"), folderUrl(root() + "/srcLink"), "Transfer on the spot"},
-        {"subfolder through a link", src("A"), folderUrl(root() + "/aLink/inner"), "Transfer to same dir"},
-        {"hard link already there", src("f.txt"), folderUrl(dest()), "Transfer on the spot"},
+        {"folder onto itself", src("A"), folderPath(src("A")), "Transfer to same dir"},
+        {"folder onto itself, no slash", src("A"), filePath(src("A")), "Transfer to same dir"},
+        {"source with slash", src("A") + "/", filePath(src("A")), "Transfer to same dir"},
+        {"folder into its subfolder", src("A"), folderPath(src("A/inner")), "Transfer to same dir"},
+        {"file onto its folder", src("f.txt"), folderPath(src()), "Transfer on the spot"},
+        {"file onto its folder, no slash", src("f.txt"), filePath(src()), "Transfer on the spot"},
+        {"dot-dot spelling", src("f.txt"), filePath(src("A/..")), "Transfer on the spot"},
+        {"folder through a linked favourite", src("f.txt"), folderPath(root() + "/srcLink"), "Transfer on the spot"},
+        {"subfolder through a link", src("A"), folderPath(root() + "/aLink/inner"), "Transfer to same dir"},
+        {"hard link already there", src("f.txt"), folderPath(dest()), "Transfer on the spot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TransferWorker job;
-        EXPECT_EQ(runJob(job, {fileUrl(c.source)}, c.destination), TransferWorkerResult::Empty);
+        EXPECT_EQ(runJob(job, {filePath(c.source)}, c.destination), TransferWorkerResult::Empty);
         ASSERT_EQ(reportOf(job).sources.size(), 1);
         EXPECT_FALSE(reportOf(job).sources[0].valid);
         EXPECT_EQ(reportOf(job).sources[0].error, c.error);
@@ -120,7 +120,7 @@ TEST_F(TransferRunTest, RefusesAFolderMovedIntoItselfThroughABindMount)
     if (::mount(src("A").toUtf8().constData(), mountPoint.toUtf8().constData(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "bind mount not possible here";
     TransferWorker job;
-    const auto result = runJob(job, {fileUrl(src("A"))}, folderUrl(mountPoint + "/inner"), DragOperation::move);
+    const auto result = runJob(job, {filePath(src("A"))}, folderPath(mountPoint + "/inner"), DragOperation::move);
     ::umount(mountPoint.toUtf8().constData());
     EXPECT_EQ(result, TransferWorkerResult::Empty);
     EXPECT_EQ(reportOf(job).sources[0].error, "Transfer to same dir");
@@ -134,7 +134,7 @@ TEST_F(TransferRunTest, NothingToGatherEndsEmptyWithoutTouchingTheVolume)
     job.setFileOps(ops);
     bool errorRaised = false;
     QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
-    EXPECT_EQ(runJob(job, {fileUrl(src("EmptyFolder")), fileUrl(src("missing"))}, folderUrl(dest())),
+    EXPECT_EQ(runJob(job, {filePath(src("EmptyFolder")), filePath(src("missing"))}, folderPath(dest())),
               TransferWorkerResult::Empty);
     EXPECT_EQ(job.result(), TransferWorkerResult::Empty);
     EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav"}));
@@ -148,7 +148,7 @@ TEST_F(TransferRunTest, AFolderOfFoldersOnlyIsDone)
     QDir().mkpath(src("T/a/b"));
     QDir().mkpath(src("T/c"));
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("T"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("T"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_EQ(listing(dest()), QStringList({"T/", "T/a/", "T/a/b/", "T/c/"}));
 }
 
@@ -157,7 +157,7 @@ TEST_F(TransferRunTest, IndexesContinueAcrossSources)
     writeFile(src("one.txt"), "1");
     writeFile(src("two.txt"), "22");
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("one.txt")), fileUrl(src("two.txt"))}, folderUrl(dest())),
+    EXPECT_EQ(runJob(job, {filePath(src("one.txt")), filePath(src("two.txt"))}, folderPath(dest())),
               TransferWorkerResult::Done);
     EXPECT_EQ(seenOf(job).names, (QMap<int, QString>{{0, "one.txt"}, {1, "two.txt"}}));
     EXPECT_EQ(seenOf(job).bytes, (QMap<int, qint64>{{0, 1}, {1, 2}}));
@@ -177,7 +177,7 @@ TEST_F(TransferRunTest, FreeSpaceBoundary)
         auto sizeOps = std::make_shared<FakeFileDescriptorOps>();
         sizeOps->available = 0;
         probe.setFileOps(sizeOps);
-        runJob(probe, {fileUrl(src("A"))}, folderUrl(dest()));
+        runJob(probe, {filePath(src("A"))}, folderPath(dest()));
         const qint64 needed = probe.totalSize();
         fakes.sound->played.clear();
 
@@ -188,7 +188,7 @@ TEST_F(TransferRunTest, FreeSpaceBoundary)
         bool errorRaised = false;
         QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
         CapturingSink::shared().take();
-        const auto result = runJob(job, {fileUrl(src("A"))}, folderUrl(dest()));
+        const auto result = runJob(job, {filePath(src("A"))}, folderPath(dest()));
         const QStringList logged = CapturingSink::shared().take();
         if (shortBy == 0) {
             EXPECT_EQ(result, TransferWorkerResult::Done);
@@ -213,7 +213,7 @@ TEST_F(TransferRunTest, UnreadableFreeSpaceIsAnErrorThatTouchesNothing)
     ops->spaceErrno = EIO;
     TransferWorker job;
     job.setFileOps(ops);
-    EXPECT_EQ(runJob(job, {fileUrl(src("a.txt"))}, folderUrl(dest())), TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(job, {filePath(src("a.txt"))}, folderPath(dest())), TransferWorkerResult::Error);
     EXPECT_EQ(job.result(), TransferWorkerResult::CouldNotDetermineDiskSpace);
     EXPECT_EQ(listing(dest()), QStringList());
 }
@@ -229,7 +229,7 @@ TEST_F(TransferRunTest, AFailedCopyNeverRemovesItsSourceEvenWhenTheCheckPasses)
         SCOPED_TRACE(rawValue(validation).toStdString());
         TransferWorker job;
         job.setFileOps(ops);
-        EXPECT_EQ(runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move, validation),
+        EXPECT_EQ(runJob(job, {filePath(src("A"))}, folderPath(dest()), DragOperation::move, validation),
                   TransferWorkerResult::Error);
         EXPECT_EQ(readFile(src("A/same.txt")), "new!");
         EXPECT_EQ(readFile(dest("A/same.txt")), "old!");
@@ -247,7 +247,7 @@ TEST_F(TransferRunTest, AFailedCheckKeepsTheSourceAndEndsTheJobInError)
     QObject::connect(&job, &TransferWorker::transferWorkerErrorRaised, [&] { errorRaised = true; });
     // MD5 answers false for every copy.
     EXPECT_EQ(
-        runJob(job, {fileUrl(src("A"))}, folderUrl(dest()), DragOperation::move, TransferWorkerValidationType::MD5),
+        runJob(job, {filePath(src("A"))}, folderPath(dest()), DragOperation::move, TransferWorkerValidationType::MD5),
         TransferWorkerResult::Error);
     EXPECT_TRUE(errorRaised);
     EXPECT_EQ(fakes.sound->played, QStringList({"Error.wav"}));
@@ -260,7 +260,7 @@ TEST_F(TransferRunTest, AFolderThatCannotBeCreatedEndsTheJobInError)
     QDir().mkpath(src("T/sub"));
     writeFile(dest("T"), "a file where the folder should go");
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("T"))}, folderUrl(dest())), TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(job, {filePath(src("T"))}, folderPath(dest())), TransferWorkerResult::Error);
     ASSERT_EQ(reportOf(job).allEntries().size(), 1);
     EXPECT_EQ(reportOf(job).allEntries()[0].copyResult, CopyResult::error("Could not create dir"));
 }
@@ -271,7 +271,7 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     writeFile(src("two/x.txt"), "second");
     TransferWorker job;
     EXPECT_EQ(
-        runJob(job, {fileUrl(src("one/x.txt")), fileUrl(src("two/x.txt"))}, folderUrl(dest()), DragOperation::move),
+        runJob(job, {filePath(src("one/x.txt")), filePath(src("two/x.txt"))}, folderPath(dest()), DragOperation::move),
         TransferWorkerResult::Error);
     EXPECT_EQ(readFile(dest("x.txt")), "first");
     EXPECT_FALSE(QFileInfo::exists(src("one/x.txt")));
@@ -289,8 +289,7 @@ TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
     const QString first = whole.section('/', 1, 1);
     writeFile(src(first) + whole.mid(first.size() + 1) + "/f.txt", "namesake");
     TransferWorker second;
-    EXPECT_EQ(runJob(second, {fileUrl(src(first)), QUrl::fromLocalFile(unclean)}, folderUrl(dest())),
-              TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(second, {filePath(src(first)), unclean}, folderPath(dest())), TransferWorkerResult::Error);
     EXPECT_EQ(readFile(dest() + whole + "/f.txt"), "namesake");
     const auto& entries = reportOf(second).allEntries();
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
@@ -306,7 +305,7 @@ TEST_F(TransferRunTest, SpecialFilesAreErrorsAndNeverBlock)
     ASSERT_EQ(::mkfifo(src("D/pipe").toUtf8().constData(), 0600), 0);
     TransferWorker job;
     job.setFileOps(ops); // across file systems
-    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Error);
     EXPECT_EQ(listing(dest()), QStringList({"D/", "D/a.txt"}));
     EXPECT_FALSE(QFileInfo::exists(src("D/a.txt")));
     EXPECT_TRUE(QFileInfo::exists(src("D/pipe")));
@@ -317,7 +316,7 @@ TEST_F(TransferRunTest, ALinkToAFileIsCopiedThrough)
     writeFile(root() + "/target.txt", "target content");
     ASSERT_EQ(::symlink((root() + "/target.txt").toUtf8().constData(), src("link.txt").toUtf8().constData()), 0);
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("link.txt"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("link.txt"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_FALSE(QFileInfo(dest("link.txt")).isSymLink());
     EXPECT_EQ(readFile(dest("link.txt")), "target content");
 }
@@ -336,7 +335,7 @@ TEST_F(TransferRunTest, MovedFolderKeepsWhatWasNotMoved)
     };
     TransferWorker job;
     job.setFileOps(ops);
-    EXPECT_EQ(runJob(job, {fileUrl(src("M"))}, folderUrl(dest()), DragOperation::move), TransferWorkerResult::Error);
+    EXPECT_EQ(runJob(job, {filePath(src("M"))}, folderPath(dest()), DragOperation::move), TransferWorkerResult::Error);
     EXPECT_EQ(listing(src()), QStringList({"M/", "M/sub/", "M/sub/late.txt"}));
     EXPECT_EQ(listing(dest()), QStringList({"M/", "M/a.txt", "M/sub/", "M/sub/b.txt"}));
     QStringList left;
@@ -345,8 +344,9 @@ TEST_F(TransferRunTest, MovedFolderKeepsWhatWasNotMoved)
             left.append(e.sourcePath + ": " + e.error);
     }
     const QString reason = ": Could not remove the source: " + errnoText(ENOTEMPTY);
-    EXPECT_EQ(left.join('\n').toStdString(),
-              (fileUrl(src("M/sub")).toString() + reason + '\n' + fileUrl(src("M")).toString() + reason).toStdString());
+    EXPECT_EQ(left.join('\n').toStdString(), (QUrl::fromLocalFile(src("M/sub")).toString() + reason + '\n'
+                                              + QUrl::fromLocalFile(src("M")).toString() + reason)
+                                                 .toStdString());
 }
 
 // A subfolder of a moved folder that cannot be removed (here: inside a folder whose entries cannot change) is no
@@ -367,7 +367,7 @@ TEST_F(TransferRunTest, AMoveThatLeavesAFolderBehindEndsInError)
         GTEST_SKIP() << "no immutable folders on this volume";
     }
     TransferWorker job;
-    const auto result = runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move);
+    const auto result = runJob(job, {filePath(src("F"))}, folderPath(dest()), DragOperation::move);
     flags &= ~FS_IMMUTABLE_FL;
     ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     ::close(fd);
@@ -392,7 +392,7 @@ TEST_F(TransferRunTest, OverwriteReplacesTheOldFileWithMode0600)
     ::chmod(src("x.sh").toUtf8().constData(), 0755);
     writeFile(dest("x.sh"), "a much longer old content");
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("x.sh"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("x.sh"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_EQ(readFile(dest("x.sh")), "short");
     struct stat info {};
     ASSERT_EQ(::stat(dest("x.sh").toUtf8().constData(), &info), 0);
@@ -434,7 +434,7 @@ TEST_F(TransferRunTest, InjectedFailuresLeaveNoPartialFile)
         c.inject(*fake);
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move),
+        EXPECT_EQ(runJob(job, {filePath(src("F"))}, folderPath(dest()), DragOperation::move),
                   TransferWorkerResult::Error);
         EXPECT_EQ(readFile(dest("F/big.bin")), "old");
         EXPECT_EQ(listing(dest()), QStringList({"F/", "F/big.bin"}));
@@ -453,7 +453,7 @@ TEST_F(TransferRunTest, InterruptionsAndShortWritesGiveTheExactBytes)
     ops->maxWrite = 65537;
     TransferWorker job;
     job.setFileOps(ops);
-    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("f.bin"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_EQ(readFile(dest("f.bin")), content);
     EXPECT_GT(ops->interruptions, 10);
     EXPECT_GT(ops->writeCalls, 100);
@@ -486,7 +486,7 @@ TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
                 if (seen.isEmpty() || seen.last() != job.totalProgressBytes())
                     seen.append(job.totalProgressBytes());
         });
-        EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+        EXPECT_EQ(runJob(job, {filePath(src("f.bin"))}, folderPath(dest())), TransferWorkerResult::Done);
         EXPECT_EQ(fake->readCounts, c.reads);
         QList<qint64> expected;
         qint64 sum = 0;
@@ -512,7 +512,7 @@ TEST_F(TransferRunTest, SmallFilesGoThroughASmallBuffer)
         writeFile(src(QString("S/f%1.dat").arg(i)), pattern(4096));
     TransferWorker job;
     job.setFileOps(ops); // no kernel copy: through the buffer
-    EXPECT_EQ(runJob(job, {fileUrl(src("S"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("S"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_TRUE(treesEqual(src("S"), dest("S")));
     EXPECT_GT(ops->largestReadAsked, 0u);
     EXPECT_LE(ops->largestReadAsked, 64u * 1024);
@@ -534,7 +534,7 @@ TEST_F(TransferRunTest, ThroughAPipeTheJobSeesTheSameChunks)
         if (job.totalProgressBytes() > 0 && (seen.isEmpty() || seen.last() != job.totalProgressBytes()))
             seen.append(job.totalProgressBytes());
     });
-    EXPECT_EQ(runJob(job, {fileUrl(src("f.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("f.bin"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_EQ(readFile(dest("f.bin")), content);
     EXPECT_EQ(seen, QList<qint64>({4 * MiB, 8 * MiB, 10 * MiB + 5}));
     EXPECT_GE(ops->splicedIn.size(), 10 * MiB / ContentMover::kPipeSize);
@@ -577,7 +577,7 @@ TEST_F(TransferRunTest, APipeThatCannotServeGivesWayOrFailsTheCopy)
         TransferWorker job;
         job.setFileOps(fake);
         const bool done = c.error.isEmpty();
-        EXPECT_EQ(runJob(job, {fileUrl(src("F"))}, folderUrl(dest()), DragOperation::move),
+        EXPECT_EQ(runJob(job, {filePath(src("F"))}, folderPath(dest()), DragOperation::move),
                   done ? TransferWorkerResult::Done : TransferWorkerResult::Error);
         EXPECT_EQ(fake->splicedIn.isEmpty(), !c.spliced);
         if (done) {
@@ -604,7 +604,7 @@ TEST_F(TransferRunTest, ASourceThatGrowsWhileCopiedIsCopiedWholeAndPassesItsChec
     };
     TransferWorker job;
     job.setFileOps(fake);
-    EXPECT_EQ(runJob(job, {fileUrl(src("log.txt"))}, folderUrl(dest()), DragOperation::move),
+    EXPECT_EQ(runJob(job, {filePath(src("log.txt"))}, folderPath(dest()), DragOperation::move),
               TransferWorkerResult::Done);
     EXPECT_EQ(readFile(dest("log.txt")), "0123456789abcde");
     EXPECT_FALSE(QFileInfo::exists(src("log.txt")));
@@ -615,7 +615,7 @@ TEST_F(TransferRunTest, ASourceThatGrowsWhileCopiedIsCopiedWholeAndPassesItsChec
 TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
 {
     const int files = 300;
-    // Mostly tiny files, and every 25th of a few MiB: copied in several chunks on a helper, its window cut short, its
+    // Mostly tiny files, and every 25th of a few MiB: copied in several chunks on a helper, its batch cut short, its
     // progress kept back or shown as it goes.
     for (int i = 0; i < files; ++i)
         writeFile(src(QString("D/f%1").arg(i, 3, 10, QChar('0'))),
@@ -636,7 +636,7 @@ TEST_F(TransferRunTest, ManySmallFilesCopiedSideBySideStayInOrder)
             growing = growing && job.totalProgressBytes() >= shown;
             shown = job.totalProgressBytes();
         });
-        EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest()), operation), TransferWorkerResult::Error);
+        EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), operation), TransferWorkerResult::Error);
         EXPECT_TRUE(contiguous);
         EXPECT_TRUE(growing);
         EXPECT_EQ(seenOf(job).names.size(), files);
@@ -667,7 +667,7 @@ TEST_F(TransferRunTest, SeveralJobsAtOnce)
     QList<QFuture<TransferWorkerResult>> futures;
     for (int i = 0; i < 4; ++i) {
         jobs.push_back(std::make_unique<TransferWorker>());
-        futures.append(jobs.back()->transfer({fileUrl(src(QString("J%1").arg(i)))}, folderUrl(dest()),
+        futures.append(jobs.back()->transfer({filePath(src(QString("J%1").arg(i)))}, folderPath(dest()),
                                              DragOperation::copy, TransferWorkerValidationType::Size));
     }
     EXPECT_TRUE(waitUntil([&] {
@@ -684,7 +684,7 @@ TEST_F(TransferRunTest, AJobDeletedWhileRunningLetsTheRunFinish)
 {
     writeFile(src("f.bin"), pattern(12 * 1024 * 1024));
     auto* job = new TransferWorker();
-    QFuture<TransferWorkerResult> future = job->transfer({fileUrl(src("f.bin"))}, folderUrl(dest()),
+    QFuture<TransferWorkerResult> future = job->transfer({filePath(src("f.bin"))}, folderPath(dest()),
                                                          DragOperation::copy, TransferWorkerValidationType::Size);
     delete job;
     EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }));
@@ -708,7 +708,7 @@ TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
     ops->available = qint64(1) << 40;
     TransferWorker job;
     job.setFileOps(ops);
-    const auto result = runJob(job, {fileUrl(src("D"))}, folderUrl(small), DragOperation::move);
+    const auto result = runJob(job, {filePath(src("D"))}, folderPath(small), DragOperation::move);
     const QStringList left = listing(small);
     const QByteArray old = readFile(small + "/D/c.bin");
     const bool aOk = readFile(small + "/D/a.bin") == pattern(600 * 1024);
@@ -759,7 +759,7 @@ TEST_F(TransferRunTest, SparseFilesKeepTheirHoles)
         fake->kernelCopy = kernel;
         TransferWorker job;
         job.setFileOps(fake);
-        EXPECT_EQ(runJob(job, {fileUrl(src("s.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+        EXPECT_EQ(runJob(job, {filePath(src("s.bin"))}, folderPath(dest())), TransferWorkerResult::Done);
         EXPECT_EQ(QFileInfo(dest("s.bin")).size(), 64 * MiB);
         EXPECT_LE(allocated(dest("s.bin")), 2 * MiB);
         EXPECT_TRUE(readFile(dest("s.bin")) == expected);
@@ -772,7 +772,7 @@ TEST_F(TransferRunTest, SparseFilesKeepTheirHoles)
     fake->available = 1024 * MiB;
     TransferWorker job;
     job.setFileOps(fake);
-    EXPECT_EQ(runJob(job, {fileUrl(src("huge.bin"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("huge.bin"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_EQ(QFileInfo(dest("huge.bin")).size(), 10240 * MiB);
     EXPECT_LE(allocated(dest("huge.bin")), 2 * MiB);
 }
@@ -784,7 +784,7 @@ TEST_F(TransferRunTest, AFinishedJobKeepsOnlyWhatItsRowShows)
     for (int i = 0; i < 40; ++i)
         writeFile(src(QString("D/f%1").arg(i)), "1234");
     TransferWorker job;
-    EXPECT_EQ(runJob(job, {fileUrl(src("D"))}, folderUrl(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest())), TransferWorkerResult::Done);
     EXPECT_EQ(seenOf(job).names.size(), 40);
     EXPECT_EQ(reportOf(job).allEntries().size(), 40); // held by the test since the run began
     EXPECT_EQ(job.filesInProgressNames().size(), 1);

@@ -44,7 +44,7 @@ public:
     }
     bool dropFiles(const DropPayload& payload) override
     {
-        for (const QUrl& url : payload.urls)
+        for (const QUrl& url : payload.urls())
             std::printf("received %s\n", qPrintable(url.toLocalFile()));
         if (payload.altHeld)
             std::printf("alt\n");

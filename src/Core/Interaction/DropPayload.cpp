@@ -31,7 +31,7 @@ DragOffer DragOffer::of(const QDropEvent* event)
 DropPayload DropPayload::read(const DragOffer& drag, const ModifierReader& modifiers)
 {
     DropPayload payload;
-    payload.urls = localFileUrls(drag);
+    payload.paths = localFilePaths(drag);
     // In a Wayland session the watcher sees the buttons of X11 programs only: a release it saw may be an older one.
     std::optional<Qt::KeyboardModifiers> atRelease;
     if (const auto& input = platform().globalInput; input && !platform().waylandSession)
@@ -40,6 +40,11 @@ DropPayload DropPayload::read(const DragOffer& drag, const ModifierReader& modif
         atRelease ? atRelease->testFlag(Qt::AltModifier) : modifiers && modifiers().testFlag(Qt::AltModifier);
     payload.moveAllowed = drag.moveAllowed;
     return payload;
+}
+
+QList<QUrl> DropPayload::urls() const
+{
+    return localFileUrls(paths);
 }
 
 namespace {
@@ -91,8 +96,14 @@ QStringList localFilePaths(const DragOffer& drag)
 
 QList<QUrl> localFileUrls(const DragOffer& drag)
 {
+    return localFileUrls(localFilePaths(drag));
+}
+
+QList<QUrl> localFileUrls(const QStringList& paths)
+{
     QList<QUrl> result;
-    for (const QString& path : localFilePaths(drag))
+    result.reserve(paths.size());
+    for (const QString& path : paths)
         result.append(localFileUrl(path));
     return result;
 }

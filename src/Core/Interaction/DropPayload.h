@@ -35,11 +35,14 @@ struct DragOffer {
 // desktop's input watcher saw them (the drop reaches the program later, when a key let go with the button may be up
 // already); without a watcher, or where it does not see every button (a Wayland session), the modifiers at the drop.
 struct DropPayload {
-    // Local, absolute file URLs of things that exist, in drag order, without a trailing "/": the paths the drag's
-    // URLs name (localFilePaths()), made URLs once, as the jobs, the shelves and the scripts take them.
-    QList<QUrl> urls;
+    // The absolute paths of the existing local files and folders the drag's URLs name, in drag order, without a
+    // trailing "/" (localFilePaths()): what the jobs take.
+    QStringList paths;
     bool altHeld = false;
     bool moveAllowed = true;
+
+    // The paths as file URLs, as the shelves and the scripts take them.
+    QList<QUrl> urls() const;
 
     // Reads the drag's file URLs, what its source allows and Alt as held when the button went up, else as `modifiers`
     // give it now.
@@ -58,6 +61,8 @@ QStringList existingLocalPaths(const QList<QUrl>& urls);
 QStringList localFilePaths(const DragOffer& drag);
 // The same as file URLs.
 QList<QUrl> localFileUrls(const DragOffer& drag);
+// The file URLs of local paths.
+QList<QUrl> localFileUrls(const QStringList& paths);
 // Of those, the ones that are folders, each with a trailing "/".
 QList<QUrl> localDirectoryUrls(const DragOffer& drag);
 // Whether the drag offers at least one URL that localFileUrls() keeps.

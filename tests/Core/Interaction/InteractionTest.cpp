@@ -102,7 +102,7 @@ TEST_F(DropPayloadTest, TextOnlyOrForeignUrlsOfferNothing)
     for (const QMimeData* mime : {static_cast<const QMimeData*>(&text), static_cast<const QMimeData*>(&foreign),
                                   static_cast<const QMimeData*>(nullptr)}) {
         EXPECT_FALSE(offersLocalFiles({mime}));
-        EXPECT_TRUE(DropPayload::read({mime}, [] { return Qt::KeyboardModifiers(); }).urls.isEmpty());
+        EXPECT_TRUE(DropPayload::read({mime}, [] { return Qt::KeyboardModifiers(); }).paths.isEmpty());
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(DropPayloadTest, AnotherProgramsDragGivesFilesOnlyWhenItAnnouncedAFileLis
         const DragOffer drag = readOffer(Qt::CopyAction | Qt::MoveAction);
         EXPECT_EQ(drag.announcesFiles, c.files) << c.what;
         EXPECT_EQ(offersLocalFiles(drag), c.files) << c.what;
-        EXPECT_EQ(DropPayload::read(drag, {}).urls.size(), c.files ? 1 : 0) << c.what;
+        EXPECT_EQ(DropPayload::read(drag, {}).paths.size(), c.files ? 1 : 0) << c.what;
     }
     EXPECT_TRUE(readOffer(Qt::CopyAction | Qt::MoveAction).moveAllowed);
     const DragOffer copyOnly = readOffer(Qt::CopyAction);
@@ -186,7 +186,7 @@ TEST_F(DropPayloadTest, ReadsAltFromTheLiveModifiers)
     Qt::KeyboardModifiers held = Qt::AltModifier | Qt::ShiftModifier;
     const DropPayload withAlt = DropPayload::read({&mime}, [&] { return held; });
     EXPECT_TRUE(withAlt.altHeld);
-    EXPECT_EQ(withAlt.urls, QList<QUrl>{local(QStringLiteral("a file.txt"))});
+    EXPECT_EQ(withAlt.urls(), QList<QUrl>{local(QStringLiteral("a file.txt"))});
     held = Qt::ControlModifier;
     EXPECT_FALSE(DropPayload::read({&mime}, [&] { return held; }).altHeld);
 }

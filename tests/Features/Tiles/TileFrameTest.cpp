@@ -191,7 +191,7 @@ TEST_F(TileFrameTest, DropReadsAltAtTheDropAndAnswersCopy)
     const auto [accepted, action] = drop(files);
     ASSERT_EQ(service->drops.size(), 1);
     EXPECT_TRUE(service->drops.first().altHeld);
-    EXPECT_EQ(service->drops.first().urls, files.urls());
+    EXPECT_EQ(service->drops.first().urls(), files.urls());
     EXPECT_TRUE(accepted);
     // The transfer moves the files itself; the source is told "copy" so that it never deletes them.
     EXPECT_EQ(action, Qt::CopyAction);

@@ -22,7 +22,7 @@ TEST_F(TransferQuitTest, QuittingWhileAJobRunsNeitherHangsNorLosesAFile)
     slow->afterRead = [](qint64) { QThread::msleep(1000); };
     TransferWorker job;
     job.setFileOps(slow);
-    QFuture<TransferWorkerResult> future = job.transfer({fileUrl(src("big.bin"))}, folderUrl(dest()),
+    QFuture<TransferWorkerResult> future = job.transfer({filePath(src("big.bin"))}, folderPath(dest()),
                                                         DragOperation::move, TransferWorkerValidationType::Size);
     ASSERT_TRUE(waitUntil([&] { return job.totalProgressBytes() > 0; }, 20000));
     ASSERT_FALSE(future.isFinished());

@@ -217,11 +217,11 @@ TEST_F(PanelViewsTest, ThePopoverListsEveryJobAndOpeningClearsTheFailureMark)
     bar.setShowingPopover(false);
 
     QTemporaryDir target;
-    const QUrl destination = QUrl::fromLocalFile(target.path() + QLatin1Char('/'));
+    const QString destination = target.path() + QLatin1Char('/');
     for (int i = 0; i < 2; ++i)
-        state->transferJobs()->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing%1").arg(i))},
-                                             destination, QUuid(), DragOperation::copy,
-                                             TransferWorkerValidationType::Size, TransferPlacement::append);
+        state->transferJobs()->startTransfer({target.path() + QStringLiteral("/missing%1").arg(i)}, destination,
+                                             QUuid(), DragOperation::copy, TransferWorkerValidationType::Size,
+                                             TransferPlacement::append);
     state->transferJobs()->setTransferWorkerError(true);
     EXPECT_EQ(bar.transferButton()->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_TRUE(bar.transferButton()->tint().has_value());
@@ -236,8 +236,8 @@ TEST_F(PanelViewsTest, ThePopoverListsEveryJobAndOpeningClearsTheFailureMark)
     EXPECT_FALSE(bar.popover()->messageLabel()->isVisibleTo(bar.popover()));
 
     // A job added while the popover is open gets its row.
-    state->transferJobs()->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/missing9"))},
-                                         destination, QUuid(), DragOperation::copy, TransferWorkerValidationType::Size,
+    state->transferJobs()->startTransfer({target.path() + QStringLiteral("/missing9")}, destination, QUuid(),
+                                         DragOperation::copy, TransferWorkerValidationType::Size,
                                          TransferPlacement::front);
     EXPECT_EQ(bar.popover()->rows().size(), 3);
     EXPECT_EQ(bar.popover()->rows().first()->worker(), state->transferJobs()->transferWorkers().first());
@@ -248,9 +248,9 @@ TEST_F(PanelViewsTest, ThePopoverListsEveryJobAndOpeningClearsTheFailureMark)
     ASSERT_NE(list, nullptr);
     const int threeRows = list->height();
     for (int i = 0; i < 5; ++i)
-        state->transferJobs()->startTransfer({QUrl::fromLocalFile(target.path() + QStringLiteral("/more%1").arg(i))},
-                                             destination, QUuid(), DragOperation::copy,
-                                             TransferWorkerValidationType::Size, TransferPlacement::append);
+        state->transferJobs()->startTransfer({target.path() + QStringLiteral("/more%1").arg(i)}, destination, QUuid(),
+                                             DragOperation::copy, TransferWorkerValidationType::Size,
+                                             TransferPlacement::append);
     EXPECT_GT(list->height(), threeRows);
     ASSERT_TRUE(waitUntil([list] { return list->verticalScrollBar()->isVisibleTo(list); })); // the new rows show
     for (TransferWorkerMenuEntryView* row : bar.popover()->rows())

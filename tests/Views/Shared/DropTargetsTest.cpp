@@ -83,7 +83,7 @@ TEST_F(DropTargetsTest, EveryTargetAnswersTheSourceByOneRuleAndAcceptsOnlyWhatIt
     QList<QUrl> rowDrops;
     DirectoryMenuRows rows({[] { return Qt::KeyboardModifiers(); },
                             [&](int, const DropPayload& payload) {
-                                rowDrops += payload.urls;
+                                rowDrops += payload.urls();
                                 return true;
                             }});
     rows.setModel(&rowModel);
@@ -183,9 +183,9 @@ TEST_F(DropTargetsTest, ADropWhoseFilesVanishedSinceTheEntryStillReachesTheTileA
         EXPECT_FALSE(drop.isAccepted());
     }
     ASSERT_EQ(service->drops.size(), 1);
-    EXPECT_TRUE(service->drops.first().urls.isEmpty());
+    EXPECT_TRUE(service->drops.first().paths.isEmpty());
     ASSERT_EQ(rowDrops.size(), 1);
-    EXPECT_TRUE(rowDrops.first().urls.isEmpty());
+    EXPECT_TRUE(rowDrops.first().paths.isEmpty());
 }
 
 // A drag that leaves a target while the pointer is still over it has not moved on: its source cancelled it there

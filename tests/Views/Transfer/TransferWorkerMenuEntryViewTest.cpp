@@ -146,8 +146,7 @@ TEST_F(TransferRow, ARowSaysWhyNothingWasTransferred)
         SCOPED_TRACE(c.text);
         TransferWorker job;
         TransferWorkerMenuEntryView row(&job);
-        job.transfer({QUrl::fromLocalFile(c.source)}, QUrl::fromLocalFile(c.destination), DragOperation::copy,
-                     TransferWorkerValidationType::Size);
+        job.transfer({c.source}, c.destination, DragOperation::copy, TransferWorkerValidationType::Size);
         ASSERT_TRUE(waitUntil([&] { return job.status() == TransferWorkerStatus::Finished; }));
         EXPECT_EQ(job.result(), TransferWorkerResult::Empty);
         EXPECT_EQ(row.statusText(), c.text);

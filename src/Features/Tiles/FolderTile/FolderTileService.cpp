@@ -66,11 +66,11 @@ bool FolderTileService::dropInto(const QUrl& destination, const DropPayload& pay
 bool FolderTileService::handOver(const QUrl& destination, const DropPayload& payload)
 {
     bool handedOver = false;
-    if (!payload.urls.isEmpty() && m_appState) {
+    if (!payload.paths.isEmpty() && m_appState) {
         const DragOperation operation = dropOperation(payload.altHeld, payload.moveAllowed);
-        StartedTransfer started =
-            m_appState->transferJobs()->startTransfer(payload.urls, destination, m_folderTile->id(), operation,
-                                                      TransferWorkerValidationType::Size, TransferPlacement::front);
+        StartedTransfer started = m_appState->transferJobs()->startTransfer(
+            payload.paths, localPath(destination), m_folderTile->id(), operation, TransferWorkerValidationType::Size,
+            TransferPlacement::front);
         const FolderTilePtr record = m_folderTile;
         started.result.then(started.worker, [record](TransferWorkerResult result) {
             // Each toggle flashes the tile once: green for success, red for anything else.
@@ -97,9 +97,9 @@ void FolderTileService::paste(const QStringList& paths)
     if (!m_appState)
         return;
     for (const QString& path : paths) {
-        const QUrl source = localFileUrl(path);
-        Logger::log(QStringLiteral("📁 File pasted: ") + source.toLocalFile() + QStringLiteral(" to folder"));
-        m_appState->transferJobs()->startTransfer({source}, m_folderTile->url(), m_folderTile->id(),
+        Logger::log(QStringLiteral("📁 File pasted: ") + localFileUrl(path).toLocalFile()
+                    + QStringLiteral(" to folder"));
+        m_appState->transferJobs()->startTransfer({path}, localPath(m_folderTile->url()), m_folderTile->id(),
                                                   DragOperation::copy, TransferWorkerValidationType::Size,
                                                   TransferPlacement::append);
         QLOG(QStringLiteral("Transfer started"));

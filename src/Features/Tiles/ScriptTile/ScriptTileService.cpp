@@ -110,11 +110,12 @@ bool ScriptTileService::dropFiles(const DropPayload& payload)
             refuseDrop(m_scriptTile, result.reason);
             return;
         }
-        if (payload.urls.isEmpty())
+        if (payload.paths.isEmpty())
             return;
-        const ScriptCommand command = scriptCommand(script.toLocalFile(), payload.urls);
+        const QList<QUrl> urls = payload.urls();
+        const ScriptCommand command = scriptCommand(script.toLocalFile(), urls);
         QStringList dropped;
-        for (const QUrl& url : payload.urls)
+        for (const QUrl& url : urls)
             dropped.append(url.toLocalFile());
         QLOG_AT(GlintrowLogLevel::Debug, QString(), kDropFunction,
                 QStringLiteral("Opening ") + printedPathList(dropped) + QStringLiteral(" in Script Editor"));

@@ -17,14 +17,15 @@ DragOperation ShelfTileService::dragOperation(bool, bool) const
 
 bool ShelfTileService::dropFiles(const DropPayload& payload)
 {
-    if (!m_shelfTile || !m_appState || payload.urls.isEmpty())
+    if (!m_shelfTile || !m_appState || payload.paths.isEmpty())
         return false;
     DataModel* model = m_appState->dataModel();
     if (!model)
         return false;
-    if (!model->addFilesToShelf(uuidText(m_shelfTile->id()), payload.urls))
+    const QList<QUrl> urls = payload.urls();
+    if (!model->addFilesToShelf(uuidText(m_shelfTile->id()), urls))
         m_shelfTile->setUrlsAddedTwice(true);
-    for (const QUrl& url : payload.urls)
+    for (const QUrl& url : urls)
         if (!m_shelfTile->stashedFiles().contains(url))
             return false;
     return true;

@@ -142,7 +142,7 @@ TEST_F(FolderTileServiceTest, AFolderThatCannotBeReachedRefusesTheDropVisiblyAnd
         c.arrange();
         QSignalSpy failure(record.data(), &FolderTile::flashFailChanged);
         QSignalSpy success(record.data(), &FolderTile::flashSuccessChanged);
-        EXPECT_FALSE(service().dropFiles(DropPayload{{report}, false}));
+        EXPECT_FALSE(service().dropFiles(DropPayload{{report.toLocalFile()}, false}));
         settle();
         EXPECT_TRUE(state.transferJobs()->transferWorkers().isEmpty());
         EXPECT_EQ(hides, 0);
@@ -162,7 +162,7 @@ TEST_F(FolderTileServiceTest, AFolderThatCannotBeReachedRefusesTheDropVisiblyAnd
     // A tile on "/" looks up no bookmark: a drop hands nothing over, a tap still shows the folder.
     FolderTileService root(FolderTilePtr::create(QUuid::createUuid(), QUuid::createUuid(), QUrl("file:///")), &state,
                            hooks);
-    EXPECT_FALSE(root.dropFiles(DropPayload{{report}, false}));
+    EXPECT_FALSE(root.dropFiles(DropPayload{{report.toLocalFile()}, false}));
     root.tap();
     EXPECT_EQ(fakes.fileManager->shown, QList<QUrl>{QUrl("file:///")});
 }
@@ -174,7 +174,7 @@ TEST_F(FolderTileServiceTest, AFolderRenamedSinceItWasChosenIsNamedInTheWarningW
     ASSERT_TRUE(QDir().rename(path("fav"), path("renamed")));
     LogStore::shared().clear();
     QSignalSpy failure(record.data(), &FolderTile::flashFailChanged);
-    EXPECT_FALSE(service().dropFiles(DropPayload{{file("a.txt")}, false}));
+    EXPECT_FALSE(service().dropFiles(DropPayload{{file("a.txt").toLocalFile()}, false}));
     EXPECT_EQ(failure.count(), 1);
     EXPECT_TRUE(logHas(QStringLiteral("The files dropped on the tile of %1 were refused: the folder cannot be "
                                       "reached (No such file or directory).")
@@ -186,8 +186,8 @@ TEST_F(FolderTileServiceTest, AParentsBookmarkDeliversIntoTheTilesOwnFolderAndNe
 {
     Sandbox::shared().storeBookmark(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
     const QUrl a = file("a.txt"), b = file("b.txt");
-    EXPECT_TRUE(service().dropFiles(DropPayload{{a}, true}));  // Alt with the setting move: a copy
-    EXPECT_TRUE(service().dropFiles(DropPayload{{b}, false})); // a move
+    EXPECT_TRUE(service().dropFiles(DropPayload{{a.toLocalFile()}, true}));  // Alt with the setting move: a copy
+    EXPECT_TRUE(service().dropFiles(DropPayload{{b.toLocalFile()}, false})); // a move
     ASSERT_EQ(state.transferJobs()->transferWorkers().size(), 2);
     TransferWorker* second = state.transferJobs()->transferWorkers().at(0);
     TransferWorker* first = state.transferJobs()->transferWorkers().at(1);
@@ -203,13 +203,13 @@ TEST_F(FolderTileServiceTest, EachResultFlashesOnce)
     Sandbox::shared().storeBookmark(folderUrl("fav"));
     QSignalSpy success(record.data(), &FolderTile::flashSuccessChanged);
     QSignalSpy failure(record.data(), &FolderTile::flashFailChanged);
-    EXPECT_TRUE(service().dropFiles(DropPayload{{file("one.txt")}, true}));
-    EXPECT_TRUE(service().dropFiles(DropPayload{{file("two.txt")}, true}));
+    EXPECT_TRUE(service().dropFiles(DropPayload{{file("one.txt").toLocalFile()}, true}));
+    EXPECT_TRUE(service().dropFiles(DropPayload{{file("two.txt").toLocalFile()}, true}));
     ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
     EXPECT_EQ(record->flashSuccess(), false); // toggled twice: back where it was, yet flashed twice
 
     // A source that vanished before the job ran: the job does not end with Done, and the tile flashes red once.
-    EXPECT_TRUE(service().dropFiles(DropPayload{{QUrl::fromLocalFile(path("vanished.txt"))}, true}));
+    EXPECT_TRUE(service().dropFiles(DropPayload{{path("vanished.txt")}, true}));
     ASSERT_TRUE(waitUntil([&] { return failure.size() == 1; }));
     settle();
     EXPECT_EQ(success.size(), 2);
@@ -267,7 +267,7 @@ TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBoo
 {
     Sandbox::shared().storeBookmark(folderUrl("fav"));
     const QUrl report = file("report.txt");
-    EXPECT_TRUE(service().dropInto(folderUrl("fav/Sub/Deeper"), DropPayload{{report}, true}));
+    EXPECT_TRUE(service().dropInto(folderUrl("fav/Sub/Deeper"), DropPayload{{report.toLocalFile()}, true}));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("fav/Sub/Deeper/report.txt")); }));
     EXPECT_TRUE(fakes.bookmarks->started.contains(folderUrl("fav").toString()));
     ASSERT_EQ(state.transferJobs()->transferWorkers().size(), 1);
@@ -277,7 +277,7 @@ TEST_F(FolderTileServiceTest, ADropOnARowGoesIntoTheRowsFolderThroughTheTilesBoo
     EXPECT_EQ(hides, 1);
 
     fakes.bookmarks->goneUrls << folderUrl("fav").toString();
-    EXPECT_FALSE(service().dropInto(folderUrl("fav/Sub"), DropPayload{{report}, true}));
+    EXPECT_FALSE(service().dropInto(folderUrl("fav/Sub"), DropPayload{{report.toLocalFile()}, true}));
 }
 
 // Names that are not UTF-8 (Latin-1 "\xe9") on the whole way: the row the listing gives, another program's drag of
@@ -300,8 +300,8 @@ TEST_F(FolderTileServiceTest, AFileDroppedOnTheRowOfAFolderNamedInLatin1IsCopied
     QMimeData mime; // as a file manager offers it: the name's bytes percent-encoded
     mime.setData("text/uri-list", "file://" + source.toPercentEncoding("/") + "\r\n");
     const DropPayload payload = DropPayload::read({&mime}, [] { return Qt::AltModifier; });
-    ASSERT_EQ(payload.urls.size(), 1);
-    EXPECT_TRUE(payload.urls[0].toString(QUrl::FullyEncoded).endsWith("/r%E9sum%E9.txt"));
+    ASSERT_EQ(payload.paths.size(), 1);
+    EXPECT_TRUE(payload.urls()[0].toString(QUrl::FullyEncoded).endsWith("/r%E9sum%E9.txt"));
 
     EXPECT_TRUE(service().dropInto(row->url, payload));
     const QByteArray copy = folder + "/r\xe9sum\xe9.txt";

@@ -61,7 +61,7 @@ TEST_F(ScriptTileTest, HandsTheScriptAndEveryDroppedPathOverAsSeparateArguments)
                                QStringLiteral("back\\slash")};
     DropPayload payload;
     for (const QString& name : names)
-        payload.urls.append(file(name));
+        payload.paths.append(file(name).toLocalFile());
 
     ScriptTileService service(record);
     EXPECT_TRUE(service.dropFiles(payload));
@@ -111,7 +111,7 @@ TEST_F(ScriptTileTest, AnExecutableScriptRunsItselfAndAnyOtherRunsThroughTheShel
         QFile::setPermissions(scriptPath, c.executable ? readable | QFileDevice::ExeOwner : readable);
         fakes.scriptLauncher->launches.clear();
         ScriptTileService service(record);
-        EXPECT_TRUE(service.dropFiles(DropPayload{{dropped}, false}));
+        EXPECT_TRUE(service.dropFiles(DropPayload{{dropped.toLocalFile()}, false}));
         ASSERT_EQ(fakes.scriptLauncher->launches.size(), 1);
         const auto& launch = fakes.scriptLauncher->launches.first();
         EXPECT_EQ(launch.program, c.direct ? scriptPath : QStringLiteral("/bin/sh"));
@@ -133,7 +133,7 @@ TEST_F(ScriptTileTest, RealScriptsGetEveryDroppedPathAsOneArgumentWhateverItsNam
     DropPayload payload;
     QStringList paths;
     for (const QString& name : names) {
-        payload.urls.append(file(name));
+        payload.paths.append(file(name).toLocalFile());
         paths.append(dir.filePath(name));
     }
     const struct {
@@ -194,7 +194,7 @@ TEST_F(ScriptTileTest, HandsNothingOverWithoutBookmarkFilesOrAStartedProcess)
             grantScriptsFolder();
         DropPayload payload;
         if (c.files)
-            payload.urls.append(file(QStringLiteral("a.txt")));
+            payload.paths.append(file(QStringLiteral("a.txt")).toLocalFile());
 
         QSignalSpy failure(record.data(), &ScriptTile::flashFailChanged);
         ScriptTileService service(record);

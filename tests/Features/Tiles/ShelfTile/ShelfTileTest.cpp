@@ -31,6 +31,15 @@ QStringList logMessages()
     return out;
 }
 
+// A drop of these files, as the drop's reader hands them on.
+DropPayload dropOf(const QList<QUrl>& files)
+{
+    DropPayload payload;
+    for (const QUrl& file : files)
+        payload.paths.append(file.toLocalFile());
+    return payload;
+}
+
 class ShelfTileTest : public AppStateTest {
 protected:
     void SetUp() override
@@ -100,12 +109,12 @@ TEST_F(ShelfTileTest, DropParksNewFilesInOrderAndFlagsDuplicates)
     EXPECT_EQ(service.dragOperation(true, true), DragOperation::copy);
 
     const QList<QUrl> first = files({"a.txt", "b.txt"});
-    EXPECT_TRUE(service.dropFiles(DropPayload{first, false}));
+    EXPECT_TRUE(service.dropFiles(dropOf(first)));
     EXPECT_EQ(shelf->stashedFiles(), first);
     EXPECT_FALSE(shelf->urlsAddedTwice());
 
     const QUrl c = file("c.txt");
-    EXPECT_TRUE(service.dropFiles(DropPayload{{first[1], c}, false}));
+    EXPECT_TRUE(service.dropFiles(dropOf({first[1], c})));
     EXPECT_EQ(shelf->stashedFiles(), (QList<QUrl>{first[0], first[1], c}));
     EXPECT_TRUE(shelf->urlsAddedTwice());
 }
@@ -118,12 +127,12 @@ TEST_F(ShelfTileTest, DropIsRefusedWhenNothingWasParked)
     // A shelf whose tile set was replaced: its record is no longer the model's.
     auto gone = ShelfTilePtr::create(tile.id, newUuid());
     ShelfTileService stale(gone, state.get());
-    EXPECT_FALSE(stale.dropFiles(DropPayload{{file("a.txt")}, false}));
+    EXPECT_FALSE(stale.dropFiles(dropOf({file("a.txt")})));
     EXPECT_TRUE(gone->stashedFiles().isEmpty());
     EXPECT_FALSE(gone->urlsAddedTwice());
     // No application state.
     ShelfTileService orphan(shelf, nullptr);
-    EXPECT_FALSE(orphan.dropFiles(DropPayload{{file("a.txt")}, false}));
+    EXPECT_FALSE(orphan.dropFiles(dropOf({file("a.txt")})));
     EXPECT_TRUE(shelf->stashedFiles().isEmpty());
 }
 
@@ -210,15 +219,15 @@ TEST_F(ShelfTileTest, DuplicateWarningShowsUntilDismissedAndDismissalClearsTheFl
     ShelfTileView* view = showView();
     ShelfTileService service(shelf, state.get());
     const QList<QUrl> a = files({"a.txt"});
-    service.dropFiles(DropPayload{a, false});
+    service.dropFiles(dropOf(a));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->duplicateWarning()->isVisible());
 
-    service.dropFiles(DropPayload{a, false});
+    service.dropFiles(dropOf(a));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->duplicateWarning()->isVisible());
     // Another duplicate while it shows keeps it showing.
-    service.dropFiles(DropPayload{a, false});
+    service.dropFiles(dropOf(a));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->duplicateWarning()->isVisible());
     EXPECT_TRUE(shelf->urlsAddedTwice());

@@ -14,26 +14,26 @@ using namespace TransferPaths;
 
 namespace {
 
-// A window's files and bytes are bounded, so that a window of many small files is handed over (and the progress kept
+// A batch's files and bytes are bounded, so that a batch of many small files is handed over (and the progress kept
 // back shown) in small steps.
-constexpr std::size_t kWindowFiles = 128;
-constexpr qint64 kWindowBytes = 32 * 1024 * 1024;
+constexpr std::size_t kBatchFiles = 128;
+constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
 
 } // namespace
 
-bool TransferRun::joinsWindow(const Pending& p)
+bool TransferRun::joinsBatch(const Pending& p)
 {
     // The system's own calls are safe from any thread; a digest's messages go straight to the log.
     return m_helpers && S_ISREG(p.ownMode) && isKnownFolder(parentPath(p.destPath));
 }
 
-void TransferRun::addToWindow(Pending p)
+void TransferRun::addToBatch(Pending p)
 {
     if (m_gathering && !p.recorded
-        && (m_gathering->files == kWindowFiles || m_gathering->bytes + p.item->size > kWindowBytes))
-        startWindow();
+        && (m_gathering->files == kBatchFiles || m_gathering->bytes + p.item->size > kBatchBytes))
+        startBatch();
     if (!m_gathering)
-        m_gathering = std::make_unique<Window>();
+        m_gathering = std::make_unique<Batch>();
     if (!p.recorded) {
         ++m_gathering->files;
         m_gathering->bytes += p.item->size;
@@ -41,15 +41,15 @@ void TransferRun::addToWindow(Pending p)
     m_gathering->items.push_back(std::move(p));
 }
 
-void TransferRun::startWindow()
+void TransferRun::startBatch()
 {
     if (!m_gathering)
         return;
-    std::unique_ptr<Window> window = std::move(m_gathering);
-    if (window->files > 0) {
+    std::unique_ptr<Batch> batch = std::move(m_gathering);
+    if (batch->files > 0) {
         const bool durable = m_state.move;
-        // The items stay where they are until the copies are waited for: the window is not changed meanwhile.
-        Window* w = window.get();
+        // The items stay where they are until the copies are waited for: the batch is not changed meanwhile.
+        Batch* w = batch.get();
         for (Pending& p : w->items)
             p.deferred.gate = &w->gate;
         w->copies = QtConcurrent::run(TransferPool::helpers(), [this, durable, w] {
@@ -60,40 +60,40 @@ void TransferRun::startWindow()
             }
         });
     }
-    m_windows.push_back(std::move(window));
-    if (m_windows.size() == 1)
+    m_batches.push_back(std::move(batch));
+    if (m_batches.size() == 1)
         openOldestGate();
-    finishWindows(kWindowsUnderWay);
+    finishBatches(kBatchesUnderWay);
 }
 
 void TransferRun::openOldestGate()
 {
-    if (m_windows.empty())
+    if (m_batches.empty())
         return;
-    Window& window = *m_windows.front();
-    QMutexLocker lock(&window.gate.mutex);
-    for (Pending& p : window.items) {
+    Batch& batch = *m_batches.front();
+    QMutexLocker lock(&batch.gate.mutex);
+    for (Pending& p : batch.items) {
         for (auto& fn : p.deferred.posts)
             post(std::move(fn));
         p.deferred.posts.clear();
     }
-    window.gate.open = true;
+    batch.gate.open = true;
 }
 
-void TransferRun::finishWindows(std::size_t keep)
+void TransferRun::finishBatches(std::size_t keep)
 {
-    while (m_windows.size() > keep) {
-        const std::unique_ptr<Window> window = std::move(m_windows.front());
-        m_windows.pop_front();
-        window->copies.waitForFinished();
-        for (Pending& p : window->items) {
+    while (m_batches.size() > keep) {
+        const std::unique_ptr<Batch> batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        batch->copies.waitForFinished();
+        for (Pending& p : batch->items) {
             if (p.recorded) {
                 m_report->entries.append(std::move(p.entry));
                 continue;
             }
             for (const QString& message : std::as_const(p.deferred.messages))
                 Logger::log(message);
-            for (auto& fn : p.deferred.posts) // none once the gate opened; kept for a window never opened
+            for (auto& fn : p.deferred.posts) // none once the gate opened; kept for a batch never opened
                 post(std::move(fn));
             p.deferred = {};
             finishItem(p);
@@ -102,10 +102,10 @@ void TransferRun::finishWindows(std::size_t keep)
     }
 }
 
-void TransferRun::handOverWindows()
+void TransferRun::handOverBatches()
 {
-    if (m_windows.empty() && !m_gathering)
+    if (m_batches.empty() && !m_gathering)
         return;
-    startWindow();
-    finishWindows();
+    startBatch();
+    finishBatches();
 }
