@@ -29,7 +29,8 @@ install: build
 
 # The Debian packages, in $(BUILD_DIR)/package: the program and its sound module (which needs Qt Multimedia).
 package: build
-	@cd $(BUILD_DIR) && cpack -G DEB -B package >package.log 2>&1 || { cat package.log; exit 1; }
+	@scripts/package.sh $(BUILD_DIR) $(BUILD_DIR)/package >$(BUILD_DIR)/package.log 2>&1 || \
+	  { cat $(BUILD_DIR)/package.log; exit 1; }
 	@debs=$$(sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(BUILD_DIR)/package.log) && \
 	  printf '%s\n' "The packages:" $$debs "Install them with: apt install $$(echo $$debs)"
 

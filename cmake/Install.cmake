@@ -16,6 +16,19 @@ execute_process(COMMAND date -u -R -d ${QUILL_RELEASE_DATE} OUTPUT_VARIABLE QUIL
 install(TARGETS quillmarsh RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for its sound module at this place relative to itself (Platform/InstallLayout).
 install(TARGETS quillmarsh-sound LIBRARY DESTINATION ${QUILL_INSTALL_MODULEDIR} COMPONENT sound)
+# A stripped install (`make install`, the packages) also drops the compiler's notes (.comment), as Debian strips the
+# binaries of its own packages.
+foreach(installed IN ITEMS "program|${CMAKE_INSTALL_BINDIR}/quillmarsh"
+                           "sound|${QUILL_INSTALL_MODULEDIR}/libquillmarsh-sound.so")
+  string(REPLACE "|" ";" installed "${installed}")
+  list(GET installed 0 component)
+  list(GET installed 1 path)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${path}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT ${component})
+endforeach()
 
 # The manual page, and each package's copyright and change log, compressed as Debian keeps them (gzip -9n: no name
 # or time stamp inside, so a rebuild gives the same bytes).

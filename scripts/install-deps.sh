@@ -20,11 +20,14 @@ for arg in "$@"; do
   esac
 done
 
+# A package counts as installed once dpkg has configured it, also while its triggers wait to run (as they do while
+# another install or an automatic update is under way).
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  case "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$p") ;;
+  esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -32,5 +35,18 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# While another apt or dpkg runs (an install, an automatic update), wait for it instead of giving up: dpkg's locks are
+# waited for by apt itself; the package lists' lock is not, so the update is tried again while a lock holds it.
+wait_seconds=${QUILL_APT_LOCK_WAIT:-900}
+apt_get() { $SUDO apt-get -o DPkg::Lock::Timeout="$wait_seconds" "$@"; }
+waited=0
+until errors=$(apt_get update -qq 2>&1 >/dev/null); do
+  if ! grep -q 'Could not get lock' <<<"$errors" || [ "$waited" -ge "$wait_seconds" ]; then
+    echo "$errors" >&2
+    exit 1
+  fi
+  [ "$waited" -gt 0 ] || echo "Waiting for another apt or dpkg to finish..."
+  sleep 5
+  waited=$((waited + 5))
+done
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,9 +2,9 @@
 # The program as a person installs it, in two steps that share WORK_DIR:
 #   installed_package.sh build WORK_DIR BUILD_DIR BINDIR SOUND_MODULE_DIR_FROM_PROGRAM
 #     the install rules into a scratch root, with the desktop entry and the metadata validated; the two Debian
-#     packages (quillmarsh and quillmarsh-sound), checked by lintian (pedantic), compressed with xz, the same bytes
-#     when packed twice, their binaries hardened as Debian's own and free of the build's paths, with their relations
-#     and dependencies;
+#     packages (quillmarsh and quillmarsh-sound), checked by lintian (pedantic, with its informational tags),
+#     compressed with xz, the same bytes when packed twice (the second time under umask 0002), their binaries
+#     hardened as Debian's own and free of the build's paths, with their relations and dependencies;
 #   installed_package.sh run WORK_DIR BINDIR SOUND_MODULE_DIR_FROM_PROGRAM
 #     the program's package unpacked into a scratch root (installed for real in CI, which runs as root): its command
 #     line answers without a display, it starts by its desktop entry's Exec line, shows its panel and a second launch
@@ -57,23 +57,25 @@ build)
   version=$(grep -o '<release version="[^"]*"' "$work/stage/usr/share/metainfo/$id.metainfo.xml" | cut -d'"' -f2)
 
   # The packages, with the dependencies dpkg-shlibdeps found in the program and in the sound module.
-  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  packing=$here/../../scripts/package.sh
+  "$packing" "$build" "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "the packages were not built"; }
   arch=$(dpkg --print-architecture)
   program=$work/out/quillmarsh_${version}_$arch.deb sound=$work/out/quillmarsh-sound_${version}_$arch.deb
   [ -f "$program" ] && [ -f "$sound" ] || fail "not the packages of version $version: $(ls "$work/out")"
-  # Not a tag above I:, with the pedantic ones shown too.
-  lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$program" "$sound" >"$work/lintian.log" 2>&1 ||
-    { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
+  # Not a tag, not even an informational one, with the pedantic ones shown too.
+  lintian --pedantic -I --fail-on error,warning,info --tag-display-limit 0 "$program" "$sound" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian found something to remark"; }
   for deb in "$program" "$sound"; do
     ar t "$deb" | grep -qx 'data.tar.xz' || fail "$(basename "$deb") is not compressed with xz: $(ar t "$deb" | xargs)"
   done
-  # Packed again, later, from the same build: the same bytes.
+  # Packed again, later, from the same build, by a user whose umask lets the group write: the same bytes.
   sleep 1
-  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack-again.log" 2>&1 ||
+  (umask 0002 && "$packing" "$build" "$work/again") >"$work/cpack-again.log" 2>&1 ||
     { cat "$work/cpack-again.log"; fail "the packages were not built a second time"; }
   for deb in "$program" "$sound"; do
-    cmp -s "$deb" "$work/again/$(basename "$deb")" || fail "$(basename "$deb") differs when packed a second time"
+    cmp -s "$deb" "$work/again/$(basename "$deb")" ||
+      fail "$(basename "$deb") differs when packed a second time under umask 0002"
   done
   # The program and the sound module as installed: hardened as Debian builds its own packages, and holding no path of
   # the machine that built them (the build folder lies below the sources). Control-flow protection is not asked: the C
