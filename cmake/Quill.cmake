@@ -35,6 +35,11 @@ function(quill_warnings target)
     # g++ reports maybe-uninitialized by what the optimiser inlines, with false positives: it stays a warning.
     target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized)
   endif()
+  if(QUILL_SANITIZE)
+    # With the sanitizers' checks inlined, g++ 12 takes the members of std::variant and of Qt's containers for maybe
+    # uninitialized, inside the library headers; the ordinary build still reports the warning for our own code.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # Precompiled headers: one for GlintrowKit (QtCore only), one for the layers below the widgets (no <QtWidgets>), one
