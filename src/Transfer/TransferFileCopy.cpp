@@ -288,7 +288,7 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
         if (!c.tempPath.isEmpty())
             m_ops->unlink(c.tempPath.constData());
         c.tempPath.clear();
-    } else if (const auto failed = putInPlace(c, {written.st_dev, written.st_ino})) {
+    } else if (const auto failed = putInPlace(c)) {
         return *failed;
     }
     if (c.durable && (!record || record->checked)) {
@@ -325,7 +325,7 @@ bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 
 // Gives the checked copy its name. A name that already holds the source itself or a file this run put in place is
 // left alone; anything else there is replaced.
-std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& written)
+std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
 {
     const QByteArray finalPath = pathBytes(c.paths.destination);
     if (c.tempPath.isEmpty()) {
@@ -338,7 +338,7 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
                 m_ops->unlink(finalPath.constData()); // a new name: nothing was there before
                 return c.fail(errnoText(closed.error));
             }
-            m_written.insert(written);
+            m_names.record(c.paths.destination);
             return std::nullopt;
         }
         if (linked.error != EEXIST)
@@ -367,7 +367,7 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
     if (!renamed.ok())
         return c.fail(errnoText(renamed.error));
     c.tempPath.clear();
-    m_written.insert(written);
+    m_names.record(c.paths.destination);
     return std::nullopt;
 }
 
@@ -381,7 +381,7 @@ std::optional<QString> TransferRun::refusalAt(CopyState& c, const QByteArray& fi
     const Identity present{there.st_dev, there.st_ino};
     if (present == Identity{c.sourceInfo.st_dev, c.sourceInfo.st_ino})
         return kIsSource;
-    if (m_written.contains(present))
+    if (m_names.namesEarlier(c.paths.destination))
         return kSameDestination;
     return replaceRefusal(finalPath, there);
 }
@@ -444,6 +444,8 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
     const auto known = [this, &path]() -> std::optional<FolderState> {
         if (m_refusedFolders.contains(path))
             return FolderState::IsSource;
+        if (m_sameFolders.contains(path))
+            return FolderState::SameDestination;
         if (m_knownFolders.contains(path))
             return FolderState::Ready;
         return std::nullopt;
@@ -475,6 +477,12 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
         m_refusedFolders.insert(path);
         return FolderState::IsSource;
     }
+    // A folder that was there already may be one this run made or merged into, under a name spelled otherwise.
+    if (!entered.made && m_names.namesEarlier(path)) {
+        m_sameFolders.insert(path);
+        return FolderState::SameDestination;
+    }
+    m_names.record(path);
     // A folder this run writes into loses what copies that died there left.
     if (!entered.made)
         TemporaryFiles::removeLeftovers(pathBytes(path));
@@ -487,6 +495,8 @@ QString TransferRun::folderFailure(FolderState state, const QString& otherwise)
     switch (state) {
     case FolderState::IsSource:
         return kIsSource;
+    case FolderState::SameDestination:
+        return kSameDestination;
     case FolderState::NotAFolder:
         return DestinationFolders::notAFolderText();
     case FolderState::Ready:

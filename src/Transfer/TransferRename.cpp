@@ -187,7 +187,8 @@ bool TransferRun::moveByRename(Pending& p)
         // A folder in the way, the source itself under another name, or a file this job put there: the copy way
         // refuses each and says why.
         const Identity present{there.st_dev, there.st_ino};
-        if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode} || m_written.contains(present))
+        if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode}
+            || m_names.namesEarlier(p.destPath))
             return;
         refused = replaceRefusal(to, there);
         if (!refused)
@@ -202,7 +203,7 @@ bool TransferRun::moveByRename(Pending& p)
     }
     if (!moved.ok())
         return false;
-    m_written.insert({p.item->device, p.item->inode});
+    m_names.record(p.destPath);
     recordMoved(p.entry);
     post(showMoved(m_job, {{p.item->index, p.entry.name, p.item->size}}));
     m_report->entries.append(std::move(p.entry));
@@ -238,7 +239,7 @@ void TransferRun::moveLinkAcross(Pending& p)
                 // Replaced as a copy would replace it; never a folder, a file this job put there or one the user may
                 // not write.
                 const auto refused = S_ISDIR(there.st_mode) ? std::optional<QString>(errnoText(EISDIR))
-                                     : m_written.contains(Identity{there.st_dev, there.st_ino})
+                                     : m_names.namesEarlier(p.destPath)
                                          ? std::optional<QString>(QStringLiteral("Same destination as an earlier item"))
                                          : replaceRefusal(to, there);
                 named = refused ? SysResult::failure(EEXIST) : m_ops->rename(temporary.constData(), to.constData());
@@ -261,6 +262,7 @@ void TransferRun::moveLinkAcross(Pending& p)
         Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);
         m_state.allCopied = false;
     } else {
+        m_names.record(p.destPath);
         p.entry.copyResult = CopyResult::done();
     }
     // Checked as any copy: the two links' sizes are the lengths of what they point to. A link not made is not.

@@ -3,8 +3,8 @@
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
 #include "Transfer/DestinationFolders.h"
+#include "Transfer/DestinationNames.h"
 #include "Transfer/FileGatherer.h"
-#include "Transfer/IdentitySet.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
 #include "Transfer/TransferSink.h"
@@ -95,8 +95,9 @@ private:
         Identity written;     // the file that took the destination's name
     };
 
-    // Where a destination folder stands.
-    enum class FolderState { Ready, Failed, IsSource, NotAFolder };
+    // Where a destination folder stands (SameDestination: its name names a folder this job made or merged into,
+    // spelled otherwise, on a file system that folds case).
+    enum class FolderState { Ready, Failed, IsSource, NotAFolder, SameDestination };
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
@@ -262,7 +263,7 @@ private:
     std::optional<CopyResult> copyContent(CopyState& c);
     CopyResult complete(CopyState& c, CopyRecord* record);
     bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
-    std::optional<CopyResult> putInPlace(CopyState& c, const Identity& written);
+    std::optional<CopyResult> putInPlace(CopyState& c);
     // Creates a new file without a name (`tempPath` stays empty) or under a temporary name beside `destPath`: its
     // descriptor, or the errno.
     SysResult openTemporary(const QString& destPath, QByteArray* tempPath);
@@ -328,7 +329,8 @@ private:
     QReadWriteLock m_foldersLock;                  // guards the two below
     QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once
     QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
-    IdentitySet m_written;                         // the files this run put in place
+    QSet<QString> m_sameFolders;                   // destination folders that are ones made earlier, spelled otherwise
+    DestinationNames m_names;                      // what this run put in place, made or merged into
     QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
     QSet<Identity> m_sourceFolders;                // the folders of the sources (set before any copy)
     std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())

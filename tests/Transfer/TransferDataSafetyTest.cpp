@@ -8,6 +8,7 @@
 #include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
+#include "support/ExfatImage.h"
 
 #include <QProcess>
 
@@ -473,6 +474,66 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnACaseInsensitiveVolumeAreRefused)
     EXPECT_EQ(entryErrors(job).size(), 1);
     EXPECT_TRUE(entryErrors(job).value(0).endsWith(": Same destination as an earlier item"));
     EXPECT_EQ(listing(src("D")).size(), 1); // the refused one stays
+}
+
+// On a real exFAT volume through FUSE (it folds case, and gives one file a new inode number for each name): a file or
+// folder whose name meets one the job put there, spelled otherwise, is refused, and its source kept; a copy and a
+// move lose nothing.
+TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
+{
+    ExfatImage volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        SCOPED_TRACE(int(operation));
+        QDir(src()).removeRecursively();
+        QDir(volume.path() + "/G").removeRecursively();
+        writeFile(src("G/a.txt"), "lower");
+        writeFile(src("G/A.txt"), "UPPER");
+        writeFile(src("G/sub/x.txt"), "x");
+        writeFile(src("G/SUB/y.txt"), "y");
+        const QSet<QByteArray> before = contents(src());
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {filePath(src("G"))}, folderPath(volume.path()), operation), TransferWorkerResult::Error);
+        const QSet<QByteArray> after = contents(src()) + contents(volume.path());
+        for (const QByteArray& content : before)
+            EXPECT_TRUE(after.contains(content)) << "lost: " << content.toStdString();
+        const QStringList errors = entryErrors(job);
+        EXPECT_EQ(errors.size(), 3) << errors.join(", ").toStdString(); // one of the two files, one folder and its file
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.endsWith(": Same destination as an earlier item")) << error.toStdString();
+        const QStringList arrived = listing(volume.path() + "/G");
+        EXPECT_EQ(arrived.size(), 3) << arrived.join(", ").toStdString(); // one of a.txt and A.txt, sub/, sub/x.txt
+        EXPECT_TRUE(arrived.contains("sub/x.txt"));
+        if (operation == DragOperation::move) {
+            // The refused file, folder and its file stay (and the emptied folder of a move that failed).
+            const QStringList kept = listing(src("G"));
+            EXPECT_EQ(kept.size(), 4) << kept.join(", ").toStdString();
+            EXPECT_TRUE(kept.contains("SUB/y.txt"));
+            EXPECT_TRUE(kept.contains("a.txt") != kept.contains("A.txt"));
+        }
+    }
+}
+
+// What another program put at a name meanwhile (here a file that has the inode number of one this job wrote, as a
+// number freed and given out again has) is replaced as any file there is: only names the job used are refused.
+TEST_F(TransferDataSafetyTest, AFileAnotherProgramPutThereIsReplacedWhateverItsInodeNumber)
+{
+    writeFile(src("D/f1"), "one");
+    writeFile(src("D/f2"), "two");
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->afterRename = [&, done = false](const QByteArray& to) mutable {
+        if (std::exchange(done, true))
+            return;
+        const QString other = dest(to.endsWith("f1") ? "D/f2" : "D/f1");
+        EXPECT_EQ(::link(to.constData(), QFile::encodeName(other).constData()), 0);
+    };
+    TransferWorker job;
+    job.setFileOps(fake);
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(entryErrors(job), QStringList());
+    EXPECT_EQ(readFile(dest("D/f1")), "one");
+    EXPECT_EQ(readFile(dest("D/f2")), "two");
 }
 
 TEST_F(TransferDataSafetyTest, AnEmptyFolderMovedWithOtherSourcesArrives)

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -177,7 +178,7 @@ public:
     // Called after each rename or link that gave a file a name, with that name.
     std::function<void(const QByteArray&)> afterRename;
     int closeWrittenErrno = 0; // a close of a file opened for writing fails with this (the descriptor is closed)
-    bool foldCase = false;     // names given to rename, link and lstat meet their lower-case spelling
+    bool foldCase = false;     // names given to rename, link and lstat meet an entry spelled otherwise in case
     // A move by renaming fails with this: by default the two sides are on different file systems, so a move goes the
     // copy way that most tests look at; 0 lets moves rename.
     int moveErrno = EXDEV;
@@ -200,9 +201,20 @@ private:
     {
         if (!foldCase)
             return path;
+        // An entry of the folder spelled otherwise only in case takes the name, under its own spelling.
         m_folded = QByteArray(path);
         const qsizetype slash = m_folded.lastIndexOf('/');
-        m_folded = m_folded.left(slash + 1) + m_folded.mid(slash + 1).toLower();
+        const QByteArray folder = m_folded.left(slash + 1);
+        const QString name = QString::fromUtf8(m_folded.mid(slash + 1));
+        if (DIR* listing = ::opendir(folder.isEmpty() ? "." : folder.constData())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                if (QString::fromUtf8(entry->d_name).compare(name, Qt::CaseInsensitive) == 0) {
+                    m_folded = folder + entry->d_name;
+                    break;
+                }
+            }
+            ::closedir(listing);
+        }
         return m_folded.constData();
     }
     SysResult renamed(SysResult r, const char* to)
