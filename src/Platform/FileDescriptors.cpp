@@ -141,12 +141,16 @@ SysResult PosixFileDescriptorOps::unlink(const char* path)
     return fromReturn(::unlink(path));
 }
 
-SysResult PosixFileDescriptorOps::availableSpace(const char* path)
+SysResult PosixFileDescriptorOps::freeSpace(const char* path, FreeSpace* out)
 {
     struct statvfs info {};
     if (::statvfs(path, &info) != 0)
         return SysResult::failure(errno);
-    return SysResult::success(static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize));
+    const auto block = static_cast<qint64>(info.f_frsize ? info.f_frsize : info.f_bsize);
+    out->bytes = static_cast<qint64>(info.f_bavail) * block;
+    out->blockSize = block > 0 ? block : 1;
+    out->entries = info.f_files > 0 ? static_cast<qint64>(info.f_favail) : -1; // 0: the file system does not count
+    return SysResult::success(0);
 }
 
 std::shared_ptr<FileDescriptorOps> posixFileDescriptorOps()

@@ -8,6 +8,14 @@
 #include <cerrno>
 #include <memory>
 
+// What a volume has free for the caller: bytes (f_bavail * f_frsize), the size of the blocks a file takes there
+// (f_frsize), and the files and folders it can still hold (f_favail; -1 where the file system does not count them).
+struct FreeSpace {
+    qint64 bytes = 0;
+    qint64 blockSize = 1;
+    qint64 entries = -1;
+};
+
 // The outcome of one system call: its count (or descriptor) and 0, or -1 and the errno value.
 struct SysResult {
     qint64 value = -1;
@@ -60,8 +68,8 @@ public:
     // The attributes of the entry at `path` itself (a link is not followed).
     virtual SysResult lstat(const char* path, struct stat* info) = 0;
     virtual SysResult unlink(const char* path) = 0;
-    // Bytes available to the caller on the volume holding `path` (f_bavail * f_frsize).
-    virtual SysResult availableSpace(const char* path) = 0;
+    // What the volume holding `path` has free for the caller.
+    virtual SysResult freeSpace(const char* path, FreeSpace* out) = 0;
 };
 
 // The real calls.
@@ -86,7 +94,7 @@ public:
     SysResult seek(int fd, qint64 offset, int whence) override;
     SysResult truncate(int fd, qint64 length) override;
     SysResult unlink(const char* path) override;
-    SysResult availableSpace(const char* path) override;
+    SysResult freeSpace(const char* path, FreeSpace* out) override;
 };
 
 // Repeats a call that was interrupted (EINTR).

@@ -38,19 +38,27 @@ bool TransferRun::renames(const GatheredItem& item) const
            && (item.mount == 0 || m_state.destinationMount == 0 || item.mount == m_state.destinationMount);
 }
 
-qint64 TransferRun::bytesToCopy(const Gathered& gathered) const
+void TransferRun::SpaceNeeded::add(qint64 size, bool folder)
 {
-    qint64 total = 0;
+    const qint64 blocks = (qMax<qint64>(size, 0) + blockSize - 1) / blockSize;
+    bytes += qMax<qint64>(blocks, folder ? 1 : 0) * blockSize;
+    ++entries;
+}
+
+TransferRun::SpaceNeeded TransferRun::spaceToCopy(const Gathered& gathered, qint64 blockSize) const
+{
+    SpaceNeeded needed;
+    needed.blockSize = qMax<qint64>(blockSize, 1);
     for (const SourceRange& range : gathered.ranges) {
         if (range.renamed)
             continue; // moved whole already: nothing of it is copied
         for (int i = range.first; i < range.end; ++i) {
             const GatheredItem& item = gathered.items[i];
             if (!renames(item))
-                total += item.stored >= 0 ? item.stored : item.size; // holes are not written
+                needed.add(item.stored >= 0 ? item.stored : item.size, S_ISDIR(item.mode)); // holes are not written
         }
     }
-    return total;
+    return needed;
 }
 
 namespace {
@@ -108,9 +116,9 @@ bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destin
     }
     if (!moved.ok()) {
         // Made meanwhile at the destination, another file system after all, ...: item by item, as any source.
-        const qint64 before = bytesToCopy(out);
+        const qint64 before = spaceToCopy(out, 1).entries;
         gatherSource(sourcePath, destination, out);
-        return bytesToCopy(out) == before;
+        return spaceToCopy(out, 1).entries == before;
     }
     // Read at its new place, for the report and the counters, straight into its record and its progress. It went
     // with all it holds, whatever of it cannot be read: that is only logged.

@@ -49,9 +49,14 @@ public:
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
-    // Whether the destination volume has room for `needed` bytes (equal values pass); Unreadable when the volume
-    // does not say.
-    DiskSpace hasEnoughDiskSpace(qint64 needed, const QString& destination);
+    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination, each
+    // folder at least one block, and each a file entry of the volume.
+    struct SpaceNeeded {
+        qint64 blockSize = 1;
+        qint64 bytes = 0;
+        qint64 entries = 0;
+        void add(qint64 size, bool folder);
+    };
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
     // the final name only once complete (and checked, in a run). A failed copy removes what it created and leaves
@@ -192,7 +197,10 @@ private:
     Gathered gatherSources(const QStringList& validSources, const QString& destination, QStringList& whole);
     // Gathers one source where it is; a source with a folder that the destination is (or lies in) is refused instead.
     void gatherSource(const QString& source, const QString& destination, Gathered& out);
-    std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QString& destination);
+    // Whether the destination volume has room for what the job copies, in blocks and file entries (equal values
+    // pass); Unreadable when the volume does not say.
+    DiskSpace hasEnoughDiskSpace(const Gathered& gathered, const QString& destination);
+    std::optional<TransferWorkerResult> checkFreeSpace(const Gathered& gathered, const QString& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
     void transferSources(Gathered& gathered);
@@ -219,8 +227,8 @@ private:
     // can be lost, and the report, counters and progress read as for a copy whose source was removed.
     // Whether a move renames the item rather than copying it.
     bool renames(const GatheredItem& item) const;
-    // The bytes the free-space check counts: those that will be copied.
-    qint64 bytesToCopy(const Gathered& gathered) const;
+    // What the free-space check counts: the items that will be copied, in blocks of `blockSize`.
+    SpaceNeeded spaceToCopy(const Gathered& gathered, qint64 blockSize) const;
     // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
     // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
     // when it goes item by item.

@@ -1,6 +1,7 @@
 #include "Transfer/TransferRun.h"
 #include "Transfer/ContentMover.h"
 #include "TransferFixture.h"
+#include "support/SmallTmpfs.h"
 
 #include "Platform/MainThread.h"
 
@@ -724,6 +725,34 @@ TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
         if (!entry.copyResult.isDone()) {
             EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
         }
+    }
+}
+
+// The free-space check counts what the files take on the destination: each its size rounded up to the volume's
+// blocks, each folder a block, and an inode for each. A job that does not fit is refused before anything is written.
+TEST_F(TransferRunTest, FreeSpaceCountsBlocksAndInodes)
+{
+    struct Case {
+        const char* what;
+        qint64 size;
+        const char* options;
+        int files;
+    };
+    for (const Case& c : {Case{"blocks: 400 files of 10 bytes on 256 blocks", 1024 * 1024, "", 400},
+                          Case{"inodes: 100 files on 50 inodes", 8 * 1024 * 1024, "nr_inodes=50", 100}}) {
+        SCOPED_TRACE(c.what);
+        SmallTmpfs volume(c.size, c.options);
+        if (!volume.mounted())
+            GTEST_SKIP() << volume.problem().toStdString();
+        QDir(src()).removeRecursively();
+        for (int i = 0; i < c.files; ++i)
+            writeFile(src(QString("D/f%1.txt").arg(i, 4, 10, QChar('0'))), "0123456789");
+        const QStringList before = listing(src());
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(volume.path()), DragOperation::move),
+                  TransferWorkerResult::NotEnoughDiskSpace);
+        EXPECT_EQ(listing(volume.path()), QStringList());
+        EXPECT_EQ(listing(src()), before);
     }
 }
 

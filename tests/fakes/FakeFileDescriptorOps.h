@@ -146,14 +146,16 @@ public:
             return SysResult::failure(fsyncErrno);
         return PosixFileDescriptorOps::fsync(fd);
     }
-    SysResult availableSpace(const char* path) override
+    SysResult freeSpace(const char* path, FreeSpace* out) override
     {
         ++spaceQueries;
         if (spaceErrno)
             return SysResult::failure(spaceErrno);
-        if (available)
-            return SysResult::success(*available);
-        return PosixFileDescriptorOps::availableSpace(path);
+        if (available) {
+            *out = FreeSpace{*available, 1, -1}; // counted in bytes, with no count of files
+            return SysResult::success(0);
+        }
+        return PosixFileDescriptorOps::freeSpace(path, out);
     }
 
     // Every open, read, write and splice is first interrupted once.
@@ -171,7 +173,7 @@ public:
     int writeErrno = ENOSPC;
     int fsyncErrno = 0;
     int spaceErrno = 0;
-    std::optional<qint64> available;
+    std::optional<qint64> available; // free bytes, in blocks of one byte and with no count of files
     QHash<QByteArray, int> openErrors;
     std::function<void(const QByteArray&)> onOpen; // called before each open
     std::function<void(qint64)> afterRead;         // called after each read that succeeded, with its count
