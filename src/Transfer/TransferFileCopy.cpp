@@ -183,9 +183,10 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
     const QString& destPath = c.paths.destination;
     const QString folder = parentPath(destPath);
     FolderState state = FolderState::Failed;
+    int error = 0;
     Sandbox::shared().accessLocalPath(destPath, [&](const SandboxAccessResult&) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            state = attempt == 0 && c.paths.folderReady ? FolderState::Ready : ensureFolder(folder);
+            state = attempt == 0 && c.paths.folderReady ? FolderState::Ready : ensureFolder(folder, &error);
             if (state != FolderState::Ready)
                 return;
             const SysResult fd = openTemporary(destPath, &c.tempPath);
@@ -193,6 +194,7 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
                 c.target = static_cast<int>(fd.value);
                 return;
             }
+            error = fd.error;
             if (fd.error != ENOENT)
                 return;
             forgetFolder(folder);
@@ -203,7 +205,7 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
     c.flush();
     m_ops->close(c.source);
     c.source = -1;
-    return CopyResult::error(folderFailure(state, QStringLiteral("destFile is nil")));
+    return CopyResult::error(folderFailure(state, QStringLiteral("destFile is nil"), error));
 }
 
 // The chunks, the fastest way the files allow. The copy ends at the size the source had when it was opened,
@@ -439,7 +441,7 @@ SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPa
     }
     return SysResult::failure(EEXIST);
 }
-TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
+TransferRun::FolderState TransferRun::ensureFolder(const QString& path, int* error)
 {
     const auto known = [this, &path]() -> std::optional<FolderState> {
         if (m_refusedFolders.contains(path))
@@ -470,6 +472,8 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
         Logger::warning(QStringLiteral("Could not create directory for url ") + fileUrlText(path));
         const bool link = entered.error == ELOOP;
         Logger::warning(link ? DestinationFolders::notAFolderText() : errnoText(entered.error));
+        if (error)
+            *error = entered.error;
         return link ? FolderState::NotAFolder : FolderState::Failed;
     }
     // A mount that leads back into a source: nothing is written there.
@@ -490,7 +494,7 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
     return FolderState::Ready;
 }
 
-QString TransferRun::folderFailure(FolderState state, const QString& otherwise)
+QString TransferRun::folderFailure(FolderState state, const QString& otherwise, int error)
 {
     switch (state) {
     case FolderState::IsSource:
@@ -503,7 +507,7 @@ QString TransferRun::folderFailure(FolderState state, const QString& otherwise)
     case FolderState::Failed:
         break;
     }
-    return otherwise;
+    return error != 0 ? errnoText(error) : otherwise;
 }
 
 void TransferRun::forgetFolder(const QString& path)

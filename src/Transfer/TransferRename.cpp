@@ -230,9 +230,10 @@ void TransferRun::moveLinkAcross(Pending& p)
     else
         target.truncate(length);
     FolderState state = FolderState::Ready;
+    int folderError = 0;
     if (failure.isEmpty()) {
         Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
-            state = ensureFolder(parentPath(p.destPath));
+            state = ensureFolder(parentPath(p.destPath), &folderError);
             if (state != FolderState::Ready)
                 return;
             const QByteArray temporary = temporaryName(p.destPath);
@@ -264,7 +265,7 @@ void TransferRun::moveLinkAcross(Pending& p)
         });
     }
     if (state != FolderState::Ready)
-        failure = folderFailure(state, QStringLiteral("destFile is nil"));
+        failure = folderFailure(state, QStringLiteral("destFile is nil"), folderError);
     if (!failure.isEmpty()) {
         p.entry.copyResult = CopyResult::error(failure);
         Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);

@@ -351,11 +351,12 @@ void TransferRun::makeFolder(Pending& p)
 void TransferRun::makeFolderOnly(Pending& p)
 {
     FolderState state = FolderState::Failed;
+    int error = 0;
     Sandbox::shared().accessLocalPath(p.destPath,
-                                      [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath); });
+                                      [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath, &error); });
     const bool made = state == FolderState::Ready;
-    p.entry.copyResult =
-        made ? CopyResult::done() : CopyResult::error(folderFailure(state, QStringLiteral("Could not create dir")));
+    p.entry.copyResult = made ? CopyResult::done()
+                              : CopyResult::error(folderFailure(state, QStringLiteral("Could not create dir"), error));
     m_state.allFoldersMade = m_state.allFoldersMade && made;
     if (const auto unlisted = p.item ? m_unlisted.constFind(p.item->index) : m_unlisted.constEnd();
         made && unlisted != m_unlisted.constEnd())

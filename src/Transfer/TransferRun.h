@@ -279,9 +279,11 @@ private:
     SysResult nameTemporary(CopyState& c);
     static QByteArray temporaryName(const QString& destPath);
     // Enters (or makes) the destination folder at `path`, never through a link below the destination.
-    FolderState ensureFolder(const QString& path);
+    // A folder that failed leaves its errno in `error` (when given).
+    FolderState ensureFolder(const QString& path, int* error = nullptr);
     // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
-    static QString folderFailure(FolderState state, const QString& otherwise);
+    // A failure with an errno says that errno's text.
+    static QString folderFailure(FolderState state, const QString& otherwise, int error = 0);
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 

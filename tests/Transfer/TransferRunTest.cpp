@@ -263,7 +263,7 @@ TEST_F(TransferRunTest, AFolderThatCannotBeCreatedEndsTheJobInError)
     TransferWorker job;
     EXPECT_EQ(runJob(job, {filePath(src("T"))}, folderPath(dest())), TransferWorkerResult::Error);
     ASSERT_EQ(reportOf(job).allEntries().size(), 1);
-    EXPECT_EQ(reportOf(job).allEntries()[0].copyResult, CopyResult::error("Could not create dir"));
+    EXPECT_EQ(reportOf(job).allEntries()[0].copyResult, CopyResult::error(errnoText(ENOTDIR))); // says why
 }
 
 TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
@@ -754,6 +754,31 @@ TEST_F(TransferRunTest, FreeSpaceCountsBlocksAndInodes)
         EXPECT_EQ(listing(volume.path()), QStringList());
         EXPECT_EQ(listing(src()), before);
     }
+}
+
+// A destination the job cannot write says why, as every other failure does: a read-only file system.
+TEST_F(TransferRunTest, AReadOnlyDestinationSaysSo)
+{
+    SmallTmpfs volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << volume.problem().toStdString();
+    QDir().mkpath(volume.filePath("E"));
+    if (!volume.makeReadOnly())
+        GTEST_SKIP() << "cannot make the tmpfs read-only here";
+    writeFile(src("f.txt"), "f");
+    writeFile(src("E/x.txt"), "x");
+    writeFile(src("N/y.txt"), "y");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {filePath(src("f.txt")), filePath(src("E")), filePath(src("N"))}, folderPath(volume.path()),
+                     DragOperation::move),
+              TransferWorkerResult::Error);
+    QStringList errors;
+    for (const TransferReportEntry& e : reportOf(job).allEntries())
+        errors.append(e.name + ": " + (e.copyResult.isError() ? e.copyResult.message() : QString("done")));
+    errors.sort();
+    const QString rofs = errnoText(EROFS);
+    EXPECT_EQ(errors, QStringList({"f.txt: " + rofs, "x.txt: " + rofs, "y.txt: " + rofs}));
+    EXPECT_EQ(listing(src()), QStringList({"E/", "E/x.txt", "N/", "N/y.txt", "f.txt"}));
 }
 
 // A sparse file is copied with its holes as holes (as cp does), whichever way the bytes go, and the free-space check

@@ -62,6 +62,12 @@ public:
         ::close(fd);
         return freeBytes() <= leave;
     }
+    // Makes the file system read-only; whether that worked.
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
+               == 0;
+    }
     // Gives back all the space "filler" took.
     void empty() { QFile::remove(filePath(QStringLiteral("filler"))); }
 
