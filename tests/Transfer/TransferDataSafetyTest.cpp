@@ -10,6 +10,7 @@
 #include "Transfer/TransferRun.h"
 #include "support/ExfatImage.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <cstdlib>
@@ -297,8 +298,8 @@ TEST_F(TransferDataSafetyTest, FilesNamedLikeTemporariesAreTransferred)
 TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransferred)
 {
     const TemporaryFiles::Writer& self = TemporaryFiles::self();
-    const TemporaryFiles::Writer restarted{self.pid, self.start + 1, self.boot};
-    const TemporaryFiles::Writer earlierBoot{self.pid, self.start, "0badb007"};
+    const TemporaryFiles::Writer restarted{self.pid, self.start + 1, self.boot, self.pidNamespace};
+    const TemporaryFiles::Writer earlierBoot{self.pid, self.start, "0badb007", self.pidNamespace};
     const QString lookalike = ".a.txt.quillmarsh-1-2-3-4.part";
     for (const auto operation : {DragOperation::copy, DragOperation::move}) {
         SCOPED_TRACE(int(operation));
@@ -327,6 +328,47 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
                                       : QStringList({"D/", "D/" + QFileInfo(leftAtSource).fileName(), "D/a.txt"}));
         EXPECT_EQ(job.totalNrOfFiles(), 1);
     }
+}
+
+// A temporary whose writer cannot be proven gone in this pid namespace on this boot is left alone: one written in
+// another pid namespace (a copy under `unshare -p` is pid 1 there), or one whose name does not say its namespace (an
+// earlier version's). Such a file goes only once it is older than a day; one of an earlier boot goes at once.
+TEST_F(TransferDataSafetyTest, TemporariesOfWritersInOtherPidNamespacesAreLeftUnlessLongStale)
+{
+    TemporaryFiles::Writer elsewhere = TemporaryFiles::self();
+    elsewhere.pid = 1;
+    elsewhere.start = 987654321;
+    elsewhere.pidNamespace += 1;
+    const QByteArray there = QFile::encodeName(dest("D"));
+    QDir().mkpath(dest("D"));
+    const auto make = [](const QString& path, qint64 age) {
+        writeFile(path, "under way");
+        const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    };
+    // An earlier version's name: ".<name>.quillmarsh-<pid>-<start>-<boot>-<random>-<check>.part".
+    const auto earlierName = [&](const char* name, const QByteArray& boot) {
+        const QByteArray leaf = "." + QByteArray(name) + ".quillmarsh-1-987654321-" + boot + "-5eed";
+        const QByteArray check =
+            QCryptographicHash::hash("quillmarsh temporary\n" + leaf, QCryptographicHash::Sha256).toHex().left(8);
+        return dest("D/") + QString::fromUtf8(leaf + "-" + check + ".part");
+    };
+    constexpr qint64 kHour = 3600;
+    const QString fresh = pathFromBytes(TemporaryFiles::pathFor(there, "a.txt", elsewhere));
+    const QString stale = pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", elsewhere));
+    const QString earlierFresh = earlierName("c.txt", TemporaryFiles::self().boot);
+    const QString earlierStale = earlierName("d.txt", TemporaryFiles::self().boot);
+    const QString earlierBoot = earlierName("e.txt", "0badb007");
+    make(fresh, kHour);
+    make(stale, 25 * kHour);
+    make(earlierFresh, kHour);
+    make(earlierStale, 25 * kHour);
+    make(earlierBoot, kHour);
+    writeFile(src("D/f.txt"), "f");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(listing(dest("D")),
+              QStringList({QFileInfo(fresh).fileName(), QFileInfo(earlierFresh).fileName(), "f.txt"}));
 }
 
 // Files of one folder that are hard links of each other, moved across file systems: the files of a batch are copied
