@@ -6,40 +6,48 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <unistd.h>
 
 void DestinationNames::record(const QString& path)
 {
-    const QString folded = path.toCaseFolded();
+    const size_t exact = qHash(path);
+    const size_t folded = qHash(path.toCaseFolded());
     QMutexLocker lock(&m_mutex);
-    if (!m_byFolded.contains(folded, path))
-        m_byFolded.insert(folded, path);
+    m_paths.insert(exact);
+    m_folded.insert(folded);
 }
 
-bool DestinationNames::namesEarlier(const QString& path)
+bool DestinationNames::namesEarlier(const QString& path, int folder)
 {
-    bool otherSpelling = false;
+    const size_t exact = qHash(path);
+    const size_t folded = qHash(path.toCaseFolded());
     {
         QMutexLocker lock(&m_mutex);
-        const auto [first, last] = m_byFolded.equal_range(path.toCaseFolded());
-        for (auto it = first; it != last; ++it) {
-            if (*it == path)
-                return true;
-            otherSpelling = true;
-        }
+        if (m_paths.contains(exact))
+            return true;
+        if (!m_folded.contains(folded))
+            return false;
     }
-    // Something answers to the name, yet the folder does not list it so: the folder took it for an earlier one.
-    return otherSpelling && !isListed(path);
+    // Recorded spelled otherwise. Something answers to the name, yet the folder does not list it so: the folder took
+    // it for the earlier one.
+    return !isListed(path, folder);
 }
 
-bool DestinationNames::isListed(const QString& path)
+bool DestinationNames::isListed(const QString& path, int folder)
 {
     const QByteArray bytes = pathBytes(path);
     const qsizetype slash = bytes.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? bytes.left(slash) : QByteArray("/");
+    const QByteArray folderPath = slash > 0 ? bytes.left(slash) : QByteArray("/");
     const QByteArray name = bytes.mid(slash + 1);
-    DIR* listing = ::opendir(folder.constData());
-    if (!listing)
+    const int fd = folder == AT_FDCWD ? ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                      : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return true;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return true;
+    }
     bool found = false;
     while (const dirent* entry = ::readdir(listing)) {
         if (std::strcmp(entry->d_name, name.constData()) == 0) {

@@ -144,13 +144,18 @@ const Writer& self()
 
 QByteArray pathFor(const QByteArray& folder, QByteArrayView finalName, const Writer& writer)
 {
+    return folder + '/' + nameFor(finalName, writer);
+}
+
+QByteArray nameFor(QByteArrayView finalName, const Writer& writer)
+{
     // A name with a long own name goes without it: a name may be 255 bytes long.
     QByteArray leaf = finalName.size() > 160 ? QByteArray(".") : '.' + finalName.toByteArray() + '.';
     leaf += "quillmarsh-" + QByteArray::number(writer.pid) + '-' + QByteArray::number(writer.start) + '-' + writer.boot
             + '-' + QByteArray::number(writer.pidNamespace) + '-'
             + QByteArray::number(QRandomGenerator::global()->generate(), 16);
     leaf += '-' + checkOf(leaf) + kSuffix.toByteArray();
-    return folder + '/' + leaf;
+    return leaf;
 }
 
 State stateOf(QByteArrayView name)
@@ -170,9 +175,9 @@ State stateOf(QByteArrayView name)
     return start && *start == writer->start ? State::Live : State::Left;
 }
 
-void removeLeftovers(const QByteArray& folder)
+void removeLeftovers(const QByteArray& folder, int at)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(at, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     DIR* listing = ::fdopendir(fd);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 // The names of the temporary files copies are written under before they take their own. A name says which process
@@ -30,6 +31,8 @@ const Writer& self();
 // A new temporary name in `folder` for the file that is to be called `finalName` there (its own name left out when
 // long), written by `writer`.
 QByteArray pathFor(const QByteArray& folder, QByteArrayView finalName, const Writer& writer = self());
+// The same name alone, without its folder.
+QByteArray nameFor(QByteArrayView finalName, const Writer& writer = self());
 
 enum class State {
     NotOurs,  // not a temporary file's name (a user's file, also one merely named alike)
@@ -42,7 +45,8 @@ State stateOf(QByteArrayView name);
 
 // Removes the leftovers of writers that are gone from the folder `folder`: files (and links) of the caller's own with
 // a temporary's name, whose writer is gone or, not proven to run, that are older than a day. Anything else stays.
-void removeLeftovers(const QByteArray& folder);
+// `at`: a folder held open that `folder` is relative to.
+void removeLeftovers(const QByteArray& folder, int at = AT_FDCWD);
 // Removes the entry at `path` when it is such a leftover.
 void removeLeftover(const QByteArray& path);
 

@@ -5,6 +5,7 @@
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 #include "Transfer/FileGatherer.h"
+#include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferSink.h"
 
@@ -182,25 +183,26 @@ bool TransferRun::moveByRename(Pending& p)
     SysResult moved = SysResult::failure(EXDEV);
     std::optional<QString> refused;
     Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
-        state = ensureFolder(parentPath(p.destPath));
-        if (state != FolderState::Ready)
+        DestinationFolders::Handle folder;
+        state = ensureFolder(parentPath(p.destPath), nullptr, &folder);
+        if (state != FolderState::Ready || !folder->inPlace())
             return; // the copy way says why
         const QByteArray from = pathBytes(p.sourcePath);
-        const QByteArray to = pathBytes(p.destPath);
+        const QByteArray to = pathBytes(lastComponent(p.destPath));
         struct stat there {};
-        if (!m_ops->lstat(to.constData(), &there).ok()) {
-            moved = m_ops->moveEntry(from.constData(), to.constData(), false);
+        if (!m_ops->lstatAt(folder->fd, to.constData(), &there).ok()) {
+            moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), false);
             return;
         }
         // A folder in the way, the source itself under another name, or a file this job put there: the copy way
         // refuses each and says why.
         const Identity present{there.st_dev, there.st_ino};
         if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode}
-            || m_names.namesEarlier(p.destPath))
+            || m_names.namesEarlier(p.destPath, folder->fd))
             return;
-        refused = replaceRefusal(to, there);
+        refused = replaceRefusal(folder->fd, to.constData(), there);
         if (!refused)
-            moved = m_ops->moveEntry(from.constData(), to.constData(), true);
+            moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), true);
     });
     if (refused) {
         // Kept as it is, and so is the source.
@@ -221,7 +223,7 @@ bool TransferRun::moveByRename(Pending& p)
 void TransferRun::moveLinkAcross(Pending& p)
 {
     const QByteArray from = pathBytes(p.sourcePath);
-    const QByteArray to = pathBytes(p.destPath);
+    const QByteArray to = pathBytes(lastComponent(p.destPath));
     QString failure;
     QByteArray target(4096, Qt::Uninitialized);
     const ssize_t length = ::readlink(from.constData(), target.data(), static_cast<size_t>(target.size()));
@@ -233,34 +235,41 @@ void TransferRun::moveLinkAcross(Pending& p)
     int folderError = 0;
     if (failure.isEmpty()) {
         Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
-            state = ensureFolder(parentPath(p.destPath), &folderError);
+            DestinationFolders::Handle folder;
+            state = ensureFolder(parentPath(p.destPath), &folderError, &folder);
             if (state != FolderState::Ready)
                 return;
-            const QByteArray temporary = temporaryName(p.destPath);
-            if (::symlink(target.constData(), temporary.constData()) != 0) {
+            if (!folder->inPlace()) {
+                state = FolderState::Replaced;
+                return;
+            }
+            const int at = folder->fd;
+            const QByteArray temporary = TemporaryFiles::nameFor(to);
+            if (::symlinkat(target.constData(), at, temporary.constData()) != 0) {
                 failure = errnoText(errno);
                 return;
             }
-            SysResult named = m_ops->renameNoReplace(temporary.constData(), to.constData());
+            SysResult named = m_ops->renameAt(at, temporary.constData(), to.constData(), false);
             struct stat there {};
-            const bool occupied = !named.ok() && m_ops->lstat(to.constData(), &there).ok();
+            const bool occupied = !named.ok() && m_ops->lstatAt(at, to.constData(), &there).ok();
             if (occupied) {
                 // Replaced as a copy would replace it; never a folder, a file this job put there or one the user may
                 // not write.
                 const auto refused = S_ISDIR(there.st_mode) ? std::optional<QString>(errnoText(EISDIR))
-                                     : m_names.namesEarlier(p.destPath)
+                                     : m_names.namesEarlier(p.destPath, at)
                                          ? std::optional<QString>(QStringLiteral("Same destination as an earlier item"))
-                                         : replaceRefusal(to, there);
-                named = refused ? SysResult::failure(EEXIST) : m_ops->rename(temporary.constData(), to.constData());
+                                         : replaceRefusal(at, to.constData(), there);
+                named = refused ? SysResult::failure(EEXIST)
+                                : m_ops->renameAt(at, temporary.constData(), to.constData(), true);
                 if (refused)
                     failure = *refused;
             } else if (!named.ok() && (named.error == EINVAL || named.error == ENOSYS || named.error == EOPNOTSUPP)) {
-                named = m_ops->rename(temporary.constData(), to.constData());
+                named = m_ops->renameAt(at, temporary.constData(), to.constData(), true);
             }
             if (!named.ok()) {
                 if (failure.isEmpty())
                     failure = errnoText(named.error);
-                ::unlink(temporary.constData());
+                m_ops->unlinkAt(at, temporary.constData());
             }
         });
     }
@@ -299,11 +308,11 @@ void TransferRun::recordMoved(TransferReportEntry& entry) const
     entry.removed = true;
 }
 
-std::optional<QString> TransferRun::replaceRefusal(const QByteArray& path, const struct stat& there) const
+std::optional<QString> TransferRun::replaceRefusal(int folder, const char* name, const struct stat& there) const
 {
     if (S_ISLNK(there.st_mode))
         return std::nullopt; // the link itself is replaced, not what it points to
-    const SysResult may = m_ops->mayWrite(path.constData());
+    const SysResult may = m_ops->mayWriteAt(folder, name);
     if (!may.ok() && (may.error == EACCES || may.error == EPERM))
         return errnoText(may.error);
     return std::nullopt;

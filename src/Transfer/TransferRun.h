@@ -102,14 +102,14 @@ private:
 
     // Where a destination folder stands (SameDestination: its name names a folder this job made or merged into,
     // spelled otherwise, on a file system that folds case).
-    enum class FolderState { Ready, Failed, IsSource, NotAFolder, SameDestination };
+    // Replaced: it is no longer the folder the run made or found there.
+    enum class FolderState { Ready, Failed, IsSource, NotAFolder, SameDestination, Replaced };
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
-        QString source;           // local path
-        QString destination;      // local path, clean
-        QString name;             // the source's last component
-        bool folderReady = false; // the run made or found the destination's folder already (it may go meanwhile)
+        QString source;      // local path
+        QString destination; // local path, clean
+        QString name;        // the source's last component
     };
 
     // Whether the changes of a batch's copies go to the job as they come: once every item before the batch is
@@ -247,7 +247,7 @@ private:
     // Records a renamed item's entry: copied, checked, removed.
     void recordMoved(TransferReportEntry& entry) const;
     // Why the entry at `path` (described by `there`) must not be replaced by the item: the user may not write it.
-    std::optional<QString> replaceRefusal(const QByteArray& path, const struct stat& there) const;
+    std::optional<QString> replaceRefusal(int folder, const char* name, const struct stat& there) const;
 
     // Source checks (TransferSourceChecks.cpp).
     void refuse(const QString& standardizedPath, const QString& error);
@@ -272,15 +272,15 @@ private:
     CopyResult complete(CopyState& c, CopyRecord* record);
     bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
     std::optional<CopyResult> putInPlace(CopyState& c);
-    // Creates a new file without a name (`tempPath` stays empty) or under a temporary name beside `destPath`: its
-    // descriptor, or the errno.
-    SysResult openTemporary(const QString& destPath, QByteArray* tempPath);
-    std::optional<QString> refusalAt(CopyState& c, const QByteArray& finalPath);
+    // Creates a new file without a name (`tempPath` stays empty) or under a temporary name (`tempPath`) in the copy's
+    // folder: its descriptor, or the errno.
+    SysResult openTemporary(CopyState& c);
+    std::optional<QString> refusalAt(CopyState& c);
     SysResult nameTemporary(CopyState& c);
-    static QByteArray temporaryName(const QString& destPath);
     // Enters (or makes) the destination folder at `path`, never through a link below the destination.
-    // A folder that failed leaves its errno in `error` (when given).
-    FolderState ensureFolder(const QString& path, int* error = nullptr);
+    // A folder that failed leaves its errno in `error` (when given); a Ready one is held open in `folder` (when
+    // given), and every name in it is made relative to that.
+    FolderState ensureFolder(const QString& path, int* error = nullptr, DestinationFolders::Handle* folder = nullptr);
     // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
     // A failure with an errno says that errno's text.
     static QString folderFailure(FolderState state, const QString& otherwise, int error = 0);
@@ -336,8 +336,12 @@ private:
     std::deque<std::unique_ptr<Batch>> m_batches; // the batches being copied, oldest first
     // The copies of the batches ask from several threads at once, for every file: the folders are looked up under a
     // shared lock, and made under the exclusive one.
-    QReadWriteLock m_foldersLock;                  // guards the two below
-    QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once
+    QReadWriteLock m_foldersLock; // guards the two below
+    // Folders this run created or found, so each is made once: the latest held open (a bounded number: the system
+    // bounds a process's descriptors), and the identity of each, so that one entered again is known to be the same.
+    QHash<QString, DestinationFolders::Handle> m_openFolders;
+    QList<QString> m_openOrder; // the open folders, oldest first
+    QHash<QString, Identity> m_folderIds;
     QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
     QSet<QString> m_sameFolders;                   // destination folders that are ones made earlier, spelled otherwise
     DestinationNames m_names;                      // what this run put in place, made or merged into

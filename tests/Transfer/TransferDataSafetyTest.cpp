@@ -5,6 +5,7 @@
 #include "Model/Urls.h"
 #include "Platform/Paths/LocalPath.h"
 #include "Platform/Paths/UrlText.h"
+#include "Transfer/DestinationFolders.h"
 #include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
@@ -877,5 +878,40 @@ TEST_F(TransferDataSafetyTest, ALinkBelowTheDestinationIsNeverFollowed)
         EXPECT_EQ(runJob(again, {filePath(src("F"))}, folderPath(dest()), c.operation), TransferWorkerResult::Done);
         EXPECT_EQ(readFile(root() + "/favourite/F/sub/x.txt"), "x");
         QFile::remove(dest());
+    }
+}
+
+// A folder made below the destination and swapped for a link right after (as another member of a shared folder's group
+// could, with one exchanging rename): nothing goes through the link, the items that were to go into the folder end in
+// error and their sources stay.
+TEST_F(TransferDataSafetyTest, AFolderSwappedForALinkDuringTheJobIsNeverFollowed)
+{
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        SCOPED_TRACE(int(operation));
+        for (const QString& path : {src(), dest(), root() + "/theirs"})
+            QDir(path).removeRecursively();
+        writeFile(src("F/top.txt"), "top");
+        for (int i = 0; i < 3; ++i)
+            writeFile(src(QString("F/sub/x%1.txt").arg(i)), "private");
+        QDir().mkpath(root() + "/theirs");
+        QDir().mkpath(dest("F"));
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(root() + "/theirs").constData(), QFile::encodeName(dest("F/link")).constData()),
+            0);
+        DestinationFolders::setEnteredHook([&](const QString& path) {
+            if (path == dest("F/sub"))
+                ::renameat2(AT_FDCWD, QFile::encodeName(dest("F/sub")).constData(), AT_FDCWD,
+                            QFile::encodeName(dest("F/link")).constData(), RENAME_EXCHANGE);
+        });
+        auto fake = std::make_shared<FakeFileDescriptorOps>(); // across file systems
+        TransferWorker job;
+        job.setFileOps(fake);
+        const auto result = runJob(job, {filePath(src("F"))}, folderPath(dest()), operation);
+        DestinationFolders::setEnteredHook({});
+        EXPECT_EQ(result, TransferWorkerResult::Error);
+        EXPECT_EQ(listing(root() + "/theirs").join(", ").toStdString(), "");
+        EXPECT_EQ(readFile(dest("F/top.txt")), "top");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(readFile(src(QString("F/sub/x%1.txt").arg(i))), "private");
     }
 }
