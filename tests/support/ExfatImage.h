@@ -25,12 +25,12 @@ public:
             m_problem = QStringLiteral("no usable /dev/fuse");
             return;
         }
-        for (const char* tool : {"mkfs.exfat", "mount.exfat-fuse"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
-                && QStandardPaths::findExecutable(QString::fromLatin1(tool),
-                                                  {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                       .isEmpty()) {
-                m_problem = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+        const QString mkfs = tool(QStringLiteral("mkfs.exfat"));
+        const QString mount = tool(QStringLiteral("mount.exfat-fuse"));
+        for (const QString& missing : {mkfs.isEmpty() ? QStringLiteral("mkfs.exfat") : QString(),
+                                       mount.isEmpty() ? QStringLiteral("mount.exfat-fuse") : QString()}) {
+            if (!missing.isEmpty()) {
+                m_problem = missing + QStringLiteral(" is not installed");
                 return;
             }
         }
@@ -40,7 +40,7 @@ public:
             return;
         }
         image.close();
-        if (!run(QStringLiteral("mkfs.exfat"), {m_image}))
+        if (!run(mkfs, {m_image}))
             return;
         if (!QDir().mkpath(m_mountPoint)) {
             m_problem = QStringLiteral("cannot make the mount point");
@@ -48,9 +48,10 @@ public:
         }
         QString device = m_image;
         QString loop;
-        if (runOut(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), m_image}, &loop))
+        if (const QString losetup = tool(QStringLiteral("losetup"));
+            !losetup.isEmpty() && runOut(losetup, {QStringLiteral("-f"), QStringLiteral("--show"), m_image}, &loop))
             device = m_loop = loop.trimmed();
-        if (!run(QStringLiteral("mount.exfat-fuse"), {device, m_mountPoint}))
+        if (!run(mount, {device, m_mountPoint}))
             return;
         m_mounted = true;
     }
@@ -59,7 +60,7 @@ public:
         if (m_mounted)
             ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
         if (!m_loop.isEmpty())
-            QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop});
+            QProcess::execute(tool(QStringLiteral("losetup")), {QStringLiteral("-d"), m_loop});
     }
     ExfatImage(const ExfatImage&) = delete;
     ExfatImage& operator=(const ExfatImage&) = delete;
@@ -69,13 +70,21 @@ public:
     QString path() const { return m_mountPoint; }
 
 private:
+    // A tool's full path (also where the caller's PATH leaves out the system's folders), or empty.
+    static QString tool(const QString& name)
+    {
+        const QString found = QStandardPaths::findExecutable(name);
+        return !found.isEmpty()
+                   ? found
+                   : QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    }
     bool run(const QString& program, const QStringList& arguments) { return runOut(program, arguments, nullptr); }
     bool runOut(const QString& program, const QStringList& arguments, QString* out)
     {
         QProcess p;
         p.start(program, arguments);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            if (out == nullptr || program != QStringLiteral("losetup"))
+            if (out == nullptr) // a loop device that cannot be had is no failure: the image is mounted itself
                 m_problem = QStringLiteral("%1 failed: %2")
                                 .arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
             return false;
