@@ -11,6 +11,7 @@ packages=(
   dbus-x11 libssl-dev trayer openbox pcmanfm nautilus clang-format python3-minimal
   x11-xserver-utils weston xwayland
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian devscripts
+  exfatprogs exfat-fuse fuse3 util-linux
 )
 # Optional extras for benchmarks and fuzzing: `scripts/install-deps.sh --bench` / `--fuzz`.
 for arg in "$@"; do

@@ -20,11 +20,6 @@ SysResult fromReturn(qint64 value)
 
 } // namespace
 
-SysResult PosixFileDescriptorOps::open(const char* path, int flags, mode_t mode)
-{
-    return fromReturn(::open(path, flags, mode));
-}
-
 SysResult PosixFileDescriptorOps::read(int fd, void* buffer, size_t count)
 {
     return fromReturn(::read(fd, buffer, count));
@@ -85,42 +80,6 @@ SysResult PosixFileDescriptorOps::fstat(int fd, struct stat* info)
     return fromReturn(::fstat(fd, info));
 }
 
-SysResult PosixFileDescriptorOps::rename(const char* from, const char* to)
-{
-    return fromReturn(::rename(from, to));
-}
-
-SysResult PosixFileDescriptorOps::renameNoReplace(const char* from, const char* to)
-{
-    return fromReturn(::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
-}
-
-SysResult PosixFileDescriptorOps::linkOpenFile(int fd, const char* to)
-{
-    char from[40];
-    std::snprintf(from, sizeof from, "/proc/self/fd/%d", fd);
-    return fromReturn(::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW));
-}
-
-SysResult PosixFileDescriptorOps::moveEntry(const char* from, const char* to, bool replace)
-{
-    if (replace)
-        return fromReturn(::rename(from, to));
-    const SysResult moved = fromReturn(::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
-    if (moved.ok() || (moved.error != EINVAL && moved.error != ENOSYS && moved.error != EOPNOTSUPP))
-        return moved;
-    // A file system without the exclusive rename: look first (a name made in between is replaced, as by mv).
-    struct stat there {};
-    if (::lstat(to, &there) == 0)
-        return SysResult::failure(EEXIST);
-    return fromReturn(::rename(from, to));
-}
-
-SysResult PosixFileDescriptorOps::mayWrite(const char* path)
-{
-    return fromReturn(::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS));
-}
-
 SysResult PosixFileDescriptorOps::seek(int fd, qint64 offset, int whence)
 {
     return fromReturn(::lseek(fd, static_cast<off_t>(offset), whence));
@@ -131,22 +90,62 @@ SysResult PosixFileDescriptorOps::truncate(int fd, qint64 length)
     return fromReturn(::ftruncate(fd, static_cast<off_t>(length)));
 }
 
-SysResult PosixFileDescriptorOps::lstat(const char* path, struct stat* info)
+SysResult PosixFileDescriptorOps::openAt(int folder, const char* name, int flags, mode_t mode)
 {
-    return fromReturn(::lstat(path, info));
+    return fromReturn(::openat(folder, name, flags, mode));
 }
 
-SysResult PosixFileDescriptorOps::unlink(const char* path)
+SysResult PosixFileDescriptorOps::renameAt(int folder, const char* from, const char* to, bool replace)
 {
-    return fromReturn(::unlink(path));
+    return fromReturn(::renameat2(folder, from, folder, to, replace ? 0 : RENAME_NOREPLACE));
 }
 
-SysResult PosixFileDescriptorOps::availableSpace(const char* path)
+SysResult PosixFileDescriptorOps::linkOpenFileAt(int fd, int folder, const char* to)
+{
+    char from[40];
+    std::snprintf(from, sizeof from, "/proc/self/fd/%d", fd);
+    return fromReturn(::linkat(AT_FDCWD, from, folder, to, AT_SYMLINK_FOLLOW));
+}
+
+SysResult PosixFileDescriptorOps::moveEntryAt(const char* from, int folder, const char* to, bool replace)
+{
+    if (replace)
+        return fromReturn(::renameat(AT_FDCWD, from, folder, to));
+    const SysResult moved = fromReturn(::renameat2(AT_FDCWD, from, folder, to, RENAME_NOREPLACE));
+    if (moved.ok() || (moved.error != EINVAL && moved.error != ENOSYS && moved.error != EOPNOTSUPP))
+        return moved;
+    // A file system without the exclusive rename: look first (a name made in between is replaced, as by mv).
+    struct stat there {};
+    if (::fstatat(folder, to, &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return SysResult::failure(EEXIST);
+    return fromReturn(::renameat(AT_FDCWD, from, folder, to));
+}
+
+SysResult PosixFileDescriptorOps::mayWriteAt(int folder, const char* name)
+{
+    return fromReturn(::faccessat(folder, name, W_OK, AT_EACCESS));
+}
+
+SysResult PosixFileDescriptorOps::lstatAt(int folder, const char* name, struct stat* info)
+{
+    return fromReturn(::fstatat(folder, name, info, AT_SYMLINK_NOFOLLOW));
+}
+
+SysResult PosixFileDescriptorOps::unlinkAt(int folder, const char* name)
+{
+    return fromReturn(::unlinkat(folder, name, 0));
+}
+
+SysResult PosixFileDescriptorOps::freeSpace(const char* path, FreeSpace* out)
 {
     struct statvfs info {};
     if (::statvfs(path, &info) != 0)
         return SysResult::failure(errno);
-    return SysResult::success(static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize));
+    const auto block = static_cast<qint64>(info.f_frsize ? info.f_frsize : info.f_bsize);
+    out->bytes = static_cast<qint64>(info.f_bavail) * block;
+    out->blockSize = block > 0 ? block : 1;
+    out->entries = info.f_files > 0 ? static_cast<qint64>(info.f_favail) : -1; // 0: the file system does not count
+    return SysResult::success(0);
 }
 
 std::shared_ptr<FileDescriptorOps> posixFileDescriptorOps()

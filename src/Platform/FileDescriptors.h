@@ -6,7 +6,16 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+
+// What a volume has free for the caller: bytes (f_bavail * f_frsize), the size of the blocks a file takes there
+// (f_frsize), and the files and folders it can still hold (f_favail; -1 where the file system does not count them).
+struct FreeSpace {
+    qint64 bytes = 0;
+    qint64 blockSize = 1;
+    qint64 entries = -1;
+};
 
 // The outcome of one system call: its count (or descriptor) and 0, or -1 and the errno value.
 struct SysResult {
@@ -25,7 +34,6 @@ class FileDescriptorOps {
 public:
     virtual ~FileDescriptorOps() = default;
 
-    virtual SysResult open(const char* path, int flags, mode_t mode) = 0;
     virtual SysResult read(int fd, void* buffer, size_t count) = 0;
     virtual SysResult write(int fd, const void* buffer, size_t count) = 0;
     // Copies up to `count` bytes from the current offset of `in` to that of `out` inside the kernel.
@@ -41,33 +49,49 @@ public:
     virtual SysResult fsync(int fd) = 0;
     virtual SysResult close(int fd) = 0;
     virtual SysResult fstat(int fd, struct stat* info) = 0;
-    virtual SysResult rename(const char* from, const char* to) = 0;
-    // rename() that fails with EEXIST when something is at `to`; EINVAL, ENOSYS or EOPNOTSUPP where the file system
-    // cannot do that.
-    virtual SysResult renameNoReplace(const char* from, const char* to) = 0;
-    // Gives the open file `fd` (one made without a name) the name `to`; EEXIST when something is there.
-    virtual SysResult linkOpenFile(int fd, const char* to) = 0;
-    // Moves the entry at `from` (a file, a link or a folder with all it holds) to `to` on the same file system in one
-    // step. Without `replace`, EEXIST when something is at `to`; with it, a file there is replaced. EXDEV when the two
-    // lie on different file systems.
-    virtual SysResult moveEntry(const char* from, const char* to, bool replace) = 0;
-    // 0 when the caller may write the file at `path` (a link is followed), else EACCES, EPERM or EROFS.
-    virtual SysResult mayWrite(const char* path) = 0;
     // Moves the offset of `fd` (lseek): SEEK_DATA and SEEK_HOLE find a sparse file's data and holes.
     virtual SysResult seek(int fd, qint64 offset, int whence) = 0;
     // Sets the length of the open file `fd`; a file made longer ends in a hole.
     virtual SysResult truncate(int fd, qint64 length) = 0;
-    // The attributes of the entry at `path` itself (a link is not followed).
-    virtual SysResult lstat(const char* path, struct stat* info) = 0;
-    virtual SysResult unlink(const char* path) = 0;
-    // Bytes available to the caller on the volume holding `path` (f_bavail * f_frsize).
-    virtual SysResult availableSpace(const char* path) = 0;
+
+    // The calls that name an entry name it in an open folder `folder` (openat(), renameat2(), linkat(), fstatat(),
+    // unlinkat()): an entry of a folder the caller holds open is never looked up again along the path that led there,
+    // which a link put in meanwhile could turn elsewhere. AT_FDCWD takes `name` as a path.
+    virtual SysResult openAt(int folder, const char* name, int flags, mode_t mode) = 0;
+    // Renames `from` to `to` in the folder. Without `replace`, EEXIST when something is at `to` (EINVAL, ENOSYS or
+    // EOPNOTSUPP where the file system cannot tell).
+    virtual SysResult renameAt(int folder, const char* from, const char* to, bool replace) = 0;
+    // Gives the open file `fd` (one made without a name) the name `to` in the folder; EEXIST when something is there.
+    virtual SysResult linkOpenFileAt(int fd, int folder, const char* to) = 0;
+    // Moves the entry at the path `from` (a file, a link or a folder with all it holds) to `to` in the folder on the
+    // same file system in one step. Without `replace`, EEXIST when something is at `to`; with it, a file there is
+    // replaced. EXDEV when the two lie on different file systems.
+    virtual SysResult moveEntryAt(const char* from, int folder, const char* to, bool replace) = 0;
+    // 0 when the caller may write the file `name` (a link is followed), else EACCES, EPERM or EROFS.
+    virtual SysResult mayWriteAt(int folder, const char* name) = 0;
+    // The attributes of the entry itself (a link is not followed).
+    virtual SysResult lstatAt(int folder, const char* name, struct stat* info) = 0;
+    virtual SysResult unlinkAt(int folder, const char* name) = 0;
+
+    // The same by path.
+    SysResult open(const char* path, int flags, mode_t mode) { return openAt(AT_FDCWD, path, flags, mode); }
+    SysResult rename(const char* from, const char* to) { return renameAt(AT_FDCWD, from, to, true); }
+    SysResult renameNoReplace(const char* from, const char* to) { return renameAt(AT_FDCWD, from, to, false); }
+    SysResult linkOpenFile(int fd, const char* to) { return linkOpenFileAt(fd, AT_FDCWD, to); }
+    SysResult moveEntry(const char* from, const char* to, bool replace)
+    {
+        return moveEntryAt(from, AT_FDCWD, to, replace);
+    }
+    SysResult mayWrite(const char* path) { return mayWriteAt(AT_FDCWD, path); }
+    SysResult lstat(const char* path, struct stat* info) { return lstatAt(AT_FDCWD, path, info); }
+    SysResult unlink(const char* path) { return unlinkAt(AT_FDCWD, path); }
+    // What the volume holding `path` has free for the caller.
+    virtual SysResult freeSpace(const char* path, FreeSpace* out) = 0;
 };
 
 // The real calls.
 class PosixFileDescriptorOps : public FileDescriptorOps {
 public:
-    SysResult open(const char* path, int flags, mode_t mode) override;
     SysResult read(int fd, void* buffer, size_t count) override;
     SysResult write(int fd, const void* buffer, size_t count) override;
     SysResult copyFileRange(int in, int out, size_t count) override;
@@ -77,16 +101,16 @@ public:
     SysResult fsync(int fd) override;
     SysResult close(int fd) override;
     SysResult fstat(int fd, struct stat* info) override;
-    SysResult rename(const char* from, const char* to) override;
-    SysResult renameNoReplace(const char* from, const char* to) override;
-    SysResult lstat(const char* path, struct stat* info) override;
-    SysResult linkOpenFile(int fd, const char* to) override;
-    SysResult moveEntry(const char* from, const char* to, bool replace) override;
-    SysResult mayWrite(const char* path) override;
     SysResult seek(int fd, qint64 offset, int whence) override;
     SysResult truncate(int fd, qint64 length) override;
-    SysResult unlink(const char* path) override;
-    SysResult availableSpace(const char* path) override;
+    SysResult openAt(int folder, const char* name, int flags, mode_t mode) override;
+    SysResult renameAt(int folder, const char* from, const char* to, bool replace) override;
+    SysResult linkOpenFileAt(int fd, int folder, const char* to) override;
+    SysResult moveEntryAt(const char* from, int folder, const char* to, bool replace) override;
+    SysResult mayWriteAt(int folder, const char* name) override;
+    SysResult lstatAt(int folder, const char* name, struct stat* info) override;
+    SysResult unlinkAt(int folder, const char* name) override;
+    SysResult freeSpace(const char* path, FreeSpace* out) override;
 };
 
 // Repeats a call that was interrupted (EINTR).

@@ -17,7 +17,30 @@ namespace {
 // A descriptor that names a folder without reading it: a folder the user may enter and write but not list serves.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+std::function<void(const QString&)>& enteredHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 } // namespace
+
+DestinationFolders::Open::~Open()
+{
+    ::close(fd);
+}
+
+bool DestinationFolders::Open::inPlace() const
+{
+    struct stat there {};
+    return ::fstatat(AT_FDCWD, pathBytes(path).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+           && Identity{there.st_dev, there.st_ino} == id;
+}
+
+void DestinationFolders::setEnteredHook(std::function<void(const QString& path)> hook)
+{
+    enteredHook() = std::move(hook);
+}
 
 DestinationFolders::DestinationFolders(const QString& root) : m_root(pathBytes(root)), m_rootPath(root)
 {
@@ -43,20 +66,24 @@ DestinationFolders::Entered DestinationFolders::enter(const QString& path)
     if (path != m_rootPath) {
         const QString prefix = m_rootPath.endsWith(QLatin1Char('/')) ? m_rootPath : m_rootPath + QLatin1Char('/');
         if (!path.startsWith(prefix))
-            return {EXDEV, {}, false};
+            return {EXDEV, {}, false, {}};
         relative = pathBytes(path.mid(prefix.size()));
     }
     bool made = false;
     const int fd = open(relative, true, &made);
     if (fd < 0)
-        return {errno, {}, false};
+        return {errno, {}, false, {}};
     struct stat info {};
-    const int rc = ::fstat(fd, &info);
-    const int error = errno;
-    ::close(fd);
-    if (rc != 0)
-        return {error, {}, false};
-    return {0, {info.st_dev, info.st_ino}, made};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {error, {}, false, {}};
+    }
+    const Identity id{info.st_dev, info.st_ino};
+    auto folder = std::make_shared<const Open>(fd, id, path);
+    if (enteredHook())
+        enteredHook()(path);
+    return {0, id, made, std::move(folder)};
 }
 
 int DestinationFolders::open(const QByteArray& relative, bool make, bool* madeLast)

@@ -8,6 +8,9 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 #include <sys/types.h>
 
 // The folders a job makes or enters below its destination folder. The destination folder itself may be a link (a
@@ -20,12 +23,31 @@ public:
     // `root` is the destination folder's clean local path.
     explicit DestinationFolders(const QString& root);
 
-    // What entering a folder gave: 0 and the folder's identity, or the errno (ELOOP: a link is in the way; ENOTDIR: a
-    // file; EXDEV: the path does not lie at or below the root).
+    // A folder held open (a descriptor without access rights): what is made, renamed, linked, read and removed in it
+    // goes relative to `fd`, never along its path again.
+    struct Open {
+        Open(int descriptor, const Identity& identity, const QString& where) : fd(descriptor), id(identity), path(where)
+        {
+        }
+        ~Open();
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+        // Whether its path still leads to this very folder, not to a link or another folder put in its place.
+        bool inPlace() const;
+
+        const int fd;
+        const Identity id;
+        const QString path;
+    };
+    using Handle = std::shared_ptr<const Open>;
+
+    // What entering a folder gave: 0, the folder's identity and the folder held open, or the errno (ELOOP: a link is
+    // in the way; ENOTDIR: a file; EXDEV: the path does not lie at or below the root).
     struct Entered {
         int error = 0;
         Identity id;
         bool made = false; // the folder itself was made now
+        Handle folder;
         bool ok() const { return error == 0; }
     };
 
@@ -41,6 +63,10 @@ public:
 
     // The text of an item whose way leads through a link.
     static QString notAFolderText();
+
+    // A seam for tests: called with the path of each folder entered, right after it is entered (made or found) and
+    // before anything goes into it, so that a test can change it there as another program might. Empty by default.
+    static void setEnteredHook(std::function<void(const QString& path)> hook);
 
 private:
     struct Made {

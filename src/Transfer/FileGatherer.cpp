@@ -113,7 +113,7 @@ int FileGatherer::walk(const QByteArray& root, bool removeLeftovers, const std::
     return walker.walk(root, [&](const DirectoryWalker::Entry& walked) {
         if (walked.info && walked.name.startsWith('.') && walked.name.endsWith(".part")) {
             const TemporaryFiles::State state = TemporaryFiles::stateOf(walked.name);
-            if (state == TemporaryFiles::State::Left && removeLeftovers)
+            if ((state == TemporaryFiles::State::Left || state == TemporaryFiles::State::Unproven) && removeLeftovers)
                 TemporaryFiles::removeLeftover(walked.path.toByteArray());
             if (state != TemporaryFiles::State::NotOurs)
                 return; // a copy under way, or what a copy that died left: never the user's file

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -49,6 +50,21 @@ std::optional<quint64> startOf(pid_t pid)
     return ok ? std::optional<quint64>(start) : std::nullopt;
 }
 
+// The inode number of this process's pid namespace (0 when it cannot be read).
+quint64 currentPidNamespace()
+{
+    struct stat info {};
+    return ::stat("/proc/self/ns/pid", &info) == 0 ? static_cast<quint64>(info.st_ino) : 0;
+}
+
+// Whether /proc shows the processes of this pid namespace: only then does it prove a pid gone.
+bool procShowsOwnNamespace()
+{
+    char self[32] = {};
+    const ssize_t n = ::readlink("/proc/self", self, sizeof self - 1);
+    return n > 0 && QByteArray(self, n).toLongLong() == ::getpid();
+}
+
 const QByteArray& currentBoot()
 {
     static const QByteArray boot =
@@ -86,43 +102,60 @@ std::optional<Writer> writerOf(QByteArrayView name)
     if (at < 0)
         return std::nullopt;
     const QByteArrayView body = name.sliced(at + kTag.size(), name.size() - at - kTag.size() - kSuffix.size());
-    const QList<QByteArray> parts = body.toByteArray().split('-');
+    QList<QByteArray> parts = body.toByteArray().split('-');
+    // An earlier version's name has no pid namespace.
+    const bool saysNamespace = parts.size() == 6;
+    const QByteArray pidNamespace = saysNamespace ? parts.takeAt(3) : QByteArray("0");
     if (parts.size() != 5 || !isDecimal(parts[0]) || !isDecimal(parts[1]) || parts[2].size() != 8 || !isHex(parts[2])
-        || !isHex(parts[3]) || parts[4].size() != kCheckLength || !isHex(parts[4]))
+        || !isDecimal(pidNamespace) || !isHex(parts[3]) || parts[4].size() != kCheckLength || !isHex(parts[4]))
         return std::nullopt;
     const qsizetype checkAt = name.size() - kSuffix.size() - kCheckLength;
     if (checkOf(name.first(checkAt - 1)) != parts[4])
         return std::nullopt;
-    return Writer{static_cast<pid_t>(parts[0].toLongLong()), parts[1].toULongLong(), parts[2]};
+    return Writer{static_cast<pid_t>(parts[0].toLongLong()), parts[1].toULongLong(), parts[2],
+                  pidNamespace.toULongLong()};
 }
+
+// How long a temporary whose writer is not proven gone stays.
+constexpr time_t kLongStale = 24 * 60 * 60;
 
 // Removes the entry `name` of the open folder `folder` when it is a leftover of the caller's own.
 void removeIfLeft(int folder, const char* name)
 {
-    if (stateOf(name) != State::Left)
+    const State state = stateOf(name);
+    if (state != State::Left && state != State::Unproven)
         return;
     struct stat info {};
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
-        && info.st_uid == ::geteuid())
-        ::unlinkat(folder, name, 0);
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        || info.st_uid != ::geteuid())
+        return;
+    if (state == State::Unproven && ::time(nullptr) - info.st_mtim.tv_sec < kLongStale)
+        return;
+    ::unlinkat(folder, name, 0);
 }
 
 } // namespace
 
 const Writer& self()
 {
-    static const Writer writer{::getpid(), startOf(::getpid()).value_or(0), currentBoot()};
+    static const Writer writer{::getpid(), startOf(::getpid()).value_or(0), currentBoot(), currentPidNamespace()};
     return writer;
 }
 
 QByteArray pathFor(const QByteArray& folder, QByteArrayView finalName, const Writer& writer)
 {
+    return folder + '/' + nameFor(finalName, writer);
+}
+
+QByteArray nameFor(QByteArrayView finalName, const Writer& writer)
+{
     // A name with a long own name goes without it: a name may be 255 bytes long.
     QByteArray leaf = finalName.size() > 160 ? QByteArray(".") : '.' + finalName.toByteArray() + '.';
     leaf += "quillmarsh-" + QByteArray::number(writer.pid) + '-' + QByteArray::number(writer.start) + '-' + writer.boot
-            + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+            + '-' + QByteArray::number(writer.pidNamespace) + '-'
+            + QByteArray::number(QRandomGenerator::global()->generate(), 16);
     leaf += '-' + checkOf(leaf) + kSuffix.toByteArray();
-    return folder + '/' + leaf;
+    return leaf;
 }
 
 State stateOf(QByteArrayView name)
@@ -134,13 +167,17 @@ State stateOf(QByteArrayView name)
         return State::Left; // written before the machine last started
     if (*writer == self())
         return State::Live;
+    // A pid proves a writer gone only in the namespace it counts in, and only where /proc shows that namespace.
+    static const bool provable = procShowsOwnNamespace() && self().pidNamespace != 0;
+    if (!provable || writer->pidNamespace != self().pidNamespace)
+        return State::Unproven;
     const std::optional<quint64> start = startOf(writer->pid);
     return start && *start == writer->start ? State::Live : State::Left;
 }
 
-void removeLeftovers(const QByteArray& folder)
+void removeLeftovers(const QByteArray& folder, int at)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(at, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     DIR* listing = ::fdopendir(fd);

@@ -55,8 +55,8 @@ void TransferRun::startBatch()
         w->copies = QtConcurrent::run(TransferPool::helpers(), [this, durable, w] {
             for (Pending& p : w->items) {
                 if (!p.recorded)
-                    p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name, true}, durable,
-                                                  p.ownMode, &p.record, &p.deferred);
+                    p.entry.copyResult = copyItem(*p.item, {p.sourcePath, p.destPath, p.entry.name}, durable, p.ownMode,
+                                                  &p.record, &p.deferred);
             }
         });
     }

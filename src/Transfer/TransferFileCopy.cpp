@@ -30,6 +30,10 @@ constexpr int kCopyAttempts = 3;
 
 const QString kIsSource = QStringLiteral("Destination is the source");
 const QString kSameDestination = QStringLiteral("Same destination as an earlier item");
+const QString kReplaced = QStringLiteral("The destination folder was replaced meanwhile");
+
+// How many destination folders a run holds open at most.
+constexpr qsizetype kOpenFolders = 64;
 
 using Clock = std::chrono::steady_clock;
 
@@ -60,6 +64,8 @@ struct TransferRun::CopyState {
     const ItemPaths& paths;
     bool durable;
     Deferred* deferred;
+    DestinationFolders::Handle folder;                             // the destination's folder, held open
+    QByteArray name = pathBytes(lastComponent(paths.destination)); // the destination's name in it
 
     int source = -1;
     int target = -1;
@@ -118,7 +124,7 @@ struct TransferRun::CopyState {
         if (target >= 0)
             ops.close(target);
         if (!tempPath.isEmpty())
-            ops.unlink(tempPath.constData());
+            ops.unlinkAt(folder->fd, tempPath.constData());
         if (source >= 0)
             ops.close(source);
         log(text);
@@ -177,23 +183,26 @@ std::optional<CopyResult> TransferRun::openSource(CopyState& c, unsigned ownMode
     return std::nullopt;
 }
 
-// A new temporary file in the destination's folder, which is made again when it went away meanwhile.
+// A new temporary file in the destination's folder, which is made again when it went away meanwhile (a removed
+// folder refuses new files with ENOENT, or EPERM for one without a name).
 std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
 {
     const QString& destPath = c.paths.destination;
     const QString folder = parentPath(destPath);
     FolderState state = FolderState::Failed;
+    int error = 0;
     Sandbox::shared().accessLocalPath(destPath, [&](const SandboxAccessResult&) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            state = attempt == 0 && c.paths.folderReady ? FolderState::Ready : ensureFolder(folder);
+            state = ensureFolder(folder, &error, &c.folder);
             if (state != FolderState::Ready)
                 return;
-            const SysResult fd = openTemporary(destPath, &c.tempPath);
+            const SysResult fd = openTemporary(c);
             if (fd.ok()) {
                 c.target = static_cast<int>(fd.value);
                 return;
             }
-            if (fd.error != ENOENT)
+            error = fd.error;
+            if (c.folder->inPlace())
                 return;
             forgetFolder(folder);
         }
@@ -203,7 +212,7 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
     c.flush();
     m_ops->close(c.source);
     c.source = -1;
-    return CopyResult::error(folderFailure(state, QStringLiteral("destFile is nil")));
+    return CopyResult::error(folderFailure(state, QStringLiteral("destFile is nil"), error));
 }
 
 // The chunks, the fastest way the files allow. The copy ends at the size the source had when it was opened,
@@ -286,15 +295,14 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
         m_ops->close(c.target); // a copy that fails its check never takes the name
         c.target = -1;
         if (!c.tempPath.isEmpty())
-            m_ops->unlink(c.tempPath.constData());
+            m_ops->unlinkAt(c.folder->fd, c.tempPath.constData());
         c.tempPath.clear();
-    } else if (const auto failed = putInPlace(c, {written.st_dev, written.st_ino})) {
+    } else if (const auto failed = putInPlace(c)) {
         return *failed;
     }
     if (c.durable && (!record || record->checked)) {
-        const QByteArray folder = pathBytes(parentPath(c.paths.destination));
         const SysResult dir =
-            retrying([&] { return m_ops->open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+            retrying([&] { return m_ops->openAt(c.folder->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
         const SysResult synced = dir.ok() ? retrying([&] { return m_ops->fsync(static_cast<int>(dir.value)); }) : dir;
         if (dir.ok())
             m_ops->close(static_cast<int>(dir.value));
@@ -317,33 +325,35 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
 // The job's check of the written temporary file against its source, on the sizes the copy read from its open files.
 bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 {
-    const QString tempPath =
-        c.tempPath.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(c.target) : pathFromBytes(c.tempPath);
+    const QString tempPath = QStringLiteral("/proc/self/fd/%1").arg(c.target);
     return validatePaths(c.paths.source, tempPath, c.paths.destination, m_state.validation, {sourceSize, copySize},
                          [&c](const QString& text) { c.log(text); });
 }
 
-// Gives the checked copy its name. A name that already holds the source itself or a file this run put in place is
-// left alone; anything else there is replaced.
-std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& written)
+// Gives the checked copy its name, in the folder held open, while that is still the folder at its place. A name that
+// already holds the source itself or names what this run put in place is left alone; anything else there is replaced.
+std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
 {
-    const QByteArray finalPath = pathBytes(c.paths.destination);
+    const int folder = c.folder->fd;
+    const char* name = c.name.constData();
+    if (!c.folder->inPlace())
+        return c.fail(kReplaced);
     if (c.tempPath.isEmpty()) {
         // A file without a name: linked in where the name is free, else given a temporary name to replace by.
-        const SysResult linked = m_ops->linkOpenFile(c.target, finalPath.constData());
+        const SysResult linked = m_ops->linkOpenFileAt(c.target, folder, name);
         if (linked.ok()) {
             const SysResult closed = m_ops->close(c.target);
             c.target = -1;
             if (!closed.ok()) {
-                m_ops->unlink(finalPath.constData()); // a new name: nothing was there before
+                m_ops->unlinkAt(folder, name); // a new name: nothing was there before
                 return c.fail(errnoText(closed.error));
             }
-            m_written.insert(written);
+            m_names.record(c.paths.destination);
             return std::nullopt;
         }
         if (linked.error != EEXIST)
             return c.fail(errnoText(linked.error));
-        if (const auto refused = refusalAt(c, finalPath))
+        if (const auto refused = refusalAt(c))
             return c.fail(*refused);
         if (const SysResult named = nameTemporary(c); !named.ok())
             return c.fail(errnoText(named.error));
@@ -352,57 +362,52 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c, const Identity& 
     c.target = -1; // closed either way
     if (!closed.ok())
         return c.fail(errnoText(closed.error));
-    SysResult renamed = m_ops->renameNoReplace(c.tempPath.constData(), finalPath.constData());
+    SysResult renamed = m_ops->renameAt(folder, c.tempPath.constData(), name, false);
     if (!renamed.ok() && (renamed.error == EINVAL || renamed.error == ENOSYS || renamed.error == EOPNOTSUPP)) {
         struct stat there {};
-        renamed = m_ops->lstat(finalPath.constData(), &there).ok() ? SysResult::failure(EEXIST) : renamed;
+        renamed = m_ops->lstatAt(folder, name, &there).ok() ? SysResult::failure(EEXIST) : renamed;
         if (renamed.error != EEXIST)
-            renamed = m_ops->rename(c.tempPath.constData(), finalPath.constData());
+            renamed = m_ops->renameAt(folder, c.tempPath.constData(), name, true);
     }
     if (!renamed.ok() && renamed.error == EEXIST) {
-        if (const auto refused = refusalAt(c, finalPath))
+        if (const auto refused = refusalAt(c))
             return c.fail(*refused);
-        renamed = m_ops->rename(c.tempPath.constData(), finalPath.constData());
+        renamed = m_ops->renameAt(folder, c.tempPath.constData(), name, true);
     }
     if (!renamed.ok())
         return c.fail(errnoText(renamed.error));
     c.tempPath.clear();
-    m_written.insert(written);
+    m_names.record(c.paths.destination);
     return std::nullopt;
 }
 
-// Why the entry at `finalPath` must not be replaced: it is the source itself, a file this run put in place, or one
-// the user may not write.
-std::optional<QString> TransferRun::refusalAt(CopyState& c, const QByteArray& finalPath)
+// Why the entry the copy's name holds must not be replaced: it is the source itself, names what this run put in place,
+// or the user may not write it.
+std::optional<QString> TransferRun::refusalAt(CopyState& c)
 {
     struct stat there {};
-    if (!m_ops->lstat(finalPath.constData(), &there).ok())
+    if (!m_ops->lstatAt(c.folder->fd, c.name.constData(), &there).ok())
         return std::nullopt;
     const Identity present{there.st_dev, there.st_ino};
     if (present == Identity{c.sourceInfo.st_dev, c.sourceInfo.st_ino})
         return kIsSource;
-    if (m_written.contains(present))
+    if (m_names.namesEarlier(c.paths.destination, c.folder->fd))
         return kSameDestination;
-    return replaceRefusal(finalPath, there);
+    return replaceRefusal(c.folder->fd, c.name.constData(), there);
 }
 
 // A temporary name beside the destination for the copy's file without a name.
 SysResult TransferRun::nameTemporary(CopyState& c)
 {
     for (int attempt = 0; attempt < 32; ++attempt) {
-        const QByteArray candidate = temporaryName(c.paths.destination);
-        const SysResult linked = m_ops->linkOpenFile(c.target, candidate.constData());
+        const QByteArray candidate = TemporaryFiles::nameFor(c.name);
+        const SysResult linked = m_ops->linkOpenFileAt(c.target, c.folder->fd, candidate.constData());
         if (linked.ok())
             c.tempPath = candidate;
         if (linked.error != EEXIST)
             return linked;
     }
     return SysResult::failure(EEXIST);
-}
-
-QByteArray TransferRun::temporaryName(const QString& destPath)
-{
-    return TemporaryFiles::pathFor(pathBytes(parentPath(destPath)), pathBytes(lastComponent(destPath)));
 }
 
 TransferRun::FileStamp TransferRun::FileStamp::of(const struct stat& info)
@@ -421,31 +426,37 @@ bool TransferRun::FileStamp::unchangedSince(const FileStamp& before) const
 
 // A file without a name in the destination's folder where the file system can make one (it never shows unfinished
 // and goes with a crash), else a new file under a temporary name.
-SysResult TransferRun::openTemporary(const QString& destPath, QByteArray* tempPath)
+SysResult TransferRun::openTemporary(CopyState& c)
 {
-    const QByteArray folder = pathBytes(parentPath(destPath));
+    const int folder = c.folder->fd;
     const SysResult anonymous =
-        retrying([&] { return m_ops->open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+        retrying([&] { return m_ops->openAt(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
     if (anonymous.ok() || (anonymous.error != EOPNOTSUPP && anonymous.error != EISDIR && anonymous.error != EINVAL))
         return anonymous;
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < 32; ++attempt) {
-        const QByteArray candidate = temporaryName(destPath);
-        const SysResult fd = retrying([&] { return m_ops->open(candidate.constData(), flags, 0600); });
+        const QByteArray candidate = TemporaryFiles::nameFor(c.name);
+        const SysResult fd = retrying([&] { return m_ops->openAt(folder, candidate.constData(), flags, 0600); });
         if (fd.ok())
-            *tempPath = candidate;
+            c.tempPath = candidate;
         if (fd.error != EEXIST)
             return fd;
     }
     return SysResult::failure(EEXIST);
 }
-TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
+
+TransferRun::FolderState TransferRun::ensureFolder(const QString& path, int* error, DestinationFolders::Handle* folder)
 {
-    const auto known = [this, &path]() -> std::optional<FolderState> {
+    const auto known = [&]() -> std::optional<FolderState> {
         if (m_refusedFolders.contains(path))
             return FolderState::IsSource;
-        if (m_knownFolders.contains(path))
+        if (m_sameFolders.contains(path))
+            return FolderState::SameDestination;
+        if (const auto open = m_openFolders.constFind(path); open != m_openFolders.constEnd()) {
+            if (folder)
+                *folder = *open;
             return FolderState::Ready;
+        }
         return std::nullopt;
     };
     {
@@ -468,6 +479,8 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
         Logger::warning(QStringLiteral("Could not create directory for url ") + fileUrlText(path));
         const bool link = entered.error == ELOOP;
         Logger::warning(link ? DestinationFolders::notAFolderText() : errnoText(entered.error));
+        if (error)
+            *error = entered.error;
         return link ? FolderState::NotAFolder : FolderState::Failed;
     }
     // A mount that leads back into a source: nothing is written there.
@@ -475,35 +488,58 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path)
         m_refusedFolders.insert(path);
         return FolderState::IsSource;
     }
+    // A folder entered before and found again is the same one, unless the run had to make it anew (it was removed).
+    if (const auto before = m_folderIds.constFind(path);
+        before != m_folderIds.constEnd() && !entered.made && !(*before == entered.id)) {
+        Logger::warning(kReplaced + QStringLiteral(": ") + fileUrlText(path));
+        return FolderState::Replaced;
+    }
+    // A folder that was there already may be one this run made or merged into, under a name spelled otherwise.
+    if (!entered.made && !m_folderIds.contains(path) && m_names.namesEarlier(path)) {
+        m_sameFolders.insert(path);
+        return FolderState::SameDestination;
+    }
+    m_names.record(path);
     // A folder this run writes into loses what copies that died there left.
-    if (!entered.made)
-        TemporaryFiles::removeLeftovers(pathBytes(path));
-    m_knownFolders.insert(path);
+    if (!entered.made && !m_folderIds.contains(path))
+        TemporaryFiles::removeLeftovers(".", entered.folder->fd);
+    m_folderIds.insert(path, entered.id);
+    if (m_openOrder.size() >= kOpenFolders)
+        m_openFolders.remove(m_openOrder.takeFirst()); // held on by the copies that still use it
+    m_openFolders.insert(path, entered.folder);
+    m_openOrder.append(path);
+    if (folder)
+        *folder = entered.folder;
     return FolderState::Ready;
 }
 
-QString TransferRun::folderFailure(FolderState state, const QString& otherwise)
+QString TransferRun::folderFailure(FolderState state, const QString& otherwise, int error)
 {
     switch (state) {
     case FolderState::IsSource:
         return kIsSource;
+    case FolderState::SameDestination:
+        return kSameDestination;
+    case FolderState::Replaced:
+        return kReplaced;
     case FolderState::NotAFolder:
         return DestinationFolders::notAFolderText();
     case FolderState::Ready:
     case FolderState::Failed:
         break;
     }
-    return otherwise;
+    return error != 0 ? errnoText(error) : otherwise;
 }
 
 void TransferRun::forgetFolder(const QString& path)
 {
     QWriteLocker lock(&m_foldersLock);
-    m_knownFolders.remove(path);
+    if (m_openFolders.remove(path))
+        m_openOrder.removeOne(path);
 }
 
 bool TransferRun::isKnownFolder(const QString& path)
 {
     QReadLocker lock(&m_foldersLock);
-    return m_knownFolders.contains(path);
+    return m_openFolders.contains(path);
 }

@@ -5,6 +5,7 @@
 #include "Services/Logger.h"
 #include "Services/Sandbox.h"
 #include "Transfer/FileGatherer.h"
+#include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferSink.h"
 
@@ -38,19 +39,27 @@ bool TransferRun::renames(const GatheredItem& item) const
            && (item.mount == 0 || m_state.destinationMount == 0 || item.mount == m_state.destinationMount);
 }
 
-qint64 TransferRun::bytesToCopy(const Gathered& gathered) const
+void TransferRun::SpaceNeeded::add(qint64 size, bool folder)
 {
-    qint64 total = 0;
+    const qint64 blocks = (qMax<qint64>(size, 0) + blockSize - 1) / blockSize;
+    bytes += qMax<qint64>(blocks, folder ? 1 : 0) * blockSize;
+    ++entries;
+}
+
+TransferRun::SpaceNeeded TransferRun::spaceToCopy(const Gathered& gathered, qint64 blockSize) const
+{
+    SpaceNeeded needed;
+    needed.blockSize = qMax<qint64>(blockSize, 1);
     for (const SourceRange& range : gathered.ranges) {
         if (range.renamed)
             continue; // moved whole already: nothing of it is copied
         for (int i = range.first; i < range.end; ++i) {
             const GatheredItem& item = gathered.items[i];
             if (!renames(item))
-                total += item.stored >= 0 ? item.stored : item.size; // holes are not written
+                needed.add(item.stored >= 0 ? item.stored : item.size, S_ISDIR(item.mode)); // holes are not written
         }
     }
-    return total;
+    return needed;
 }
 
 namespace {
@@ -108,9 +117,9 @@ bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destin
     }
     if (!moved.ok()) {
         // Made meanwhile at the destination, another file system after all, ...: item by item, as any source.
-        const qint64 before = bytesToCopy(out);
+        const qint64 before = spaceToCopy(out, 1).entries;
         gatherSource(sourcePath, destination, out);
-        return bytesToCopy(out) == before;
+        return spaceToCopy(out, 1).entries == before;
     }
     // Read at its new place, for the report and the counters, straight into its record and its progress. It went
     // with all it holds, whatever of it cannot be read: that is only logged.
@@ -174,24 +183,26 @@ bool TransferRun::moveByRename(Pending& p)
     SysResult moved = SysResult::failure(EXDEV);
     std::optional<QString> refused;
     Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
-        state = ensureFolder(parentPath(p.destPath));
-        if (state != FolderState::Ready)
+        DestinationFolders::Handle folder;
+        state = ensureFolder(parentPath(p.destPath), nullptr, &folder);
+        if (state != FolderState::Ready || !folder->inPlace())
             return; // the copy way says why
         const QByteArray from = pathBytes(p.sourcePath);
-        const QByteArray to = pathBytes(p.destPath);
+        const QByteArray to = pathBytes(lastComponent(p.destPath));
         struct stat there {};
-        if (!m_ops->lstat(to.constData(), &there).ok()) {
-            moved = m_ops->moveEntry(from.constData(), to.constData(), false);
+        if (!m_ops->lstatAt(folder->fd, to.constData(), &there).ok()) {
+            moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), false);
             return;
         }
         // A folder in the way, the source itself under another name, or a file this job put there: the copy way
         // refuses each and says why.
         const Identity present{there.st_dev, there.st_ino};
-        if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode} || m_written.contains(present))
+        if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode}
+            || m_names.namesEarlier(p.destPath, folder->fd))
             return;
-        refused = replaceRefusal(to, there);
+        refused = replaceRefusal(folder->fd, to.constData(), there);
         if (!refused)
-            moved = m_ops->moveEntry(from.constData(), to.constData(), true);
+            moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), true);
     });
     if (refused) {
         // Kept as it is, and so is the source.
@@ -202,7 +213,7 @@ bool TransferRun::moveByRename(Pending& p)
     }
     if (!moved.ok())
         return false;
-    m_written.insert({p.item->device, p.item->inode});
+    m_names.record(p.destPath);
     recordMoved(p.entry);
     post(showMoved(m_job, {{p.item->index, p.entry.name, p.item->size}}));
     m_report->entries.append(std::move(p.entry));
@@ -212,7 +223,7 @@ bool TransferRun::moveByRename(Pending& p)
 void TransferRun::moveLinkAcross(Pending& p)
 {
     const QByteArray from = pathBytes(p.sourcePath);
-    const QByteArray to = pathBytes(p.destPath);
+    const QByteArray to = pathBytes(lastComponent(p.destPath));
     QString failure;
     QByteArray target(4096, Qt::Uninitialized);
     const ssize_t length = ::readlink(from.constData(), target.data(), static_cast<size_t>(target.size()));
@@ -221,46 +232,55 @@ void TransferRun::moveLinkAcross(Pending& p)
     else
         target.truncate(length);
     FolderState state = FolderState::Ready;
+    int folderError = 0;
     if (failure.isEmpty()) {
         Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
-            state = ensureFolder(parentPath(p.destPath));
+            DestinationFolders::Handle folder;
+            state = ensureFolder(parentPath(p.destPath), &folderError, &folder);
             if (state != FolderState::Ready)
                 return;
-            const QByteArray temporary = temporaryName(p.destPath);
-            if (::symlink(target.constData(), temporary.constData()) != 0) {
+            if (!folder->inPlace()) {
+                state = FolderState::Replaced;
+                return;
+            }
+            const int at = folder->fd;
+            const QByteArray temporary = TemporaryFiles::nameFor(to);
+            if (::symlinkat(target.constData(), at, temporary.constData()) != 0) {
                 failure = errnoText(errno);
                 return;
             }
-            SysResult named = m_ops->renameNoReplace(temporary.constData(), to.constData());
+            SysResult named = m_ops->renameAt(at, temporary.constData(), to.constData(), false);
             struct stat there {};
-            const bool occupied = !named.ok() && m_ops->lstat(to.constData(), &there).ok();
+            const bool occupied = !named.ok() && m_ops->lstatAt(at, to.constData(), &there).ok();
             if (occupied) {
                 // Replaced as a copy would replace it; never a folder, a file this job put there or one the user may
                 // not write.
                 const auto refused = S_ISDIR(there.st_mode) ? std::optional<QString>(errnoText(EISDIR))
-                                     : m_written.contains(Identity{there.st_dev, there.st_ino})
+                                     : m_names.namesEarlier(p.destPath, at)
                                          ? std::optional<QString>(QStringLiteral("Same destination as an earlier item"))
-                                         : replaceRefusal(to, there);
-                named = refused ? SysResult::failure(EEXIST) : m_ops->rename(temporary.constData(), to.constData());
+                                         : replaceRefusal(at, to.constData(), there);
+                named = refused ? SysResult::failure(EEXIST)
+                                : m_ops->renameAt(at, temporary.constData(), to.constData(), true);
                 if (refused)
                     failure = *refused;
             } else if (!named.ok() && (named.error == EINVAL || named.error == ENOSYS || named.error == EOPNOTSUPP)) {
-                named = m_ops->rename(temporary.constData(), to.constData());
+                named = m_ops->renameAt(at, temporary.constData(), to.constData(), true);
             }
             if (!named.ok()) {
                 if (failure.isEmpty())
                     failure = errnoText(named.error);
-                ::unlink(temporary.constData());
+                m_ops->unlinkAt(at, temporary.constData());
             }
         });
     }
     if (state != FolderState::Ready)
-        failure = folderFailure(state, QStringLiteral("destFile is nil"));
+        failure = folderFailure(state, QStringLiteral("destFile is nil"), folderError);
     if (!failure.isEmpty()) {
         p.entry.copyResult = CopyResult::error(failure);
         Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);
         m_state.allCopied = false;
     } else {
+        m_names.record(p.destPath);
         p.entry.copyResult = CopyResult::done();
     }
     // Checked as any copy: the two links' sizes are the lengths of what they point to. A link not made is not.
@@ -288,11 +308,11 @@ void TransferRun::recordMoved(TransferReportEntry& entry) const
     entry.removed = true;
 }
 
-std::optional<QString> TransferRun::replaceRefusal(const QByteArray& path, const struct stat& there) const
+std::optional<QString> TransferRun::replaceRefusal(int folder, const char* name, const struct stat& there) const
 {
     if (S_ISLNK(there.st_mode))
         return std::nullopt; // the link itself is replaced, not what it points to
-    const SysResult may = m_ops->mayWrite(path.constData());
+    const SysResult may = m_ops->mayWriteAt(folder, name);
     if (!may.ok() && (may.error == EACCES || may.error == EPERM))
         return errnoText(may.error);
     return std::nullopt;

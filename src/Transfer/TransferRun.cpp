@@ -83,7 +83,7 @@ TransferWorkerResult TransferRun::run(const QStringList& sources, const QString&
     m_report->totalSize = gathered.totalSize;
     post(
         [job = m_job, n = qint64(gathered.items.size()), total = gathered.totalSize] { job->applyGathered(n, total); });
-    if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
+    if (const auto stopped = checkFreeSpace(gathered, destination))
         return *stopped;
     // Only now the folders that go whole: a job refused moves nothing.
     const int counted = gathered.count();
@@ -103,7 +103,7 @@ TransferWorkerResult TransferRun::run(const QStringList& sources, const QString&
     m_report->totalSize = gathered.totalSize;
     // A folder that could not be renamed after all is copied: its bytes are counted too.
     if (!allCounted) {
-        if (const auto stopped = checkFreeSpace(bytesToCopy(gathered), destination))
+        if (const auto stopped = checkFreeSpace(gathered, destination))
             return *stopped;
     }
 
@@ -217,9 +217,9 @@ void TransferRun::makeEmptyFolders(const QStringList& sources)
     }
 }
 
-std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(qint64 needed, const QString& destination)
+std::optional<TransferWorkerResult> TransferRun::checkFreeSpace(const Gathered& gathered, const QString& destination)
 {
-    switch (hasEnoughDiskSpace(needed, destination)) {
+    switch (hasEnoughDiskSpace(gathered, destination)) {
     case DiskSpace::Enough:
         return std::nullopt;
     case DiskSpace::NotEnough:
@@ -351,11 +351,12 @@ void TransferRun::makeFolder(Pending& p)
 void TransferRun::makeFolderOnly(Pending& p)
 {
     FolderState state = FolderState::Failed;
+    int error = 0;
     Sandbox::shared().accessLocalPath(p.destPath,
-                                      [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath); });
+                                      [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath, &error); });
     const bool made = state == FolderState::Ready;
-    p.entry.copyResult =
-        made ? CopyResult::done() : CopyResult::error(folderFailure(state, QStringLiteral("Could not create dir")));
+    p.entry.copyResult = made ? CopyResult::done()
+                              : CopyResult::error(folderFailure(state, QStringLiteral("Could not create dir"), error));
     m_state.allFoldersMade = m_state.allFoldersMade && made;
     if (const auto unlisted = p.item ? m_unlisted.constFind(p.item->index) : m_unlisted.constEnd();
         made && unlisted != m_unlisted.constEnd())

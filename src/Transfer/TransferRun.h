@@ -3,8 +3,8 @@
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
 #include "Transfer/DestinationFolders.h"
+#include "Transfer/DestinationNames.h"
 #include "Transfer/FileGatherer.h"
-#include "Transfer/IdentitySet.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
 #include "Transfer/TransferSink.h"
@@ -49,9 +49,14 @@ public:
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
-    // Whether the destination volume has room for `needed` bytes (equal values pass); Unreadable when the volume
-    // does not say.
-    DiskSpace hasEnoughDiskSpace(qint64 needed, const QString& destination);
+    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination, each
+    // folder at least one block, and each a file entry of the volume.
+    struct SpaceNeeded {
+        qint64 blockSize = 1;
+        qint64 bytes = 0;
+        qint64 entries = 0;
+        void add(qint64 size, bool folder);
+    };
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
     // the final name only once complete (and checked, in a run). A failed copy removes what it created and leaves
@@ -95,15 +100,16 @@ private:
         Identity written;     // the file that took the destination's name
     };
 
-    // Where a destination folder stands.
-    enum class FolderState { Ready, Failed, IsSource, NotAFolder };
+    // Where a destination folder stands (SameDestination: its name names a folder this job made or merged into,
+    // spelled otherwise, on a file system that folds case).
+    // Replaced: it is no longer the folder the run made or found there.
+    enum class FolderState { Ready, Failed, IsSource, NotAFolder, SameDestination, Replaced };
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
-        QString source;           // local path
-        QString destination;      // local path, clean
-        QString name;             // the source's last component
-        bool folderReady = false; // the run made or found the destination's folder already (it may go meanwhile)
+        QString source;      // local path
+        QString destination; // local path, clean
+        QString name;        // the source's last component
     };
 
     // Whether the changes of a batch's copies go to the job as they come: once every item before the batch is
@@ -191,7 +197,10 @@ private:
     Gathered gatherSources(const QStringList& validSources, const QString& destination, QStringList& whole);
     // Gathers one source where it is; a source with a folder that the destination is (or lies in) is refused instead.
     void gatherSource(const QString& source, const QString& destination, Gathered& out);
-    std::optional<TransferWorkerResult> checkFreeSpace(qint64 needed, const QString& destination);
+    // Whether the destination volume has room for what the job copies, in blocks and file entries (equal values
+    // pass); Unreadable when the volume does not say.
+    DiskSpace hasEnoughDiskSpace(const Gathered& gathered, const QString& destination);
+    std::optional<TransferWorkerResult> checkFreeSpace(const Gathered& gathered, const QString& destination);
     void recordGatherErrors(const QList<GatherError>& errors);
     void makeEmptyFolders(const QStringList& sources);
     void transferSources(Gathered& gathered);
@@ -218,8 +227,8 @@ private:
     // can be lost, and the report, counters and progress read as for a copy whose source was removed.
     // Whether a move renames the item rather than copying it.
     bool renames(const GatheredItem& item) const;
-    // The bytes the free-space check counts: those that will be copied.
-    qint64 bytesToCopy(const Gathered& gathered) const;
+    // What the free-space check counts: the items that will be copied, in blocks of `blockSize`.
+    SpaceNeeded spaceToCopy(const Gathered& gathered, qint64 blockSize) const;
     // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
     // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
     // when it goes item by item.
@@ -238,7 +247,7 @@ private:
     // Records a renamed item's entry: copied, checked, removed.
     void recordMoved(TransferReportEntry& entry) const;
     // Why the entry at `path` (described by `there`) must not be replaced by the item: the user may not write it.
-    std::optional<QString> replaceRefusal(const QByteArray& path, const struct stat& there) const;
+    std::optional<QString> replaceRefusal(int folder, const char* name, const struct stat& there) const;
 
     // Source checks (TransferSourceChecks.cpp).
     void refuse(const QString& standardizedPath, const QString& error);
@@ -262,17 +271,19 @@ private:
     std::optional<CopyResult> copyContent(CopyState& c);
     CopyResult complete(CopyState& c, CopyRecord* record);
     bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
-    std::optional<CopyResult> putInPlace(CopyState& c, const Identity& written);
-    // Creates a new file without a name (`tempPath` stays empty) or under a temporary name beside `destPath`: its
-    // descriptor, or the errno.
-    SysResult openTemporary(const QString& destPath, QByteArray* tempPath);
-    std::optional<QString> refusalAt(CopyState& c, const QByteArray& finalPath);
+    std::optional<CopyResult> putInPlace(CopyState& c);
+    // Creates a new file without a name (`tempPath` stays empty) or under a temporary name (`tempPath`) in the copy's
+    // folder: its descriptor, or the errno.
+    SysResult openTemporary(CopyState& c);
+    std::optional<QString> refusalAt(CopyState& c);
     SysResult nameTemporary(CopyState& c);
-    static QByteArray temporaryName(const QString& destPath);
     // Enters (or makes) the destination folder at `path`, never through a link below the destination.
-    FolderState ensureFolder(const QString& path);
+    // A folder that failed leaves its errno in `error` (when given); a Ready one is held open in `folder` (when
+    // given), and every name in it is made relative to that.
+    FolderState ensureFolder(const QString& path, int* error = nullptr, DestinationFolders::Handle* folder = nullptr);
     // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
-    static QString folderFailure(FolderState state, const QString& otherwise);
+    // A failure with an errno says that errno's text.
+    static QString folderFailure(FolderState state, const QString& otherwise, int error = 0);
     void forgetFolder(const QString& path);
     bool isKnownFolder(const QString& path);
 
@@ -325,10 +336,15 @@ private:
     std::deque<std::unique_ptr<Batch>> m_batches; // the batches being copied, oldest first
     // The copies of the batches ask from several threads at once, for every file: the folders are looked up under a
     // shared lock, and made under the exclusive one.
-    QReadWriteLock m_foldersLock;                  // guards the two below
-    QSet<QString> m_knownFolders;                  // folders this run created or found, so each is made once
+    QReadWriteLock m_foldersLock; // guards the two below
+    // Folders this run created or found, so each is made once: the latest held open (a bounded number: the system
+    // bounds a process's descriptors), and the identity of each, so that one entered again is known to be the same.
+    QHash<QString, DestinationFolders::Handle> m_openFolders;
+    QList<QString> m_openOrder; // the open folders, oldest first
+    QHash<QString, Identity> m_folderIds;
     QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
-    IdentitySet m_written;                         // the files this run put in place
+    QSet<QString> m_sameFolders;                   // destination folders that are ones made earlier, spelled otherwise
+    DestinationNames m_names;                      // what this run put in place, made or merged into
     QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
     QSet<Identity> m_sourceFolders;                // the folders of the sources (set before any copy)
     std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())

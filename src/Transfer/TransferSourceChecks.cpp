@@ -120,16 +120,21 @@ bool TransferRun::holdsDestination(const QString& source, const QList<GatheredIt
     return false;
 }
 
-TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(qint64 needed, const QString& destination)
+TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(const Gathered& gathered, const QString& destination)
 {
     const QByteArray path = pathBytes(destination);
-    const SysResult available = m_ops->availableSpace(path.constData());
-    if (!available.ok())
+    FreeSpace free;
+    if (!m_ops->freeSpace(path.constData(), &free).ok())
         return DiskSpace::Unreadable; // the job's result says so; the reason goes no further
 
+    const SpaceNeeded needed = spaceToCopy(gathered, free.blockSize);
     Logger::log(QStringLiteral("Size available: %1 > %2 = %3")
-                    .arg(needed)
-                    .arg(available.value)
-                    .arg(needed > available.value ? QStringLiteral("true") : QStringLiteral("false")));
-    return available.value >= needed ? DiskSpace::Enough : DiskSpace::NotEnough;
+                    .arg(needed.bytes)
+                    .arg(free.bytes)
+                    .arg(needed.bytes > free.bytes ? QStringLiteral("true") : QStringLiteral("false")));
+    if (free.entries >= 0 && needed.entries > free.entries) {
+        Logger::log(QStringLiteral("Files available: %1 > %2 = true").arg(needed.entries).arg(free.entries));
+        return DiskSpace::NotEnough;
+    }
+    return free.bytes >= needed.bytes ? DiskSpace::Enough : DiskSpace::NotEnough;
 }

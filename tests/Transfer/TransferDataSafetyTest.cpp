@@ -5,10 +5,13 @@
 #include "Model/Urls.h"
 #include "Platform/Paths/LocalPath.h"
 #include "Platform/Paths/UrlText.h"
+#include "Transfer/DestinationFolders.h"
 #include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
+#include "support/ExfatImage.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <cstdlib>
@@ -296,8 +299,8 @@ TEST_F(TransferDataSafetyTest, FilesNamedLikeTemporariesAreTransferred)
 TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransferred)
 {
     const TemporaryFiles::Writer& self = TemporaryFiles::self();
-    const TemporaryFiles::Writer restarted{self.pid, self.start + 1, self.boot};
-    const TemporaryFiles::Writer earlierBoot{self.pid, self.start, "0badb007"};
+    const TemporaryFiles::Writer restarted{self.pid, self.start + 1, self.boot, self.pidNamespace};
+    const TemporaryFiles::Writer earlierBoot{self.pid, self.start, "0badb007", self.pidNamespace};
     const QString lookalike = ".a.txt.quillmarsh-1-2-3-4.part";
     for (const auto operation : {DragOperation::copy, DragOperation::move}) {
         SCOPED_TRACE(int(operation));
@@ -326,6 +329,47 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
                                       : QStringList({"D/", "D/" + QFileInfo(leftAtSource).fileName(), "D/a.txt"}));
         EXPECT_EQ(job.totalNrOfFiles(), 1);
     }
+}
+
+// A temporary whose writer cannot be proven gone in this pid namespace on this boot is left alone: one written in
+// another pid namespace (a copy under `unshare -p` is pid 1 there), or one whose name does not say its namespace (an
+// earlier version's). Such a file goes only once it is older than a day; one of an earlier boot goes at once.
+TEST_F(TransferDataSafetyTest, TemporariesOfWritersInOtherPidNamespacesAreLeftUnlessLongStale)
+{
+    TemporaryFiles::Writer elsewhere = TemporaryFiles::self();
+    elsewhere.pid = 1;
+    elsewhere.start = 987654321;
+    elsewhere.pidNamespace += 1;
+    const QByteArray there = QFile::encodeName(dest("D"));
+    QDir().mkpath(dest("D"));
+    const auto make = [](const QString& path, qint64 age) {
+        writeFile(path, "under way");
+        const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    };
+    // An earlier version's name: ".<name>.quillmarsh-<pid>-<start>-<boot>-<random>-<check>.part".
+    const auto earlierName = [&](const char* name, const QByteArray& boot) {
+        const QByteArray leaf = "." + QByteArray(name) + ".quillmarsh-1-987654321-" + boot + "-5eed";
+        const QByteArray check =
+            QCryptographicHash::hash("quillmarsh temporary\n" + leaf, QCryptographicHash::Sha256).toHex().left(8);
+        return dest("D/") + QString::fromUtf8(leaf + "-" + check + ".part");
+    };
+    constexpr qint64 kHour = 3600;
+    const QString fresh = pathFromBytes(TemporaryFiles::pathFor(there, "a.txt", elsewhere));
+    const QString stale = pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", elsewhere));
+    const QString earlierFresh = earlierName("c.txt", TemporaryFiles::self().boot);
+    const QString earlierStale = earlierName("d.txt", TemporaryFiles::self().boot);
+    const QString earlierBoot = earlierName("e.txt", "0badb007");
+    make(fresh, kHour);
+    make(stale, 25 * kHour);
+    make(earlierFresh, kHour);
+    make(earlierStale, 25 * kHour);
+    make(earlierBoot, kHour);
+    writeFile(src("D/f.txt"), "f");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(listing(dest("D")),
+              QStringList({QFileInfo(fresh).fileName(), QFileInfo(earlierFresh).fileName(), "f.txt"}));
 }
 
 // Files of one folder that are hard links of each other, moved across file systems: the files of a batch are copied
@@ -473,6 +517,66 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnACaseInsensitiveVolumeAreRefused)
     EXPECT_EQ(entryErrors(job).size(), 1);
     EXPECT_TRUE(entryErrors(job).value(0).endsWith(": Same destination as an earlier item"));
     EXPECT_EQ(listing(src("D")).size(), 1); // the refused one stays
+}
+
+// On a real exFAT volume through FUSE (it folds case, and gives one file a new inode number for each name): a file or
+// folder whose name meets one the job put there, spelled otherwise, is refused, and its source kept; a copy and a
+// move lose nothing.
+TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
+{
+    ExfatImage volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        SCOPED_TRACE(int(operation));
+        QDir(src()).removeRecursively();
+        QDir(volume.path() + "/G").removeRecursively();
+        writeFile(src("G/a.txt"), "lower");
+        writeFile(src("G/A.txt"), "UPPER");
+        writeFile(src("G/sub/x.txt"), "x");
+        writeFile(src("G/SUB/y.txt"), "y");
+        const QSet<QByteArray> before = contents(src());
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {filePath(src("G"))}, folderPath(volume.path()), operation), TransferWorkerResult::Error);
+        const QSet<QByteArray> after = contents(src()) + contents(volume.path());
+        for (const QByteArray& content : before)
+            EXPECT_TRUE(after.contains(content)) << "lost: " << content.toStdString();
+        const QStringList errors = entryErrors(job);
+        EXPECT_EQ(errors.size(), 3) << errors.join(", ").toStdString(); // one of the two files, one folder and its file
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.endsWith(": Same destination as an earlier item")) << error.toStdString();
+        const QStringList arrived = listing(volume.path() + "/G");
+        EXPECT_EQ(arrived.size(), 3) << arrived.join(", ").toStdString(); // one of a.txt and A.txt, sub/, sub/x.txt
+        EXPECT_TRUE(arrived.contains("sub/x.txt"));
+        if (operation == DragOperation::move) {
+            // The refused file, folder and its file stay (and the emptied folder of a move that failed).
+            const QStringList kept = listing(src("G"));
+            EXPECT_EQ(kept.size(), 4) << kept.join(", ").toStdString();
+            EXPECT_TRUE(kept.contains("SUB/y.txt"));
+            EXPECT_TRUE(kept.contains("a.txt") != kept.contains("A.txt"));
+        }
+    }
+}
+
+// What another program put at a name meanwhile (here a file that has the inode number of one this job wrote, as a
+// number freed and given out again has) is replaced as any file there is: only names the job used are refused.
+TEST_F(TransferDataSafetyTest, AFileAnotherProgramPutThereIsReplacedWhateverItsInodeNumber)
+{
+    writeFile(src("D/f1"), "one");
+    writeFile(src("D/f2"), "two");
+    auto fake = std::make_shared<FakeFileDescriptorOps>();
+    fake->afterRename = [&, done = false](const QByteArray& to) mutable {
+        if (std::exchange(done, true))
+            return;
+        const QString other = dest(to.endsWith("f1") ? "D/f2" : "D/f1");
+        EXPECT_EQ(::link(to.constData(), QFile::encodeName(other).constData()), 0);
+    };
+    TransferWorker job;
+    job.setFileOps(fake);
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest())), TransferWorkerResult::Done);
+    EXPECT_EQ(entryErrors(job), QStringList());
+    EXPECT_EQ(readFile(dest("D/f1")), "one");
+    EXPECT_EQ(readFile(dest("D/f2")), "two");
 }
 
 TEST_F(TransferDataSafetyTest, AnEmptyFolderMovedWithOtherSourcesArrives)
@@ -774,5 +878,40 @@ TEST_F(TransferDataSafetyTest, ALinkBelowTheDestinationIsNeverFollowed)
         EXPECT_EQ(runJob(again, {filePath(src("F"))}, folderPath(dest()), c.operation), TransferWorkerResult::Done);
         EXPECT_EQ(readFile(root() + "/favourite/F/sub/x.txt"), "x");
         QFile::remove(dest());
+    }
+}
+
+// A folder made below the destination and swapped for a link right after (as another member of a shared folder's group
+// could, with one exchanging rename): nothing goes through the link, the items that were to go into the folder end in
+// error and their sources stay.
+TEST_F(TransferDataSafetyTest, AFolderSwappedForALinkDuringTheJobIsNeverFollowed)
+{
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        SCOPED_TRACE(int(operation));
+        for (const QString& path : {src(), dest(), root() + "/theirs"})
+            QDir(path).removeRecursively();
+        writeFile(src("F/top.txt"), "top");
+        for (int i = 0; i < 3; ++i)
+            writeFile(src(QString("F/sub/x%1.txt").arg(i)), "private");
+        QDir().mkpath(root() + "/theirs");
+        QDir().mkpath(dest("F"));
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(root() + "/theirs").constData(), QFile::encodeName(dest("F/link")).constData()),
+            0);
+        DestinationFolders::setEnteredHook([&](const QString& path) {
+            if (path == dest("F/sub"))
+                ::renameat2(AT_FDCWD, QFile::encodeName(dest("F/sub")).constData(), AT_FDCWD,
+                            QFile::encodeName(dest("F/link")).constData(), RENAME_EXCHANGE);
+        });
+        auto fake = std::make_shared<FakeFileDescriptorOps>(); // across file systems
+        TransferWorker job;
+        job.setFileOps(fake);
+        const auto result = runJob(job, {filePath(src("F"))}, folderPath(dest()), operation);
+        DestinationFolders::setEnteredHook({});
+        EXPECT_EQ(result, TransferWorkerResult::Error);
+        EXPECT_EQ(listing(root() + "/theirs").join(", ").toStdString(), "");
+        EXPECT_EQ(readFile(dest("F/top.txt")), "top");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(readFile(src(QString("F/sub/x%1.txt").arg(i))), "private");
     }
 }

@@ -1,6 +1,7 @@
 #include "Transfer/TransferRun.h"
 #include "Transfer/ContentMover.h"
 #include "TransferFixture.h"
+#include "support/SmallTmpfs.h"
 
 #include "Platform/MainThread.h"
 
@@ -262,7 +263,7 @@ TEST_F(TransferRunTest, AFolderThatCannotBeCreatedEndsTheJobInError)
     TransferWorker job;
     EXPECT_EQ(runJob(job, {filePath(src("T"))}, folderPath(dest())), TransferWorkerResult::Error);
     ASSERT_EQ(reportOf(job).allEntries().size(), 1);
-    EXPECT_EQ(reportOf(job).allEntries()[0].copyResult, CopyResult::error("Could not create dir"));
+    EXPECT_EQ(reportOf(job).allEntries()[0].copyResult, CopyResult::error(errnoText(ENOTDIR))); // says why
 }
 
 TEST_F(TransferRunTest, ALaterItemWithTheSameDestinationIsAnError)
@@ -725,6 +726,59 @@ TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
             EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
         }
     }
+}
+
+// The free-space check counts what the files take on the destination: each its size rounded up to the volume's
+// blocks, each folder a block, and an inode for each. A job that does not fit is refused before anything is written.
+TEST_F(TransferRunTest, FreeSpaceCountsBlocksAndInodes)
+{
+    struct Case {
+        const char* what;
+        qint64 size;
+        const char* options;
+        int files;
+    };
+    for (const Case& c : {Case{"blocks: 400 files of 10 bytes on 256 blocks", 1024 * 1024, "", 400},
+                          Case{"inodes: 100 files on 50 inodes", 8 * 1024 * 1024, "nr_inodes=50", 100}}) {
+        SCOPED_TRACE(c.what);
+        SmallTmpfs volume(c.size, c.options);
+        if (!volume.mounted())
+            GTEST_SKIP() << volume.problem().toStdString();
+        QDir(src()).removeRecursively();
+        for (int i = 0; i < c.files; ++i)
+            writeFile(src(QString("D/f%1.txt").arg(i, 4, 10, QChar('0'))), "0123456789");
+        const QStringList before = listing(src());
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(volume.path()), DragOperation::move),
+                  TransferWorkerResult::NotEnoughDiskSpace);
+        EXPECT_EQ(listing(volume.path()), QStringList());
+        EXPECT_EQ(listing(src()), before);
+    }
+}
+
+// A destination the job cannot write says why, as every other failure does: a read-only file system.
+TEST_F(TransferRunTest, AReadOnlyDestinationSaysSo)
+{
+    SmallTmpfs volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << volume.problem().toStdString();
+    QDir().mkpath(volume.filePath("E"));
+    if (!volume.makeReadOnly())
+        GTEST_SKIP() << "cannot make the tmpfs read-only here";
+    writeFile(src("f.txt"), "f");
+    writeFile(src("E/x.txt"), "x");
+    writeFile(src("N/y.txt"), "y");
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {filePath(src("f.txt")), filePath(src("E")), filePath(src("N"))}, folderPath(volume.path()),
+                     DragOperation::move),
+              TransferWorkerResult::Error);
+    QStringList errors;
+    for (const TransferReportEntry& e : reportOf(job).allEntries())
+        errors.append(e.name + ": " + (e.copyResult.isError() ? e.copyResult.message() : QString("done")));
+    errors.sort();
+    const QString rofs = errnoText(EROFS);
+    EXPECT_EQ(errors, QStringList({"f.txt: " + rofs, "x.txt: " + rofs, "y.txt: " + rofs}));
+    EXPECT_EQ(listing(src()), QStringList({"E/", "E/x.txt", "N/", "N/y.txt", "f.txt"}));
 }
 
 // A sparse file is copied with its holes as holes (as cp does), whichever way the bytes go, and the free-space check

@@ -8,25 +8,29 @@
 #include <QSet>
 
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 // The real file calls with failures injected on request: interruptions before every call, short writes, a read or
 // write that fails once a byte count is reached, a failing close of written files, a chosen free space, names that
 // meet regardless of case (as on a case-insensitive volume), and hooks at controlled points.
 class FakeFileDescriptorOps : public PosixFileDescriptorOps {
 public:
-    SysResult open(const char* path, int flags, mode_t mode) override
+    SysResult openAt(int folder, const char* name, int flags, mode_t mode) override
     {
         if (interruptNext())
             return SysResult::failure(EINTR);
+        const QByteArray path = where(folder, name);
         if (onOpen)
-            onOpen(QByteArray(path));
-        const auto injected = openErrors.constFind(QByteArray(path));
+            onOpen(path);
+        const auto injected = openErrors.constFind(path);
         if (injected != openErrors.constEnd())
             return SysResult::failure(*injected);
-        const SysResult r = PosixFileDescriptorOps::open(path, flags, mode);
+        const SysResult r = PosixFileDescriptorOps::openAt(folder, name, flags, mode);
         if (r.ok() && (flags & O_ACCMODE) == O_WRONLY)
             writtenFds.insert(int(r.value));
         return r;
@@ -39,34 +43,31 @@ public:
             return SysResult::failure(closeWrittenErrno);
         return r;
     }
-    SysResult rename(const char* from, const char* to) override
+    SysResult renameAt(int folder, const char* from, const char* to, bool replace) override
     {
-        return renamed(PosixFileDescriptorOps::rename(from, folded(to)), to);
+        return renamed(PosixFileDescriptorOps::renameAt(folder, from, folded(folder, to), replace), where(folder, to));
     }
-    SysResult renameNoReplace(const char* from, const char* to) override
+    SysResult linkOpenFileAt(int fd, int folder, const char* to) override
     {
-        return renamed(PosixFileDescriptorOps::renameNoReplace(from, folded(to)), to);
+        return renamed(PosixFileDescriptorOps::linkOpenFileAt(fd, folder, folded(folder, to)), where(folder, to));
     }
-    SysResult linkOpenFile(int fd, const char* to) override
-    {
-        return renamed(PosixFileDescriptorOps::linkOpenFile(fd, folded(to)), to);
-    }
-    SysResult moveEntry(const char* from, const char* to, bool replace) override
+    SysResult moveEntryAt(const char* from, int folder, const char* to, bool replace) override
     {
         ++moveCalls;
         if (moveErrno)
             return SysResult::failure(moveErrno);
-        return renamed(PosixFileDescriptorOps::moveEntry(from, folded(to), replace), to);
+        return renamed(PosixFileDescriptorOps::moveEntryAt(from, folder, folded(folder, to), replace),
+                       where(folder, to));
     }
-    SysResult mayWrite(const char* path) override
+    SysResult mayWriteAt(int folder, const char* name) override
     {
-        if (notWritable.contains(QByteArray(path)))
+        if (notWritable.contains(where(folder, name)))
             return SysResult::failure(EACCES);
-        return PosixFileDescriptorOps::mayWrite(path);
+        return PosixFileDescriptorOps::mayWriteAt(folder, name);
     }
-    SysResult lstat(const char* path, struct stat* info) override
+    SysResult lstatAt(int folder, const char* name, struct stat* info) override
     {
-        return PosixFileDescriptorOps::lstat(folded(path), info);
+        return PosixFileDescriptorOps::lstatAt(folder, folded(folder, name), info);
     }
     SysResult read(int fd, void* buffer, size_t count) override
     {
@@ -145,14 +146,16 @@ public:
             return SysResult::failure(fsyncErrno);
         return PosixFileDescriptorOps::fsync(fd);
     }
-    SysResult availableSpace(const char* path) override
+    SysResult freeSpace(const char* path, FreeSpace* out) override
     {
         ++spaceQueries;
         if (spaceErrno)
             return SysResult::failure(spaceErrno);
-        if (available)
-            return SysResult::success(*available);
-        return PosixFileDescriptorOps::availableSpace(path);
+        if (available) {
+            *out = FreeSpace{*available, 1, -1}; // counted in bytes, with no count of files
+            return SysResult::success(0);
+        }
+        return PosixFileDescriptorOps::freeSpace(path, out);
     }
 
     // Every open, read, write and splice is first interrupted once.
@@ -170,14 +173,14 @@ public:
     int writeErrno = ENOSPC;
     int fsyncErrno = 0;
     int spaceErrno = 0;
-    std::optional<qint64> available;
+    std::optional<qint64> available; // free bytes, in blocks of one byte and with no count of files
     QHash<QByteArray, int> openErrors;
     std::function<void(const QByteArray&)> onOpen; // called before each open
     std::function<void(qint64)> afterRead;         // called after each read that succeeded, with its count
     // Called after each rename or link that gave a file a name, with that name.
     std::function<void(const QByteArray&)> afterRename;
     int closeWrittenErrno = 0; // a close of a file opened for writing fails with this (the descriptor is closed)
-    bool foldCase = false;     // names given to rename, link and lstat meet their lower-case spelling
+    bool foldCase = false;     // names given to rename, link and lstat meet an entry spelled otherwise in case
     // A move by renaming fails with this: by default the two sides are on different file systems, so a move goes the
     // copy way that most tests look at; 0 lets moves rename.
     int moveErrno = EXDEV;
@@ -196,19 +199,43 @@ public:
     QList<qint64> splicedOut;
 
 private:
-    const char* folded(const char* path)
+    // The path a name in an open folder has (the folder's own path as the system gives it).
+    static QByteArray where(int folder, const char* name)
+    {
+        if (folder == AT_FDCWD)
+            return QByteArray(name);
+        char link[40];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+        QByteArray path(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(link, path.data(), static_cast<size_t>(path.size()));
+        path.truncate(n < 0 ? 0 : n);
+        return path + '/' + name;
+    }
+    const char* folded(int folder, const char* name)
     {
         if (!foldCase)
-            return path;
-        m_folded = QByteArray(path);
-        const qsizetype slash = m_folded.lastIndexOf('/');
-        m_folded = m_folded.left(slash + 1) + m_folded.mid(slash + 1).toLower();
+            return name;
+        // An entry of the folder spelled otherwise only in case takes the name, under its own spelling.
+        m_folded = QByteArray(name);
+        const QByteArray path = where(folder, name);
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray listed = path.left(slash + 1);
+        const QString leaf = QString::fromUtf8(path.mid(slash + 1));
+        if (DIR* listing = ::opendir(listed.isEmpty() ? "." : listed.constData())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                if (QString::fromUtf8(entry->d_name).compare(leaf, Qt::CaseInsensitive) == 0) {
+                    m_folded = m_folded.left(m_folded.lastIndexOf('/') + 1) + entry->d_name;
+                    break;
+                }
+            }
+            ::closedir(listing);
+        }
         return m_folded.constData();
     }
-    SysResult renamed(SysResult r, const char* to)
+    SysResult renamed(SysResult r, const QByteArray& to)
     {
         if (r.ok() && afterRename)
-            afterRename(QByteArray(to));
+            afterRename(to);
         return r;
     }
     bool interruptNext()

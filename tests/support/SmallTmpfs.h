@@ -16,9 +16,11 @@
 // Mounting needs root (as `make test` runs); where it is not permitted, mounted() is false and problem() says why.
 class SmallTmpfs {
 public:
-    explicit SmallTmpfs(qint64 bytes = 1024 * 1024)
+    // `more`: further mount options ("nr_inodes=50").
+    explicit SmallTmpfs(qint64 bytes = 1024 * 1024, const QByteArray& more = {})
     {
-        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        const QByteArray options =
+            "size=" + QByteArray::number(bytes) + ",mode=0755" + (more.isEmpty() ? "" : "," + more);
         if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0)
             m_mounted = true;
         else
@@ -59,6 +61,12 @@ public:
         }
         ::close(fd);
         return freeBytes() <= leave;
+    }
+    // Makes the file system read-only; whether that worked.
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
+               == 0;
     }
     // Gives back all the space "filler" took.
     void empty() { QFile::remove(filePath(QStringLiteral("filler"))); }
