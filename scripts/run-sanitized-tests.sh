@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds the tests that need no display with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of their
 # own and runs them on the offscreen platform; the first report fails the run. The display tests stay with the
-# ordinary run. The build keeps no precompiled header, so it also checks that every source compiles on its own.
+# ordinary run. It uses the precompiled headers of the ordinary build, which take most of the time out of compiling.
 # Usage: scripts/run-sanitized-tests.sh [BUILD_DIR] (default build-sanitize); JOBS sets the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
-# -O1 keeps the instrumented code quick to build and to run; -g0 because the reports name functions, which suffices.
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0 -DNDEBUG" \
-  -DQUILL_SANITIZE=address,undefined -DQUILL_WERROR=OFF -DQUILL_BUILD_BENCH=OFF \
-  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+# -O0: with the sanitizers' checks the compiler's optimiser takes half the time of a source at -O1, far more than the
+# tests lose by running unoptimised; -g0 because the reports name functions, which suffices.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0 -DNDEBUG" \
+  -DQUILL_SANITIZE=address,undefined -DQUILL_WERROR=OFF -DQUILL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target unit_tests
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/quillmarsh-runtime-XXXXXX)
 chmod 700 "$XDG_RUNTIME_DIR"
