@@ -348,7 +348,13 @@ SingleInstance::Role SingleInstance::claim()
             break;
         QThread::msleep(kPauseMs);
     }
-    if (holderPid > 0)
+    if (holderPid > 0 && !(holder.complete && holder.pid == holderPid))
+        m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but its lock file %2 does not say "
+                       "where it listens (it could not be written), so it cannot be asked to show itself; this copy "
+                       "ends.")
+                        .arg(holderPid)
+                        .arg(m_lockPath);
+    else if (holderPid > 0)
         m_refusal = tr("Quillmarsh is already running with these settings (pid %1) but did not answer; this copy ends. "
                        "When that copy does not respond, end it (kill %1) and start Quillmarsh again. Its lock is %2.")
                         .arg(holderPid)

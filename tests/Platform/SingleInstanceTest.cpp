@@ -208,6 +208,7 @@ TEST_F(SingleInstanceCopies, ALockFileThatNamesAnotherProcessIsNotBelieved)
     EXPECT_TRUE(refused.startsWith("refused: ")) << refused.constData();
     EXPECT_TRUE(refused.contains("pid " + QByteArray::number(first->process->processId()))) << refused.constData();
     EXPECT_FALSE(refused.contains(other)) << refused.constData();
+    EXPECT_TRUE(refused.contains("does not say where it listens")) << refused.constData();
     unrelated.kill();
     unrelated.waitForFinished();
 }

@@ -263,6 +263,40 @@ TEST(ProgramLaunch, OnAFullDiskTheSettingsFileKeepsItsSettings)
     EXPECT_TRUE(after.contains(QStringLiteral("updateInfoScreenShownInVersion")));
 }
 
+// A running copy that could not write its lock file (the disk full at start, the file naming a copy that was killed)
+// is still found: at once by a launch with the same runtime folder, and by any launch once there is room again.
+TEST(ProgramLaunch, ALockFileThatCouldNotBeWrittenStillLeadsToTheRunningCopy)
+{
+    Profile profile;
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.problem());
+    profile.configHome = disk.path();
+    QDir().mkpath(QFileInfo(profile.lockFile()).absolutePath());
+    {
+        Program killed(profile, profile.runtime(QStringLiteral("runtime-a")));
+        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, killed); }, 20000)) << killed.errors().constData();
+    } // killed: its lock file stays behind
+    ASSERT_TRUE(disk.fillLeaving(0));
+    Program running(profile, profile.runtime(QStringLiteral("runtime-a")));
+    ASSERT_TRUE(waitUntil([&] { return running.errors().contains("Could not write the settings file"); }, 20000))
+        << running.errors().constData();
+
+    QElapsedTimer clock;
+    clock.start();
+    Program same(profile, profile.runtime(QStringLiteral("runtime-a")));
+    EXPECT_TRUE(same.ends());
+    EXPECT_EQ(same.process.exitCode(), 0) << same.errors().constData();
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    disk.empty();
+    ASSERT_TRUE(waitUntil([&] { return lockNames(profile, running); }, 10000));
+    Program other(profile, profile.runtime(QStringLiteral("runtime-b")));
+    EXPECT_TRUE(other.ends());
+    EXPECT_EQ(other.process.exitCode(), 0) << other.errors().constData();
+    EXPECT_TRUE(running.running());
+}
+
 // After a run as root has left the user's settings file root's own, the user's copy still saves: the file is replaced
 // in the user's folder.
 TEST_F(ProgramLaunchAsTheUser, ASettingsFileLeftByRootIsReplacedByTheUsersCopy)
