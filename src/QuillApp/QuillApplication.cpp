@@ -170,9 +170,16 @@ void QuillApplication::initialise()
 
 QStringList QuillApplication::saveBeforeQuitting()
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        for (WindowFrameAutosave* autosave : window->findChildren<WindowFrameAutosave*>())
-            autosave->flush();
+    // Quitting closes the windows on screen, and a window that closes writes its frame: written here, so that a write
+    // that fails is seen before the program ends.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (WindowFrameAutosave* autosave : window->findChildren<WindowFrameAutosave*>()) {
+            if (window->isVisible())
+                autosave->save();
+            else
+                autosave->flush();
+        }
+    }
     QStringList unsaved;
     for (const QPointer<DefaultsStore>& store : std::as_const(m_watchedStores))
         if (store && !store->saveIfUnsaved() && !unsaved.contains(store->saveFailure()))

@@ -90,8 +90,8 @@ public:
 
 private:
     void createTray();
-    // Writes every pending save (window frames, a store whose last write failed); what is still not saved, one
-    // sentence per store naming its file and the reason.
+    // Writes what quitting would write (the frames of the windows it closes, a store whose last write failed); what
+    // is still not saved, one sentence per store naming its file and the reason.
     QStringList saveBeforeQuitting();
     void end();
     void createActionPanel();
