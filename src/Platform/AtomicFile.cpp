@@ -2,30 +2,46 @@
 
 #include "Platform/FileDescriptors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The file a write at `path` replaces: a link is followed to what it names, as an editor saves through it.
-QString resolvedTarget(const QString& path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
-}
 
 // A name beside `target` for the new file before it takes the target's place; it says which process made it.
 QByteArray temporaryName(const QByteArray& target)
 {
     static std::atomic<int> counter{0};
     return target + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter) + ".tmp";
+}
+
+// Removes the temporaries of `target` (named by temporaryName()) whose writer no longer runs.
+void removeLeftoverTemporaries(FileDescriptorOps& ops, const QByteArray& target)
+{
+    const QFileInfo info(QFile::decodeName(target));
+    static const QRegularExpression tail(QStringLiteral("^\\.(\\d+)-\\d+\\.tmp$"));
+    const QStringList names =
+        info.dir().entryList({info.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = tail.match(name.mid(info.fileName().size()));
+        if (!match.hasMatch())
+            continue;
+        bool number = false;
+        const qint64 pid = match.captured(1).toLongLong(&number);
+        if (!number || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue; // its writer may still run
+        ops.unlink(QFile::encodeName(info.dir().filePath(name)).constData());
+    }
 }
 
 bool writeAll(FileDescriptorOps& ops, int fd, const QByteArray& data, int* failure)
@@ -64,6 +80,47 @@ FileIdentity FileIdentity::of(const struct stat& info)
                         static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+QString resolvedTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+void giveToFolderOwner(int fd, const QString& folder)
+{
+    struct stat owner {};
+    if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid == ::geteuid())
+        return;
+    // Refused unless run as root: the file then stays the program's user's, as any file it makes.
+    [[maybe_unused]] const int changed = ::fchown(fd, owner.st_uid, owner.st_gid);
+}
+
+void giveToFolderOwner(const QString& path)
+{
+    struct stat owner {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &owner) != 0
+        || owner.st_uid == ::geteuid())
+        return;
+    [[maybe_unused]] const int changed = ::lchown(name.constData(), owner.st_uid, owner.st_gid);
+}
+
+bool makeFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent == clean || !makeFolder(parent))
+        return false;
+    if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
+        return false;
+    giveToFolderOwner(clean);
+    return QFileInfo(clean).isDir();
+}
+
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     struct stat info {};
@@ -85,6 +142,7 @@ bool writeFileAtomically(FileDescriptorOps& ops, const QString& path, const QByt
     int failure = 0;
     QByteArray named; // the temporary's name once it has one
     int fd = -1;
+    removeLeftoverTemporaries(ops, target);
     const auto failed = [&](int errorNumber) {
         if (fd >= 0)
             ops.close(fd);
@@ -110,6 +168,7 @@ bool writeFileAtomically(FileDescriptorOps& ops, const QString& path, const QByt
         return failed(opened.error);
     }
     fd = int(opened.value);
+    giveToFolderOwner(fd, QFile::decodeName(folder));
 
     struct stat old {};
     if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))

@@ -12,11 +12,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +179,7 @@ struct FileRead {
     QByteArray bytes;
     FileIdentity identity;
     QString problem;
+    int openError = 0; // why it could not be opened
 };
 std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString& path, qint64 limit)
 {
@@ -189,6 +191,7 @@ std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString&
     FileRead read;
     if (!opened.ok()) {
         read.problem = QStringLiteral("cannot be opened: %1").arg(errnoText(opened.error));
+        read.openError = opened.error;
         return read;
     }
     const int fd = int(opened.value);
@@ -214,6 +217,30 @@ std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString&
     }
     files.close(fd);
     return read;
+}
+
+// The name of the user `uid`, or its number where it has none.
+QString userName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+// The sentence that says who keeps the program's user from a settings file and how to give it back.
+QString forbiddenProblem(const QString& path)
+{
+    struct stat info {};
+    const QString me = userName(::geteuid());
+    const bool stated = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    const QString owner = stated ? userName(info.st_uid) : QString();
+    const QString whose = !stated ? QStringLiteral("its folder does not let %1 in").arg(me)
+                                  : QStringLiteral("it belongs to %1 and %2 may not open it").arg(owner, me);
+    const QString command = stated && info.st_uid == ::geteuid() ? QStringLiteral("chmod u+rw %1").arg(path)
+                                                                 : QStringLiteral("sudo chown %1: %2").arg(me, path);
+    return QStringLiteral("The settings file %1 cannot be opened: %2 (a run as another user, such as root, may have "
+                          "left it so). It is left as it is: Quillmarsh starts with its default settings and saves "
+                          "no settings while it runs. To give it back, run: %3")
+        .arg(path, whose, command);
 }
 
 } // namespace
@@ -285,9 +312,24 @@ DefaultsStore::DefaultsStore(QString filePath, QObject* parent, Environment envi
 
 void DefaultsStore::load()
 {
+    if (m_filePath.isEmpty()) {
+        m_forbidden = true;
+        m_loadProblem = QStringLiteral("There is no settings folder: neither XDG_CONFIG_HOME nor HOME names a folder "
+                                       "(an absolute path). Quillmarsh starts with its default settings and saves no "
+                                       "settings while it runs.");
+        LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
+        return;
+    }
     const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
     if (!read)
         return;
+    if (read->openError == EACCES || read->openError == EPERM) {
+        // Another user's file (or folder): a copy could not be read either, and writing over it would lose it.
+        m_forbidden = true;
+        m_loadProblem = forbiddenProblem(m_filePath);
+        LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
+        return;
+    }
     QString problem;
     QStringList unreadableKeys;
     QVariantMap loaded;
@@ -351,27 +393,52 @@ bool DefaultsStore::keepAsideLocked(QString* asidePath)
 {
     if (!m_unreadable)
         return true;
-    // Removed by its owner since it was read: nothing is left to keep.
-    if (!QFileInfo::exists(m_filePath) && !QFileInfo(m_filePath).isSymLink()) {
+    // The file a link names is the one kept and replaced; removed by its owner since it was read: nothing is left to
+    // keep.
+    const QString target = resolvedTarget(m_filePath);
+    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
         m_unreadable = false;
         return true;
     }
-    const QString aside = asideName(m_filePath, QStringLiteral("unreadable"));
-    if (!keepAside(aside))
+    const std::optional<FileIdentity> kept = fileIdentity(target);
+    const QString aside = asideName(target, QStringLiteral("unreadable"));
+    if (!keepAside(target, aside))
         return false;
     m_unreadable = false;
-    m_known.reset();
+    // A copy is kept: what still stands in the place (a file; anything else was moved) may be written over.
+    if (QFileInfo::exists(target))
+        m_known = kept;
+    else
+        m_known.reset();
     if (asidePath)
         *asidePath = aside;
     return true;
 }
 
-bool DefaultsStore::keepAside(const QString& aside) const
+bool DefaultsStore::keepAside(const QString& from, const QString& aside) const
 {
     if (m_env.keepAside)
-        return m_env.keepAside(m_filePath, aside);
-    // Only a regular file is copied: reading anything else could wait for ever.
-    return QFile::rename(m_filePath, aside) || (QFileInfo(m_filePath).isFile() && QFile::copy(m_filePath, aside));
+        return m_env.keepAside(from, aside);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray copy = QFile::encodeName(aside);
+    struct stat info {};
+    if (::lstat(source.constData(), &info) != 0)
+        return false;
+    // Something other than a file (a folder, a named pipe, a socket, a device) holds no settings and must make room for
+    // the file: it is moved. Reading it could wait for ever.
+    if (!S_ISREG(info.st_mode))
+        return ::rename(source.constData(), copy.constData()) == 0;
+    // A second name of the same file: the file stays in its place until a whole new one replaces it.
+    const int linked =
+        m_env.link ? m_env.link(source, copy) : (::link(source.constData(), copy.constData()) == 0 ? 0 : errno);
+    if (linked == 0)
+        return true;
+    // Where links are refused (another user's file where hard links are protected, a file system without them, too
+    // many links), a copy of its bytes.
+    if (!QFile::copy(from, aside))
+        return false;
+    giveToFolderOwner(aside);
+    return true;
 }
 
 QString DefaultsStore::loadProblem() const
@@ -384,6 +451,12 @@ QString DefaultsStore::saveProblem() const
 {
     QReadLocker lock(&m_lock);
     return m_saveProblem;
+}
+
+QString DefaultsStore::saveFailure() const
+{
+    QReadLocker lock(&m_lock);
+    return m_saveProblem.isEmpty() ? QString() : m_saveFailure;
 }
 
 bool DefaultsStore::saveIfUnsaved()
@@ -576,6 +649,14 @@ QByteArray DefaultsStore::documentLocked() const
 
 bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
 {
+    if (m_forbidden) {
+        // Told at start (loadProblem): the changes of this run are lost when it ends.
+        m_saveProblem = tr("Quillmarsh saves no settings while it runs (%1); the changes made since it started are "
+                           "lost when it ends.")
+                            .arg(m_loadProblem);
+        m_saveFailure = m_loadProblem;
+        return false;
+    }
     QString error;
     if (writeFileLocked(document, &error, notices)) {
         if (!m_saveProblem.isEmpty())
@@ -589,10 +670,11 @@ bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
                               QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error),
                               QStringLiteral("Warning"));
     const bool firstFailure = m_saveProblem.isEmpty();
-    m_saveProblem =
-        tr("The settings file %1 could not be written: %2. It keeps the settings it held; the changes since "
-           "are kept while Quillmarsh runs and written with the next change, or when it quits.")
-            .arg(m_filePath, error);
+    m_saveFailure = tr("The settings file %1 could not be written: %2.").arg(m_filePath, error);
+    m_saveProblem = tr("The settings file %1 could not be written: %2. It keeps the settings it held. Quillmarsh "
+                       "tries again with the next change and when it quits, and tells you if the changes are still "
+                       "not saved then.")
+                        .arg(m_filePath, error);
     if (firstFailure)
         notices.append({tr("Settings could not be saved"), m_saveProblem});
     return false;
@@ -613,42 +695,74 @@ bool DefaultsStore::writeFileLocked(const QByteArray& document, QString* error, 
                 QStringLiteral("The settings file %1, unreadable at start, was kept as %2 before this write.")
                     .arg(m_filePath, aside),
                 QStringLiteral("Warning"));
-    } else if (const std::optional<FileIdentity> onDisk = fileIdentity(m_filePath); onDisk && onDisk != m_known) {
+    }
+    QString replacedAside;
+    if (const std::optional<FileIdentity> onDisk = fileIdentity(m_filePath); onDisk && onDisk != m_known) {
         // Not the file this store last read or wrote: edited by hand, or restored, while the program ran.
-        const QString aside = asideName(m_filePath, QStringLiteral("replaced"));
-        if (!keepAside(aside)) {
+        const QString target = resolvedTarget(m_filePath);
+        replacedAside = asideName(target, QStringLiteral("replaced"));
+        if (!keepAside(target, replacedAside)) {
             *error =
                 QStringLiteral("it was changed outside Quillmarsh since Quillmarsh last wrote it, and no copy of it "
                                "can be kept aside, so it is left as it is");
             return false;
         }
-        const QString message = tr("The settings file %1 was changed outside Quillmarsh while it ran; that file was "
-                                   "kept as %2, and the settings of the running program were written in its place.")
-                                    .arg(m_filePath, aside);
+        m_known = onDisk; // kept: it may be written over from now on
+    }
+    makeFolder(QFileInfo(m_filePath).absolutePath());
+    FileIdentity written;
+    const bool wrote = writeFileAtomically(*m_files, m_filePath, document, error, &written);
+    if (!replacedAside.isEmpty()) {
+        const QString message =
+            wrote ? tr("The settings file %1 was changed outside Quillmarsh while it ran; a copy of that file was "
+                       "kept as %2, and the settings of the running program were written in its place.")
+                        .arg(m_filePath, replacedAside)
+                  : tr("The settings file %1 was changed outside Quillmarsh while it ran; a copy of that file was "
+                       "kept as %2. The settings of the running program could not be written in its place (%3), so "
+                       "the changed file still stands there.")
+                        .arg(m_filePath, replacedAside, *error);
         LogStore::shared().append(QStringLiteral("Defaults"), message, QStringLiteral("Warning"));
         notices.append({tr("Settings were changed outside Quillmarsh"), message});
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    FileIdentity written;
-    if (!writeFileAtomically(*m_files, m_filePath, document, error, &written))
+    if (!wrote)
         return false;
     m_known = written;
     return true;
 }
 
+QString configHome()
+{
+    // A relative path in the variable is ignored, as the XDG base directory rules say.
+    const QString named = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(named))
+        return QDir::cleanPath(named);
+    QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(home)) {
+        const passwd* user = ::getpwuid(::geteuid());
+        home = user ? QFile::decodeName(user->pw_dir) : QString();
+    }
+    home = QDir::cleanPath(home);
+    if (!QDir::isAbsolutePath(home) || home == QLatin1String("/"))
+        return QString();
+    return home + QStringLiteral("/.config");
+}
+
 QString defaultsDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillmarsh");
+    const QString home = configHome();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/quillmarsh");
 }
 
 QString standardDefaultsPath()
 {
-    return defaultsDirectory() + QStringLiteral("/com.hollowreed.Quillmarsh.json");
+    const QString folder = defaultsDirectory();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/com.hollowreed.Quillmarsh.json");
 }
 
 QString testSuiteDefaultsPath()
 {
-    return defaultsDirectory() + QStringLiteral("/com.quillmarsh.tests.json");
+    const QString folder = defaultsDirectory();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/com.quillmarsh.tests.json");
 }
 
 DefaultsStore& standardDefaults()

@@ -24,7 +24,14 @@ class FileDescriptorOps;
 // read whole (or anything but a regular file) is kept aside as "<file>.unreadable-<date>-<time>", and one that is not
 // the file this store last read or wrote (edited by hand or restored while the program ran) as
 // "<file>.replaced-<date>-<time>", both stamped in local time, before anything is written in its place; while no copy
-// can be made, nothing is written. Nothing else beside the store is ever touched.
+// can be made, nothing is written. The copy is a second name of the same file (a copy of its bytes where the file
+// system refuses one), so the file stays in its place until a whole new one replaces it. Where the file is a link, the
+// file it names is the one kept aside and replaced, and the link stays. Nothing else beside the store is touched but
+// temporaries of the store's writers that have ended.
+//
+// A file the program's user may not open (left by a run as root) is neither kept aside nor written over: the store
+// starts with nothing, writes nothing, and `loadProblem()` names the file, its owner and the command that gives it
+// back.
 //
 // A write that fails (a full disk, a folder it may not write) leaves the file as it was; the values stay in memory
 // and the next write, or saveIfUnsaved(), tries again. A change that would make the file larger than a store may be
@@ -38,11 +45,13 @@ public:
 
     // The file operations a test replaces.
     struct Environment {
-        // Keeps a copy of the file `from` under the new name `to`: moves it, or copies it when it cannot be moved.
-        // Empty: the real file system.
+        // Keeps a copy of the file `from` under the new name `to`, leaving `from` in its place. Empty: the real file
+        // system (see `link`).
         std::function<bool(const QString& from, const QString& to)> keepAside;
         // The file calls that read and write the store's file. Empty: the real ones.
         std::shared_ptr<FileDescriptorOps> files;
+        // Gives the file `from` the second name `to` (link(2)); 0 or the errno value. Empty: the real call.
+        std::function<int(const QByteArray& from, const QByteArray& to)> link;
     };
 
     // Opens (or starts) the store kept in `filePath`. Every value that reads is loaded; when the file cannot be read
@@ -54,6 +63,8 @@ public:
     QString loadProblem() const;
     // Why the last write of the file failed, for the user; empty while the file holds every change.
     QString saveProblem() const;
+    // The same in one sentence that names the file and the reason, without what the program will do next.
+    QString saveFailure() const;
     // Writes the file again when the last write failed (as the program quits); whether it now holds every change.
     bool saveIfUnsaved();
 
@@ -104,8 +115,8 @@ private:
     void load();
     // Keeps the unreadable file aside; true when it is (or is gone), so that it may be written over.
     bool keepAsideLocked(QString* asidePath = nullptr);
-    // Moves (or copies) the file to `aside`.
-    bool keepAside(const QString& aside) const;
+    // Keeps a copy of the file `from` as `aside`, leaving the file in its place.
+    bool keepAside(const QString& from, const QString& aside) const;
     QByteArray documentLocked() const;
     // Writes the document, logging a failure and noting what the user must hear of (the values stay in memory).
     bool persistLocked(const QByteArray& document, Notices& notices);
@@ -119,14 +130,21 @@ private:
     QVariantMap m_values;
     QString m_loadProblem;
     QString m_saveProblem;
+    QString m_saveFailure;
     // The file on disk could not be read whole and no copy of it is kept yet: it must not be written over.
     bool m_unreadable = false;
+    // The file could not be opened for its permissions: nothing is written while the program runs.
+    bool m_forbidden = false;
     // The file as this store last read or wrote it; nullopt while none was there.
     std::optional<FileIdentity> m_known;
     bool m_toldTooLarge = false;
 };
 
-// Where the stores live: $XDG_CONFIG_HOME/quillmarsh (or ~/.config/quillmarsh).
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config (the home from HOME,
+// or from the user database when HOME is not an absolute path); empty when there is no home but "/".
+QString configHome();
+// Where the stores live: <configHome()>/quillmarsh; empty (and the paths below too) without a configuration folder,
+// and a store on an empty path saves nothing.
 QString defaultsDirectory();
 QString standardDefaultsPath();
 QString testSuiteDefaultsPath();

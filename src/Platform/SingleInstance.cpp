@@ -1,5 +1,6 @@
 #include "Platform/SingleInstance.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
 
@@ -21,12 +22,14 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kAttemptMs = 2000;
 constexpr int kPauseMs = 200;
 constexpr qint64 kMaximumRequest = 64;
+constexpr int kAdvertiseRetryMs = 3000;
 
 void note(const QString& message, const QString& level = QString())
 {
@@ -93,9 +96,71 @@ struct Holder {
             holder.socket = QFile::decodeName(lines[1]);
         return holder;
     }
-    // Whether the process it names runs (as anyone).
-    bool alive() const { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 };
+
+// The process that holds an exclusive flock on the file `info` describes, from the kernel's lock table
+// (/proc/locks); 0 when none is found there.
+qint64 flockHolder(const struct stat& info)
+{
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->" after the number.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[3] != "WRITE")
+            continue;
+        const QList<QByteArray> where = fields[5].split(':');
+        bool ok[4] = {};
+        const qint64 pid = fields[4].toLongLong(&ok[0]);
+        if (where.size() != 3)
+            continue;
+        const quint64 devMajor = where[0].toULongLong(&ok[1], 16);
+        const quint64 devMinor = where[1].toULongLong(&ok[2], 16);
+        const quint64 inode = where[2].toULongLong(&ok[3]);
+        if (ok[0] && ok[1] && ok[2] && ok[3] && pid > 0 && devMajor == major(info.st_dev)
+            && devMinor == minor(info.st_dev) && inode == info.st_ino)
+            return pid;
+    }
+    return 0;
+}
+
+// The user a process runs as (its effective uid), when it can be read.
+std::optional<uid_t> processUser(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        bool ok = false;
+        const uint effective = ids.value(1).toUInt(&ok);
+        return ok ? std::optional<uid_t>(effective) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What the lock file at `path` says; only a regular file is read: never through a link, never waiting on a pipe.
+Holder readHolder(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info {};
+    Holder holder;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        holder = Holder::read(fd);
+    ::close(fd);
+    return holder;
+}
+
+QString userName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
 
 // Whether `fd` is still the file at `path` (not replaced by a copy that took the lock meanwhile).
 bool isCurrent(int fd, const QByteArray& path)
@@ -120,6 +185,8 @@ SingleInstance::~SingleInstance()
 {
     if (m_lockFd >= 0)
         ::close(m_lockFd);
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
 QString SingleInstance::defaultLockPath()
@@ -148,59 +215,129 @@ QString SingleInstance::defaultSocketPath()
 
 SingleInstance::Role SingleInstance::claim()
 {
+    if (m_lockPath.isEmpty()) {
+        note(QStringLiteral("There is no settings folder to lock: later copies are not handed over."),
+             QStringLiteral("Warning"));
+        return Role::Primary;
+    }
+    const QString folder = QFileInfo(m_lockPath).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
     const QByteArray lock = QFile::encodeName(m_lockPath);
-    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
+    makeFolder(folder);
     const QDeadlineTimer deadline(m_options.handOverMs);
     Holder holder;
+    qint64 holderPid = 0;
     for (;;) {
-        const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            // Neither made nor opened (a settings folder this user may not write): no copy can keep a lock here, and
-            // none can write the settings either; run rather than not at all.
-            note(QStringLiteral("Cannot take the lock %1 (%2): later copies are not handed over.")
-                     .arg(m_lockPath, errorText(errno)),
+        // The settings folder itself is locked: every copy that may write the settings can open it, whatever stands
+        // at the lock file's place.
+        int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool folderBusy = false;
+        if (folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+            folderBusy = errno == EWOULDBLOCK;
+            if (!folderBusy)
+                note(QStringLiteral("Cannot lock the settings folder %1 (%2): only the lock file guards it.")
+                         .arg(folder, errorText(errno)),
+                     QStringLiteral("Warning"));
+            ::close(folderFd);
+            folderFd = -1;
+        }
+        if (folderFd < 0 && !folderBusy && ::access(folderName.constData(), W_OK | X_OK) != 0) {
+            // No copy of this user can write the settings here, so none can overwrite another's: run rather than not.
+            note(QStringLiteral("Cannot lock the settings folder %1 (%2), nor write it: later copies are not handed "
+                                "over.")
+                     .arg(folder, errorText(errno)),
                  QStringLiteral("Warning"));
             return Role::Primary;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (!isCurrent(fd, lock)) { // replaced by a copy that took the lock before this one could
+        // The lock file is locked too, for copies of earlier versions, which lock only the file.
+        int fd = -1;
+        bool fileBusy = false;
+        if (!folderBusy) {
+            fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                fileBusy = errno == EWOULDBLOCK;
+                if (fileBusy)
+                    holder = Holder::read(fd);
                 ::close(fd);
+                fd = -1;
+            } else if (fd >= 0 && folderFd < 0 && !isCurrent(fd, lock)) {
+                ::close(fd); // replaced by a copy that took the lock before this one could
                 continue;
             }
-            // The lock is held as long as this copy runs; however it ends, the lock ends with it.
+        }
+        if (!folderBusy && !fileBusy) {
+            m_folderFd = folderFd;
             m_lockFd = fd;
-            if (!advertise(m_socketPath))
-                note(QStringLiteral("Cannot write the lock %1: later copies cannot ask this one to show itself.")
+            // A lock file this copy cannot open or lock (another user's, a link, a folder) is replaced by its own.
+            const bool listening = !m_socketPath.isEmpty() && listen();
+            if (!advertise(listening ? m_socketPath : QString())) {
+                if (m_lockFd < 0 && m_folderFd < 0) {
+                    note(QStringLiteral("Cannot lock the settings folder %1 nor put a lock file at %2: later copies "
+                                        "are not handed over.")
+                             .arg(folder, m_lockPath),
+                         QStringLiteral("Warning"));
+                    return Role::Primary;
+                }
+                note(QStringLiteral("Cannot write the lock file %1: later copies find this one only through its "
+                                    "socket until it can.")
                          .arg(m_lockPath),
                      QStringLiteral("Warning"));
-            else if (!m_socketPath.isEmpty() && !listen())
-                advertise(QString()); // later copies are told at once that nobody listens
+                // Tried again until it is written (the disk may have been full, the folder's owner may change it).
+                auto* retry = new QTimer(this);
+                connect(retry, &QTimer::timeout, this, [this, retry, listening] {
+                    if (advertise(listening ? m_socketPath : QString()))
+                        retry->deleteLater();
+                });
+                retry->start(kAdvertiseRetryMs);
+            }
             return Role::Primary;
         }
-        if (errno != EWOULDBLOCK) {
-            note(QStringLiteral("Cannot lock %1 (%2): later copies are not handed over.")
-                     .arg(m_lockPath, errorText(errno)),
-                 QStringLiteral("Warning"));
-            ::close(fd);
-            return Role::Primary;
-        }
-        holder = Holder::read(fd);
-        ::close(fd);
-        if (holder.complete) {
-            if (holder.socket.isEmpty()) {
-                m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to "
-                               "show itself; this copy ends. Its lock is %2.")
-                                .arg(holder.pid)
-                                .arg(m_lockPath);
+        ::close(folderFd);
+
+        // Another copy runs. Only the process the kernel names as the lock's holder is named, and only what its lock
+        // file says while it names that process is believed.
+        struct stat held {};
+        const bool stated = ::stat(fileBusy ? lock.constData() : folderName.constData(), &held) == 0;
+        holderPid = stated ? flockHolder(held) : 0;
+        if (holderPid > 0) {
+            if (const std::optional<uid_t> user = processUser(holderPid); user && *user != m_options.trustedUid) {
+                m_refusal = tr("Quillmarsh is already running with these settings as another user (%1, pid %2); "
+                               "this copy ends. Its lock is %3.")
+                                .arg(userName(*user))
+                                .arg(holderPid)
+                                .arg(fileBusy ? m_lockPath : folder);
                 return Role::Refused;
             }
-            switch (handOver(holder.socket)) {
+        }
+        if (!fileBusy)
+            holder = readHolder(lock);
+        const bool current = holder.complete && (holderPid == 0 || holder.pid == holderPid);
+        if (current && holder.socket.isEmpty()) {
+            m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to "
+                           "show itself; this copy ends. Its lock is %2.")
+                            .arg(holder.pid)
+                            .arg(m_lockPath);
+            return Role::Refused;
+        }
+        struct stat place {};
+        if (!current && holderPid > 0 && ::lstat(lock.constData(), &place) == 0 && !S_ISREG(place.st_mode)) {
+            // The running copy could not put its lock file there: it cannot be found.
+            m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to "
+                           "show itself: %2 is not a lock file. This copy ends.")
+                            .arg(holderPid)
+                            .arg(m_lockPath);
+            return Role::Refused;
+        }
+        // A lock file that does not name the running copy (it could not be written) leads nowhere: the running copy
+        // is asked where a copy with this one's runtime folder listens.
+        const QString socket = current ? holder.socket : m_socketPath;
+        if (!socket.isEmpty()) {
+            switch (handOver(socket)) {
             case Answer::Shown:
                 return Role::HandedOver;
             case Answer::Untrusted:
-                m_refusal = tr("Quillmarsh is already running with these settings as another user (pid %1); this copy "
-                               "ends. Its lock is %2.")
-                                .arg(holder.pid)
+                m_refusal = tr("Quillmarsh is already running with these settings as another user; this copy ends. "
+                               "Its lock is %1.")
                                 .arg(m_lockPath);
                 return Role::Refused;
             case Answer::None:
@@ -211,10 +348,16 @@ SingleInstance::Role SingleInstance::claim()
             break;
         QThread::msleep(kPauseMs);
     }
-    if (holder.alive())
+    if (holderPid > 0 && !(holder.complete && holder.pid == holderPid))
+        m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but its lock file %2 does not say "
+                       "where it listens (it could not be written), so it cannot be asked to show itself; this copy "
+                       "ends.")
+                        .arg(holderPid)
+                        .arg(m_lockPath);
+    else if (holderPid > 0)
         m_refusal = tr("Quillmarsh is already running with these settings (pid %1) but did not answer; this copy ends. "
                        "When that copy does not respond, end it (kill %1) and start Quillmarsh again. Its lock is %2.")
-                        .arg(holder.pid)
+                        .arg(holderPid)
                         .arg(m_lockPath);
     else
         m_refusal = tr("Quillmarsh is already running with these settings (a copy holds the lock %1) but did not "
@@ -229,9 +372,11 @@ bool SingleInstance::advertise(const QString& socket)
     // it and the lock never lapses; it replaces a lock file this user may not write (left by a run as root) too.
     const QByteArray lock = QFile::encodeName(m_lockPath);
     const QByteArray fresh = lock + '.' + QByteArray::number(::getpid());
-    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    ::unlink(fresh.constData()); // left by a copy with this pid that was killed
+    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    giveToFolderOwner(fd, QFileInfo(m_lockPath).absolutePath());
     const QByteArray text = Holder::text(::getpid(), socket);
     if (::write(fd, text.constData(), static_cast<size_t>(text.size())) != text.size()
         || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.constData(), lock.constData()) != 0) {
@@ -239,7 +384,8 @@ bool SingleInstance::advertise(const QString& socket)
         ::close(fd);
         return false;
     }
-    ::close(m_lockFd);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
     m_lockFd = fd;
     return true;
 }

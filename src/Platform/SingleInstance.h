@@ -7,15 +7,18 @@ class QLocalServer;
 class QLocalSocket;
 
 // Keeps one running copy per settings folder, so that two copies never overwrite each other's stored sets. The
-// running copy holds a lock on a file in the settings folder for its whole life (an flock, which ends with the process
-// however it ends, so a lock file nobody holds is free whatever it says) and listens on a local socket in its own
-// private runtime folder; the lock file names that socket. A later copy, wherever its own runtime folder lies, reads
-// where the running copy listens, asks it to show its control panel and then exits. A later copy never takes over
-// from a copy that holds the lock, however long that copy takes to answer. A copy runs without the lock only where it
-// can neither make nor open the lock file (a settings folder it may not write).
+// running copy holds a lock on the settings folder itself for its whole life (an flock, which ends with the process
+// however it ends), which every copy that may write the settings can take whatever stands in the folder; it also locks
+// the lock file in the folder (as earlier versions do) and replaces that file by its own, which names the running
+// copy and the local socket it listens on in its own private runtime folder. A later copy, wherever its own runtime
+// folder lies, reads where the running copy listens, asks it to show its control panel and then exits. A later copy
+// never takes over from a copy that holds the lock, however long that copy takes to answer. A copy runs without the
+// lock only where it can neither lock nor write the settings folder.
 //
-// Both sides trust only a peer of the same user (the socket's peer credentials). A client that sends no request in
-// time is dropped, and only a few are served at once.
+// A process is named to the user only as the kernel's lock table names the lock's holder; what a lock file says is
+// believed only while it names that process. Both sides trust only a peer of the same user (the socket's peer
+// credentials); a copy of another user is refused at once. A client that sends no request in time is dropped, and
+// only a few are served at once.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +77,7 @@ private:
     QString m_socketPath;
     Options m_options;
     int m_lockFd = -1;
+    int m_folderFd = -1;
     QLocalServer* m_server = nullptr;
     QString m_refusal;
     int m_clients = 0;

@@ -13,6 +13,7 @@
 #include "Model/PanelGeometry.h"
 #include "Model/Settings.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/LogStore.h"
 #include "Platform/MainBundle.h"
 #include "Platform/PlatformServices.h"
 #include "QuillApp/MenuBarMenu.h"
@@ -37,12 +38,14 @@
 #include "Views/Shared/ColorScheme.h"
 #include "Views/Shared/QtDragLauncher.h"
 #include "Views/Shared/UrlOpener.h"
+#include "Views/Shared/WindowFrameAutosave.h"
 #include "Views/Tabs/TabWindowController.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -162,10 +165,57 @@ void QuillApplication::initialise()
     // the tray's Quit does.
     new QuitShortcut([this] { quit(); }, this);
     if (const auto& termination = platform().termination)
-        connect(termination.get(), &TerminationRequests::requested, this, &QuillApplication::quit);
+        connect(termination.get(), &TerminationRequests::requested, this, &QuillApplication::quitOnSignal);
+}
+
+QStringList QuillApplication::saveBeforeQuitting()
+{
+    // Quitting closes the windows on screen, and a window that closes writes its frame: written here, so that a write
+    // that fails is seen before the program ends.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (WindowFrameAutosave* autosave : window->findChildren<WindowFrameAutosave*>()) {
+            if (window->isVisible())
+                autosave->save();
+            else
+                autosave->flush();
+        }
+    }
+    QStringList unsaved;
+    for (const QPointer<DefaultsStore>& store : std::as_const(m_watchedStores))
+        if (store && !store->saveIfUnsaved() && !unsaved.contains(store->saveFailure()))
+            unsaved.append(store->saveFailure());
+    return unsaved;
 }
 
 void QuillApplication::quit()
+{
+    if (m_tellingUnsaved) // Ctrl+Q again while the window says what was not saved
+        return;
+    if (const QStringList unsaved = saveBeforeQuitting(); !unsaved.isEmpty()) {
+        m_tellingUnsaved = true;
+        const QString problem = tr("Quillmarsh ends without saving the latest changes to its settings.")
+                                + QStringLiteral("\n\n") + unsaved.join(QStringLiteral("\n\n"));
+        LogStore::shared().append(QStringLiteral("App"), problem, QStringLiteral("Warning"));
+        if (m_env.tellUnsaved)
+            m_env.tellUnsaved(problem);
+        else
+            QMessageBox::warning(nullptr, tr("Settings could not be saved"), problem);
+        m_tellingUnsaved = false;
+    }
+    end();
+}
+
+void QuillApplication::quitOnSignal(int signalNumber)
+{
+    for (const QString& problem : saveBeforeQuitting())
+        LogStore::shared().append(
+            QStringLiteral("App"),
+            QStringLiteral("Ending on signal %1 without saving the latest settings: %2").arg(signalNumber).arg(problem),
+            QStringLiteral("Warning"));
+    end();
+}
+
+void QuillApplication::end()
 {
     if (m_env.quit)
         m_env.quit();

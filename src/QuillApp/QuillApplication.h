@@ -35,6 +35,9 @@ public:
         std::function<void()> registerTileRenderers; // fills the tile-renderer registry
         std::function<bool()> trayAvailable;         // whether a tray host runs (the real one asks the desktop)
         std::function<void()> quit;                  // ends the program (the real one: QCoreApplication::quit())
+        // Shows the user, before the program ends, why settings could not be saved (the real one: a message box
+        // that waits for the user).
+        std::function<void(const QString& problem)> tellUnsaved;
     };
 
     explicit QuillApplication(Environment environment = {}, QObject* parent = nullptr);
@@ -53,8 +56,12 @@ public:
 
     // Brings the control panel to the front, once the launch has made it (otherwise does nothing).
     void showControlPanel();
-    // Ends the program as the tray's "Quit Quillmarsh" does; what is pending is saved on the way out.
+    // Ends the program as the tray's "Quit Quillmarsh" does: what is pending is saved first, and a save that fails is
+    // shown to the user before the program ends.
     void quit();
+    // Ends the program on a termination signal (log-out, Ctrl+C): as quit(), but a save that fails is logged with
+    // its file and reason, since nobody may be there to answer a window.
+    void quitOnSignal(int signalNumber);
 
     AppState* appState() const { return m_appState.get(); }
     // Watches drags on the desktop and the "showPanel" shortcut for the application state (made with it).
@@ -83,6 +90,10 @@ public:
 
 private:
     void createTray();
+    // Writes what quitting would write (the frames of the windows it closes, a store whose last write failed); what
+    // is still not saved, one sentence per store naming its file and the reason.
+    QStringList saveBeforeQuitting();
+    void end();
     void createActionPanel();
     void createControlPanel(bool pinned, bool opaque);
     // The real tile grid both panels show, drawn by the registered renderers.
@@ -101,5 +112,6 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     bool m_initialised = false;
     bool m_launched = false;
+    bool m_tellingUnsaved = false;
     QList<QPointer<DefaultsStore>> m_watchedStores;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,4 +136,30 @@ TEST(AtomicFile, OnARealFullDiskTheOldFileStays)
         left.removeOne(QStringLiteral("filler"));
         EXPECT_EQ(left, QStringList{QStringLiteral("settings.json")});
     }
+}
+
+// A writer killed between writing its temporary and renaming it leaves "<file>.<pid>-<n>.tmp" behind: the next write
+// removes those of writers that have ended, and nothing else beside the file.
+TEST(AtomicFile, TemporariesOfWritersThatEndedAreRemovedByTheNextWrite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("store.json"));
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString deadPid = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    const QStringList leftovers = {QStringLiteral("store.json.%1-1.tmp").arg(deadPid),
+                                   QStringLiteral("store.json.2147483646-17.tmp")};
+    const QStringList kept = {QStringLiteral("store.json.1-1.tmp"), // a writer that runs
+                              QStringLiteral("store.json.backup.tmp"), QStringLiteral("other.json.2147483646-1.tmp"),
+                              QStringLiteral("store.json.2147483646-1.tmp.mine")};
+    for (const QString& name : leftovers + kept)
+        ASSERT_TRUE(put(dir.filePath(name), "x"));
+    ASSERT_TRUE(writeFileAtomically(file, "new"));
+    EXPECT_EQ(contentsOf(file), "new");
+    QStringList expected = kept;
+    expected.append(QStringLiteral("store.json"));
+    expected.sort();
+    EXPECT_EQ(namesIn(dir.path()), expected);
 }

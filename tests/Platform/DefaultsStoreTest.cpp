@@ -16,8 +16,10 @@
 #include <atomic>
 #include <ctime>
 #include <future>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -226,7 +228,7 @@ TEST_F(DefaultsStoreTest, AnUnreadableFileIsNeverWrittenOverBeforeACopyIsKept)
     write(QStringLiteral("store.json"), bytes);
     bool folderWritable = false;
     DefaultsStore::Environment env;
-    env.keepAside = [&](const QString& from, const QString& to) { return folderWritable && QFile::rename(from, to); };
+    env.keepAside = [&](const QString& from, const QString& to) { return folderWritable && QFile::copy(from, to); };
 
     DefaultsStore store(path(), nullptr, env);
     EXPECT_TRUE(store.loadProblem().contains(QStringLiteral("no copy of it could be kept aside")));
@@ -275,7 +277,7 @@ TEST_F(DefaultsStoreTest, AFailedWriteKeepsTheFileAndTellsTheUserOnce)
     const QByteArray before = read(QStringLiteral("store.json"));
     auto files = std::make_shared<FakeFileDescriptorOps>();
     files->writeFailAfter = 0;
-    DefaultsStore store(path(), nullptr, DefaultsStore::Environment{{}, files});
+    DefaultsStore store(path(), nullptr, DefaultsStore::Environment{{}, files, {}});
     Told told(store);
 
     EXPECT_TRUE(store.setValue(QStringLiteral("a"), 1));
@@ -320,6 +322,165 @@ TEST_F(DefaultsStoreTest, OnARealFullDiskTheSettingsFileKeepsItsSettings)
         EXPECT_TRUE(reopened.loadProblem().isEmpty()) << qPrintable(reopened.loadProblem());
         EXPECT_EQ(reopened.fileContents(), before);
     }
+}
+
+// On a disk that is really full, a file that must be kept aside before it is written over (one changed outside the
+// program while it runs, or one holding a value it cannot read at start) stays in its place when the write then fails,
+// and the notice says that it still stands there; once there is room, the next change is written without another copy.
+TEST_F(DefaultsStoreTest, OnAFullDiskAFileKeptAsideStaysInItsPlace)
+{
+    const QByteArray theirs =
+        "{\"format\":1,\"values\":{\"tc\":{\"data\":\"" + QByteArray(6000, 't').toBase64() + "\"}}}";
+    const QByteArray unreadable = "{\"format\":1,\"values\":{\"tc\":{\"data\":\"" + QByteArray(6000, 't').toBase64()
+                                  + "\"},\"newer\":{\"colour\":1}}}";
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "unreadable at start" : "changed while it runs");
+        SmallTmpfs disk(256 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << qPrintable(disk.problem()) << "; a real full disk is what this is about";
+        const QString file = disk.filePath(QStringLiteral("store.json"));
+        const auto put = [&](const QByteArray& bytes) {
+            QFile::remove(file);
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        };
+        const auto contents = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        const auto copies = [&] {
+            return QDir(disk.path()).entryList({QStringLiteral("store.json.*-*")}, QDir::Files);
+        };
+        std::unique_ptr<DefaultsStore> store;
+        QByteArray before;
+        if (atStart) {
+            before = unreadable;
+            put(before);
+            ASSERT_TRUE(disk.fillLeaving(0));
+            store = std::make_unique<DefaultsStore>(file);
+            EXPECT_FALSE(store->saveProblem().isEmpty());
+        } else {
+            store = std::make_unique<DefaultsStore>(file);
+            store->setValue(QStringLiteral("a"), 1);
+            before = theirs;
+            put(before); // a backup restored while the program runs
+            ASSERT_TRUE(disk.fillLeaving(0));
+            Told told(*store);
+            EXPECT_TRUE(store->setValue(QStringLiteral("a"), 2));
+            ASSERT_FALSE(told.lines.isEmpty());
+            EXPECT_TRUE(told.lines[0].contains(QStringLiteral("still stands there"))) << qPrintable(told.lines[0]);
+            EXPECT_FALSE(told.lines.join(QLatin1Char('\n')).contains(QStringLiteral("were written in its place")));
+        }
+        EXPECT_EQ(contents(file), before) << "the settings file was taken away";
+        ASSERT_EQ(copies().size(), 1);
+        EXPECT_EQ(contents(disk.filePath(copies().first())), before);
+
+        disk.empty();
+        EXPECT_TRUE(store->setValue(QStringLiteral("a"), 3));
+        EXPECT_EQ(DefaultsStore(file).integerValue(QStringLiteral("a")), 3);
+        EXPECT_EQ(copies().size(), 1);
+    }
+}
+
+// Where a second name for the file is refused, a copy of its bytes is kept aside instead, and the file is replaced
+// only by the whole new one.
+TEST_F(DefaultsStoreTest, WhereLinksAreRefusedACopyIsKeptAside)
+{
+    for (const int refusal : {EPERM, EXDEV, EMLINK, EOPNOTSUPP}) {
+        SCOPED_TRACE(refusal);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("store.json"));
+        DefaultsStore::Environment env;
+        env.link = [refusal](const QByteArray&, const QByteArray&) { return refusal; };
+        DefaultsStore store(file, nullptr, env);
+        store.setValue(QStringLiteral("a"), 1);
+        const QByteArray restored = "{\"format\":1,\"values\":{\"restored\":{\"int\":7}}}";
+        QFile::remove(file);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(restored);
+        }
+        EXPECT_TRUE(store.setValue(QStringLiteral("a"), 2));
+        const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("store.json.replaced-*")});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(folder.filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), restored);
+        EXPECT_EQ(DefaultsStore(file).integerValue(QStringLiteral("a")), 2);
+    }
+}
+
+// A settings file that is a link (dotfiles kept in a folder of their own) stays a link: the file it names is the one
+// kept aside and replaced.
+TEST_F(DefaultsStoreTest, ASettingsFileThatIsALinkStaysALink)
+{
+    const QString dotfiles = dir.filePath(QStringLiteral("dotfiles"));
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    const QString real = dotfiles + QStringLiteral("/quillmarsh.json");
+    const auto contents = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto edit = [&](const QByteArray& bytes) {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    for (const QByteArray& found : {QByteArray("{\"format\":1,\"values\":{\"mine\":{\"int\":\"x\"}}}"),
+                                    QByteArray("{\"format\":1,\"values\":{\"mine\":{\"int\":1}}}")}) {
+        QDir(dotfiles).removeRecursively();
+        QDir().mkpath(dotfiles);
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::link(real, path()));
+        edit(found);
+        const bool unreadable = found.contains("\"x\"");
+        SCOPED_TRACE(unreadable ? "unreadable at start" : "edited while it runs");
+        DefaultsStore store(path());
+        if (!unreadable) {
+            store.setValue(QStringLiteral("a"), 1);
+            edit(found + " "); // edited by hand through the link
+        }
+        EXPECT_TRUE(store.setValue(QStringLiteral("b"), 2));
+        EXPECT_TRUE(QFileInfo(path()).isSymLink()) << "the link was replaced by a file";
+        EXPECT_EQ(DefaultsStore(real).integerValue(QStringLiteral("b")), 2);
+        const QStringList aside = QDir(dotfiles).entryList({QStringLiteral("quillmarsh.json.*-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(contents(dotfiles + QLatin1Char('/') + aside.first()).startsWith(found));
+        EXPECT_TRUE(asideCopies(QStringLiteral("*")).isEmpty());
+    }
+}
+
+// The configuration folder follows the XDG base directory rules: a relative XDG_CONFIG_HOME is ignored, and without
+// HOME the home comes from the user database, never "/".
+TEST(DefaultsLocation, TheSettingsFolderIsAlwaysAnAbsoluteFolderOfTheUser)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString fromDatabase = QDir::cleanPath(QFile::decodeName(user->pw_dir)) + QStringLiteral("/.config");
+    struct Case {
+        const char* config;
+        const char* home;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"/abs/config", "/home/u", QStringLiteral("/abs/config")},
+        {"relative/config", "/home/u", QStringLiteral("/home/u/.config")},
+        {"", "/home/u", QStringLiteral("/home/u/.config")},
+        {nullptr, nullptr, fromDatabase},
+        {"relative", "also/relative", fromDatabase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config ? c.config : "(unset)");
+        c.config ? qputenv("XDG_CONFIG_HOME", c.config) : qunsetenv("XDG_CONFIG_HOME");
+        c.home ? qputenv("HOME", c.home) : qunsetenv("HOME");
+        EXPECT_EQ(defaultsDirectory(), c.expected + QStringLiteral("/quillmarsh"));
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    qputenv("HOME", savedHome);
 }
 
 // A file put in the store's place while it runs (a restored backup), or edited in place, is kept aside before the

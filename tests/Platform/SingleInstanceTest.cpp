@@ -184,6 +184,35 @@ TEST_F(SingleInstanceCopies, ALockFileNoCopyHoldsIsFreeWhateverItSays)
     }
 }
 
+// A lock file that names another process than the one holding the lock (it could not be rewritten, or was written
+// over) is not believed: a later copy with the same runtime folder still hands over to the running copy, and one that
+// cannot reach it names the process the kernel's lock table gives, never the one the file names.
+TEST_F(SingleInstanceCopies, ALockFileThatNamesAnotherProcessIsNotBelieved)
+{
+    startFirst();
+    QProcess unrelated;
+    unrelated.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(unrelated.waitForStarted());
+    const QByteArray other = QByteArray::number(unrelated.processId());
+    {
+        QFile lock(lockFor(path));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(other + "\n/nowhere/instance.socket\n");
+    }
+    EXPECT_EQ(Copy(path, 3000).result(), "handed-over\n");
+    EXPECT_TRUE(first->says("shown"));
+
+    QTemporaryDir otherRuntime;
+    Copy later(lockFor(path), otherRuntime.filePath(QStringLiteral("instance.socket")), 2000);
+    const QByteArray refused = later.result();
+    EXPECT_TRUE(refused.startsWith("refused: ")) << refused.constData();
+    EXPECT_TRUE(refused.contains("pid " + QByteArray::number(first->process->processId()))) << refused.constData();
+    EXPECT_FALSE(refused.contains(other)) << refused.constData();
+    EXPECT_TRUE(refused.contains("does not say where it listens")) << refused.constData();
+    unrelated.kill();
+    unrelated.waitForFinished();
+}
+
 // Clients that connect and say nothing are dropped: some at once (only a few are served together), the rest after a
 // few seconds; a later copy is still served.
 TEST(SingleInstance, IdleClientsAreDroppedAndFewAreServedAtOnce)

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 struct LaunchFixture : ::testing::Test {
     ScopedFakePlatform fakes;
@@ -394,6 +396,41 @@ TEST_F(LaunchFixture, UnreadableSettingsAreToldOnceWithWhereTheCopyIs)
     EXPECT_TRUE(fakes.notifier->notifications.first().body.contains(path + QStringLiteral(".unreadable-")));
 }
 
+// A save that still fails as the program ends is shown before it ends when the user quits (Quit, Ctrl+Q), and logged
+// with its file and reason when a signal ends it; a save that succeeds then says nothing.
+TEST_F(LaunchFixture, ASaveThatFailsAtQuitIsShownBeforeTheProgramEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.json"));
+    auto files = std::make_shared<FakeFileDescriptorOps>();
+    DefaultsStore store(path, nullptr, DefaultsStore::Environment{{}, files, {}});
+    QStringList events;
+    QuillApplication::Environment env;
+    env.quit = [&events] { events.append(QStringLiteral("quit")); };
+    env.tellUnsaved = [&events](const QString& problem) { events.append(QStringLiteral("told: ") + problem); };
+    QuillApplication app(env);
+    app.watchSettings({&store});
+
+    app.quit();
+    EXPECT_EQ(events, QStringList{QStringLiteral("quit")});
+
+    files->writeFailAfter = 0;
+    store.setValue(QStringLiteral("a"), 1);
+    events.clear();
+    app.quit();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_TRUE(events[0].startsWith(QStringLiteral("told: "))) << qPrintable(events.join(QLatin1Char('|')));
+    EXPECT_TRUE(events[0].contains(path + QStringLiteral(" could not be written: No space left on device")))
+        << qPrintable(events[0]);
+    EXPECT_EQ(events[1], QStringLiteral("quit"));
+
+    events.clear();
+    LogStore::shared().clear();
+    app.quitOnSignal(SIGTERM);
+    EXPECT_EQ(events, QStringList{QStringLiteral("quit")});
+    EXPECT_TRUE(logHas(path + QStringLiteral(" could not be written: No space left on device")));
+}
+
 // A save that failed before the program watched the store, and what the store reports later, reach the user; a store
 // whose last save failed is written once more as the program quits.
 TEST_F(LaunchFixture, FailedSavesAreToldAndTriedAgainAsTheProgramQuits)
@@ -402,7 +439,7 @@ TEST_F(LaunchFixture, FailedSavesAreToldAndTriedAgainAsTheProgramQuits)
     const QString path = dir.filePath(QStringLiteral("store.json"));
     auto files = std::make_shared<FakeFileDescriptorOps>();
     files->writeFailAfter = 0;
-    DefaultsStore store(path, nullptr, DefaultsStore::Environment{{}, files});
+    DefaultsStore store(path, nullptr, DefaultsStore::Environment{{}, files, {}});
     store.setValue(QStringLiteral("a"), 1);
     QuillApplication app;
     app.watchSettings({&store, &store});

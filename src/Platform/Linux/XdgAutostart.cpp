@@ -1,11 +1,11 @@
 #include "Platform/Linux/XdgAutostart.h"
 
 #include "Platform/AtomicFile.h"
+#include "Platform/DefaultsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 XdgAutostart::XdgAutostart(QString program, QString autostartDir)
     : m_program(std::move(program)), m_dir(std::move(autostartDir))
@@ -14,10 +14,10 @@ XdgAutostart::XdgAutostart(QString program, QString autostartDir)
 
 QString XdgAutostart::entryPath() const
 {
-    const QString dir = m_dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                              + QStringLiteral("/autostart")
-                                        : m_dir;
-    return dir + QLatin1Char('/') + fileName;
+    if (!m_dir.isEmpty())
+        return m_dir + QLatin1Char('/') + fileName;
+    const QString home = configHome();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/autostart/") + fileName;
 }
 
 QString XdgAutostart::escapeString(const QString& value)
@@ -89,7 +89,7 @@ bool XdgAutostart::setEnabled(bool enabled, QString* error)
         }
         return true;
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (path.isEmpty() || !makeFolder(QFileInfo(path).absolutePath())) {
         if (error)
             *error = QStringLiteral("the autostart folder could not be made");
         return false;

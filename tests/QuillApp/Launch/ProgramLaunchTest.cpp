@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -53,7 +54,8 @@ struct Program {
     QProcess process;
     QByteArray err;
 
-    Program(const Profile& profile, const QString& runtime, std::optional<uid_t> asUser = std::nullopt)
+    Program(const Profile& profile, const QString& runtime, std::optional<uid_t> asUser = std::nullopt,
+            std::optional<int> umask = std::nullopt)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -72,6 +74,11 @@ struct Program {
             const QString id = QString::number(*asUser);
             process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
                                                       QStringLiteral("--clear-groups"), QStringLiteral(QUILL_BINARY)});
+        } else if (umask) {
+            process.start(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"),
+                           QStringLiteral("umask %1 && exec \"$0\"").arg(*umask, 3, 8, QLatin1Char('0')),
+                           QStringLiteral(QUILL_BINARY)});
         } else {
             process.start(QStringLiteral(QUILL_BINARY), {});
         }
@@ -108,12 +115,43 @@ bool hasStarted(const Profile& profile)
     return waitUntil([&] { return QFileInfo(profile.settingsFile()).size() > 0; }, 20000);
 }
 
-// Whose the lock file is (-1 while there is none).
-qint64 lockOwner(const Profile& profile)
+// Whether the lock file names the program `program` as the running copy.
+bool lockNames(const Profile& profile, Program& program)
 {
-    struct stat info {};
-    return ::stat(QFile::encodeName(profile.lockFile()).constData(), &info) == 0 ? qint64(info.st_uid) : -1;
+    return contentsOf(profile.lockFile()).startsWith(QByteArray::number(program.process.processId()) + '\n');
 }
+
+// The names in a folder, whatever they are.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The user's tile sets in the profile's settings file, the file left with the given owner and mode.
+bool seedSettings(const Profile& profile, uid_t owner, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(profile.settingsFile());
+    DefaultsStore(profile.settingsFile()).setValue(QStringLiteral("tc"), QByteArray("the user's tiles"));
+    return ::chown(name.constData(), owner, owner) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+bool runsAsRootWithSetpriv()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// A profile that belongs to another user, and the runtime folder of that user's runs; needs root (as `make test`
+// runs) to start the program as that user.
+struct ProgramLaunchAsTheUser : ::testing::Test {
+    Profile profile;
+    QString runtime = profile.runtime(QStringLiteral("runtime"));
+    void SetUp() override
+    {
+        if (!runsAsRootWithSetpriv())
+            GTEST_SKIP() << "running the program as another user needs root and setpriv";
+        ASSERT_TRUE(profile.giveTo(kOtherUser));
+    }
+};
 
 } // namespace
 
@@ -136,12 +174,13 @@ TEST(ProgramLaunch, OneCopyRunsPerSettingsFolderWhateverTheRuntimeFolder)
     }
 }
 
-// A run as root on the user's settings folder (sudo -E) while the user's copy runs does not become a second copy;
-// and the lock it leaves behind does not stop the user's next start.
+// A run as root on the user's settings folder (sudo -E) while the user's copy runs does not become a second copy, nor
+// does the user's launch while root's copy runs (told at once that it is another user's); and the lock root's copy
+// leaves behind does not stop the user's next start.
 TEST(ProgramLaunch, ARunAsRootBesideTheUsersCopyEnds)
 {
     Profile profile;
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+    if (!runsAsRootWithSetpriv())
         GTEST_SKIP() << "running the program as another user needs root and setpriv";
     const QString runtime = profile.runtime(QStringLiteral("runtime-user"));
     ASSERT_TRUE(profile.giveTo(kOtherUser));
@@ -156,11 +195,18 @@ TEST(ProgramLaunch, ARunAsRootBesideTheUsersCopyEnds)
     }
     {
         Program root(profile, profile.runtime(QStringLiteral("runtime-root")));
-        ASSERT_TRUE(waitUntil([&] { return lockOwner(profile) == 0; }, 20000)) << root.errors().constData();
+        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, root); }, 20000)) << root.errors().constData();
+        QElapsedTimer clock;
+        clock.start();
+        Program users(profile, runtime, kOtherUser);
+        EXPECT_TRUE(users.ends());
+        EXPECT_LT(clock.elapsed(), 5000) << "the user's launch waited for root's copy to answer";
+        EXPECT_TRUE(users.errors().contains("as another user (root, pid")) << users.errors().constData();
+        EXPECT_TRUE(root.running());
         ASSERT_TRUE(root.terminate());
     }
     Program users(profile, runtime, kOtherUser);
-    ASSERT_TRUE(waitUntil([&] { return lockOwner(profile) == kOtherUser; }, 20000)) << users.errors().constData();
+    ASSERT_TRUE(waitUntil([&] { return lockNames(profile, users); }, 20000)) << users.errors().constData();
     Program again(profile, profile.runtime(QStringLiteral("runtime-other")), kOtherUser);
     EXPECT_TRUE(again.ends());
     EXPECT_EQ(again.process.exitCode(), 0) << again.errors().constData();
@@ -217,17 +263,45 @@ TEST(ProgramLaunch, OnAFullDiskTheSettingsFileKeepsItsSettings)
     EXPECT_TRUE(after.contains(QStringLiteral("updateInfoScreenShownInVersion")));
 }
 
-// After a run as root has left the user's settings file root's own, the user's copy still saves: the file is replaced
-// in the user's folder.
-TEST(ProgramLaunch, ASettingsFileLeftByRootIsReplacedByTheUsersCopy)
+// A running copy that could not write its lock file (the disk full at start, the file naming a copy that was killed)
+// is still found: at once by a launch with the same runtime folder, and by any launch once there is room again.
+TEST(ProgramLaunch, ALockFileThatCouldNotBeWrittenStillLeadsToTheRunningCopy)
 {
     Profile profile;
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        GTEST_SKIP() << "running the program as another user needs root and setpriv";
-    const QString runtime = profile.runtime(QStringLiteral("runtime"));
-    ASSERT_TRUE(profile.giveTo(kOtherUser));
-    DefaultsStore(profile.settingsFile()).setValue(QStringLiteral("tc"), QByteArray("the user's tiles"));
-    ASSERT_EQ(::chown(QFile::encodeName(profile.settingsFile()).constData(), 0, 0), 0); // root's, 0644
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.problem());
+    profile.configHome = disk.path();
+    QDir().mkpath(QFileInfo(profile.lockFile()).absolutePath());
+    {
+        Program killed(profile, profile.runtime(QStringLiteral("runtime-a")));
+        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, killed); }, 20000)) << killed.errors().constData();
+    } // killed: its lock file stays behind
+    ASSERT_TRUE(disk.fillLeaving(0));
+    Program running(profile, profile.runtime(QStringLiteral("runtime-a")));
+    ASSERT_TRUE(waitUntil([&] { return running.errors().contains("Could not write the settings file"); }, 20000))
+        << running.errors().constData();
+
+    QElapsedTimer clock;
+    clock.start();
+    Program same(profile, profile.runtime(QStringLiteral("runtime-a")));
+    EXPECT_TRUE(same.ends());
+    EXPECT_EQ(same.process.exitCode(), 0) << same.errors().constData();
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    disk.empty();
+    ASSERT_TRUE(waitUntil([&] { return lockNames(profile, running); }, 10000));
+    Program other(profile, profile.runtime(QStringLiteral("runtime-b")));
+    EXPECT_TRUE(other.ends());
+    EXPECT_EQ(other.process.exitCode(), 0) << other.errors().constData();
+    EXPECT_TRUE(running.running());
+}
+
+// After a run as root has left the user's settings file root's own, the user's copy still saves: the file is replaced
+// in the user's folder.
+TEST_F(ProgramLaunchAsTheUser, ASettingsFileLeftByRootIsReplacedByTheUsersCopy)
+{
+    ASSERT_TRUE(seedSettings(profile, 0, 0644)); // root's
     Program users(profile, runtime, kOtherUser);
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -239,4 +313,84 @@ TEST(ProgramLaunch, ASettingsFileLeftByRootIsReplacedByTheUsersCopy)
     ASSERT_EQ(::stat(QFile::encodeName(profile.settingsFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_uid, kOtherUser);
     EXPECT_EQ(DefaultsStore(profile.settingsFile()).dataValue(QStringLiteral("tc")), QByteArray("the user's tiles"));
+}
+
+// A run as root with a private umask (sudo with the user's HOME) leaves every file it makes or replaces in the user's
+// settings folder the user's, so that the user's next start reads its tile sets.
+TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesTheUsersSettingsFolderTheUsers)
+{
+    const QString settings = profile.settingsFile();
+    ASSERT_TRUE(seedSettings(profile, kOtherUser, 0600)); // as the user's start with umask 077 leaves it
+    {
+        Program root(profile, profile.runtime(QStringLiteral("runtime-root")), std::nullopt, 077);
+        ASSERT_TRUE(waitUntil(
+            [&] { return DefaultsStore(settings).contains(QStringLiteral("updateInfoScreenShownInVersion")); }, 20000))
+            << root.errors().constData();
+        ASSERT_TRUE(root.terminate());
+    }
+    const QString folder = QFileInfo(settings).absolutePath();
+    for (const QString& entry : entriesOf(folder)) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder + QLatin1Char('/') + entry).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherUser) << qPrintable(entry) << " is root's";
+        EXPECT_EQ(info.st_gid, kOtherUser) << qPrintable(entry);
+    }
+
+    Program users(profile, runtime, kOtherUser);
+    ASSERT_TRUE(waitUntil([&] { return lockNames(profile, users); }, 20000)) << users.errors().constData();
+    ASSERT_TRUE(users.terminate());
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System).isEmpty());
+    EXPECT_EQ(DefaultsStore(settings).dataValue(QStringLiteral("tc")), QByteArray("the user's tiles"));
+}
+
+// A settings file the user may not open (root's, mode 0600) is neither moved nor written over: the user's copy starts,
+// says which file it is, whose it is and the command that gives it back, and saves no settings.
+TEST_F(ProgramLaunchAsTheUser, ASettingsFileTheUserMayNotOpenIsLeftAsItIs)
+{
+    const QString settings = profile.settingsFile();
+    const QByteArray name = QFile::encodeName(settings);
+    ASSERT_TRUE(seedSettings(profile, 0, 0600)); // root's, as a run as root with umask 077 left it
+    const QByteArray before = contentsOf(settings);
+
+    Program users(profile, runtime, kOtherUser);
+    ASSERT_TRUE(waitUntil([&] { return users.errors().contains("sudo chown"); }, 20000)) << users.errors().constData();
+    const QByteArray said = users.errors();
+    EXPECT_TRUE(said.contains(name)) << said.constData();
+    EXPECT_TRUE(said.contains("belongs to root")) << said.constData();
+    EXPECT_TRUE(waitUntil([&] { return lockNames(profile, users); }, 20000)) << "the user's copy did not start";
+    ASSERT_TRUE(users.terminate());
+    EXPECT_EQ(contentsOf(settings), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(name.constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(entriesOf(QFileInfo(settings).absolutePath()),
+              (QStringList{QFileInfo(settings).fileName(), QFileInfo(profile.lockFile()).fileName()}));
+}
+
+// Whatever stands at the lock file's place (a folder, a link to another file of the user's), one copy runs per
+// settings folder: a later launch with another runtime folder ends, and nothing is written through the link.
+TEST(ProgramLaunch, WhateverStandsAtTheLockFilesPlaceOneCopyRuns)
+{
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a link");
+        Profile profile;
+        const QString precious = profile.home.filePath(QStringLiteral("precious"));
+        {
+            QFile f(precious);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("precious\n");
+        }
+        if (folder)
+            ASSERT_TRUE(QDir().mkpath(profile.lockFile()));
+        else
+            ASSERT_TRUE(QFile::link(precious, profile.lockFile()));
+        Program first(profile, profile.runtime(QStringLiteral("runtime-a")));
+        ASSERT_TRUE(hasStarted(profile)) << first.errors().constData();
+        Program later(profile, profile.runtime(QStringLiteral("runtime-b")));
+        EXPECT_TRUE(later.ends()) << "a second copy runs on the same settings";
+        EXPECT_TRUE(first.running());
+        EXPECT_EQ(contentsOf(precious), "precious\n");
+        EXPECT_TRUE(first.terminate());
+    }
 }
