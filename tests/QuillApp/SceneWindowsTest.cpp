@@ -23,8 +23,8 @@ TEST(SceneWindows, EachWindowOpensCentredInsideTheScreenAtItsOwnSize)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         const QRect frame = window->frameGeometry();
         if (frame.width() <= area.width() && frame.height() <= area.height()) {
-            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                              << frame.height();
+            EXPECT_TRUE(area.contains(frame))
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
             // Centred as the window was before it had a frame: off by no more than the frame's own margins.
             const QSize margins = frame.size() - window->size();
             EXPECT_LE((frame.center() - area.center()).manhattanLength(), (margins.width() + margins.height()) / 2 + 1);
