@@ -1,6 +1,6 @@
 // The window-manager hints against a real X server (the display of the test run): skipped when there is none.
-#include "Platform/Linux/X11/X11Connection.h"
 #include "Platform/Linux/X11/X11WindowHints.h"
+#include "Platform/Linux/X11/X11Connection.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
