@@ -10,6 +10,7 @@
 #include "Root/AppState.h"
 #include "Views/Panel/PanelActionView.h"
 #include "Views/Shared/WindowFrameAutosave.h"
+#include "Views/Shared/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -46,7 +47,7 @@ PanelWindow* PanelActionWindowController::makePanelWindow(const QString& frameNa
     window->setObjectName(frameName.isEmpty() ? QStringLiteral("PanelActionWindow") : frameName);
     window->resize(windowSide, windowSide);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+        window->move(centredInside(window->size(), screen->availableGeometry()));
     window->setSizeIncrement(resizeStep, resizeStep);
     // A named window keeps its frame in the settings: the one kept is taken back at once, and every move or resize
     // is kept from then on.

@@ -35,7 +35,8 @@ constexpr QtOption kQtOptions[] = {
 };
 
 // The command line without Qt's own options (and their values); the values of -platform and -display go to `chosen`.
-QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen)
+// A Qt option that takes a value but ends the command line without one goes to `valueMissing`.
+QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen, QString* valueMissing = nullptr)
 {
     QStringList rest;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -50,7 +51,13 @@ QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen
         QString value;
         for (const QtOption& option : kQtOptions) {
             const QLatin1String name(option.name);
-            if (word == name && (!option.takesValue || i + 1 < arguments.size())) {
+            if (word == name && option.takesValue && i + 1 == arguments.size()) {
+                if (valueMissing)
+                    *valueMissing = argument;
+                found = &option;
+                break;
+            }
+            if (word == name) {
                 found = &option;
                 if (option.takesValue)
                     value = arguments.at(++i);
@@ -114,7 +121,11 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
         return CommandLineAnswer{
             kUsageStatus, {}, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, problem)};
     };
-    if (!parser.parse(withoutQtOptions(arguments, nullptr)))
+    QString valueMissing;
+    const QStringList ours = withoutQtOptions(arguments, nullptr, &valueMissing);
+    if (!valueMissing.isEmpty())
+        return refusal(QStringLiteral("Missing value after '%1'.").arg(valueMissing));
+    if (!parser.parse(ours))
         return refusal(parser.errorText());
     if (parser.isSet(help)) {
         // Without an application object the parser cannot know the program's name.
@@ -125,8 +136,7 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     if (parser.isSet(version))
         return CommandLineAnswer{0,
                                  QStringLiteral("%1 %2\n%3\n")
-                                     .arg(bundleInfoValue(QStringLiteral("CFBundleName")),
-                                          bundleInfoValue(QStringLiteral("CFBundleShortVersionString")),
+                                     .arg(bundleInfoValue(QStringLiteral("CFBundleName")), releaseVersion(),
                                           bundleInfoValue(QStringLiteral("NSHumanReadableCopyright"))),
                                  {}};
     // The program opens no files: a word on its command line is a mistake (a "help" meant as "--help").

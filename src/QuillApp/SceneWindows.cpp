@@ -9,9 +9,8 @@
 #include "Views/Info/UpdateInfoView.h"
 #include "Views/Info/WelcomeView.h"
 #include "Views/Settings/PreferencesView.h"
+#include "Views/Shared/WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,17 +18,16 @@ struct WindowSpec {
     QString id;
     QString title;
     QSize size; // empty: sized by the content
-    bool centered;
 };
 
 const QList<WindowSpec>& specs()
 {
     static const QList<WindowSpec> list{
-        {WindowIds::about, QString(), QSize(600, 600), false},
-        {WindowIds::updateInfo, QString(), QSize(700, 500), false},
-        {WindowIds::welcomeInfo, QString(), QSize(700, 500), false},
-        {WindowIds::sendASmile, QStringLiteral("Send a smile"), QSize(), true},
-        {WindowIds::settings, QStringLiteral("Settings"), QSize(), false},
+        {WindowIds::about, QString(), QSize(600, 600)},
+        {WindowIds::updateInfo, QString(), QSize(700, 500)},
+        {WindowIds::welcomeInfo, QString(), QSize(700, 500)},
+        {WindowIds::sendASmile, QStringLiteral("Send a smile"), QSize()},
+        {WindowIds::settings, QStringLiteral("Settings"), QSize()},
     };
     return list;
 }
@@ -93,13 +91,8 @@ QWidget* SceneWindows::create(const QString& id)
         window->setFixedSize(spec->size);
     else
         layout->setSizeConstraint(QLayout::SetFixedSize); // follows its content, never resized by hand
-    if (spec->centered) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = window->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window->move(frame.topLeft());
-        }
-    }
+    // Every window opens whole on the screen, clear of the desktop's panels.
+    centreOnScreen(window);
     return window;
 }
 

@@ -58,11 +58,33 @@ QRect ScreenService::primaryScreenFrame()
     return screen ? screen->geometry() : QRect();
 }
 
-QRect ScreenService::screenFrameAt(const QPoint& point)
+QRect ScreenService::outerScreenFrame(const QList<QRect>& screens, Area area, const QPoint& pointer)
 {
-    if (const QScreen* screen = QGuiApplication::screenAt(point))
-        return screen->geometry();
-    return primaryScreenFrame();
+    // How far out a screen reaches on that side: the greater, the farther out.
+    const auto reach = [area](const QRect& screen) {
+        return area == Area::left ? -screen.x() : screen.x() + screen.width();
+    };
+    const QRect* chosen = nullptr;
+    for (const QRect& screen : screens) {
+        if (screen.isEmpty())
+            continue;
+        if (!chosen || reach(screen) > reach(*chosen)
+            || (reach(screen) == reach(*chosen) && screen.contains(pointer) && !chosen->contains(pointer)))
+            chosen = &screen;
+    }
+    return chosen ? *chosen : QRect();
+}
+
+QRect ScreenService::outerScreenFrame(Area area, const QPoint& pointer)
+{
+    QList<QRect> frames;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        frames.append(primary->geometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            frames.append(screen->geometry());
+    return outerScreenFrame(frames, area, pointer);
 }
 
 QString ScreenService::frameDescription(const QRect& frame)

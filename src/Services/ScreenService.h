@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Model/Area.h"
+
+#include <QList>
 #include <QObject>
 #include <QRect>
 
@@ -29,8 +32,12 @@ public:
 
     // The main screen's geometry, or an empty frame when no screen is attached.
     static QRect primaryScreenFrame();
-    // The geometry of the screen holding `point` (logical coordinates), else the main screen's.
-    static QRect screenFrameAt(const QPoint& point);
+    // The frame of the screen that holds the desktop's outer edge on `area`'s side: the leftmost screen for the left
+    // edge, the rightmost for the right one, so that no tab sits on the seam between two screens. Of screens that
+    // share that edge (one above the other) the one holding `pointer`, else the first listed. Empty without screens.
+    static QRect outerScreenFrame(const QList<QRect>& screens, Area area, const QPoint& pointer);
+    // The same over the application's screens, the main screen listed first.
+    static QRect outerScreenFrame(Area area, const QPoint& pointer);
     // "(x, y, width, height)" with one decimal each.
     static QString frameDescription(const QRect& frame);
 

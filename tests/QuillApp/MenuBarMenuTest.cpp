@@ -2,9 +2,13 @@
 
 #include "Platform/NotificationCenter.h"
 #include "Services/WindowRouter.h"
+#include "fakes/FakeInteraction.h"
 #include "fakes/FakePlatform.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QStyleHints>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,4 +73,34 @@ TEST(MenuBarMenu, ShowCarriesTheRecordedCombination)
     ASSERT_TRUE(shortcut.setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Q")), nullptr));
     EXPECT_EQ(show->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Q")));
     show->trigger(); // no action given: nothing happens
+}
+
+// The menu opens under the pointer at the press on the tray icon: the second click of a double click lands on an
+// entry ("Quit Quillmarsh" right above the pointer) or just outside the menu. Within the double-click interval of the
+// opening such a click triggers nothing and leaves the menu open; a later click on an entry is a choice.
+TEST(MenuBarMenu, TheSecondClickOfADoubleClickTriggersNothing)
+{
+    FakeClock clock;
+    int quits = 0;
+    MenuBarMenu::Environment actions;
+    actions.quit = [&] { ++quits; };
+    MenuBarMenu menu(actions, nullptr, nullptr, &clock);
+    menu.popup(QPoint(200, 300));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QPoint onQuit = menu.actionGeometry(entry(menu, "quit")).center();
+    const QPoint outside(menu.width() / 2, menu.height() + 1);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+
+    clock.advance(interval / 4);
+    QTest::mouseDClick(&menu, Qt::LeftButton, {}, onQuit);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, onQuit);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, outside);
+    clock.advance(interval / 2);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, onQuit);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(menu.isVisible());
+
+    clock.advance(interval / 2);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, onQuit);
+    EXPECT_EQ(quits, 1);
 }

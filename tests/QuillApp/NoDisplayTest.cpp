@@ -46,7 +46,9 @@ TEST(ProgramStart, WithoutADisplayExitsWithAClearMessage)
 // its display message). Qt's own options are left to Qt, and a word that is no option is refused as a mistake.
 TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
 {
-    const QByteArray version = bundleInfoValue(QStringLiteral("CFBundleShortVersionString")).toUtf8();
+    // The version in full, as the package and the manual page give it.
+    const QByteArray version = releaseVersion().toUtf8();
+    ASSERT_EQ(version.count('.'), 2) << version.data();
     const struct {
         QStringList arguments;
         int exitCode;
@@ -67,6 +69,8 @@ TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
         {{"-platform", "offscreen", "--version"}, 0, "Quillmarsh " + version + "\n", ""},
         {{"--platform", "offscreen", "-style", "fusion", "-stylesheet=a.qss", "-reverse", "--help"}, 0, "Usage:", ""},
         {{"-platform", "offscreen", "--bogus"}, 2, "", "Unknown option 'bogus'."},
+        {{"-platform"}, 2, "", "quillmarsh: Missing value after '-platform'.\nTry 'quillmarsh --help'"},
+        {{"--uitest", "--style"}, 2, "", "Missing value after '--style'."},
         {{"-display", ":4021", "-name", "quill"}, 1, "", "cannot reach the display \":4021\""},
     };
     for (const auto& c : cases) {

@@ -280,7 +280,19 @@ class FakeWindowHints : public WindowHints {
 public:
     void showOnAllDesktops(quintptr windowId) override { stickyWindows.append(windowId); }
     bool isCompositing() const override { return compositing; }
+    // The windows in the order of `stacked` (the lowest first), those it does not name left out; without it, as given.
+    QList<quintptr> stackingOrder(const QList<quintptr>& windowIds) const override
+    {
+        if (stacked.isEmpty())
+            return windowIds;
+        QList<quintptr> order;
+        for (const quintptr id : stacked)
+            if (windowIds.contains(id))
+                order.append(id);
+        return order;
+    }
     bool compositing = true;
+    QList<quintptr> stacked;
     void switchDesktop() { Q_EMIT currentDesktopChanged(); }
     QList<quintptr> stickyWindows;
 };

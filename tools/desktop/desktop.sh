@@ -1,6 +1,6 @@
 # The test desktop: on a private display, Xvfb, a real window manager (openbox), a tray host (trayer), the program
 # with a private configuration folder, and a real GTK file manager (pcmanfm, list view) showing a generated folder;
-# GNOME Files (nautilus) beside it on request (nautilus_start).
+# GNOME Files (nautilus) and Thunar beside it on request (nautilus_start, thunar_start).
 # Source it, then call desktop_start; desktop_stop (also run on exit) takes it all down.
 #
 # Input:  QUILL_BIN (the program), DESKTOP_WORK (an empty folder for everything the desktop writes),
@@ -146,6 +146,26 @@ nautilus_start() {
   xdotool windowsize "$NAUTILUS_WINDOW" "$width" "$height"
   wait_for 'read -r x y w h < <(window_box "$NAUTILUS_WINDOW"); [ "$w" -eq "$width" ] && [ "$h" -eq "$height" ]' ||
     { echo "FAIL: nautilus kept its size: $(window_box "$NAUTILUS_WINDOW")"; return 1; }
+}
+
+# Thunar (GTK 3) on the folder DIR in the icon view it takes first, its window (THUNAR_WINDOW) 560 by 480 at X Y,
+# beside the desktop's own file manager; with its session bus in one process group that desktop_stop ends. Sets
+# THUNAR_FIRST to "X Y" of the first item's icon. A journey that needs it is skipped (77) where it is missing.
+thunar_start() {
+  local dir=$1 at_x=$2 at_y=$3 x y w h
+  command -v thunar >/dev/null && command -v dbus-run-session >/dev/null || { echo "skipped: thunar is missing"; exit 77; }
+  GDK_BACKEND=x11 setsid dbus-run-session -- thunar "$dir" >>"$DESKTOP_WORK/logs/thunar.log" 2>&1 &
+  desktop_groups+=($!)
+  wait_for 'THUNAR_WINDOW=$(xdotool search --onlyvisible --class thunar 2>/dev/null | tail -1); [ -n "$THUNAR_WINDOW" ]' ||
+    { echo "FAIL: thunar did not show"; return 1; }
+  xdotool windowmove "$THUNAR_WINDOW" "$at_x" "$at_y"
+  xdotool windowsize "$THUNAR_WINDOW" 560 480
+  sleep 0.5
+  read -r x y w h < <(window_box "$THUNAR_WINDOW")
+  # Under the tool bar, the side pane on the left; as root a warning bar lies above the icons.
+  local warning=0
+  [ "$(id -u)" -eq 0 ] && warning=37
+  THUNAR_FIRST="$((x + 210)) $((y + 106 + warning))"
 }
 
 # In a Wayland session: a file manager that the compositor put over the control panel's corner is closed and opened

@@ -7,6 +7,7 @@
 #include "Services/Log.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
 #include "Views/Shared/WindowFrameAutosave.h"
+#include "Views/Shared/WindowPlacement.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -52,11 +53,8 @@ void ActionPanelWindowController::restoreFrameOrCentre()
     m_window->fitToContent();
     if (m_autosave->restore())
         return;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect v = screen->availableGeometry();
-        const QSize size = m_window->size();
-        m_window->move(v.x() + (v.width() - size.width()) / 2, v.y() + (v.height() - size.height()) / 2);
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_window->move(centredInside(m_window->size(), screen->availableGeometry()));
 }
 
 void ActionPanelWindowController::ensureContent()

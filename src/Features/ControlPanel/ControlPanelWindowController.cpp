@@ -9,6 +9,7 @@
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
 #include "Views/Shared/WindowFrameAutosave.h"
+#include "Views/Shared/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -67,10 +68,7 @@ void ControlPanelWindowController::centreOnScreen()
     QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect visible = screen->availableGeometry();
-    const QSize size = m_window->size();
-    m_window->move(visible.x() + (visible.width() - size.width()) / 2,
-                   visible.y() + (visible.height() - size.height()) / 2);
+    m_window->move(centredInside(m_window->size(), screen->availableGeometry()));
 }
 
 void ControlPanelWindowController::show()

@@ -1,6 +1,7 @@
 #include "Features/Grid/TileGridDropCells.h"
 
 #include "Model/ControlPanelState.h"
+#include "Model/Uuid.h"
 #include "Root/AppState.h"
 #include "Services/Log.h"
 
@@ -77,9 +78,16 @@ bool TileGridDropCells::isLit(int x, int y) const
         return false;
     const TileGridCoordinate grab = state->activeGrabOffset().value_or(TileGridCoordinate{0, 0});
     const TileSize extent = state->active() ? state->active()->size : TileSize{2, 2};
-    const int left = state->activeHovered()->x - grab.x;
-    const int top = state->activeHovered()->y - grab.y;
-    return left <= x && x < left + extent.width && top <= y && y < top + extent.height;
+    return landing(*state->activeHovered(), extent, grab).contains(x, y);
+}
+
+QRect TileGridDropCells::landing(TileGridCoordinate cell, TileSize extent, TileGridCoordinate grab) const
+{
+    const auto axis = [](int at, int grabbed, int length, int field) {
+        return std::max(0, std::min(at - grabbed, field - length));
+    };
+    return QRect(axis(cell.x, grab.x, extent.width, m_size.width), axis(cell.y, grab.y, extent.height, m_size.height),
+                 extent.width, extent.height);
 }
 
 bool TileGridDropCells::drop(TileGridCoordinate cell, const GridDropContent& content)
@@ -105,9 +113,11 @@ bool TileGridDropCells::moveTile(const QString& id, TileGridCoordinate cell)
     state->setActiveGrabOffset(std::nullopt);
     state->setActiveHovered(std::nullopt);
     state->setActive(std::nullopt);
-    // A tile grabbed right of or below the cell it is dropped on near the top-left edge would get a negative place
-    // and leave the grid: it stops at the edge.
-    model->moveTile(id, std::max(0, cell.x - grab.x), std::max(0, cell.y - grab.y));
+    const QList<Tile> tiles = model->tiles();
+    const auto moved =
+        std::find_if(tiles.cbegin(), tiles.cend(), [&id](const Tile& t) { return uuidText(t.id) == id; });
+    const QRect place = landing(cell, moved != tiles.cend() ? moved->size : TileSize{1, 1}, grab);
+    model->moveTile(id, place.x(), place.y());
     return true;
 }
 
@@ -120,6 +130,7 @@ bool TileGridDropCells::addFolderTile(const QUrl& folder, TileGridCoordinate cel
     state->setActiveGrabOffset(std::nullopt);
     state->setActiveHovered(std::nullopt);
     state->setActive(std::nullopt);
-    model->addFolderTile(folder, 2, 2, cell.x, cell.y, false);
+    const QRect place = landing(cell, TileSize{2, 2}, TileGridCoordinate{0, 0});
+    model->addFolderTile(folder, 2, 2, place.x(), place.y(), false);
     return true;
 }

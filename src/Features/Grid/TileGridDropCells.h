@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Model/Tile.h"
 #include "Model/TileGridCoordinate.h"
 #include "Model/TileGridSize.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 
 #include <optional>
@@ -39,12 +41,16 @@ public:
     // The drag left the field.
     void leave() { hover(std::nullopt); }
     // The drop on `cell`: a tile id moves that tile so that its grabbed cell lands there, and the first folder
-    // becomes a new 2 by 2 folder tile at the cell itself. Whether a tile was moved or made: only then has the grid
-    // taken the drop.
+    // becomes a new 2 by 2 folder tile at the cell itself; either is kept inside the field (see landing()). Whether a
+    // tile was moved or made: only then has the grid taken the drop.
     bool drop(TileGridCoordinate cell, const GridDropContent& content);
 
     // Whether the cell shows lit: inside the area the dragged tile (or a new 2 by 2 folder tile) would cover.
     bool isLit(int x, int y) const;
+    // The cells a tile of `extent` covers when it is dropped on `cell`, grabbed at its cell `grab`: its top-left cell
+    // is `cell` less `grab`, moved back inside the field where the tile would stick out of it (to the field's first
+    // cell where the tile is larger than the field). What lights up is where the tile lands.
+    QRect landing(TileGridCoordinate cell, TileSize extent, TileGridCoordinate grab) const;
     int targetCounter() const { return m_targetCounter; }
 
 Q_SIGNALS:

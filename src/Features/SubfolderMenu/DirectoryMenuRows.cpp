@@ -1,9 +1,9 @@
 #include "Features/SubfolderMenu/DirectoryMenuRows.h"
 
 #include "Core/Interaction/DropAction.h"
+#include "Views/Shared/PointerOver.h"
 #include "Views/Shared/Symbols.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -121,10 +121,7 @@ DirectoryMenuRows::DirectoryMenuRows(Environment environment, QWidget* parent)
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setItemDelegate(new DirectoryMenuRowDelegate(this));
-    m_drop.setPointerOver([this] {
-        const QWidget* under = QApplication::widgetAt(QCursor::pos());
-        return under && (under == viewport() || viewport()->isAncestorOf(under));
-    });
+    m_drop.setPointerOver([this] { return pointerOver(viewport(), QCursor::pos()); });
 }
 
 int DirectoryMenuRows::rowAt(const QPoint& viewportPos) const

@@ -20,7 +20,6 @@ MoreMenuView::MoreMenuView(Environment environment, QWidget* parent)
     setText(tr("More"));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::InstantPopup);
-    applyLook(false);
     setMaximumWidth(maximumWidthPx);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_env.openUrl = linksOnly(m_env.openUrl);
@@ -109,24 +108,27 @@ void MoreMenuView::buildMenu()
         if (m_env.openWindow)
             m_env.openWindow(WindowIds::settings);
     });
+    // An entry run by its key (e, s) while the menu is open runs without the menu's own activation, which would
+    // close it: the menu closes all the same.
+    connect(m_menu, &QMenu::triggered, m_menu, &QMenu::close);
     setMenu(m_menu);
 }
 
-void MoreMenuView::applyLook(bool narrow)
+QSize MoreMenuView::minimumSizeHint() const
 {
-    m_narrow = narrow;
-    updateGeometry();
-    update();
+    // The label inside the frame with a little room: where the bar has no room for the arrow too (a panel one cell
+    // wide), the label alone stays readable.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    return QSize(fontMetrics().horizontalAdvance(text()) + 2 * (frame + labelPaddingPx),
+                 QToolButton::sizeHint().height());
 }
 
 QSize MoreMenuView::sizeHint() const
 {
-    // The pull-down arrow stands beside the label, not on top of its last letter: the button is wider by its room.
-    // Where the bar has no room for both (a panel one cell wide), the label alone stays readable.
-    QSize hint = QToolButton::sizeHint();
-    if (!m_narrow)
-        hint.rwidth() += arrowRoomPx;
-    return hint;
+    // The pull-down arrow stands beside the label, not on top of its last letter.
+    return minimumSizeHint() + QSize(arrowRoomPx, 0);
 }
 
 void MoreMenuView::paintEvent(QPaintEvent*)
@@ -167,12 +169,8 @@ void MoreMenuView::paintEvent(QPaintEvent*)
 void MoreMenuView::resizeEvent(QResizeEvent* event)
 {
     QToolButton::resizeEvent(event);
-    // The width with the arrow is learnt while the arrow is shown; the narrow look is left only once that fits again.
-    if (!m_narrow)
-        m_widthWithArrow = sizeHint().width();
-    const bool narrow = width() < m_widthWithArrow;
-    if (narrow != m_narrow)
-        applyLook(narrow);
+    // Given less than label and arrow need, it shows the label alone.
+    m_narrow = width() < sizeHint().width();
 }
 
 void MoreMenuView::followFlag()

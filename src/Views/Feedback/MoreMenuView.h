@@ -35,6 +35,7 @@ public:
     static constexpr int maximumWidthPx = 80;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // The feedback repository's two new-issue queries.
     static inline const QString featureQuery =
@@ -48,13 +49,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The room right of the label that the pull-down arrow takes, and where the arrow sits in it.
-    static constexpr int arrowRoomPx = 10;
-    static constexpr int arrowSidePx = 7;
-    static constexpr int arrowInsetPx = 3;
+    // The room left and right of the label inside the frame, the room right of it that the pull-down arrow takes, and
+    // where the arrow sits in that.
+    static constexpr int labelPaddingPx = 2;
+    static constexpr int arrowRoomPx = 8;
+    static constexpr int arrowSidePx = 6;
+    static constexpr int arrowInsetPx = 2;
 
     void buildMenu();
-    void applyLook(bool narrow);
     void followFlag();
 
     Environment m_env;
@@ -62,5 +64,4 @@ private:
     bool m_narrow = false;
     QStaticText m_label;
     QFont m_labelFont;
-    int m_widthWithArrow = 0;
 };

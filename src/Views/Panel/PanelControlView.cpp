@@ -17,7 +17,7 @@ constexpr int kUnbounded = 10000;
 
 PanelControlView::PanelControlView(AppState* state, Environment actions, TileGridFactory makeGrid, QWidget* parent)
     : QWidget(parent), m_state(state), m_env(std::move(actions)), m_makeGrid(std::move(makeGrid)),
-      m_column(new QVBoxLayout(this)), m_compact(new PanelViewToolbar(state, m_env.hidePanel, this)),
+      m_column(new QVBoxLayout()), m_compact(new PanelViewToolbar(state, m_env.hidePanel, this)),
       m_toolbar(new PanelToolbarView(state, {m_env.setFloating, m_env.makeMoreMenu}, this)),
       m_toolbarSlot(new ToolbarSlot(m_toolbar, PanelChrome::toolbarHeight, this))
 {
@@ -26,7 +26,13 @@ PanelControlView::PanelControlView(AppState* state, Environment actions, TileGri
     m_column->setSpacing(0);
     m_column->addWidget(m_compact);
     m_column->addStretch(1);
-    m_column->addWidget(m_toolbarSlot);
+    // The toolbar spans the panel's whole width: it keeps its own padding at the sides, so that a panel two cells
+    // wide has room for its controls and the More menu with its arrow.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(m_column, 1);
+    outer->addWidget(m_toolbarSlot);
 
     ControlPanelState* panel = m_state->controlPanelState();
     connect(m_state, &AppState::dataModelChanged, this, &PanelControlView::refreshBody);

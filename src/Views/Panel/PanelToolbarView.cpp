@@ -27,6 +27,9 @@ PanelToolbarView::PanelToolbarView(AppState* state, Environment actions, QWidget
 {
     setObjectName(QStringLiteral("PanelToolbarView"));
     setFixedHeight(PanelChrome::toolbarHeight);
+    // Framed to the symbol itself: a bar two cells wide has room for both beside the More menu with its arrow.
+    m_transfer->setFixedSize(kSymbolSide, kSymbolSide);
+    m_pin->setFixedSize(kSymbolSide, kSymbolSide);
     m_transfer->setObjectName(QStringLiteral("PanelToolbarTransfer"));
     m_transfer->setToolTip(tr("File transfers"));
     m_pin->setObjectName(QStringLiteral("PanelToolbarPin"));

@@ -39,16 +39,17 @@ void apply(SettingCustomColorScheme scheme)
     const SystemLook& system = systemLook();
     switch (scheme) {
     case SettingCustomColorScheme::dark:
+    case SettingCustomColorScheme::light: {
+        const Theme::Look look = scheme == SettingCustomColorScheme::dark ? Theme::Look::dark : Theme::Look::light;
         useStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(Theme::palette(Theme::Look::dark));
+        QApplication::setPalette(Theme::palette(look));
+        QApplication::setPalette(Theme::checkBoxPalette(look), "QCheckBox");
         return;
-    case SettingCustomColorScheme::light:
-        useStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(Theme::palette(Theme::Look::light));
-        return;
+    }
     case SettingCustomColorScheme::system:
         useStyle(system.styleName);
         QApplication::setPalette(system.palette);
+        QApplication::setPalette(system.palette, "QCheckBox");
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include "Views/Shared/FileDropView.h"
 
-#include <QApplication>
+#include "Views/Shared/PointerOver.h"
+
 #include <QCursor>
 
 FileDropView::FileDropView(FileDropDecisions* decisions, QWidget* parent) : QWidget(parent), m_target(decisions)
@@ -8,10 +9,7 @@ FileDropView::FileDropView(FileDropDecisions* decisions, QWidget* parent) : QWid
     setAcceptDrops(true);
     // The pointer over this target itself, not over a window of ours on top of it (a subfolder menu beside a tile
     // may cover its edge).
-    m_target.setPointerOver([this] {
-        const QWidget* under = QApplication::widgetAt(QCursor::pos());
-        return under && (under == this || isAncestorOf(under));
-    });
+    m_target.setPointerOver([this] { return pointerOver(this, QCursor::pos()); });
 }
 
 bool FileDropView::event(QEvent* event)

@@ -58,6 +58,13 @@ constexpr RoleColors lookRoles[] = {
     {QPalette::Link,            {0x0a64d8, 0x5aa5ff}},
     {QPalette::LinkVisited,     {0x6e3fc8, 0xa88bf0}},
 };
+
+// A check box's box: its fill (base) and what its edge is drawn from (window).
+constexpr RoleColors checkBoxRoles[] = {
+    // role                        light     dark
+    {QPalette::Base,            {0xffffff, 0x3a3a3d}},
+    {QPalette::Window,          {0xececec, 0x9a9a9e}},
+};
 // clang-format on
 
 // The window, view and button texts of a disabled control.
@@ -77,6 +84,14 @@ QPalette palette(Look look)
         p.setColor(row.role, QColor(row.colors.in(look)));
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(disabledText.in(look)));
+    return p;
+}
+
+QPalette checkBoxPalette(Look look)
+{
+    QPalette p = palette(look);
+    for (const RoleColors& row : checkBoxRoles)
+        p.setColor(row.role, QColor(row.colors.in(look)));
     return p;
 }
 

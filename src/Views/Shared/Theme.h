@@ -16,6 +16,9 @@ enum class Look { light, dark };
 
 // The palette of a look: each role in the look's colour, the texts of disabled controls in the look's disabled text.
 QPalette palette(Look look);
+// The palette of a look for check boxes: the look's, with a box that stands out from the window (the box is filled
+// with the base, and Fusion draws its edge in the window colour darkened, which on a dark window is lost).
+QPalette checkBoxPalette(Look look);
 
 } // namespace Theme
 

@@ -40,7 +40,7 @@ TabWindow::TabWindow(Area area, ScreenFrame screenFrame, Opener opener, GlobalIn
     layout->addWidget(m_view);
 
     // The first placement, as a top tab.
-    m_screen = m_screenFrame();
+    m_screen = m_screenFrame(m_area);
     setGeometry(TabGeometry::frame(m_screen, m_area, SettingPosition::top, m_width, m_height));
 
     m_tabResizeObserver = NotificationCenter::shared().observe(Notifications::tabResize, this,
@@ -59,7 +59,7 @@ TabWindow::~TabWindow()
 void TabWindow::position(SettingPosition position)
 {
     m_position = position;
-    m_screen = m_screenFrame();
+    m_screen = m_screenFrame(m_area);
     const QRect frame = TabGeometry::frame(m_screen, m_area, position, m_width, m_height);
     setFixedSize(frame.size());
     setGeometry(frame);
@@ -100,7 +100,7 @@ void TabWindow::leftMouseDragged(const QPoint& globalPosition)
 {
     if (m_position == SettingPosition::none)
         return;
-    // A drag on another screen: the tab goes to that screen's edge first.
+    // A drag on another screen that shares the tab's edge: the tab goes there first.
     if (!m_screen.contains(globalPosition))
         position(m_position);
     // Edges count as inside: a pointer pushed against the screen edge is on the tab.

@@ -16,12 +16,13 @@ class GlobalInputMonitor;
 // One edge tab: a thin frameless window at the left or right screen edge that floats above other windows, takes
 // no focus and is on every desktop. A drag from another program that crosses it or comes onto it, or a click on
 // it, opens the action panel beside it. Its size follows "tab.resize"; where it sits is asked for with position(). On a
-// desktop of several screens it keeps to the screen of the pointer: a drag on another screen places it there again.
+// desktop of several screens it sits at the desktop's outer edge on its side; where screens one above the other share
+// that edge, a drag on another of them places it there again.
 class TabWindow : public QWidget {
     Q_OBJECT
 public:
-    // The frame of the screen the tab belongs on now (the one holding the pointer).
-    using ScreenFrame = std::function<QRect()>;
+    // The frame of the screen the tab of a side belongs on now.
+    using ScreenFrame = std::function<QRect(Area area)>;
     // Opens the action panel beside the tab: the tab's frame (y down) and its side.
     using Opener = std::function<void(const QRectF& tabFrame, Area area)>;
 

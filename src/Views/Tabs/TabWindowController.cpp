@@ -11,11 +11,11 @@
 
 TabWindowController& TabWindowController::shared()
 {
-    // The tabs sit on the screen of the pointer.
+    // The tabs sit at the desktop's outer edges.
     static TabWindowController* controller = new TabWindowController(
-        [] {
+        [](Area area) {
             const auto& input = platform().globalInput;
-            return ScreenService::screenFrameAt(input ? input->pointerPosition() : QCursor::pos());
+            return ScreenService::outerScreenFrame(area, input ? input->pointerPosition() : QCursor::pos());
         },
         platform().globalInput.get());
     return *controller;

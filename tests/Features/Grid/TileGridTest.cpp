@@ -162,6 +162,46 @@ TEST_F(TileGridTest, MoveNearTheEdgeStopsAtTheFirstCell)
     EXPECT_EQ(tile(0).position, (TilePosition{0, 0}));
 }
 
+// At the field's edges the tile lands inside the field, and the cells that light up are the ones it lands on: a 2x2
+// tile over the last column lands on the last two, one grabbed by its lower-right cell over the first cell on the
+// first two, a new folder tile over the last cell in the corner's 2x2 block.
+TEST_F(TileGridTest, WhatLightsUpIsWhereTheTileLands)
+{
+    struct Case {
+        QPoint pressed; // a cell of the tile at (2, 2)
+        QPoint over;
+        TilePosition lands;
+    };
+    const Case cases[] = {
+        {{2, 2}, {7, 3}, {6, 3}}, {{3, 2}, {7, 3}, {6, 3}}, {{3, 3}, {0, 0}, {0, 0}},
+        {{2, 2}, {7, 5}, {6, 4}}, {{2, 2}, {4, 1}, {4, 1}},
+    };
+    const auto block = [](TilePosition at) {
+        return QList<std::pair<int, int>>{{at.x, at.y}, {at.x + 1, at.y}, {at.x, at.y + 1}, {at.x + 1, at.y + 1}};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "over " << c.over.x() << "," << c.over.y());
+        ids.clear();
+        makeGrid({{{2, 2}, {2, 2}}});
+        startMoveAt(cellCentre(c.pressed.x(), c.pressed.y()));
+        const QMimeData* mime = launcher.current().mime.get();
+        send<QDragEnterEvent>(mime, cellCentre(c.over.x(), c.over.y()));
+        EXPECT_EQ(litCells(), block(c.lands));
+        EXPECT_TRUE(send<QDropEvent>(mime, cellCentre(c.over.x(), c.over.y())));
+        EXPECT_EQ(tile(0).position, c.lands);
+        launcher.finish(Qt::MoveAction);
+    }
+
+    ids.clear();
+    makeGrid({});
+    QMimeData folder;
+    folder.setUrls({url(QStringLiteral("Music"))});
+    send<QDragEnterEvent>(&folder, cellCentre(7, 5));
+    EXPECT_EQ(litCells(), block(TilePosition{6, 4}));
+    EXPECT_TRUE(send<QDropEvent>(&folder, cellCentre(7, 5)));
+    EXPECT_EQ(state->dataModel()->tiles().first().position, (TilePosition{6, 4}));
+}
+
 TEST_F(TileGridTest, LayoutDragEndingAnywhereShowsTheTileAgain)
 {
     makeGrid({{{0, 0}, {2, 2}}});

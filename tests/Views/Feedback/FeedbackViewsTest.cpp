@@ -128,6 +128,22 @@ TEST_F(MoreMenuFixture, ItemsInOrderWithTheirKeys)
     EXPECT_EQ(layoutModeCalls, 1);
 }
 
+// The keys of the entries work while the menu is open (the key triggers the entry's action, not the menu's own
+// activation), and the menu closes with them as with a click.
+TEST_F(MoreMenuFixture, AnEntryRunByItsKeyClosesTheOpenMenu)
+{
+    auto more = make();
+    toolbar.show();
+    for (const char* name : {"editLayout", "settings"}) {
+        more->moreMenu()->popup(QPoint(100, 100));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(more->moreMenu()));
+        action(more->moreMenu(), name)->trigger();
+        EXPECT_FALSE(more->moreMenu()->isVisible()) << name;
+    }
+    EXPECT_EQ(layoutModeCalls, 1);
+    EXPECT_EQ(windows, QStringList{WindowIds::settings});
+}
+
 TEST_F(MoreMenuFixture, ANarrowBarKeepsTheLabelWholeAndAWideOneShowsTheArrowAgain)
 {
     auto more = make();
@@ -135,8 +151,10 @@ TEST_F(MoreMenuFixture, ANarrowBarKeepsTheLabelWholeAndAWideOneShowsTheArrowAgai
     more->resize(80, 24);
     const int withArrow = more->sizeHint().width();
     // Squeezed below what label and arrow need (the bar of a panel one cell wide): the label alone must still fit.
-    more->resize(withArrow - 10, 24);
-    EXPECT_LE(more->sizeHint().width(), more->width());
+    more->resize(withArrow - 1, 24);
+    EXPECT_LE(more->minimumSizeHint().width(), more->width());
+    // It still asks for the arrow's room, so a layout with room to spare gives it back.
+    EXPECT_EQ(more->sizeHint().width(), withArrow);
     // Room again: the arrow is back, and with it the wider hint.
     more->resize(withArrow, 24);
     EXPECT_EQ(more->sizeHint().width(), withArrow);

@@ -1,7 +1,9 @@
 #include "Root/AppStateFixture.h"
 
+#include "Model/PanelGeometry.h"
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
+#include "Views/Feedback/MoreMenuView.h"
 #include "Views/Panel/PanelActionView.h"
 #include "Views/Panel/PanelChrome.h"
 #include "Views/Panel/PanelControlView.h"
@@ -184,6 +186,36 @@ TEST_F(PanelViewsTest, OnlyPanelsThreeCellsWideSpreadTheToolbar)
     EXPECT_TRUE(bar.hasFlexibleSpace());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(bar.transferButton()->x(), 4);
+}
+
+// The bar of a panel two cells wide (a panel of one 2x2 tile) holds the More menu whole, its pull-down arrow too,
+// also after the panel was laid out narrower on its way to its size.
+TEST_F(PanelViewsTest, TheBarOfAPanelTwoCellsWideShowsTheMoreMenusArrow)
+{
+    loadShelves(1);
+    ControlPanelState flags;
+    const auto makeMore = [&flags](QWidget* parent) {
+        MoreMenuView::Environment env;
+        env.state = &flags;
+        return new MoreMenuView(std::move(env), parent);
+    };
+    PanelControlView::Environment actions;
+    actions.makeMoreMenu = makeMore;
+    PanelControlView view(state.get(), actions);
+    state->controlPanelState()->setGridSize({2, 1});
+    view.show();
+    for (const int width : {60, int(PanelGeometry::controlPanelSize({2, 1}).width())}) {
+        view.setMinimumWidth(width);
+        view.setMaximumWidth(width);
+        view.resize(width, view.height());
+        QCoreApplication::sendPostedEvents();
+    }
+    // A More menu with room to spare asks for the width of its label and its arrow.
+    QWidget roomy;
+    const int withArrow = makeMore(&roomy)->sizeHint().width();
+    const QWidget* more = view.toolbar()->moreMenu();
+    EXPECT_GE(more->width(), withArrow);
+    EXPECT_EQ(more->sizeHint().width(), withArrow);
 }
 
 TEST_F(PanelViewsTest, ThePinToggleSetsTheLevelThenTheFlag)

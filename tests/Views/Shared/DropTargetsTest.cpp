@@ -225,3 +225,44 @@ TEST_F(DropTargetsTest, ADragThatLeavesWhileThePointerStaysOverTheTargetWasCance
     QCoreApplication::sendEvent(&tile, &stray);
     EXPECT_EQ(cancels, 1);
 }
+
+// A window of ours over the target's edge (a subfolder menu beside its tile) hides the target where it covers it, but
+// only while the desktop stacks it above the target's window: a drag leaving for it there moved on.
+TEST_F(DropTargetsTest, AWindowOfOursStackedAboveTheTargetHidesItFromTheLeavingDrag)
+{
+    auto service = std::make_shared<FakeTileService>();
+    TileDropController tileController(service, {}, {});
+    TileDropView tile(&tileController);
+    tile.setGeometry(20, 20, 80, 80);
+    QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    cover.setGeometry(90, 20, 200, 80); // over the tile's right edge, 10 wide
+    tile.show();
+    cover.show();
+    int cancels = 0;
+    NotificationCenter::shared().observe(Notifications::dragCancelled, &tile, [&](const QVariant&) { ++cancels; });
+    const auto leaveAt = [&](const QPoint& global) {
+        const auto data = dragData(true);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&tile, &enter);
+        QCursor::setPos(global);
+        cancels = 0;
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&tile, &leave);
+        return cancels;
+    };
+
+    const struct {
+        QList<quintptr> stacked; // the lowest first
+        QPoint at;
+        int cancels;
+    } cases[] = {
+        {{tile.winId(), cover.winId()}, {95, 50}, 0},  // the cover above the tile, where it covers it
+        {{tile.winId(), cover.winId()}, {50, 50}, 1},  // the tile's uncovered part
+        {{cover.winId(), tile.winId()}, {95, 50}, 1},  // the tile above the cover
+        {{tile.winId(), cover.winId()}, {200, 50}, 0}, // on the cover only
+    };
+    for (const auto& c : cases) {
+        fakes.windowHints->stacked = c.stacked;
+        EXPECT_EQ(leaveAt(c.at), c.cancels) << c.at.x() << (c.stacked.first() == tile.winId() ? " under" : " over");
+    }
+}

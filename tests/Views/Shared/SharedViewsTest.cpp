@@ -1,5 +1,6 @@
 #include "Platform/Paths/LocalPath.h"
 #include "Views/Shared/ActivatingBackgroundView.h"
+#include "Views/Shared/ColorScheme.h"
 #include "Views/Shared/FileIcons.h"
 #include "Views/Shared/RoundedCornersShape.h"
 #include "Views/Shared/SymbolButton.h"
@@ -10,9 +11,11 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLayout>
 #include <QPalette>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -132,6 +135,32 @@ TEST(ActivatingBackgroundView, FittingBringsAWindowResizedBehindTheLayoutsBackWi
 
     background->fitWindow();
     EXPECT_EQ(window.size(), QSize(96, 96));
+}
+
+// The box of an unchecked check box stands out from the window around it in both looks (its edge at least).
+TEST(ColorScheme, AnUncheckedBoxStandsOutFromTheWindowInEitherLook)
+{
+    for (const SettingCustomColorScheme scheme : {SettingCustomColorScheme::light, SettingCustomColorScheme::dark}) {
+        ColorScheme::apply(scheme);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto* box = new QCheckBox(QStringLiteral("Launch at login"), &window);
+        box->adjustSize();
+        window.resize(box->size() + QSize(20, 20));
+        box->move(10, 10);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+        const QImage image = window.grab().toImage();
+        const int ground = window.palette().color(QPalette::Window).lightness();
+        int most = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                most = std::max(most, std::abs(image.pixelColor(x, y).lightness() - ground));
+        EXPECT_GE(most, 40) << rawValue(scheme);
+    }
+    ColorScheme::apply(SettingCustomColorScheme::system);
 }
 
 TEST(Symbols, EveryNameThePanelsDrawIsBundled)

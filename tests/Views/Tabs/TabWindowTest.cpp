@@ -35,7 +35,8 @@ protected:
     TabWindowController& make(QRect screen = QRect(0, 0, 1440, 900))
     {
         screenFrame = screen;
-        controller = std::make_unique<TabWindowController>([this] { return screenFrame; }, fakes.globalInput.get());
+        controller =
+            std::make_unique<TabWindowController>([this](Area) { return screenFrame; }, fakes.globalInput.get());
         controller->setActionPanelOpener([this](const QRectF& frame, Area area) { opened.push_back({frame, area}); });
         return *controller;
     }
@@ -178,35 +179,43 @@ TEST_F(TabWindowTest, ADragThatArrivesOnATabAndRestsOpensTheActionPanel)
     EXPECT_EQ(opened[0].area, Area::right);
 }
 
-TEST_F(TabWindowTest, OnTwoScreensTheTabsKeepToTheScreenOfTheDrag)
+// Two screens side by side: each tab sits at the desktop's outer edge on its side, wherever the pointer is, and the
+// seam between the screens holds none. Two screens one above the other share both edges: there the tabs go to the
+// screen of the drag.
+TEST_F(TabWindowTest, OnTwoScreensTheTabsSitAtTheDesktopsOuterEdges)
 {
-    const QRect first(0, 0, 1440, 900);
-    const QRect second(1440, 0, 1920, 1080);
     FakeGlobalInputMonitor& input = *fakes.globalInput;
+    QList<QRect> screens{QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)};
     input.pointer = {700, 400};
-    controller =
-        std::make_unique<TabWindowController>([&] { return second.contains(input.pointer) ? second : first; }, &input);
+    controller = std::make_unique<TabWindowController>(
+        [&](Area area) { return ScreenService::outerScreenFrame(screens, area, input.pointer); }, &input);
     controller->setActionPanelOpener([this](const QRectF& frame, Area area) { opened.push_back({frame, area}); });
     Settings::positionRight.write(SettingPosition::top);
     controller->updateTabs();
     TabWindow* left = controller->tabWindowLeft();
     TabWindow* right = controller->tabWindowRight();
-    EXPECT_EQ(right->geometry(), QRect(1436, 160, 4, 40));
-
-    // A drag on the second screen takes both tabs to its edges; pushed against its right edge, it opens the panel.
-    input.drag({2000, 500});
-    EXPECT_EQ(left->geometry(), QRect(1440, 160, 4, 40));
+    EXPECT_EQ(left->geometry(), QRect(0, 160, 4, 40));
     EXPECT_EQ(right->geometry(), QRect(3356, 160, 4, 40));
+
+    // Drags on either screen leave both where they are; pushed against the right edge, one opens the panel, and the
+    // seam opens nothing.
+    for (const QPoint at : {QPoint(2000, 500), QPoint(1439, 170), QPoint(1440, 170), QPoint(300, 300)}) {
+        input.drag(at);
+        EXPECT_EQ(left->geometry(), QRect(0, 160, 4, 40));
+        EXPECT_EQ(right->geometry(), QRect(3356, 160, 4, 40));
+    }
     EXPECT_TRUE(opened.empty());
     input.drag({3359, 180});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].frame, QRectF(3356, 160, 4, 40));
 
-    // Back on the first screen, at its right edge: the tab is there again.
-    input.drag({1439, 170});
-    EXPECT_EQ(right->geometry(), QRect(1436, 160, 4, 40));
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[1].frame, QRectF(1436, 160, 4, 40));
+    // One above the other: a drag on the lower screen takes both tabs there.
+    screens = {QRect(0, 0, 1440, 900), QRect(0, 900, 1440, 900)};
+    NotificationCenter::shared().post(Notifications::windowReload);
+    EXPECT_EQ(left->geometry(), QRect(0, 160, 4, 40));
+    input.drag({700, 1200});
+    EXPECT_EQ(left->geometry(), QRect(0, 1060, 4, 40));
+    EXPECT_EQ(right->geometry(), QRect(1436, 1060, 4, 40));
 }
 
 TEST_F(TabWindowTest, TheTabsNeedGlobalInputAndADesktopThatKeepsThemAtTheEdge)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A desktop of two monitors side by side, the right one scaled twice (each screen with its own device pixel ratio).
-# A Control-drag on the right monitor opens the action panel under the pointer there; the right edge tab waits at the
-# right monitor's edge and opens the panel beside it; drops on the panel's folder tile copy the files. A control panel
+# A Control-drag on the right monitor opens the action panel under the pointer there; the edge tabs wait at the
+# desktop's outer edges, the right one at the right monitor's edge, and it opens the panel beside it; drops on the panel's folder tile copy the files. A control panel
 # left on the right monitor comes back onto the left one once the right monitor is unplugged.
 export DESKTOP_SCREEN=2560x800 DESKTOP_MONITORS=2 QUILL_ENV="QT_SCREEN_SCALE_FACTORS=left=1;right=2"
 export DESKTOP_SETTINGS='"defaultAction": {"int": 0}, "showActionPanelUsing": {"int": 1}, "positionRight": {"int": 1}'
@@ -69,6 +69,13 @@ for w in $(program_windows); do
   [ $((x + ww)) -eq "$SCREEN_W" ] && [ "$ww" -lt "$wh" ] && tab=$w
 done
 [ -n "$tab" ] || fail "no edge tab on the right monitor's right edge"
+# The left tab stays at the desktop's left edge, never on the seam between the monitors.
+left_tab >/dev/null || fail "no edge tab on the left monitor's left edge while the drag is on the right monitor"
+for w in $(program_windows); do
+  read -r x y ww wh < <(window_box "$w")
+  [ "$ww" -lt "$wh" ] && [ $((x + ww)) -gt $((right_x - 40)) ] && [ "$x" -lt $((right_x + 40)) ] &&
+    fail "an edge tab at $x,$y sits on the seam between the monitors"
+done
 read -r tx ty tw th < <(window_box "$tab")
 before=$(program_windows)
 glide_to $((tx + tw / 2)) $((ty + th / 2)) || fail "the pointer did not get to the tab"
