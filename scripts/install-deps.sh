@@ -8,7 +8,7 @@ packages=(
   libgl-dev libx11-dev libxi-dev libxtst-dev libxfixes-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
-  dbus-x11 libssl-dev trayer openbox pcmanfm nautilus clang-format python3-minimal
+  dbus dbus-x11 libssl-dev trayer openbox pcmanfm nautilus thunar clang-format python3-minimal
   x11-xserver-utils weston xwayland
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian devscripts
   exfatprogs exfat-fuse fuse3 util-linux
