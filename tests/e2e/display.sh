@@ -46,7 +46,7 @@ drag_between() {
 # Gives the keyboard to the window titled TITLE (there is no window manager to do it on a click).
 focus_window() {
   local id
-  id=$(xdotool search --name "^$1\$" | head -n 1)
+  id=$(find_windows --name "^$1\$" | head -n 1)
   [ -n "$id" ] && xdotool windowfocus --sync "$id"
 }
 # Drags from one frame's centre to another's and there presses Escape before releasing.

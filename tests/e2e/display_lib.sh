@@ -31,7 +31,7 @@ source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/desktop/pointe
 
 fail() { echo "FAIL: $*"; [ -s "$work/app.log" ] && cat "$work/app.log"; exit 1; }
 # The id of the visible window whose title is exactly $1, or nothing.
-visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+visible_window() { find_windows --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 # "x y width height" of window $1.
 window_frame() { window_box "$1"; }
 

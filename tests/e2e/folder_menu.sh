@@ -35,7 +35,7 @@ source "$(dirname "$0")/pointer_helpers.sh"
 # The frame "X Y W H" of the visible menu level titled $1 (a level is titled with its folder's name).
 level_frame() {
   local id
-  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+  id=$(find_windows --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
   [ -n "$id" ] || return 1
   xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
 }

@@ -77,7 +77,7 @@ desktop_start() {
       { echo "FAIL: openbox did not start"; return 1; }
     desktop_spawn "$DESKTOP_WORK/logs/trayer.log" trayer --edge bottom --align right --widthtype pixel --width 120 \
       --height 24 --SetDockType true
-    wait_for 'xdotool search --class trayer >/dev/null 2>&1' || { echo "FAIL: trayer did not start"; return 1; }
+    wait_for 'find_windows --class trayer >/dev/null 2>&1' || { echo "FAIL: trayer did not start"; return 1; }
   fi
 
   desktop_make_files
@@ -117,7 +117,7 @@ file_manager_start() {
   GDK_BACKEND=x11 pcmanfm "$FILES" >>"$DESKTOP_WORK/logs/pcmanfm.log" 2>&1 &
   FM_PID=$!
   desktop_pids+=("$FM_PID")
-  wait_for 'FM_WINDOW=$(xdotool search --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
+  wait_for 'FM_WINDOW=$(find_windows --onlyvisible --class pcmanfm 2>/dev/null | tail -1); [ -n "$FM_WINDOW" ]' ||
     { echo "FAIL: the file manager did not show"; return 1; }
   # Asked to move, Xwayland would report the asked place until weston tells it the one it chose.
   [ -n "${SEAT_DISPLAY:-}" ] || xdotool windowmove "$FM_WINDOW" $((MONITOR_W - 530)) 40
@@ -138,7 +138,7 @@ nautilus_start() {
   desktop_groups+=($!)
   # Its first start (the services, the icon theme) takes some seconds.
   for _ in 1 2 3; do
-    wait_for 'NAUTILUS_WINDOW=$(xdotool search --onlyvisible --class org.gnome.Nautilus 2>/dev/null | tail -1); [ -n "$NAUTILUS_WINDOW" ]' &&
+    wait_for 'NAUTILUS_WINDOW=$(find_windows --onlyvisible --class org.gnome.Nautilus 2>/dev/null | tail -1); [ -n "$NAUTILUS_WINDOW" ]' &&
       break
   done
   [ -n "${NAUTILUS_WINDOW:-}" ] || { echo "FAIL: nautilus did not show"; return 1; }
@@ -156,7 +156,7 @@ thunar_start() {
   command -v thunar >/dev/null && command -v dbus-run-session >/dev/null || { echo "skipped: thunar is missing"; exit 77; }
   GDK_BACKEND=x11 setsid dbus-run-session -- thunar "$dir" >>"$DESKTOP_WORK/logs/thunar.log" 2>&1 &
   desktop_groups+=($!)
-  wait_for 'THUNAR_WINDOW=$(xdotool search --onlyvisible --class thunar 2>/dev/null | tail -1); [ -n "$THUNAR_WINDOW" ]' ||
+  wait_for 'THUNAR_WINDOW=$(find_windows --onlyvisible --class thunar 2>/dev/null | tail -1); [ -n "$THUNAR_WINDOW" ]' ||
     { echo "FAIL: thunar did not show"; return 1; }
   xdotool windowmove "$THUNAR_WINDOW" "$at_x" "$at_y"
   xdotool windowsize "$THUNAR_WINDOW" 560 480
@@ -179,7 +179,7 @@ file_manager_clear_of_panel() {
       { [ "$fx" -ge $((px + pw + 40)) ] || [ "$fy" -ge $((py + ph + 40)) ]; } && return 0
     fi
     kill "$FM_PID"; wait "$FM_PID" 2>/dev/null || true
-    wait_for '! xdotool search --onlyvisible --class pcmanfm >/dev/null 2>&1' ||
+    wait_for '! find_windows --onlyvisible --class pcmanfm >/dev/null 2>&1' ||
       { echo "FAIL: the file manager did not close"; return 1; }
     file_manager_start || return 1
     sleep 0.5
@@ -234,7 +234,7 @@ desktop_make_files() {
 # The id of the program's visible control panel (the biggest visible window of the program), or nothing.
 panel_window() {
   local w best="" area=0 x y width height least=$((60 * ${DESKTOP_RATIO:-1}))
-  for w in $(xdotool search --onlyvisible --class quillmarsh 2>/dev/null); do
+  for w in $(find_windows --onlyvisible --class quillmarsh 2>/dev/null); do
     read -r x y width height < <(window_box "$w")
     [ "$height" -gt "$least" ] && [ "$width" -gt "$least" ] && [ $((width * height)) -gt "$area" ] &&
       { best=$w; area=$((width * height)); }

@@ -4,6 +4,20 @@
 # unless a compositor draws the session into it and its programs sit on a display of their own (SEAT_DISPLAY then).
 seat() { DISPLAY=${SEAT_DISPLAY:-$DISPLAY} xdotool "$@"; }
 
+# The ids of the windows `xdotool search ARGS...` finds, one a line; status 1 when there are none. xdotool drops the
+# whole search with an X error when a window closes while it walks the window tree, as drag icons and menus do all
+# the time: such a search is made again.
+find_windows() {
+  local out line found=1
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    out=$(xdotool search "$@" 2>&1) || true
+    [[ $out == *"X Error"* ]] || break
+  done
+  [[ $out == *"X Error"* ]] && { echo "find_windows: xdotool search $*: $out" >&2; return 2; }
+  while read -r line; do [[ $line =~ ^[0-9]+$ ]] && { echo "$line"; found=0; }; done <<<"$out"
+  return $found
+}
+
 # Sets the caller's x and y to the pointer's position in OUTPUT, what xdotool's getmouselocation printed.
 location_of() { [[ $1 =~ x:(-?[0-9]+)\ y:(-?[0-9]+) ]] && x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]}; }
 

@@ -28,9 +28,9 @@ fi
 
 # The progress symbol at the toolbar's leading end opens the transfer list.
 read -r px py pw ph < <(window_box "$(panel_window)")
-windows_before=$(xdotool search --onlyvisible --class quillmarsh | wc -l)
+windows_before=$(find_windows --onlyvisible --class quillmarsh | wc -l)
 glide_to $((px + $(pt 17))) $((py + ph - $(pt 16))) && seat click 1
-wait_for '[ "$(xdotool search --onlyvisible --class quillmarsh | wc -l)" -gt "$windows_before" ]' ||
+wait_for '[ "$(find_windows --onlyvisible --class quillmarsh | wc -l)" -gt "$windows_before" ]' ||
   fail "the transfer list did not open"
 sleep 0.5
 desktop_shot "$journey_name-$mode-transfers"

@@ -19,7 +19,7 @@ options=(--offer copy)
 [ "$mode" = web-link ] && options=(--web-link)
 "$drag_source" --at 40,$((SCREEN_H - 200)) "${options[@]}" "$DESKTOP_WORK/elsewhere/photo.txt" \
   >"$DESKTOP_WORK/logs/source.log" 2>&1 & desktop_pids+=($!)
-wait_for 'source_window=$(xdotool search --onlyvisible --name quill-drag-source 2>/dev/null | head -1); [ -n "$source_window" ]' ||
+wait_for 'source_window=$(find_windows --onlyvisible --name quill-drag-source 2>/dev/null | head -1); [ -n "$source_window" ]' ||
   fail "the drag source did not show"
 sleep 0.5
 read -r sx sy sw sh < <(window_box "$source_window")

@@ -106,7 +106,7 @@ open_tile_menu_by_drag() {
 # The program's icon in the tray (a small window of the program at the bottom of the screen), or nothing.
 tray_icon() {
   local w x y width height
-  for w in $(xdotool search --onlyvisible --class quillmarsh 2>/dev/null); do
+  for w in $(find_windows --onlyvisible --class quillmarsh 2>/dev/null); do
     read -r x y width height < <(window_box "$w")
     [ "$height" -le 32 ] && [ "$y" -ge $((SCREEN_H - 40)) ] && { echo "$w"; return 0; }
   done
@@ -118,9 +118,9 @@ tray_icon() {
 tray_menu_choose() {
   local up=$1 x y w h before menu=""
   read -r x y w h < <(window_box "$(tray_icon)")
-  before=$(xdotool search --onlyvisible --class quillmarsh | sort)
+  before=$(find_windows --onlyvisible --class quillmarsh | sort)
   glide_to $((x + w / 2)) $((y + h / 2)) && seat click 3
-  wait_for 'menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class quillmarsh | sort) | head -1); [ -n "$menu" ]' ||
+  wait_for 'menu=$(comm -13 <(echo "$before") <(find_windows --onlyvisible --class quillmarsh | sort) | head -1); [ -n "$menu" ]' ||
     fail "the tray menu did not open"
   sleep 0.3
   read -r x y w h < <(window_box "$menu")
@@ -128,7 +128,7 @@ tray_menu_choose() {
 }
 
 # The program's visible windows, one id a line, sorted.
-program_windows() { xdotool search --onlyvisible --class quillmarsh 2>/dev/null | sort; }
+program_windows() { find_windows --onlyvisible --class quillmarsh 2>/dev/null | sort; }
 
 # The left edge tab (the program's narrow window along the left screen edge), or nothing.
 left_tab() {

@@ -134,14 +134,14 @@ unreadable-shelf-file)
   tile_face empty
   park_files
   chmod 000 "$FILES/a.txt"
-  fm_windows=$(xdotool search --onlyvisible --class pcmanfm | wc -l)
+  fm_windows=$(find_windows --onlyvisible --class pcmanfm | wc -l)
 
   # Out into Outbox (row 1): the readable file arrives, the other stays parked and nothing complains.
   drag_shelf_to_row 1 || fail "the pointer did not get to the folder"
   wait_for 'cmp -s "$FILES/b.bin" "$FILES/Outbox/b.bin"' || fail "the readable file was not delivered"
   sleep 1
   [ ! -e "$FILES/Outbox/a.txt" ] || fail "the unreadable file was handed to the file manager"
-  [ "$(xdotool search --onlyvisible --class pcmanfm | wc -l)" = "$fm_windows" ] ||
+  [ "$(find_windows --onlyvisible --class pcmanfm | wc -l)" = "$fm_windows" ] ||
     fail "the file manager opened an error window"
   tile_face kept
   ! same_face empty kept || fail "the shelf let go of the file it could not deliver"

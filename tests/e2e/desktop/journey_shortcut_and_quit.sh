@@ -16,7 +16,7 @@ press_shortcut() {
 }
 
 tray_menu_choose 36
-wait_for 'settings=$(xdotool search --onlyvisible --name "^Settings$" | head -1); [ -n "$settings" ]' ||
+wait_for 'settings=$(find_windows --onlyvisible --name "^Settings$" | head -1); [ -n "$settings" ]' ||
   fail "the settings window did not open"
 sleep 0.5
 # The "Panel Shortcut" recorder: a click, then the combination on the keyboard.
@@ -32,7 +32,7 @@ press_shortcut 0 || fail "the shortcut did not hide the panel"
 press_shortcut 1 || fail "the shortcut did not show the panel again"
 # The settings window closed as the window manager does it (Alt+F4 on the active window).
 xdotool windowactivate --sync "$settings" && seat key alt+F4
-wait_for '! xdotool search --onlyvisible --name "^Settings$" >/dev/null' || fail "the settings window did not close"
+wait_for '! find_windows --onlyvisible --name "^Settings$" >/dev/null' || fail "the settings window did not close"
 stored_settings | grep -q '"Ctrl+Alt+K"' || fail "trying the shortcut out in the settings window forgot it"
 press_shortcut 0 || fail "the shortcut did not hide the panel after the settings window closed"
 press_shortcut 1 || fail "the shortcut did not show the panel after the settings window closed"

@@ -32,7 +32,7 @@ double_click 0
 # A choice made once the double click is over still counts: "Settings..." opens the settings window.
 before=$(program_windows)
 tray_menu_choose 36
-wait_for 'xdotool search --onlyvisible --name "^Settings$" >/dev/null 2>&1' ||
+wait_for 'find_windows --onlyvisible --name "^Settings$" >/dev/null 2>&1' ||
   fail "the tray menu's Settings... did not open the settings window"
 kill -0 "$QUILL_PID" 2>/dev/null || fail "the program ended"
 journey_end

@@ -6,7 +6,7 @@ export DESKTOP_SESSION=wayland
 source "$(dirname "$0")/journey_lib.sh"
 desktop_start || fail "the desktop did not start"
 desktop_shot "$journey_name-started"
-! xdotool search --onlyvisible --name '^Quillmarsh Tab$' >/dev/null 2>&1 || fail "an edge tab is shown"
+! find_windows --onlyvisible --name '^Quillmarsh Tab$' >/dev/null 2>&1 || fail "an edge tab is shown"
 
 make_folder_tile 1 "$FILES/Outbox"
 before=$(cd "$FILES" && sha256sum a.txt b.bin)
