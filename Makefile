@@ -3,17 +3,20 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI builds so).
 WERROR ?= OFF
+# DEBUG_INFO=OFF builds without debug information: a third faster to build and link, for runs that keep no binary (CI).
+DEBUG_INFO ?= ON
 # `make install` installs below PREFIX, inside DESTDIR when one is given (a staging root).
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps configure clean bench format-check install package sanitize
+.PHONY: run test build deps configure clean bench format-check install package sanitize sanitize-build
 
 deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_WERROR=$(WERROR) \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(if $(filter OFF,$(DEBUG_INFO)),-g0,-g) -DNDEBUG" >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -42,6 +45,10 @@ format-check: deps
 # The tests that need no display, built with AddressSanitizer and UndefinedBehaviorSanitizer in $(BUILD_DIR)-sanitize.
 sanitize: deps
 	@JOBS=$(JOBS) scripts/run-sanitized-tests.sh $(BUILD_DIR)-sanitize
+
+# Only the build of `make sanitize`, which CI runs beside the display tests.
+sanitize-build: deps
+	@JOBS=$(JOBS) scripts/run-sanitized-tests.sh --build-only $(BUILD_DIR)-sanitize
 
 # The benchmark tools first: the build finds GIO's headers for the GNOME copy peer.
 bench:

@@ -2,9 +2,12 @@
 # Builds the tests that need no display with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of their
 # own and runs them on the offscreen platform; the first report fails the run. The display tests stay with the
 # ordinary run. It uses the precompiled headers of the ordinary build, which take most of the time out of compiling.
-# Usage: scripts/run-sanitized-tests.sh [BUILD_DIR] (default build-sanitize); JOBS sets the build's parallel jobs.
+# Usage: scripts/run-sanitized-tests.sh [--build-only] [BUILD_DIR] (default build-sanitize); JOBS sets the build's
+# parallel jobs. --build-only builds and runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=false
+[ "${1:-}" = --build-only ] && { build_only=true; shift; }
 build_dir=${1:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
 # -O0: with the sanitizers' checks the compiler's optimiser takes half the time of a source at -O1, far more than the
@@ -12,6 +15,7 @@ jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0 -DNDEBUG" \
   -DQUILL_SANITIZE=address,undefined -DQUILL_WERROR=OFF -DQUILL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target unit_tests
+$build_only && exit 0
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/quillmarsh-runtime-XXXXXX)
 chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
