@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <limits>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,12 @@ void giveToFolderOwner(const QString& path)
         || owner.st_uid == ::geteuid())
         return;
     [[maybe_unused]] const int changed = ::lchown(name.constData(), owner.st_uid, owner.st_gid);
+}
+
+QString userName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
 }
 
 bool makeFolder(const QString& path)

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <sys/types.h>
 
 class FileDescriptorOps;
 struct stat;
@@ -32,6 +33,8 @@ QString resolvedTarget(const QString& path);
 // user, and where the owner cannot be changed, nothing happens.
 void giveToFolderOwner(int fd, const QString& folder);
 void giveToFolderOwner(const QString& path);
+// The name of the user `uid`, or its number where it has none: who owns a file or runs a process, in messages.
+QString userName(uid_t uid);
 // Makes the folder `path` and the missing folders above it, each given to the owner of the folder it is made in;
 // whether the folder is there.
 bool makeFolder(const QString& path);

@@ -219,13 +219,6 @@ std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString&
     return read;
 }
 
-// The name of the user `uid`, or its number where it has none.
-QString userName(uid_t uid)
-{
-    const passwd* user = ::getpwuid(uid);
-    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
-}
-
 // The sentence that says who keeps the program's user from a settings file and how to give it back.
 QString forbiddenProblem(const QString& path)
 {

@@ -18,7 +18,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,9 +59,7 @@ QString runtimeFolderLookedAt()
     const QString named = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!named.isEmpty())
         return named;
-    const passwd* user = ::getpwuid(::geteuid());
-    return QDir::tempPath() + QStringLiteral("/runtime-")
-           + (user ? QString::fromLocal8Bit(user->pw_name) : QString::number(::geteuid()));
+    return QDir::tempPath() + QStringLiteral("/runtime-") + userName(::geteuid());
 }
 
 QString errorText(int error)
@@ -154,12 +151,6 @@ Holder readHolder(const QByteArray& path)
         holder = Holder::read(fd);
     ::close(fd);
     return holder;
-}
-
-QString userName(uid_t uid)
-{
-    const passwd* user = ::getpwuid(uid);
-    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
 }
 
 // Whether `fd` is still the file at `path` (not replaced by a copy that took the lock meanwhile).
