@@ -12,7 +12,8 @@
 #   unreadable-shelf-file: of the files parked on a shelf one can no longer be read: a drag out delivers the other
 #     and the shelf keeps that one; readable again, it goes out with the next drag.
 #   journey_normal_user.sh PROGRAM read-only-folder|private-folder-and-link|unlistable-subfolder|unreadable-shelf-file
-export JOURNEY_USER=${JOURNEY_USER:-quillmarsh-journey}
+# A user of its own for each run (runs of other builds may meet at the same time), removed again at the end.
+export JOURNEY_USER=${JOURNEY_USER:-quillmarsh-journey-$$}
 refusal=${2:?the refusal to meet}
 source "$(dirname "$0")/journey_lib.sh"
 journey_name=$journey_name-$refusal
