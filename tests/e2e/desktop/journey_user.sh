@@ -14,7 +14,17 @@ if [ -n "${JOURNEY_USER:-}" ] && [ "$(id -un)" != "$JOURNEY_USER" ]; then
   done
   stage=$(mktemp -d /tmp/quillmarsh-stage-XXXXXX)
   made_user=""
-  trap 'rm -rf "$stage"; [ -z "$made_user" ] || userdel "$JOURNEY_USER"' EXIT
+  # A user made here goes again with whatever the journey left running as that user (a session bus that a program
+  # started for itself), which only this run can have started; the processes that ended but that no parent collected
+  # would keep a plain userdel from removing the user.
+  remove_user() {
+    local pids
+    pids=$(ps -u "$JOURNEY_USER" -o pid= || true)
+    # shellcheck disable=SC2086
+    [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
+    userdel --force "$JOURNEY_USER"
+  }
+  trap 'rm -rf "$stage"; [ -z "$made_user" ] || remove_user' EXIT
   if ! id -u "$JOURNEY_USER" >/dev/null 2>&1; then
     useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$JOURNEY_USER"
     made_user=yes
