@@ -27,10 +27,10 @@ run: build
 test: build
 	@scripts/run-tests.sh $(BUILD_DIR)
 
-# The list of what it installed is kept as $(BUILD_DIR)/installed-files.txt, which undoes it (README).
+# The list of what it installed, where it wrote it, is kept as $(BUILD_DIR)/installed-files.txt, which undoes it
+# (README).
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
-	@cp $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/installed-files.txt
+	@DESTDIR="$(DESTDIR)" scripts/install.sh $(BUILD_DIR) "$(PREFIX)" $(BUILD_DIR)/installed-files.txt
 
 # The Debian packages, in $(BUILD_DIR)/package: the program and its sound module (which needs Qt Multimedia).
 package: build

@@ -4,7 +4,7 @@
 // run, is the same window and drag without the frame kept. Prints the store's writes per second of dragging, the
 // writes once the window rests, and the GUI lateness of both with their ratio.
 //
-//   frame_save_bench [SECONDS]
+//   frame_save_bench [SECONDS]   (default 4; a fraction such as 0.2 is taken too)
 // Run it on an X display (xvfb-run works) or with QT_QPA_PLATFORM=offscreen.
 #include "Platform/DefaultsStore.h"
 #include "Views/Shared/WindowFrameAutosave.h"
@@ -74,7 +74,7 @@ void seed(DefaultsStore& store)
                        QByteArray(160, char('0' + i % 10)));
 }
 
-Run drag(QWidget& window, DefaultsStore& store, int seconds)
+Run drag(QWidget& window, DefaultsStore& store, double seconds)
 {
     Run run;
     int writes = 0;
@@ -112,7 +112,7 @@ Run drag(QWidget& window, DefaultsStore& store, int seconds)
     due = qint64(kTickMs) * 1000000;
     mover.start();
     ticker.start();
-    spin(seconds * 1000);
+    spin(int(seconds * 1000));
     mover.stop();
     ticker.stop();
     run.seconds = double(clock.elapsed()) / 1000.0;
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 4;
+    const double seconds = argc > 1 ? std::max(0.1, atof(argv[1])) : 4;
 
     DefaultsStore store(config.filePath(QStringLiteral("quillmarsh/com.hollowreed.Quillmarsh.json")));
     seed(store);

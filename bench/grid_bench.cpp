@@ -5,6 +5,7 @@
 //
 //   grid_bench [ROUNDS]
 #include "Features/Grid/TileGrid.h"
+#include "Features/Tiles/TileDropView.h"
 #include "Features/Tiles/TileRecordLookup.h"
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Features/Tiles/TileStandardView.h"
@@ -12,6 +13,7 @@
 #include "Features/Tiles/TileView.h"
 #include "Model/Uuid.h"
 #include "Root/AppState.h"
+#include "Views/Shared/Resources.h"
 #include "Views/Shared/Symbols.h"
 
 #include <QApplication>
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    initQuillResources(); // the tiles' symbols, as the program draws them
     const int roundsCount = argc > 1 ? std::max(5, atoi(argv[1])) : 41;
 
     AppState state;
@@ -128,8 +131,12 @@ int main(int argc, char** argv)
     std::vector<double> hoverFull, hoverTile, peerFull;
     for (int round = 0; round < roundsCount; ++round) {
         const Tile& t = tiles[(round * 97) % tiles.size()];
-        QWidget* frame = grid.tileView(t.id)->content();
-        QWidget* dropLayer = frame->findChild<QWidget*>(QStringLiteral("TileDropView"));
+        // The tile's frame is the drop target that a drag's hover reaches.
+        auto* dropLayer = qobject_cast<TileDropView*>(grid.tileView(t.id)->content());
+        if (!dropLayer) {
+            std::fprintf(stderr, "grid_bench: the tile's content is no drop target\n");
+            return 1;
+        }
         const auto hover = [&] {
             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(dropLayer, &enter);

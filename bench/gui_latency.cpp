@@ -5,8 +5,9 @@
 // reads the sources into the page cache, and each copy starts after a sync. Also prints the resident memory at idle and
 // after the copy.
 //
-//   gui_latency TRANSFER_BENCH WORK_DIR
-// The workload is generated once in WORK_DIR (about 1.1 GiB); destinations are emptied before every copy.
+//   gui_latency TRANSFER_BENCH WORK_DIR [SMALL_FILES BIG_MIB]
+// The workload is generated once in WORK_DIR (about 1.1 GiB; SMALL_FILES and BIG_MIB, 20000 and 1024 by default, make
+// it smaller); destinations are emptied before every copy.
 #include "GuiLateness.h"
 
 #include "Core/Storage/TilesStorageService.h"
@@ -39,15 +40,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kSmallFiles = 20000;
 constexpr qint64 kSmallSize = 4096;
-constexpr qint64 kBigSize = qint64(1) << 30;
 constexpr int kTickMs = 10;
 constexpr int kRounds = 5; // copies through the tile; the peer copies once more
 
@@ -67,23 +67,25 @@ bool writeFile(const QString& path, qint64 size, std::mt19937_64& random)
     return true;
 }
 
-// WORK/source/small/f00000 ... and WORK/source/big.bin, made once with a fixed seed.
-bool makeWorkload(const QString& source)
+// WORK/source/small/f00000 ... (`smallFiles` of them) and WORK/source/big.bin (`bigMiB`), made once with a fixed seed
+// for each size.
+bool makeWorkload(const QString& source, int smallFiles, int bigMiB)
 {
     const QString done = source + QStringLiteral("/.complete");
-    if (QFile::exists(done))
+    const QByteArray size = QByteArray::number(smallFiles) + ' ' + QByteArray::number(bigMiB);
+    if (QFile marker(done); marker.open(QIODevice::ReadOnly) && marker.readAll() == size)
         return true;
     QDir(source).removeRecursively();
     if (!QDir().mkpath(source + QStringLiteral("/small")))
         return false;
     std::mt19937_64 random(20261214);
-    for (int i = 0; i < kSmallFiles; ++i)
+    for (int i = 0; i < smallFiles; ++i)
         if (!writeFile(source + QStringLiteral("/small/f%1").arg(i, 5, 10, QLatin1Char('0')), kSmallSize, random))
             return false;
-    if (!writeFile(source + QStringLiteral("/big.bin"), kBigSize, random))
+    if (!writeFile(source + QStringLiteral("/big.bin"), qint64(bigMiB) << 20, random))
         return false;
     QFile marker(done);
-    return marker.open(QIODevice::WriteOnly);
+    return marker.open(QIODevice::WriteOnly) && marker.write(size) == size.size();
 }
 
 // Empties the folder, which stays: a bookmark names a folder by its inode, and a folder made anew would make it stale
@@ -169,12 +171,14 @@ double peerSeconds(const QString& transferBench, const QString& source, const QS
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gui_latency TRANSFER_BENCH WORK_DIR\n");
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: gui_latency TRANSFER_BENCH WORK_DIR [SMALL_FILES BIG_MIB]\n");
         return 2;
     }
     const QString transferBench = QString::fromLocal8Bit(argv[1]);
     const QString work = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    const int smallFiles = argc == 5 ? std::max(1, atoi(argv[3])) : 20000;
+    const int bigMiB = argc == 5 ? std::max(1, atoi(argv[4])) : 1024;
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -186,7 +190,7 @@ int main(int argc, char** argv)
 
     const QString source = work + QStringLiteral("/source");
     std::fprintf(stdout, "preparing the workload in %s ...\n", qPrintable(source));
-    if (!makeWorkload(source)) {
+    if (!makeWorkload(source, smallFiles, bigMiB)) {
         std::fprintf(stderr, "gui_latency: cannot write the workload in %s\n", qPrintable(source));
         return 2;
     }

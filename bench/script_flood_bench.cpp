@@ -3,7 +3,7 @@
 // for a few seconds. The peer, in the same run and in turns with it, is the same launcher running a script that writes
 // nothing. Prints the worst and 99th percentile lateness of both, their ratio, and the CPU time this process spent.
 //
-//   script_flood_bench [SECONDS_PER_ROUND]
+//   script_flood_bench [SECONDS_PER_ROUND]   (default 3; a fraction such as 0.2 is taken too)
 #include "GuiLateness.h"
 
 #include "Platform/Linux/QProcessScriptLauncher.h"
@@ -62,7 +62,7 @@ bool run(QProcessScriptLauncher& launcher, const QString& command, int ms, Round
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int ms = argc > 1 ? QByteArray(argv[1]).toInt() * 1000 : 3000;
+    const int ms = argc > 1 ? int(QByteArray(argv[1]).toDouble() * 1000) : 3000;
     QTemporaryDir dir;
     const QString pidFile = dir.filePath(QStringLiteral("pid"));
     QProcessScriptLauncher launcher;

@@ -36,18 +36,28 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-# While another apt or dpkg runs (an install, an automatic update), wait for it instead of giving up: dpkg's locks are
-# waited for by apt itself; the package lists' lock is not, so the update is tried again while a lock holds it.
+# While another apt or dpkg runs (an install, an automatic update, a download of the daily job), wait for it instead of
+# giving up: dpkg's locks are waited for by apt itself; the package lists' lock and the downloads' lock
+# (/var/cache/apt/archives/lock) are not, so a run that one of them stopped is tried again while it is held.
 wait_seconds=${QUILL_APT_LOCK_WAIT:-900}
 apt_get() { $SUDO apt-get -o DPkg::Lock::Timeout="$wait_seconds" "$@"; }
 waited=0
-until errors=$(apt_get update -qq 2>&1 >/dev/null); do
-  if ! grep -q 'Could not get lock' <<<"$errors" || [ "$waited" -ge "$wait_seconds" ]; then
-    echo "$errors" >&2
-    exit 1
-  fi
-  [ "$waited" -gt 0 ] || echo "Waiting for another apt or dpkg to finish..."
-  sleep 5
-  waited=$((waited + 5))
-done
-apt_get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get_waiting() {
+  local errors status
+  while :; do
+    status=0
+    # Its output goes on as it comes; its messages are kept, to tell a held lock from another failure.
+    errors=$(apt_get "$@" 2>&1 >&3) || status=$?
+    [ "$status" -ne 0 ] || break
+    if ! grep -q 'Could not get lock' <<<"$errors" || [ "$waited" -ge "$wait_seconds" ]; then
+      echo "$errors" >&2
+      exit "$status"
+    fi
+    [ "$waited" -gt 0 ] || echo "Waiting for another apt or dpkg to finish..."
+    sleep 5
+    waited=$((waited + 5))
+  done 3>&1
+  [ -z "$errors" ] || echo "$errors" >&2
+}
+apt_get_waiting update -qq
+apt_get_waiting install -y -qq --no-install-recommends "${missing[@]}"

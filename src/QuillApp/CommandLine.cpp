@@ -13,29 +13,32 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 // The options QApplication reads itself, with whether a value follows. Qt takes each with one dash or two; the three
-// marked also as "-name=value".
+// marked also as "-name=value". A value never begins with a dash (a word there is an option the user meant on its
+// own, as in "-platform --version"), but a window geometry's, whose offsets may be negative ("-geometry -0-0").
 struct QtOption {
     const char* name;
     bool takesValue;
     bool takesJoinedValue;
+    bool valueMayBeginWithDash = false;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true, false},      {"platformpluginpath", true, false},
-    {"platformtheme", true, false}, {"plugin", true, false},
-    {"display", true, false},       {"name", true, false},
-    {"visual", true, false},        {"qwindowgeometry", true, false},
-    {"geometry", true, false},      {"qwindowtitle", true, false},
-    {"title", true, false},         {"qwindowicon", true, false},
-    {"icon", true, false},          {"session", true, false},
-    {"style", true, true},          {"stylesheet", true, true},
-    {"qmljsdebugger", true, true},  {"reverse", false, false},
-    {"widgetcount", false, false},  {"sync", false, false},
-    {"nograb", false, false},       {"dograb", false, false},
+    {"platform", true, false},       {"platformpluginpath", true, false},
+    {"platformtheme", true, false},  {"plugin", true, false},
+    {"display", true, false},        {"name", true, false},
+    {"visual", true, false},         {"qwindowgeometry", true, false, true},
+    {"geometry", true, false, true}, {"qwindowtitle", true, false},
+    {"title", true, false},          {"qwindowicon", true, false},
+    {"icon", true, false},           {"session", true, false},
+    {"style", true, true},           {"stylesheet", true, true},
+    {"qmljsdebugger", true, true},   {"reverse", false, false},
+    {"widgetcount", false, false},   {"sync", false, false},
+    {"nograb", false, false},        {"dograb", false, false},
     {"testability", false, false},
 };
 
 // The command line without Qt's own options (and their values); the values of -platform and -display go to `chosen`.
-// A Qt option that takes a value but ends the command line without one goes to `valueMissing`.
+// A Qt option that takes a value but ends the command line without one, or is followed by a word that can be no value
+// of it, goes to `valueMissing`.
 QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen, QString* valueMissing = nullptr)
 {
     QStringList rest;
@@ -51,7 +54,9 @@ QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen
         QString value;
         for (const QtOption& option : kQtOptions) {
             const QLatin1String name(option.name);
-            if (word == name && option.takesValue && i + 1 == arguments.size()) {
+            if (word == name && option.takesValue
+                && (i + 1 == arguments.size()
+                    || (!option.valueMayBeginWithDash && arguments.at(i + 1).startsWith(QLatin1Char('-'))))) {
                 if (valueMissing)
                     *valueMissing = argument;
                 found = &option;

@@ -1,16 +1,12 @@
 #include "QuillApp/MenuBarMenu.h"
 
-#include "Core/Interaction/TimeSource.h"
 #include "Platform/GlobalShortcut.h"
 #include "Platform/NotificationCenter.h"
 #include "QuillApp/QuitShortcut.h"
 #include "Services/WindowRouter.h"
 #include "Views/Shared/Symbols.h"
 
-#include <QGuiApplication>
 #include <QIcon>
-#include <QMouseEvent>
-#include <QStyleHints>
 
 namespace {
 QIcon gearIcon()
@@ -21,8 +17,7 @@ QIcon gearIcon()
 }
 } // namespace
 
-MenuBarMenu::MenuBarMenu(Environment env, GlobalShortcut* shortcut, QWidget* parent, TimeSource* time)
-    : QMenu(parent), m_time(time ? *time : steadyTime())
+MenuBarMenu::MenuBarMenu(Environment env, GlobalShortcut* shortcut, QWidget* parent) : QMenu(parent)
 {
     setObjectName(QStringLiteral("MenuBarMenu"));
 
@@ -70,30 +65,4 @@ MenuBarMenu::MenuBarMenu(Environment env, GlobalShortcut* shortcut, QWidget* par
         if (f)
             f();
     });
-}
-
-void MenuBarMenu::showEvent(QShowEvent* event)
-{
-    m_openedAt = m_time.seconds();
-    QMenu::showEvent(event);
-}
-
-bool MenuBarMenu::withinOpeningClick() const
-{
-    return m_time.seconds() - m_openedAt < QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
-}
-
-// A double click's second press reaches the menu as a press, or as a double click, which QWidget hands on as a press.
-void MenuBarMenu::mousePressEvent(QMouseEvent* event)
-{
-    if (withinOpeningClick())
-        return event->accept();
-    QMenu::mousePressEvent(event);
-}
-
-void MenuBarMenu::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (withinOpeningClick())
-        return event->accept();
-    QMenu::mouseReleaseEvent(event);
 }

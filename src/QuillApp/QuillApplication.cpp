@@ -32,6 +32,7 @@
 #include "Services/WindowRouter.h"
 #include "Views/Feedback/MoreMenuView.h"
 #include "Views/Menus/AddTileMenu.h"
+#include "Views/Menus/MenuOpeningClick.h"
 #include "Views/Panel/PanelActionView.h"
 #include "Views/Panel/PanelControlView.h"
 #include "Views/Shared/AfterFirstPaint.h"
@@ -136,6 +137,8 @@ void QuillApplication::start()
     if (const auto scheme = ColorScheme::stored(); scheme != SettingCustomColorScheme::system)
         ColorScheme::apply(scheme);
     initialise();
+    // The second click of the double click that opened a menu chooses nothing in it, in every menu of the program.
+    MenuOpeningClick::install();
     createTray();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QuillApplication::applicationWillTerminate);
     QTimer::singleShot(0, this, [this] { applicationDidFinishLaunching(QCoreApplication::arguments()); });

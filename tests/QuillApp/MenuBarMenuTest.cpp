@@ -2,8 +2,9 @@
 
 #include "Platform/NotificationCenter.h"
 #include "Services/WindowRouter.h"
-#include "fakes/FakeInteraction.h"
+#include "Views/Menus/MenuOpeningClick.h"
 #include "fakes/FakePlatform.h"
+#include "support/TimedMouse.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -77,30 +78,30 @@ TEST(MenuBarMenu, ShowCarriesTheRecordedCombination)
 
 // The menu opens under the pointer at the press on the tray icon: the second click of a double click lands on an
 // entry ("Quit Quillmarsh" right above the pointer) or just outside the menu. Within the double-click interval of the
-// opening such a click triggers nothing and leaves the menu open; a later click on an entry is a choice.
+// opening press, by the events' own times, such a click triggers nothing and leaves the menu open, however late the
+// program handles it; a later click on an entry is a choice.
 TEST(MenuBarMenu, TheSecondClickOfADoubleClickTriggersNothing)
 {
-    FakeClock clock;
+    MenuOpeningClick::install();
     int quits = 0;
     MenuBarMenu::Environment actions;
     actions.quit = [&] { ++quits; };
-    MenuBarMenu menu(actions, nullptr, nullptr, &clock);
+    MenuBarMenu menu(actions, nullptr);
+    QWidget icon; // stands for the tray icon
+    const quint64 opened = 50000000;
+    TimedMouse::send(&icon, QEvent::MouseButtonPress, {8, 8}, opened);
     menu.popup(QPoint(200, 300));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     const QPoint onQuit = menu.actionGeometry(entry(menu, "quit")).center();
     const QPoint outside(menu.width() / 2, menu.height() + 1);
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 
-    clock.advance(interval / 4);
-    QTest::mouseDClick(&menu, Qt::LeftButton, {}, onQuit);
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, onQuit);
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, outside);
-    clock.advance(interval / 2);
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, onQuit);
+    TimedMouse::send(&menu, QEvent::MouseButtonRelease, onQuit, opened + 80);
+    TimedMouse::click(&menu, onQuit, opened + interval / 4, 60);
+    TimedMouse::click(&menu, outside, opened + interval / 2, 60);
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(menu.isVisible());
 
-    clock.advance(interval / 2);
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, onQuit);
+    TimedMouse::click(&menu, onQuit, opened + interval + 200, 60);
     EXPECT_EQ(quits, 1);
 }

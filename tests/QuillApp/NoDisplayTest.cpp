@@ -70,6 +70,10 @@ TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
         {{"--platform", "offscreen", "-style", "fusion", "-stylesheet=a.qss", "-reverse", "--help"}, 0, "Usage:", ""},
         {{"-platform", "offscreen", "--bogus"}, 2, "", "Unknown option 'bogus'."},
         {{"-platform"}, 2, "", "quillmarsh: Missing value after '-platform'.\nTry 'quillmarsh --help'"},
+        // An option where a value belongs is no value, but the negative offsets of a window geometry.
+        {{"-platform", "--version"}, 2, "", "quillmarsh: Missing value after '-platform'.\nTry 'quillmarsh --help'"},
+        {{"-style", "-v"}, 2, "", "Missing value after '-style'."},
+        {{"-geometry", "-0-0", "--uitest"}, 1, "", "no display was found"},
         {{"--uitest", "--style"}, 2, "", "Missing value after '--style'."},
         {{"-display", ":4021", "-name", "quill"}, 1, "", "cannot reach the display \":4021\""},
     };

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The program as a person installs it, in two steps that share WORK_DIR:
 #   installed_package.sh build WORK_DIR BUILD_DIR BINDIR SOUND_MODULE_DIR_FROM_PROGRAM
-#     the install rules into a scratch root, with the desktop entry and the metadata validated; the two Debian
-#     packages (quillmarsh and quillmarsh-sound), checked by lintian (pedantic, with its informational tags),
-#     compressed with xz, the same bytes when packed twice (the second time under umask 0002), their binaries
-#     hardened as Debian's own and free of the build's paths, with their relations and dependencies;
+#     the install rules into a scratch root, with the desktop entry and the metadata validated, and the list of the
+#     installed files, which undoes the install; the two Debian packages (quillmarsh and quillmarsh-sound), checked by
+#     lintian (pedantic, with its informational tags), compressed with xz, the same bytes when packed twice (the
+#     second time under umask 0002), their binaries hardened as Debian's own and free of the build's paths, with their
+#     relations and dependencies;
 #   installed_package.sh run WORK_DIR BINDIR SOUND_MODULE_DIR_FROM_PROGRAM
 #     the program's package unpacked into a scratch root (installed for real in CI, which runs as root): its command
 #     line answers without a display, it starts by its desktop entry's Exec line, shows its panel and a second launch
@@ -45,16 +46,26 @@ case $step in
 build)
   build=$3 bindir=$4 module_dir=$5
   rm -rf "$work" && mkdir -p "$work"
-  # The install rules, into a staging root, as `make install DESTDIR=...` does.
-  DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/install.log" ||
+  # The install rules, into a staging root (its name with a space), as `make install DESTDIR=...` does, with the list
+  # of what it wrote.
+  stage="$work/staging root"
+  DESTDIR=$stage "$here/../../scripts/install.sh" "$build" /usr "$work/installed-files.txt" >"$work/install.log" ||
     { cat "$work/install.log"; fail "the install rules failed"; }
-  check_layout "$work/stage/usr" with
-  appstreamcli validate --no-net --pedantic "$work/stage/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
+  check_layout "$stage/usr" with
+  appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
     { cat "$work/appstream.log"; fail "the metadata is not valid"; }
   # Not even a pedantic remark, but that the id (the desktop entry's and the autostart entry's) has capitals.
   ! grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v ' cid-contains-uppercase-letter ' ||
     fail "the metadata is not clean"
-  version=$(grep -o '<release version="[^"]*"' "$work/stage/usr/share/metainfo/$id.metainfo.xml" | cut -d'"' -f2)
+  version=$(grep -o '<release version="[^"]*"' "$stage/usr/share/metainfo/$id.metainfo.xml" | cut -d'"' -f2)
+  # The list names exactly the files written below the staging root, and the README's line undoes the install: it
+  # removes those and nothing else (a file of someone else's beside them stays).
+  diff <(find "$stage" ! -type d | sort) <(sort "$work/installed-files.txt") >"$work/list.diff" ||
+    { cat "$work/list.diff"; fail "the list of installed files names others than those written"; }
+  touch "$stage/usr/share/applications/other.desktop"
+  xargs -d '\n' rm -f <"$work/installed-files.txt"
+  [ "$(find "$stage" ! -type d)" = "$stage/usr/share/applications/other.desktop" ] ||
+    fail "the README's line left or removed other files: $(find "$stage" ! -type d | head)"
 
   # The packages, with the dependencies dpkg-shlibdeps found in the program and in the sound module.
   packing=$here/../../scripts/package.sh

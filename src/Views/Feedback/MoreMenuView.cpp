@@ -56,7 +56,9 @@ void MoreMenuView::buildMenu()
         QStringLiteral("add"));
     QAction* edit = item(m_menu, QStringLiteral("square.grid.2x2"), tr("Edit Layout"), QStringLiteral("editLayout"));
     edit->setShortcut(QKeySequence(Qt::Key_E));
-    edit->setShortcutContext(Qt::WidgetShortcut);
+    // The entries' keys work while the button or its menus have the keyboard focus: an arrow key moves it from the
+    // button into the menu, and a focus on the button alone would leave the keys dead from then on.
+    edit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(edit, &QAction::triggered, this, [this] {
         if (m_env.enterLayoutMode)
             m_env.enterLayoutMode();
@@ -103,7 +105,7 @@ void MoreMenuView::buildMenu()
 
     QAction* settings = item(m_menu, QStringLiteral("gear"), tr("Settings..."), QStringLiteral("settings"));
     settings->setShortcut(QKeySequence(Qt::Key_S));
-    settings->setShortcutContext(Qt::WidgetShortcut);
+    settings->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(settings, &QAction::triggered, this, [this] {
         if (m_env.openWindow)
             m_env.openWindow(WindowIds::settings);

@@ -4,11 +4,16 @@
 #include "Views/Panel/PanelChrome.h"
 
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 PanelActionView::PanelActionView(AppState* state, TileGridFactory makeGrid, QWidget* parent)
-    : QWidget(parent), m_state(state), m_makeGrid(std::move(makeGrid))
+    : QWidget(parent), m_state(state), m_makeGrid(std::move(makeGrid)), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("PanelActionView"));
+    // The grid sits in a layout, which gives it the size it asks for whenever its tiles change.
+    m_column->setContentsMargins(PanelChrome::actionPanelPadding, PanelChrome::actionPanelPadding,
+                                 PanelChrome::actionPanelPadding, PanelChrome::actionPanelPadding);
+    m_column->setSpacing(0);
     setFocusPolicy(Qt::NoFocus);
     connect(m_state, &AppState::dataModelChanged, this, &PanelActionView::refreshBody);
     connect(m_state, &AppState::tilesChanged, this, &PanelActionView::refreshBody);
@@ -36,8 +41,7 @@ void PanelActionView::refreshBody()
     }
     m_grid = m_makeGrid ? m_makeGrid(m_state, false, ViewContext::action, this)
                         : makeTileGridPlaceholder(m_state, ViewContext::action, this);
-    m_grid->move(PanelChrome::actionPanelPadding, PanelChrome::actionPanelPadding);
-    m_grid->show();
+    m_column->addWidget(m_grid, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void PanelActionView::refreshSize()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AppState;
+class QVBoxLayout;
 
 // The content of the action panel: the tiles of the set on screen on a grid that cannot be rearranged, 4 points in
 // from every edge, at exactly the action panel size the application state computes (nothing but the background
@@ -30,5 +31,6 @@ private:
 
     AppState* m_state;
     TileGridFactory m_makeGrid;
+    QVBoxLayout* m_column;
     QPointer<QWidget> m_grid;
 };

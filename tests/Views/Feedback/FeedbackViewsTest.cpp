@@ -4,12 +4,14 @@
 #include "Views/Feedback/SendSmileView.h"
 #include "Views/Shared/ProductData.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +144,45 @@ TEST_F(MoreMenuFixture, AnEntryRunByItsKeyClosesTheOpenMenu)
     }
     EXPECT_EQ(layoutModeCalls, 1);
     EXPECT_EQ(windows, QStringList{WindowIds::settings});
+}
+
+// The menu opened by a click takes its entries' keys whatever arrow keys moved in it before, in this opening or an
+// earlier one (an arrow moves the keyboard focus into the menu).
+TEST_F(MoreMenuFixture, TheEntriesKeysWorkAfterTheArrowKeys)
+{
+    auto more = make();
+    toolbar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolbar));
+    const struct {
+        QList<Qt::Key> keys;
+        int layoutModeCalls;
+        int settingsOpened;
+    } openings[] = {
+        {{Qt::Key_E}, 1, 0},
+        {{Qt::Key_Down, Qt::Key_E}, 2, 0},
+        {{Qt::Key_S}, 2, 1},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_S}, 2, 2},
+        {{Qt::Key_Down, Qt::Key_Right, Qt::Key_E}, 3, 2}, // from the Add menu the arrow opened
+        {{Qt::Key_E}, 4, 2},
+    };
+    int number = 0;
+    for (const auto& opening : openings) {
+        ++number;
+        bool closed = false;
+        // Typed once the menu the click opens is up; the click returns once it has closed.
+        QTimer::singleShot(0, [&] {
+            for (const Qt::Key key : opening.keys)
+                if (QWidget* open = QApplication::activePopupWidget())
+                    QTest::keyClick(open, key);
+            closed = !QApplication::activePopupWidget();
+            while (QWidget* open = QApplication::activePopupWidget())
+                open->close();
+        });
+        QTest::mouseClick(more.get(), Qt::LeftButton);
+        EXPECT_TRUE(closed) << "opening " << number;
+        EXPECT_EQ(layoutModeCalls, opening.layoutModeCalls) << "opening " << number;
+        EXPECT_EQ(windows.count(WindowIds::settings), opening.settingsOpened) << "opening " << number;
+    }
 }
 
 TEST_F(MoreMenuFixture, ANarrowBarKeepsTheLabelWholeAndAWideOneShowsTheArrowAgain)

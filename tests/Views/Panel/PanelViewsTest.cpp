@@ -1,5 +1,8 @@
 #include "Root/AppStateFixture.h"
 
+#include "Features/Grid/TileGrid.h"
+#include "Features/Tiles/TileRendererRegistry.h"
+#include "Features/Tiles/TileView.h"
 #include "Model/PanelGeometry.h"
 #include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
@@ -15,7 +18,9 @@
 #include "Views/Shared/DefaultAnimation.h"
 #include "Views/Shared/SymbolButton.h"
 #include "Views/Transfer/TransferWorkerMenuEntryView.h"
+#include "fakes/FakeInteraction.h"
 
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -25,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -118,11 +124,51 @@ TEST_F(PanelViewsTest, TheActionPanelTakesItsComputedSizeAndShowsNoGridForAnEmpt
     EXPECT_EQ(view.size(), QSize(184, 156 + 28));
 
     state->dataModel()->addShelfTile(1, 1);
+    view.show();
     settle();
     EXPECT_NE(view.grid(), nullptr);
     EXPECT_EQ(view.size(), QSize(96, 24 + 28));
     EXPECT_EQ(view.grid()->pos(), QPoint(4, 4));
     EXPECT_EQ(view.focusPolicy(), Qt::NoFocus);
+}
+
+// A tile added while the action panel is on screen (a folder dropped on the control panel, More > Add > Shelf) shows on
+// it and takes drops there, as on the control panel: the grid grows with its tiles.
+TEST_F(PanelViewsTest, TheActionPanelShowsAndTakesDropsOnATileAddedWhileItIsShown)
+{
+    loadShelves(1);
+    settle();
+    TileRendererRegistry registry;
+    FakeDragLauncher launcher;
+    registerTileRenderers(registry, &launcher);
+    PanelActionView view(state.get(), [&](AppState* s, bool reordering, ViewContext context, QWidget* parent) {
+        return new TileGrid(s, &registry, &launcher, TileGrid::Options{context, reordering}, parent);
+    });
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    state->dataModel()->addShelfTile(2, 2);
+    settle();
+    const Tile added = state->dataModel()->tiles().constLast();
+    auto* grid = qobject_cast<TileGrid*>(view.grid());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->tileView(added.id), nullptr);
+    const QRect place = grid->tileView(added.id)->geometry().translated(grid->pos());
+    EXPECT_TRUE(view.rect().contains(place)) << "the panel is too small for the added tile";
+    EXPECT_TRUE(grid->geometry().contains(place)) << "the grid is too small for the added tile";
+
+    // A drag over the new tile's middle meets that tile, which takes files.
+    QWidget* target = view.childAt(place.center());
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(grid->tileView(added.id)->isAncestorOf(target) || grid->tileView(added.id) == target);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QCoreApplication::applicationFilePath())});
+    QDragEnterEvent enter(target->mapFrom(&view, place.center()), Qt::CopyAction | Qt::MoveAction, &files,
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
 }
 
 TEST(TransferButtonSymbol, CountsJobsUpToNineAndWarnsOnAFailure)

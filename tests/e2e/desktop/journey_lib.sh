@@ -103,6 +103,16 @@ open_tile_menu_by_drag() {
   level1=$(await_new_window "$before" "$(pt 240)") || fail "no subfolder menu opened on the tile"
 }
 
+# How far below the top of the subfolder menu of the folder FOLDER the middle of its row NAME lies, in device pixels.
+# The menu lists the visible subfolders in the order the file system gives them (as `ls -U` does), not by name, one
+# row every 22 points below a 5-point edge.
+menu_row_y() {
+  local index
+  index=$(ls -U -p "$1" | sed -n 's|/$||p' | grep -n -x -F "$2" | cut -d: -f1)
+  [ -n "$index" ] || fail "no subfolder $2 in $1"
+  pt $((5 + 22 * index - 11))
+}
+
 # The program's icon in the tray (a small window of the program at the bottom of the screen), or nothing.
 tray_icon() {
   local w x y width height

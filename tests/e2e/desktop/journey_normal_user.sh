@@ -12,7 +12,8 @@
 #   unreadable-shelf-file: of the files parked on a shelf one can no longer be read: a drag out delivers the other
 #     and the shelf keeps that one; readable again, it goes out with the next drag.
 #   journey_normal_user.sh PROGRAM read-only-folder|private-folder-and-link|unlistable-subfolder|unreadable-shelf-file
-export JOURNEY_USER=${JOURNEY_USER:-quillmarsh-journey}
+# A user of its own for each run (runs of other builds may meet at the same time), removed again at the end.
+export JOURNEY_USER=${JOURNEY_USER:-quillmarsh-journey-$$}
 refusal=${2:?the refusal to meet}
 source "$(dirname "$0")/journey_lib.sh"
 journey_name=$journey_name-$refusal
@@ -101,22 +102,21 @@ unlistable-subfolder)
   mkdir -p "$FILES/Inbox/Private/Drafts"
   chmod 000 "$FILES/Inbox/Private"
   make_folder_tile 0 "$FILES/Inbox"
-  # Rows come in the folder's own order; each is 22 points high, below a margin of 5.
-  row_y() { echo $(($(pt $((5 + 22 * $(ls -U "$FILES/Inbox" | grep -n -x "$1" | cut -d: -f1) - 11))))); }
-
   open_tile_menu_by_drag
   read -r lx ly lw lh < <(window_box "$level1")
   [ "$lh" -eq "$(pt $((3 * 22 + 10)))" ] || fail "the menu is $lh high, not three rows"
 
   # Resting on the row that cannot be listed opens nothing.
   before=$(program_windows)
-  glide_to $((lx + $(pt 60))) $((ly + $(row_y Private))) || fail "the pointer did not get to the row"
+  glide_to $((lx + $(pt 60))) $((ly + $(menu_row_y "$FILES/Inbox" Private))) ||
+    fail "the pointer did not get to the row"
   wiggle; sleep 1.5
   [ "$(program_windows)" = "$before" ] || fail "a level opened for the subfolder that cannot be listed"
   desktop_shot "$journey_name-menu"
 
   # Another row opens its level, and the drop there lands.
-  glide_to $((lx + $(pt 60))) $((ly + $(row_y Invoices))) || fail "the pointer did not get to the row"
+  glide_to $((lx + $(pt 60))) $((ly + $(menu_row_y "$FILES/Inbox" Invoices))) ||
+    fail "the pointer did not get to the row"
   wiggle
   level2=$(await_new_window "$before" "$(pt 240)") || fail "no level opened on a listable row"
   read -r mx my mw mh < <(window_box "$level2")

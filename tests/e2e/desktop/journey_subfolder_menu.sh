@@ -7,9 +7,10 @@ make_folder_tile 0 "$FILES/Inbox"
 
 open_tile_menu_by_drag
 read -r lx ly lw lh < <(window_box "$level1")
-# Rows are 22 points high; the first is "Invoices", the second "Letters".
+# The row of "Invoices", wherever the file system lists it ("Letters" beside it).
 before=$(program_windows)
-glide_to $((lx + $(pt 60))) $((ly + $(pt 15))) || fail "the pointer did not get to the first row"
+glide_to $((lx + $(pt 60))) $((ly + $(menu_row_y "$FILES/Inbox" Invoices))) ||
+  fail "the pointer did not get to the row of Invoices"
 wiggle
 level2=$(await_new_window "$before" "$(pt 240)") || fail "no second level opened on the row"
 read -r mx my mw mh < <(window_box "$level2")
