@@ -9,7 +9,7 @@
 #include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
-#include "support/ExfatImage.h"
+#include "support/VolumeImage.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -521,10 +521,10 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnACaseInsensitiveVolumeAreRefused)
 
 // On a real exFAT volume through FUSE (it folds case, and gives one file a new inode number for each name): a file or
 // folder whose name meets one the job put there, spelled otherwise, is refused, and its source kept; a copy and a
-// move lose nothing.
+// move lose nothing. Which of two such names comes first is the order in which the source lists them.
 TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
 {
-    ExfatImage volume;
+    VolumeImage volume;
     if (!volume.mounted())
         GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
     for (const auto operation : {DragOperation::copy, DragOperation::move}) {
@@ -545,14 +545,15 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
         EXPECT_EQ(errors.size(), 3) << errors.join(", ").toStdString(); // one of the two files, one folder and its file
         for (const QString& error : errors)
             EXPECT_TRUE(error.endsWith(": Same destination as an earlier item")) << error.toStdString();
+        // One of a.txt and A.txt, and one of the two folders with its own file.
         const QStringList arrived = listing(volume.path() + "/G");
-        EXPECT_EQ(arrived.size(), 3) << arrived.join(", ").toStdString(); // one of a.txt and A.txt, sub/, sub/x.txt
-        EXPECT_TRUE(arrived.contains("sub/x.txt"));
+        EXPECT_EQ(arrived.size(), 3) << arrived.join(", ").toStdString();
+        EXPECT_TRUE(arrived.contains("sub/x.txt") != arrived.contains("SUB/y.txt")) << arrived.join(", ").toStdString();
         if (operation == DragOperation::move) {
             // The refused file, folder and its file stay (and the emptied folder of a move that failed).
             const QStringList kept = listing(src("G"));
             EXPECT_EQ(kept.size(), 4) << kept.join(", ").toStdString();
-            EXPECT_TRUE(kept.contains("SUB/y.txt"));
+            EXPECT_TRUE(kept.contains("SUB/y.txt") != kept.contains("sub/x.txt")) << kept.join(", ").toStdString();
             EXPECT_TRUE(kept.contains("a.txt") != kept.contains("A.txt"));
         }
     }

@@ -694,33 +694,30 @@ TEST_F(TransferRunTest, AJobDeletedWhileRunningLetsTheRunFinish)
     EXPECT_EQ(readFile(dest("f.bin")), pattern(12 * 1024 * 1024));
 }
 
-// A real full volume: a 2 MiB tmpfs.
+// A real full volume: a 2 MiB tmpfs. c.bin alone is larger than the room left, whenever it comes; the others fit.
 TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
 {
-    const QString small = root() + "/small";
-    QDir().mkpath(small);
-    if (::mount("tmpfs", small.toUtf8().constData(), "tmpfs", 0, "size=2m") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here";
+    SmallTmpfs small(2 * 1024 * 1024);
+    if (!small.mounted())
+        GTEST_SKIP() << small.problem().toStdString();
     writeFile(src("D/a.bin"), pattern(600 * 1024));
     writeFile(src("D/b.bin"), pattern(700 * 1024));
-    writeFile(src("D/c.bin"), pattern(800 * 1024));
-    writeFile(small + "/D/c.bin", "old");
+    writeFile(src("D/c.bin"), pattern(2 * 1024 * 1024));
+    writeFile(small.filePath("D/c.bin"), "old");
     // The free-space check sees room (as a volume filling up meanwhile would); the writes meet the real limit.
     ops->available = qint64(1) << 40;
     TransferWorker job;
     job.setFileOps(ops);
-    const auto result = runJob(job, {filePath(src("D"))}, folderPath(small), DragOperation::move);
-    const QStringList left = listing(small);
-    const QByteArray old = readFile(small + "/D/c.bin");
-    const bool aOk = readFile(small + "/D/a.bin") == pattern(600 * 1024);
-    ::umount(small.toUtf8().constData());
+    const auto result = runJob(job, {filePath(src("D"))}, folderPath(small.path()), DragOperation::move);
+    const QStringList left = listing(small.path());
     EXPECT_EQ(result, TransferWorkerResult::Error);
     for (const QString& entry : left)
         EXPECT_FALSE(entry.contains(".part")) << entry.toStdString();
-    EXPECT_EQ(old, "old");
-    EXPECT_TRUE(aOk);
-    EXPECT_EQ(readFile(src("D/c.bin")), pattern(800 * 1024));
-    EXPECT_TRUE(QFileInfo::exists(src("D/b.bin")) || left.contains("D/b.bin"));
+    EXPECT_EQ(readFile(small.filePath("D/c.bin")), "old");
+    EXPECT_EQ(readFile(small.filePath("D/a.bin")), pattern(600 * 1024));
+    EXPECT_EQ(readFile(small.filePath("D/b.bin")), pattern(700 * 1024));
+    EXPECT_EQ(readFile(src("D/c.bin")), pattern(2 * 1024 * 1024));
+    EXPECT_EQ(listing(src()), QStringList({"D/", "D/c.bin"}));
     for (const TransferReportEntry& entry : reportOf(job).allEntries()) {
         if (!entry.copyResult.isDone()) {
             EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
