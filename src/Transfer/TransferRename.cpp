@@ -98,11 +98,12 @@ std::optional<QString> TransferRun::wholeRenameTarget(const QString& source) con
         || own.st_dev != *m_state.destinationDevice
         || (mount != 0 && m_state.destinationMount != 0 && mount != m_state.destinationMount) || !holdsEntries(from))
         return std::nullopt;
-    const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(source)));
+    const DestinationFolders::Handle root = m_folders->root();
+    const QString name = lastComponent(QDir::cleanPath(source));
     struct stat there {};
-    if (m_ops->lstat(pathBytes(target).constData(), &there).error != ENOENT)
+    if (!root || m_ops->lstatAt(root->fd, pathBytes(name).constData(), &there).error != ENOENT)
         return std::nullopt; // a folder of that name is there: merged item by item
-    return target;
+    return QDir::cleanPath(m_state.destinationFolder + name);
 }
 
 bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destination, Gathered& out)
@@ -111,8 +112,13 @@ bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destin
     SysResult moved = SysResult::failure(EXDEV);
     if (target) {
         Sandbox::shared().accessLocalPath(*target, [&](const SandboxAccessResult&) {
-            moved = m_ops->moveEntry(pathBytes(QDir::cleanPath(sourcePath)).constData(), pathBytes(*target).constData(),
-                                     false);
+            // Into the destination folder held open; its name is the job's from now on.
+            const DestinationFolders::Handle root = m_folders->root();
+            const QByteArray name = pathBytes(lastComponent(*target));
+            moved = m_ops->moveEntryAt(pathBytes(QDir::cleanPath(sourcePath)).constData(), root->fd, name.constData(),
+                                       false);
+            if (moved.ok())
+                m_folders->names().claim(root->relative, name);
         });
     }
     if (!moved.ok()) {
@@ -185,24 +191,29 @@ bool TransferRun::moveByRename(Pending& p)
     Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
         DestinationFolders::Handle folder;
         state = ensureFolder(parentPath(p.destPath), nullptr, &folder);
-        if (state != FolderState::Ready || !folder->inPlace())
+        if (state != FolderState::Ready)
             return; // the copy way says why
+        if (m_folders->placement(folder) != DestinationFolders::Placement::InPlace)
+            return;
         const QByteArray from = pathBytes(p.sourcePath);
         const QByteArray to = pathBytes(lastComponent(p.destPath));
+        // Claimed before it is taken, as a copy's name is.
+        DestinationNames& names = m_folders->names();
+        names.claim(folder->relative, to);
         struct stat there {};
         if (!m_ops->lstatAt(folder->fd, to.constData(), &there).ok()) {
             moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), false);
-            return;
+        } else if (!S_ISDIR(there.st_mode)
+                   && !(Identity{there.st_dev, there.st_ino} == Identity{p.item->device, p.item->inode})
+                   && !names.namesEarlier(folder->relative, to, folder->fd, true)) {
+            // (A folder in the way, the source itself under another name, or a file this job put there: the copy way
+            // refuses each and says why.)
+            refused = replaceRefusal(folder->fd, to.constData(), there);
+            if (!refused)
+                moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), true);
         }
-        // A folder in the way, the source itself under another name, or a file this job put there: the copy way
-        // refuses each and says why.
-        const Identity present{there.st_dev, there.st_ino};
-        if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode}
-            || m_names.namesEarlier(p.destPath, folder->fd))
-            return;
-        refused = replaceRefusal(folder->fd, to.constData(), there);
-        if (!refused)
-            moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), true);
+        if (!moved.ok())
+            names.release(folder->relative, to); // the copy way claims it again, or the item keeps its source
     });
     if (refused) {
         // Kept as it is, and so is the source.
@@ -213,7 +224,6 @@ bool TransferRun::moveByRename(Pending& p)
     }
     if (!moved.ok())
         return false;
-    m_names.record(p.destPath);
     recordMoved(p.entry);
     post(showMoved(m_job, {{p.item->index, p.entry.name, p.item->size}}));
     m_report->entries.append(std::move(p.entry));
@@ -239,11 +249,13 @@ void TransferRun::moveLinkAcross(Pending& p)
             state = ensureFolder(parentPath(p.destPath), &folderError, &folder);
             if (state != FolderState::Ready)
                 return;
-            if (!folder->inPlace()) {
+            if (m_folders->placement(folder) != DestinationFolders::Placement::InPlace) {
                 state = FolderState::Replaced;
                 return;
             }
             const int at = folder->fd;
+            DestinationNames& names = m_folders->names();
+            names.claim(folder->relative, to); // before it is taken, as a copy's name is
             const QByteArray temporary = TemporaryFiles::nameFor(to);
             if (::symlinkat(target.constData(), at, temporary.constData()) != 0) {
                 failure = errnoText(errno);
@@ -256,8 +268,8 @@ void TransferRun::moveLinkAcross(Pending& p)
                 // Replaced as a copy would replace it; never a folder, a file this job put there or one the user may
                 // not write.
                 const auto refused = S_ISDIR(there.st_mode) ? std::optional<QString>(errnoText(EISDIR))
-                                     : m_names.namesEarlier(p.destPath, at)
-                                         ? std::optional<QString>(QStringLiteral("Same destination as an earlier item"))
+                                     : names.namesEarlier(folder->relative, to, at, true)
+                                         ? std::optional(DestinationFolders::text(FolderState::SameDestination))
                                          : replaceRefusal(at, to.constData(), there);
                 named = refused ? SysResult::failure(EEXIST)
                                 : m_ops->renameAt(at, temporary.constData(), to.constData(), true);
@@ -280,7 +292,6 @@ void TransferRun::moveLinkAcross(Pending& p)
         Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);
         m_state.allCopied = false;
     } else {
-        m_names.record(p.destPath);
         p.entry.copyResult = CopyResult::done();
     }
     // Checked as any copy: the two links' sizes are the lengths of what they point to. A link not made is not.

@@ -3,7 +3,6 @@
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
 #include "Transfer/DestinationFolders.h"
-#include "Transfer/DestinationNames.h"
 #include "Transfer/FileGatherer.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
@@ -14,7 +13,6 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QReadWriteLock>
 #include <QSet>
 #include <QStringList>
 
@@ -95,15 +93,14 @@ private:
 
     // What a finished copy tells the rest of the run.
     struct CopyRecord {
-        bool checked = false; // the copy passed the job's check before it took its name
-        FileStamp source;     // the source as the copy began
-        Identity written;     // the file that took the destination's name
+        bool checked = false;              // the copy passed the job's check before it took its name
+        FileStamp source;                  // the source as the copy began
+        Identity written;                  // the file that took the destination's name
+        DestinationFolders::Handle folder; // the folder it took the name in
     };
 
-    // Where a destination folder stands (SameDestination: its name names a folder this job made or merged into,
-    // spelled otherwise, on a file system that folds case).
-    // Replaced: it is no longer the folder the run made or found there.
-    enum class FolderState { Ready, Failed, IsSource, NotAFolder, SameDestination, Replaced };
+    // Where a destination folder stands.
+    using FolderState = DestinationFolders::State;
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
@@ -284,8 +281,6 @@ private:
     // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
     // A failure with an errno says that errno's text.
     static QString folderFailure(FolderState state, const QString& otherwise, int error = 0);
-    void forgetFolder(const QString& path);
-    bool isKnownFolder(const QString& path);
 
     // Files side by side (TransferCopyBatch.cpp). The items of one folder go into a batch: its folder, made by the
     // run as it comes, and the files that follow it, which one copy helper copies one after another. Several batches
@@ -334,20 +329,10 @@ private:
     bool m_helpers = false;                       // small files may be copied side by side (set up by run())
     std::unique_ptr<Batch> m_gathering;           // the batch being gathered
     std::deque<std::unique_ptr<Batch>> m_batches; // the batches being copied, oldest first
-    // The copies of the batches ask from several threads at once, for every file: the folders are looked up under a
-    // shared lock, and made under the exclusive one.
-    QReadWriteLock m_foldersLock; // guards the two below
-    // Folders this run created or found, so each is made once: the latest held open (a bounded number: the system
-    // bounds a process's descriptors), and the identity of each, so that one entered again is known to be the same.
-    QHash<QString, DestinationFolders::Handle> m_openFolders;
-    QList<QString> m_openOrder; // the open folders, oldest first
-    QHash<QString, Identity> m_folderIds;
-    QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
-    QSet<QString> m_sameFolders;                   // destination folders that are ones made earlier, spelled otherwise
-    DestinationNames m_names;                      // what this run put in place, made or merged into
-    QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
-    QSet<Identity> m_sourceFolders;                // the folders of the sources (set before any copy)
-    std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())
+    QHash<int, QString> m_unlisted;               // gathered folders that could not be listed, and why
+    // The folders below the destination, with the names taken in them (set up by run()). The copies of the batches ask
+    // for them from several threads at once.
+    std::unique_ptr<DestinationFolders> m_folders;
 };
 
 // The destination path of an item: `folder` with `relativePath` appended as path components.

@@ -9,18 +9,22 @@
 #include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
+#include "support/SmallTmpfs.h"
 #include "support/VolumeImage.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <mutex>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -559,6 +563,87 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
     }
 }
 
+// On a real exFAT volume, every item below a destination folder that an earlier item of the job reached under another
+// spelling is refused and kept at its source: the folder's name is taken once, whichever source and level it comes
+// from, and a folder moved whole by renaming takes its name too. Nothing is lost, whatever order the sources list in.
+TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefused)
+{
+    VolumeImage volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
+    struct Case {
+        const char* what;
+        DragOperation operation;
+        bool onTheVolume; // the sources lie on the volume too: a move renames
+        QStringList sources;
+        QStringList files; // each holds its own path
+        int refused;       // the items refused: the folder spelled otherwise (unless dropped), what it holds
+    };
+    const QStringList twoSources = {"P1/G/x/f.txt", "P2/g/x/f.txt"};
+    const QStringList oneSource = {"G/sub/deep/f.txt", "G/SUB/deep/f.txt"};
+    const QList<Case> cases = {
+        {"two sources, copied", DragOperation::copy, false, {"P1/G", "P2/g"}, twoSources, 2},
+        {"two sources, moved", DragOperation::move, false, {"P1/G", "P2/g"}, twoSources, 2},
+        {"two sources, moved within the volume", DragOperation::move, true, {"P1/G", "P2/g"}, twoSources, 2},
+        {"one source, copied", DragOperation::copy, false, {"G"}, oneSource, 3},
+        {"one source, moved", DragOperation::move, false, {"G"}, oneSource, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = c.onTheVolume ? volume.path() + "/from" : src();
+        const QString destination = volume.path() + "/to";
+        for (const QString& path : {src(), volume.path() + "/from", destination})
+            QDir(path).removeRecursively();
+        QDir().mkpath(destination);
+        for (const QString& file : c.files)
+            writeFile(base + "/" + file, file.toUtf8());
+        QStringList sources;
+        for (const QString& source : c.sources)
+            sources.append(filePath(base + "/" + source));
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, sources, folderPath(destination), c.operation), TransferWorkerResult::Error);
+        const QSet<QByteArray> after = contents(base) + contents(destination);
+        for (const QString& file : c.files)
+            EXPECT_TRUE(after.contains(file.toUtf8())) << "lost: " << file.toStdString();
+        const QStringList errors = entryErrors(job);
+        EXPECT_EQ(errors.size(), c.refused) << errors.join(", ").toStdString();
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.endsWith(": Same destination as an earlier item")) << error.toStdString();
+        QStringList arrived = listing(destination);
+        arrived = arrived.filter("f.txt");
+        ASSERT_EQ(arrived.size(), 1) << arrived.join(", ").toStdString();
+        const QString kept = c.files[0].endsWith(arrived[0]) ? c.files[1] : c.files[0];
+        if (c.operation == DragOperation::move) {
+            EXPECT_EQ(readFile(base + "/" + kept), kept.toUtf8());
+        }
+    }
+}
+
+// Names that meet by case in one folder, copied side by side onto a real exFAT volume: of each pair one takes its name
+// and the other is refused; never do both.
+TEST_F(TransferDataSafetyTest, NamesThatMeetAreTakenOneAtATimeBySideBySideCopies)
+{
+    VolumeImage volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
+    constexpr int kPairs = 400;
+    for (int i = 0; i < kPairs; ++i) {
+        writeFile(src(QString("D/x%1.txt").arg(i, 3, 10, QChar('0'))), "lower " + QByteArray::number(i));
+        writeFile(src(QString("D/X%1.txt").arg(i, 3, 10, QChar('0'))), "UPPER " + QByteArray::number(i));
+    }
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(volume.path())), TransferWorkerResult::Error);
+    int done = 0;
+    int refused = 0;
+    for (const TransferReportEntry& e : reportOf(job).allEntries()) {
+        done += e.copyResult.isDone() && e.name.endsWith(".txt") ? 1 : 0;
+        refused += e.copyResult == CopyResult::error("Same destination as an earlier item") ? 1 : 0;
+    }
+    EXPECT_EQ(done, kPairs);
+    EXPECT_EQ(refused, kPairs);
+    EXPECT_EQ(listing(volume.path() + "/D").size(), kPairs);
+}
+
 // What another program put at a name meanwhile (here a file that has the inode number of one this job wrote, as a
 // number freed and given out again has) is replaced as any file there is: only names the job used are refused.
 TEST_F(TransferDataSafetyTest, AFileAnotherProgramPutThereIsReplacedWhateverItsInodeNumber)
@@ -758,24 +843,142 @@ TEST_F(TransferDataSafetyTest, ALinkToAFileIsCheckedAndCountedByItsTarget)
     EXPECT_EQ(readFile(root() + "/target.bin"), content);
 }
 
-// A destination folder removed during a job is made again for the files that follow.
+// A destination folder removed during a job is made again for the files that follow, on every file system (on a tmpfs
+// a new file can still be made in a removed folder, and only its name cannot); one replaced by another folder takes
+// nothing more.
 TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
 {
-    for (int i = 0; i < 4; ++i)
-        writeFile(src(QString("D/sub/f%1.txt").arg(i)), QByteArray::number(i));
-    auto fake = std::make_shared<FakeFileDescriptorOps>();
-    fake->afterRename = [&, done = false](const QByteArray&) mutable {
-        if (!std::exchange(done, true))
-            QDir(dest("D/sub")).removeRecursively(); // the first copy goes with it
+    SmallTmpfs tmpfs(4 * 1024 * 1024);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << tmpfs.problem().toStdString();
+    constexpr int kFiles = 20;
+    constexpr int kBefore = 5; // files put in place before the folder goes
+    struct Case {
+        const char* what;
+        QString destination;
+        bool replaced; // another folder takes its place
     };
-    TransferWorker job;
-    job.setFileOps(fake);
-    runJob(job, {filePath(src("D"))}, folderPath(dest()));
-    EXPECT_EQ(listing(dest("D/sub")).size(), 3);
-    int done = 0;
-    for (const TransferReportEntry& e : reportOf(job).allEntries())
-        done += e.copyResult.isDone() ? 1 : 0;
-    EXPECT_EQ(done, 5); // the folder and every file
+    const QList<Case> cases = {{"removed, on the file system of the test's folder", dest(), false},
+                               {"removed, on a tmpfs", tmpfs.path(), false},
+                               {"replaced by another folder", dest(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(src()).removeRecursively();
+        QDir(c.destination + "/D").removeRecursively();
+        for (int i = 0; i < kFiles; ++i)
+            writeFile(src(QString("D/sub/f%1.txt").arg(i, 2, 10, QChar('0'))), QByteArray::number(i));
+        const QString sub = c.destination + "/D/sub";
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->afterRename = [&, placed = 0](const QByteArray&) mutable {
+            if (++placed != kBefore)
+                return;
+            QDir(sub).removeRecursively(); // the files put there so far go with it
+            if (c.replaced)
+                QDir().mkpath(sub);
+        };
+        TransferWorker job;
+        job.setFileOps(fake);
+        const auto result = runJob(job, {filePath(src("D"))}, folderPath(c.destination));
+        const int there = static_cast<int>(listing(sub).size());
+        int done = 0;
+        for (const TransferReportEntry& e : reportOf(job).allEntries()) {
+            done += e.copyResult.isDone() ? 1 : 0;
+            if (e.copyResult.isError()) {
+                EXPECT_EQ(e.copyResult.message(), "The destination folder was replaced meanwhile");
+            }
+        }
+        if (c.replaced) {
+            EXPECT_EQ(result, TransferWorkerResult::Error);
+            EXPECT_EQ(there, 0);
+            EXPECT_EQ(done, 1 + kBefore); // the folder, and the files put in place before it went
+        } else {
+            EXPECT_EQ(result, TransferWorkerResult::Done) << entryErrors(job).join(", ").toStdString();
+            EXPECT_EQ(there, kFiles - kBefore);
+            EXPECT_EQ(done, 1 + kFiles);
+        }
+    }
+}
+
+// A folder the job has just made, exchanged in one step (renameat2 with RENAME_EXCHANGE, from another thread) for
+// another user's folder, as that user could in a folder shared by a group: nothing of the job goes into the other
+// user's folder, whether the exchange comes between the making and the opening or once files go in, at the top or
+// below; the items that were to go there end in error and nothing is lost.
+TEST_F(TransferDataSafetyTest, AFolderExchangedForAnotherUsersFolderTakesNothing)
+{
+    struct Case {
+        const char* what;
+        DestinationFolders::Step step;
+        const char* level;
+    };
+    const QList<Case> cases = {{"made, the top", DestinationFolders::Step::Made, "F"},
+                               {"entered, the top", DestinationFolders::Step::Entered, "F"},
+                               {"made, below", DestinationFolders::Step::Made, "F/sub"},
+                               {"entered, below", DestinationFolders::Step::Entered, "F/sub"}};
+    // The other user: a thread of its own that exchanges a folder for its own when asked.
+    std::mutex mutex;
+    std::condition_variable turn;
+    QString asked;
+    bool exchanged = false;
+    bool over = false;
+    std::thread other([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            turn.wait(lock, [&] { return over || !asked.isEmpty(); });
+            if (over)
+                return;
+            ::renameat2(AT_FDCWD, QFile::encodeName(asked).constData(), AT_FDCWD,
+                        QFile::encodeName(dest("theirs")).constData(), RENAME_EXCHANGE);
+            asked.clear();
+            exchanged = true;
+            turn.notify_all();
+        }
+    });
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (operation == DragOperation::move ? ", move" : ", copy"));
+            for (const QString& path : {src(), dest()})
+                QDir(path).removeRecursively();
+            writeFile(src("F/a.txt"), "a");
+            for (int i = 0; i < 3; ++i)
+                writeFile(src(QString("F/sub/b%1.txt").arg(i)), "b" + QByteArray::number(i));
+            writeFile(src("F/sub/deeper/c.txt"), "c");
+            ASSERT_EQ(::chmod(QFile::encodeName(src("F")).constData(), 0700), 0);
+            QDir().mkpath(dest("theirs"));
+            ASSERT_EQ(::chmod(QFile::encodeName(dest()).constData(), 0777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(dest("theirs")).constData(), 0777), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(dest("theirs")).constData(), 1001, 1001), 0);
+            const QSet<QByteArray> before = contents(src());
+            exchanged = false;
+            DestinationFolders::setHook([&](DestinationFolders::Step step, const QString& path) {
+                std::unique_lock lock(mutex);
+                if (step != c.step || path != dest(c.level) || exchanged)
+                    return;
+                asked = path;
+                turn.notify_all();
+                turn.wait(lock, [&] { return exchanged; });
+            });
+            TransferWorker job;
+            job.setFileOps(std::make_shared<FakeFileDescriptorOps>()); // across file systems: copied
+            const auto result = runJob(job, {filePath(src("F"))}, folderPath(dest()), operation);
+            DestinationFolders::setHook({});
+            EXPECT_TRUE(exchanged);
+            EXPECT_EQ(result, TransferWorkerResult::Error);
+            // The other user's folder is at one of the two names; it holds nothing.
+            for (const QString& name : {dest(c.level), dest("theirs")}) {
+                struct stat info {};
+                if (::stat(QFile::encodeName(name).constData(), &info) == 0 && info.st_uid == 1001) {
+                    EXPECT_EQ(listing(name).join(", ").toStdString(), "");
+                }
+            }
+            expectEveryByteKept(before);
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        over = true;
+    }
+    turn.notify_all();
+    other.join();
 }
 
 } // namespace
@@ -899,8 +1102,8 @@ TEST_F(TransferDataSafetyTest, AFolderSwappedForALinkDuringTheJobIsNeverFollowed
         ASSERT_EQ(
             ::symlink(QFile::encodeName(root() + "/theirs").constData(), QFile::encodeName(dest("F/link")).constData()),
             0);
-        DestinationFolders::setEnteredHook([&](const QString& path) {
-            if (path == dest("F/sub"))
+        DestinationFolders::setHook([&](DestinationFolders::Step step, const QString& path) {
+            if (step == DestinationFolders::Step::Entered && path == dest("F/sub"))
                 ::renameat2(AT_FDCWD, QFile::encodeName(dest("F/sub")).constData(), AT_FDCWD,
                             QFile::encodeName(dest("F/link")).constData(), RENAME_EXCHANGE);
         });
@@ -908,7 +1111,7 @@ TEST_F(TransferDataSafetyTest, AFolderSwappedForALinkDuringTheJobIsNeverFollowed
         TransferWorker job;
         job.setFileOps(fake);
         const auto result = runJob(job, {filePath(src("F"))}, folderPath(dest()), operation);
-        DestinationFolders::setEnteredHook({});
+        DestinationFolders::setHook({});
         EXPECT_EQ(result, TransferWorkerResult::Error);
         EXPECT_EQ(listing(root() + "/theirs").join(", ").toStdString(), "");
         EXPECT_EQ(readFile(dest("F/top.txt")), "top");
