@@ -208,7 +208,8 @@ bool TransferRun::moveByRename(Pending& p)
                    && !names.namesEarlier(folder->relative, to, folder->fd, true)) {
             // (A folder in the way, the source itself under another name, or a file this job put there: the copy way
             // refuses each and says why.)
-            refused = replaceRefusal(folder->fd, to.constData(), there);
+            refused = leadsTo(p, there) ? std::optional(DestinationFolders::text(FolderState::IsSource))
+                                        : replaceRefusal(folder->fd, to.constData(), there);
             if (!refused)
                 moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), true);
         }
@@ -265,11 +266,13 @@ void TransferRun::moveLinkAcross(Pending& p)
             struct stat there {};
             const bool occupied = !named.ok() && m_ops->lstatAt(at, to.constData(), &there).ok();
             if (occupied) {
-                // Replaced as a copy would replace it; never a folder, a file this job put there or one the user may
-                // not write.
+                // Replaced as a copy would replace it; never a folder, a file this job put there, the file the link
+                // leads to or one the user may not write.
                 const auto refused = S_ISDIR(there.st_mode) ? std::optional<QString>(errnoText(EISDIR))
                                      : names.namesEarlier(folder->relative, to, at, true)
                                          ? std::optional(DestinationFolders::text(FolderState::SameDestination))
+                                     : leadsTo(p, there)
+                                         ? std::optional(DestinationFolders::text(FolderState::IsSource))
                                          : replaceRefusal(at, to.constData(), there);
                 named = refused ? SysResult::failure(EEXIST)
                                 : m_ops->renameAt(at, temporary.constData(), to.constData(), true);
@@ -317,6 +320,13 @@ void TransferRun::recordMoved(TransferReportEntry& entry) const
     entry.validationType = m_state.validation;
     entry.validationResult = true;
     entry.removed = true;
+}
+
+bool TransferRun::leadsTo(const Pending& p, const struct stat& there)
+{
+    struct stat target {};
+    return S_ISLNK(p.ownMode) && ::stat(pathBytes(p.sourcePath).constData(), &target) == 0
+           && Identity{target.st_dev, target.st_ino} == Identity{there.st_dev, there.st_ino};
 }
 
 std::optional<QString> TransferRun::replaceRefusal(int folder, const char* name, const struct stat& there) const

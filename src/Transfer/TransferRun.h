@@ -245,6 +245,8 @@ private:
     void recordMoved(TransferReportEntry& entry) const;
     // Why the entry at `path` (described by `there`) must not be replaced by the item: the user may not write it.
     std::optional<QString> replaceRefusal(int folder, const char* name, const struct stat& there) const;
+    // Whether the item is a link that leads to the entry described by `there`: the file it would replace.
+    static bool leadsTo(const Pending& p, const struct stat& there);
 
     // Source checks (TransferSourceChecks.cpp).
     void refuse(const QString& standardizedPath, const QString& error);

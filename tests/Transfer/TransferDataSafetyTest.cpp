@@ -981,6 +981,41 @@ TEST_F(TransferDataSafetyTest, AFolderExchangedForAnotherUsersFolderTakesNothing
     other.join();
 }
 
+// A source that is a link to the very file it would replace at the destination is refused, and the file kept, by a
+// copy and a move alike: dropped itself or inside a dropped folder, renamed on one file system or made anew across.
+TEST_F(TransferDataSafetyTest, ALinkToItsOwnDestinationIsRefused)
+{
+    SmallTmpfs elsewhere;
+    if (!elsewhere.mounted())
+        GTEST_SKIP() << elsewhere.problem().toStdString();
+    struct Case {
+        const char* what;
+        DragOperation operation;
+        QString from;
+    };
+    const QList<Case> cases = {{"copy", DragOperation::copy, src()},
+                               {"move on one file system", DragOperation::move, src()},
+                               {"move across file systems", DragOperation::move, elsewhere.filePath("src")}};
+    for (const Case& c : cases) {
+        for (const QString& at : {QString("L"), QString("D/L")}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << at.toStdString());
+            for (const QString& path : {c.from, dest()})
+                QDir(path).removeRecursively();
+            writeFile(dest(at), "the only copy");
+            const QString link = c.from + "/" + at;
+            QDir().mkpath(QFileInfo(link).path());
+            ASSERT_EQ(::symlink(QFile::encodeName(dest(at)).constData(), QFile::encodeName(link).constData()), 0);
+            TransferWorker job;
+            EXPECT_EQ(runJob(job, {filePath(c.from + "/" + at.section('/', 0, 0))}, folderPath(dest()), c.operation),
+                      TransferWorkerResult::Error);
+            EXPECT_FALSE(QFileInfo(dest(at)).isSymLink());
+            EXPECT_EQ(readFile(dest(at)), "the only copy");
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(entryErrors(job), QStringList({"L: Destination is the source"}));
+        }
+    }
+}
+
 } // namespace
 
 // A folder the job makes for a copied or moved folder gets the permission bits of its source, and is never wider than
