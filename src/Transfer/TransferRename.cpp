@@ -10,6 +10,7 @@
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <cerrno>
 #include <dirent.h>
@@ -39,26 +40,71 @@ bool TransferRun::renames(const GatheredItem& item) const
            && (item.mount == 0 || m_state.destinationMount == 0 || item.mount == m_state.destinationMount);
 }
 
-void TransferRun::SpaceNeeded::add(qint64 size, bool folder)
+namespace {
+
+qint64 wholeBlocks(qint64 bytes, qint64 blockSize)
 {
-    const qint64 blocks = (qMax<qint64>(size, 0) + blockSize - 1) / blockSize;
-    bytes += qMax<qint64>(blocks, folder ? 1 : 0) * blockSize;
+    return (qMax<qint64>(bytes, 0) + blockSize - 1) / blockSize;
+}
+
+} // namespace
+
+void TransferRun::SpaceNeeded::addFile(qint64 size)
+{
+    bytes += wholeBlocks(size, blockSize) * blockSize;
     ++entries;
+}
+
+void TransferRun::SpaceNeeded::addFolder()
+{
+    bytes += blockSize;
+    ++entries;
+}
+
+void TransferRun::SpaceNeeded::addEntries(qint64 nameBytes, qint64 count)
+{
+    // What a folder's entries take can only be guessed: the most of the common file systems. exFAT takes 32 bytes for
+    // each 15 characters of a name and two more, ext4 a head of 8 bytes and the name in steps of 4 in blocks that a
+    // split leaves half full, twice that; others take less.
+    const qint64 exfat = 32 * (2 * count + (nameBytes + 14 * count) / 15);
+    const qint64 ext4 = 2 * (8 * count + nameBytes + 3 * count);
+    bytes += wholeBlocks(qMax(exfat, ext4), blockSize) * blockSize;
 }
 
 TransferRun::SpaceNeeded TransferRun::spaceToCopy(const Gathered& gathered, qint64 blockSize) const
 {
     SpaceNeeded needed;
     needed.blockSize = qMax<qint64>(blockSize, 1);
+    // The names each folder at the destination takes: their bytes and count, by the folder's path below the
+    // destination (the destination itself: empty).
+    QHash<QStringView, std::pair<qint64, qint64>> names;
+    const auto takes = [&names](QStringView relative) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        auto& [bytes, count] = names[slash < 0 ? QStringView() : relative.first(slash)];
+        bytes += pathBytes(relative.sliced(slash + 1).toString()).size();
+        ++count;
+    };
     for (const SourceRange& range : gathered.ranges) {
         if (range.renamed)
             continue; // moved whole already: nothing of it is copied
+        if (range.folder && (range.first == range.end || !renames(gathered.items[range.first]))) {
+            // The dropped folder itself, made at the destination as its items go there.
+            needed.addFolder();
+            takes(lastComponent(QDir::cleanPath(range.path)));
+        }
         for (int i = range.first; i < range.end; ++i) {
             const GatheredItem& item = gathered.items[i];
-            if (!renames(item))
-                needed.add(item.stored >= 0 ? item.stored : item.size, S_ISDIR(item.mode)); // holes are not written
+            if (renames(item))
+                continue;
+            if (S_ISDIR(item.mode))
+                needed.addFolder();
+            else
+                needed.addFile(item.stored >= 0 ? item.stored : item.size); // holes are not written
+            takes(item.relativePath());
         }
     }
+    for (const auto& [bytes, count] : std::as_const(names))
+        needed.addEntries(bytes, count);
     return needed;
 }
 

@@ -171,6 +171,7 @@ void TransferRun::gatherSource(const QString& source, const QString& destination
     out.ranges.append({source, first, end, false});
     const QString& root = source;
     if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
+        out.ranges.last().folder = true;
         m_folders->addSourceFolder({own.st_dev, own.st_ino});
         m_folders->giveMode(QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(root))),
                             own.st_mode);

@@ -47,13 +47,16 @@ public:
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
-    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination, each
-    // folder at least one block, and each a file entry of the volume.
+    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination,
+    // each folder made there one block and its entries' share of blocks, and each a file entry of the volume.
     struct SpaceNeeded {
         qint64 blockSize = 1;
         qint64 bytes = 0;
         qint64 entries = 0;
-        void add(qint64 size, bool folder);
+        void addFile(qint64 size);
+        void addFolder();
+        // Entries of `nameBytes` bytes in all, `count` of them, in one folder: their share of its blocks.
+        void addEntries(qint64 nameBytes, qint64 count);
     };
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
@@ -159,6 +162,7 @@ private:
         int first; // its items in `items` (none for a renamed folder)
         int end;
         bool renamed = false; // moved whole before it was read: its items were read at the destination
+        bool folder = false;  // a folder, made at the destination as its items go there
     };
     // A folder renamed whole, read at its new place straight into its report record and its progress: the only
     // things its items are needed for.
