@@ -298,8 +298,9 @@ TEST_F(TransferDataSafetyTest, FilesNamedLikeTemporariesAreTransferred)
 }
 
 // A temporary's name says which process wrote it. What a copy that died left (its writer gone: a process since
-// started anew under its pid, or one of an earlier boot) is never carried as a user's file and goes when a run writes
-// into its folder or moves its folder away; a live copy's file is left alone, and so is a user's file named alike.
+// started anew under its pid, or one of another boot older than a day) is never carried as a user's file and goes when
+// a run writes into its folder or moves its folder away; a live copy's file is left alone, and so is a user's file
+// named alike.
 TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransferred)
 {
     const TemporaryFiles::Writer& self = TemporaryFiles::self();
@@ -316,9 +317,10 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
         writeFile(leftAtSource, "left");
         QDir().mkpath(dest("D"));
         const QByteArray there = QFile::encodeName(dest("D"));
-        for (const QByteArray& path :
-             {TemporaryFiles::pathFor(there, "b.txt", restarted), TemporaryFiles::pathFor(there, "c.txt", earlierBoot)})
-            writeFile(pathFromBytes(path), "left");
+        writeFile(pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", restarted)), "left");
+        const QString ofEarlierBoot = pathFromBytes(TemporaryFiles::pathFor(there, "c.txt", earlierBoot));
+        writeFile(ofEarlierBoot, "left");
+        setOldTimes(ofEarlierBoot);
         const QString live = pathFromBytes(TemporaryFiles::pathFor(there, "d.txt"));
         writeFile(live, "a copy under way");
         writeFile(dest("D/" + lookalike), "the user's");
@@ -335,15 +337,18 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
     }
 }
 
-// A temporary whose writer cannot be proven gone in this pid namespace on this boot is left alone: one written in
-// another pid namespace (a copy under `unshare -p` is pid 1 there), or one whose name does not say its namespace (an
-// earlier version's). Such a file goes only once it is older than a day; one of an earlier boot goes at once.
-TEST_F(TransferDataSafetyTest, TemporariesOfWritersInOtherPidNamespacesAreLeftUnlessLongStale)
+// A temporary whose writer cannot be proven gone is left alone: one written in another pid namespace (a copy under
+// `unshare -p` is pid 1 there), one whose name does not say its namespace (an earlier version's), and one of another
+// boot (a machine that went down, or another machine writing into the same shared folder). Such a file goes only once
+// it is older than a day.
+TEST_F(TransferDataSafetyTest, TemporariesOfWritersThatMayRunElsewhereAreLeftUnlessLongStale)
 {
     TemporaryFiles::Writer elsewhere = TemporaryFiles::self();
     elsewhere.pid = 1;
     elsewhere.start = 987654321;
     elsewhere.pidNamespace += 1;
+    TemporaryFiles::Writer otherBoot = TemporaryFiles::self();
+    otherBoot.boot = "0badb007";
     const QByteArray there = QFile::encodeName(dest("D"));
     QDir().mkpath(dest("D"));
     const auto make = [](const QString& path, qint64 age) {
@@ -359,21 +364,31 @@ TEST_F(TransferDataSafetyTest, TemporariesOfWritersInOtherPidNamespacesAreLeftUn
         return dest("D/") + QString::fromUtf8(leaf + "-" + check + ".part");
     };
     constexpr qint64 kHour = 3600;
-    const QString fresh = pathFromBytes(TemporaryFiles::pathFor(there, "a.txt", elsewhere));
-    const QString stale = pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", elsewhere));
-    const QString earlierFresh = earlierName("c.txt", TemporaryFiles::self().boot);
-    const QString earlierStale = earlierName("d.txt", TemporaryFiles::self().boot);
-    const QString earlierBoot = earlierName("e.txt", "0badb007");
-    make(fresh, kHour);
-    make(stale, 25 * kHour);
-    make(earlierFresh, kHour);
-    make(earlierStale, 25 * kHour);
-    make(earlierBoot, kHour);
+    struct Kept {
+        QString path;
+        bool stays;
+    };
+    const QList<Kept> temporaries = {
+        {pathFromBytes(TemporaryFiles::pathFor(there, "a.txt", elsewhere)), true},
+        {pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", elsewhere)), false},
+        {earlierName("c.txt", TemporaryFiles::self().boot), true},
+        {earlierName("d.txt", TemporaryFiles::self().boot), false},
+        {earlierName("e.txt", "0badb007"), true},
+        {earlierName("f.txt", "0badb007"), false},
+        {pathFromBytes(TemporaryFiles::pathFor(there, "g.txt", otherBoot)), true},
+        {pathFromBytes(TemporaryFiles::pathFor(there, "h.txt", otherBoot)), false},
+    };
+    QStringList staying = {"f.txt"};
+    for (const Kept& t : temporaries) {
+        make(t.path, t.stays ? kHour : 25 * kHour);
+        if (t.stays)
+            staying.append(QFileInfo(t.path).fileName());
+    }
+    staying.sort();
     writeFile(src("D/f.txt"), "f");
     TransferWorker job;
     EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest())), TransferWorkerResult::Done);
-    EXPECT_EQ(listing(dest("D")),
-              QStringList({QFileInfo(fresh).fileName(), QFileInfo(earlierFresh).fileName(), "f.txt"}));
+    EXPECT_EQ(listing(dest("D")), staying);
 }
 
 // Files of one folder that are hard links of each other, moved across file systems: the files of a batch are copied
