@@ -38,7 +38,8 @@ void keepOwnFilesInOwnHome()
             qputenv("HOME", QByteArray(user->pw_dir));
         }
     }
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
         const QByteArray folder = qgetenv(name);
         if (!folder.isEmpty() && isOtherUsers(folder))
             qunsetenv(name);

@@ -42,6 +42,6 @@ TEST(OwnHome, ARunAsRootKeepsTheFileDialogsHistoryInItsOwnHome)
     ASSERT_TRUE(helper.waitForFinished(30000));
     ASSERT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().constData();
 
-    EXPECT_EQ(PrivateRootHome::notOwnedBy(home.path(), user), QStringList());
+    EXPECT_EQ(PrivateRootHome::notOwnedBy(home.path(), user), "");
     EXPECT_TRUE(QFileInfo::exists(rootsHome.path() + QStringLiteral("/.config/QtProject.conf")));
 }

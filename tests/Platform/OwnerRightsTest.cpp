@@ -59,7 +59,7 @@ TEST(OwnerRights, WorkInAUsersFolderHasThatUsersRightsOnItsThreadOnly)
     const QString toOthers = home.filePath(QStringLiteral("to-other"));
     ASSERT_TRUE(QFile::link(planted.rootsFile(), toRoots));
     ASSERT_TRUE(QFile::link(planted.othersFile(), toOthers));
-    const QStringList before = planted.snapshot();
+    const std::string before = planted.snapshot();
     // A thread of the program's that runs meanwhile (one started while the rights are taken would begin with them).
     std::promise<void> taken;
     std::future<int> elsewhere = std::async(std::launch::async, [&, when = taken.get_future()]() mutable {

@@ -192,7 +192,7 @@ TEST_F(ExportFixture, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
     if (!planted.ready())
         GTEST_SKIP() << "a run as root on another user's folder needs root";
     ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), 1001, 1001), 0);
-    const QStringList before = planted.snapshot();
+    const std::string before = planted.snapshot();
     for (const QString& target : planted.targets()) {
         SCOPED_TRACE(qPrintable(target));
         const QString chosen = dir.filePath(QStringLiteral("quillmarsh_logs.txt"));

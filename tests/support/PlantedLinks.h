@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +32,8 @@ public:
     QString othersFile() const { return m_others.filePath(QStringLiteral("com.hollowreed.Quillmarsh.json")); }
     QStringList targets() const { return {rootsFile(), othersFile()}; }
 
-    // Every entry of the two folders with its inode and bytes: what must stay as it is, nothing added.
-    QStringList snapshot() const
+    // Every entry of the two folders with its inode and bytes, a line each: what must stay as it is, nothing added.
+    std::string snapshot() const
     {
         QStringList lines;
         for (const QString& folder : {m_roots.path(), m_others.path()}) {
@@ -52,7 +53,7 @@ public:
                         .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())));
             }
         }
-        return lines;
+        return lines.join(QLatin1Char('\n')).toStdString();
     }
 
 private:

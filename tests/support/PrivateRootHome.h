@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +37,8 @@ public:
                 m_dir.path()};
     }
 
-    // The entries below `folder` (itself too) that do not belong to the user `uid`.
-    static QStringList notOwnedBy(const QString& folder, uid_t uid)
+    // The entries below `folder` (itself too) that do not belong to the user `uid`, a line each.
+    static std::string notOwnedBy(const QString& folder, uid_t uid)
     {
         QStringList found;
         QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -50,7 +51,7 @@ public:
             if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid != uid)
                 found.append(path);
         }
-        return found;
+        return found.join(QLatin1Char('\n')).toStdString();
     }
 
 private:

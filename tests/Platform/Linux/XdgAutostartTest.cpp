@@ -146,7 +146,7 @@ TEST(XdgAutostart, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
     ASSERT_EQ(::chown(QFile::encodeName(config.path()).constData(), kUser, kUser), 0);
     const QString dir = config.filePath(QStringLiteral("autostart"));
     XdgAutostart login(QStringLiteral("/usr/bin/quillmarsh"), dir);
-    const QStringList before = planted.snapshot();
+    const std::string before = planted.snapshot();
     for (const QString& target : planted.targets()) {
         SCOPED_TRACE(qPrintable(target));
         QFile::remove(login.entryPath());

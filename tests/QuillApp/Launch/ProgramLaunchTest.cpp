@@ -455,7 +455,7 @@ TEST_F(ProgramLaunchAsTheUser, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
 {
     PlantedLinks planted;
     ASSERT_TRUE(planted.ready());
-    const QStringList before = planted.snapshot();
+    const std::string before = planted.snapshot();
     const QByteArray settings = QFile::encodeName(profile.settingsFile());
     const struct {
         QString target;
@@ -506,7 +506,7 @@ TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesNothingInTheUsersHomeThatTheUserD
         EXPECT_TRUE(waitUntil(busStarted, 20000)) << "no session bus was started: " << root.errors().constData();
         ASSERT_TRUE(root.terminate());
     }
-    EXPECT_EQ(PrivateRootHome::notOwnedBy(profile.home.path(), kOtherUser), QStringList());
+    EXPECT_EQ(PrivateRootHome::notOwnedBy(profile.home.path(), kOtherUser), "");
     EXPECT_TRUE(QFileInfo::exists(rootsHome.path() + QStringLiteral("/.dbus/session-bus")));
 }
 
@@ -617,7 +617,7 @@ TEST(ProgramLaunch, ACopyWhoseSettingsFolderAnotherHoldsNowWritesNothingThere)
         ASSERT_TRUE(waitUntil([&] { return lockNames(profile, other); }, 20000)) << other.errors().constData();
         ASSERT_TRUE(hasStarted(profile));
         endHolderLast(profile, {&first, &other});
-        EXPECT_EQ(keptCopies(profile), QStringList());
+        EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
     }
 }
 
@@ -642,7 +642,7 @@ TEST(ProgramLaunch, CopiesStartedBeforeTheSettingsFolderAppearsLeaveItToOneWrite
     EXPECT_TRUE(lockNames(profile, a) || lockNames(profile, b) || lockNames(profile, c));
     ASSERT_TRUE(hasSettled(profile));
     endHolderLast(profile, {&a, &b, &c});
-    EXPECT_EQ(keptCopies(profile), QStringList());
+    EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
 }
 
 // Without a settings folder (a service account whose home is "/") nothing is locked and no lock file is made anywhere
@@ -661,10 +661,15 @@ TEST(ProgramLaunch, WithoutASettingsFolderNothingIsLockedOrMadeElsewhere)
     Profile second;
     const QString secondRuntime = second.runtime(QStringLiteral("runtime"));
     ASSERT_TRUE(second.giveTo(PlantedLinks::otherUser));
+    // A copy that runs listens in its runtime folder.
+    const auto listens = [](const QString& runtime) {
+        return waitUntil([&] { return !QDir(runtime).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(); },
+                         20000);
+    };
     Program one(first, firstRuntime, Program::How{kOtherUser, {}, {}, homeless});
-    ASSERT_TRUE(one.says("no settings folder to lock")) << one.errors().constData();
+    ASSERT_TRUE(listens(firstRuntime)) << one.errors().constData();
     Program two(second, secondRuntime, Program::How{PlantedLinks::otherUser, {}, {}, homeless});
-    EXPECT_TRUE(two.says("no settings folder to lock", 10000)) << two.errors().constData();
+    EXPECT_TRUE(listens(secondRuntime)) << two.errors().constData();
     EXPECT_TRUE(one.running());
     EXPECT_TRUE(two.running());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/quillmarsh.lock")));
