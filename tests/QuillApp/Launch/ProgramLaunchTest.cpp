@@ -3,6 +3,7 @@
 // file's place, and settings that survive a full disk and a run as root.
 #include "Platform/DefaultsStore.h"
 #include "support/PlantedLinks.h"
+#include "support/PrivateDisplay.h"
 #include "support/PrivateRootHome.h"
 #include "support/SmallTmpfs.h"
 #include "support/TestEnvironment.h"
@@ -487,13 +488,14 @@ TEST_F(ProgramLaunchAsTheUser, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
 TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesNothingInTheUsersHomeThatTheUserDoesNotOwn)
 {
     PrivateRootHome rootsHome;
-    const QByteArray display = qgetenv("DISPLAY");
-    if (!rootsHome.usable() || display.isEmpty())
-        GTEST_SKIP() << "needs unshare, and a display on which D-Bus starts a session bus on demand";
+    PrivateDisplay display; // D-Bus starts a session bus on demand only for a display, and it lives as long as that
+    if (!rootsHome.usable() || display.display().isEmpty())
+        GTEST_SKIP() << "needs unshare and Xvfb";
     Program::How how;
     how.wrapper = rootsHome.wrapper();
     how.environment = [&](QProcessEnvironment& env) {
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(display));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.display()));
+        env.remove(QStringLiteral("XAUTHORITY"));
         env.insert(QStringLiteral("TMPDIR"), rootsRuntime);
     };
     {
@@ -583,9 +585,12 @@ void endHolderLast(const Profile& profile, const QList<Program*>& copies)
     }
 }
 
-// A settings folder removed (a reset) or replaced (a backup put back) while a copy runs: a launch with the same
-// runtime folder still reaches the running copy there and is handed over, and the socket stays for the next one.
-TEST(ProgramLaunch, ALaunchReachesTheRunningCopyWhateverBecameOfItsSettingsFolder)
+// A settings folder removed (a reset) or replaced (a backup put back) while a copy runs keeps one writer: a launch with
+// the same runtime folder still reaches the running copy there and is handed over, and the socket stays for the next
+// one; a launch with another runtime folder finds the copy that holds the folder now (the running copy, where it has
+// written since and so taken it) or holds it itself, and the other copy then writes nothing there, not even as it ends,
+// and says so: nothing is kept aside, nothing overwritten.
+TEST(ProgramLaunch, ASettingsFolderRemovedOrReplacedWhileACopyRunsKeepsOneWriter)
 {
     for (const bool restore : {false, true}) {
         SCOPED_TRACE(restore ? "a backup put in its place" : "removed");
@@ -599,23 +604,11 @@ TEST(ProgramLaunch, ALaunchReachesTheRunningCopyWhateverBecameOfItsSettingsFolde
             EXPECT_EQ(same.process.exitCode(), 0) << same.errors().constData();
         }
         EXPECT_TRUE(first.running());
-        EXPECT_TRUE(first.terminate());
-    }
-}
-
-// Once another copy holds the settings folder that replaced (or came back after) the one a running copy locked, the
-// running copy writes nothing there, not even as it ends, and says so: nothing is kept aside, nothing overwritten.
-TEST(ProgramLaunch, ACopyWhoseSettingsFolderAnotherHoldsNowWritesNothingThere)
-{
-    for (const bool restore : {false, true}) {
-        SCOPED_TRACE(restore ? "a backup put in its place" : "removed");
-        Profile profile;
-        Program first(profile, profile.runtime(QStringLiteral("runtime-a")));
-        ASSERT_TRUE(hasSettled(profile)) << first.errors().constData();
-        resetOrRestore(profile, restore);
         Program other(profile, profile.runtime(QStringLiteral("runtime-b")));
-        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, other); }, 20000)) << other.errors().constData();
-        ASSERT_TRUE(hasStarted(profile));
+        ASSERT_TRUE(waitUntil([&] { return !other.running() || lockNames(profile, other); }, 20000))
+            << other.errors().constData();
+        EXPECT_EQ(other.process.exitCode(), 0) << other.errors().constData();
+        EXPECT_TRUE(lockNames(profile, first) || lockNames(profile, other));
         endHolderLast(profile, {&first, &other});
         EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
     }
