@@ -1,6 +1,7 @@
 // The program itself, started offscreen as a user starts it, on settings and runtime folders of the test's choosing:
-// one copy per settings folder whatever the runtime folder, a start that never waits on what stands in the settings
-// file's place, and settings that survive a full disk and a run as root.
+// one copy per settings folder whatever the runtime folder and whatever becomes of the settings folder, a start that
+// never waits on what stands in the settings file's place, settings that survive a full disk, and a run as root on a
+// user's folders that works there with the user's rights and keeps its own files in its own home.
 #include "Platform/DefaultsStore.h"
 #include "support/PlantedLinks.h"
 #include "support/PrivateDisplay.h"
