@@ -10,7 +10,9 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,126 @@ void flushFolder(FileDescriptorOps& ops, const QByteArray& folder)
     ops.close(int(fd.value));
 }
 
+// Copies every byte from the current offset of `in` to that of `out`: inside the kernel, which lets file systems that
+// clone share the blocks, else through a buffer. 0 or the errno value.
+int copyAll(FileDescriptorOps& ops, int in, int out)
+{
+    constexpr size_t kStep = 1 << 20;
+    bool first = true;
+    for (;;) {
+        const SysResult r = retrying([&] { return ops.copyFileRange(in, out, kStep); });
+        if (r.ok() && r.value == 0)
+            return 0;
+        if (r.ok()) {
+            first = false;
+            continue;
+        }
+        // Refused before a byte moved (across file systems, or where the kernel or file system cannot): a buffer.
+        if (first && (r.error == EXDEV || r.error == EINVAL || r.error == EOPNOTSUPP || r.error == ENOSYS))
+            break;
+        return r.error;
+    }
+    char buffer[65536];
+    for (;;) {
+        const SysResult r = retrying([&] { return ops.read(in, buffer, sizeof buffer); });
+        if (!r.ok())
+            return r.error;
+        if (r.value == 0)
+            return 0;
+        int failure = 0;
+        if (!writeAll(ops, out, QByteArray::fromRawData(buffer, r.value), &failure))
+            return failure;
+    }
+}
+
+enum class Placement {
+    Replace, // over the file at the target, in one step
+    Beside,  // under the target's name where nothing has it, never in the place of something there
+};
+
+// Makes a new file in the folder of `target`, written by `fill` (0 or the errno value) and flushed to the disk, and
+// only then puts it at `target` as `placement` says, so that a reader never finds a part of it there. A temporary
+// name it needs on the way is one of `temporaries` (temporaryName()). On failure nothing it made is left and `failure`
+// holds the errno value; `mode`: the new file's permission bits, where they are not the umask's.
+bool placeWholeFile(FileDescriptorOps& ops, const QByteArray& temporaries, const QByteArray& target,
+                    std::optional<mode_t> mode, const std::function<int(int fd)>& fill, Placement placement,
+                    int* failure, FileIdentity* written)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    QByteArray named; // the temporary's name once it has one
+    int fd = -1;
+    const auto failed = [&](int errorNumber) {
+        if (fd >= 0)
+            ops.close(fd);
+        if (!named.isEmpty())
+            ops.unlink(named.constData());
+        *failure = errorNumber;
+        return false;
+    };
+
+    // A file without a name until it is whole, so that a writer that dies leaves nothing behind; a named temporary
+    // where the file system cannot make one.
+    SysResult opened = retrying([&] { return ops.open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
+    const bool unnamed = opened.ok();
+    if (!opened.ok() && (opened.error == EOPNOTSUPP || opened.error == EISDIR || opened.error == EINVAL)) {
+        named = temporaryName(temporaries);
+        opened = retrying(
+            [&] { return ops.open(named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
+        if (!opened.ok()) {
+            named.clear();
+            return failed(opened.error);
+        }
+    } else if (!opened.ok()) {
+        return failed(opened.error);
+    }
+    fd = int(opened.value);
+    if (mode)
+        ::fchmod(fd, *mode);
+    if (const int filled = fill(fd); filled != 0)
+        return failed(filled);
+    // The bytes are on the disk before the file takes its place: a failed flush puts nothing there.
+    if (const SysResult synced = retrying([&] { return ops.fsync(fd); }); !synced.ok())
+        return failed(synced.error);
+    struct stat info {};
+    if (const SysResult stated = ops.fstat(fd, &info); !stated.ok())
+        return failed(stated.error);
+    if (unnamed) {
+        // Beside: the file's own name at once, which fails rather than take the place of what has it.
+        for (int attempt = 0; named.isEmpty(); ++attempt) {
+            const QByteArray name = placement == Placement::Beside ? target : temporaryName(temporaries);
+            const SysResult linked = ops.linkOpenFile(fd, name.constData());
+            if (linked.ok())
+                named = name;
+            else if (linked.error != EEXIST || placement == Placement::Beside || attempt == 8)
+                return failed(linked.error);
+        }
+    }
+    // Some file systems report a failed write only here.
+    const SysResult closed = ops.close(fd);
+    fd = -1;
+    if (!closed.ok() && closed.error != EINTR)
+        return failed(closed.error);
+    if (named != target) {
+        SysResult renamed = placement == Placement::Replace
+                                ? ops.rename(named.constData(), target.constData())
+                                : ops.renameNoReplace(named.constData(), target.constData());
+        if (!renamed.ok() && placement == Placement::Beside
+            && (renamed.error == EINVAL || renamed.error == ENOSYS || renamed.error == EOPNOTSUPP)) {
+            // The file system cannot rename without replacing: the name is checked first.
+            struct stat there {};
+            renamed = ops.lstat(target.constData(), &there).ok() ? SysResult::failure(EEXIST)
+                                                                 : ops.rename(named.constData(), target.constData());
+        }
+        if (!renamed.ok())
+            return failed(renamed.error);
+    }
+    named.clear();
+    flushFolder(ops, folder);
+    if (written)
+        *written = FileIdentity::of(info);
+    return true;
+}
+
 } // namespace
 
 FileIdentity FileIdentity::of(const struct stat& info)
@@ -87,25 +209,6 @@ QString resolvedTarget(const QString& path)
     for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
         info.setFile(info.symLinkTarget());
     return info.filePath();
-}
-
-void giveToFolderOwner(int fd, const QString& folder)
-{
-    struct stat owner {};
-    if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid == ::geteuid())
-        return;
-    // Refused unless run as root: the file then stays the program's user's, as any file it makes.
-    [[maybe_unused]] const int changed = ::fchown(fd, owner.st_uid, owner.st_gid);
-}
-
-void giveToFolderOwner(const QString& path)
-{
-    struct stat owner {};
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &owner) != 0
-        || owner.st_uid == ::geteuid())
-        return;
-    [[maybe_unused]] const int changed = ::lchown(name.constData(), owner.st_uid, owner.st_gid);
 }
 
 QString userName(uid_t uid)
@@ -124,7 +227,6 @@ bool makeFolder(const QString& path)
         return false;
     if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
         return false;
-    giveToFolderOwner(clean);
     return QFileInfo(clean).isDir();
 }
 
@@ -145,69 +247,42 @@ bool writeFileAtomically(FileDescriptorOps& ops, const QString& path, const QByt
                          FileIdentity* written)
 {
     const QByteArray target = QFile::encodeName(resolvedTarget(path));
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
-    int failure = 0;
-    QByteArray named; // the temporary's name once it has one
-    int fd = -1;
     removeLeftoverTemporaries(ops, target);
+    // The new file keeps the old one's permission bits.
+    std::optional<mode_t> mode;
+    if (struct stat old{}; ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    int failure = 0;
+    const bool placed = placeWholeFile(
+        ops, target, target, mode, [&](int fd) { return writeAll(ops, fd, data, &failure) ? 0 : failure; },
+        Placement::Replace, &failure, written);
+    if (!placed && error)
+        *error = errnoText(failure);
+    return placed;
+}
+
+bool copyFileBeside(FileDescriptorOps& ops, const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    int failure = 0;
     const auto failed = [&](int errorNumber) {
-        if (fd >= 0)
-            ops.close(fd);
-        if (!named.isEmpty())
-            ops.unlink(named.constData());
         if (error)
             *error = errnoText(errorNumber);
         return false;
     };
-
-    // A file without a name until it is whole, so that a writer that dies leaves nothing behind; a named temporary
-    // where the file system cannot make one.
-    SysResult opened = retrying([&] { return ops.open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
-    if (!opened.ok() && (opened.error == EOPNOTSUPP || opened.error == EISDIR || opened.error == EINVAL)) {
-        named = temporaryName(target);
-        opened = retrying(
-            [&] { return ops.open(named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
-        if (!opened.ok()) {
-            named.clear();
-            return failed(opened.error);
-        }
-    } else if (!opened.ok()) {
+    const SysResult opened =
+        retrying([&] { return ops.open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0); });
+    if (!opened.ok())
         return failed(opened.error);
-    }
-    fd = int(opened.value);
-    giveToFolderOwner(fd, QFile::decodeName(folder));
-
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-    if (!writeAll(ops, fd, data, &failure))
-        return failed(failure);
-    // The bytes are on the disk before the file takes the old one's place: a failed flush replaces nothing.
-    if (const SysResult synced = retrying([&] { return ops.fsync(fd); }); !synced.ok())
-        return failed(synced.error);
+    const int in = int(opened.value);
     struct stat info {};
-    if (const SysResult stated = ops.fstat(fd, &info); !stated.ok())
-        return failed(stated.error);
-    if (named.isEmpty()) {
-        for (int attempt = 0; named.isEmpty(); ++attempt) {
-            const QByteArray name = temporaryName(target);
-            const SysResult linked = ops.linkOpenFile(fd, name.constData());
-            if (linked.ok())
-                named = name;
-            else if (linked.error != EEXIST || attempt == 8)
-                return failed(linked.error);
-        }
+    if (const SysResult stated = ops.fstat(in, &info); !stated.ok() || !S_ISREG(info.st_mode)) {
+        ops.close(in);
+        return failed(stated.ok() ? EINVAL : stated.error);
     }
-    // Some file systems report a failed write only here.
-    const SysResult closed = ops.close(fd);
-    fd = -1;
-    if (!closed.ok() && closed.error != EINTR)
-        return failed(closed.error);
-    if (const SysResult renamed = ops.rename(named.constData(), target.constData()); !renamed.ok())
-        return failed(renamed.error);
-    named.clear();
-    flushFolder(ops, folder);
-    if (written)
-        *written = FileIdentity::of(info);
-    return true;
+    const bool placed = placeWholeFile(
+        ops, source, QFile::encodeName(to), info.st_mode & 07777, [&](int out) { return copyAll(ops, in, out); },
+        Placement::Beside, &failure, nullptr);
+    ops.close(in);
+    return placed || failed(failure);
 }

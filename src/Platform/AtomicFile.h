@@ -27,16 +27,10 @@ std::optional<FileIdentity> fileIdentity(const QString& path);
 // The file a write at `path` replaces: a link is followed to what it names, as an editor saves through it.
 QString resolvedTarget(const QString& path);
 
-// A program run as root on another user's folders (sudo with that user's HOME) gives every file and folder it makes or
-// replaces in a folder that user owns to that user (the folder's owner and group), as an editor run through sudo keeps
-// a file's owner, so that the user's own next start can still read and replace it. In a folder of the program's own
-// user, and where the owner cannot be changed, nothing happens.
-void giveToFolderOwner(int fd, const QString& folder);
-void giveToFolderOwner(const QString& path);
 // The name of the user `uid`, or its number where it has none: who owns a file or runs a process, in messages.
 QString userName(uid_t uid);
-// Makes the folder `path` and the missing folders above it, each given to the owner of the folder it is made in;
-// whether the folder is there.
+// Makes the folder `path` and the missing folders above it; whether the folder is there. In another user's folders,
+// made with that user's rights (OwnerRights), they are that user's.
 bool makeFolder(const QString& path);
 
 // Writes `data` in place of the file at `path`, all or nothing: a reader sees the old file or the whole new one,
@@ -44,9 +38,15 @@ bool makeFolder(const QString& path);
 // takes the old one's name; a write, flush or close that fails (a full disk, a quota, an I/O error) leaves the old
 // file as it was and answers false, with `error` (when given) saying why. The old file is replaced by a rename, so it
 // need not be writable itself: the folder must be. A link at `path` is followed, and the new file keeps the old one's
-// permission bits (and goes to the folder's owner, see giveToFolderOwner). The folder must exist. Temporaries beside
-// the file that writers which have ended left behind (killed between writing and renaming) are removed first.
+// permission bits. The folder must exist. Temporaries beside the file that writers which have ended left behind
+// (killed between writing and renaming) are removed first.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 // The same through `ops`; `written` (when given) receives the identity of the file as written.
 bool writeFileAtomically(FileDescriptorOps& ops, const QString& path, const QByteArray& data, QString* error,
                          FileIdentity* written = nullptr);
+
+// Keeps a copy of the regular file `from` as the new file `to` in the same folder, leaving `from` as it is: a file of
+// its own (its blocks shared where the file system clones, copied otherwise), so that a later change of either never
+// shows in the other. The copy keeps the permission bits, is whole and on the disk before it has its name, and never
+// takes the place of anything already at `to`. A failure (a full disk) leaves nothing behind; `error` says why.
+bool copyFileBeside(FileDescriptorOps& ops, const QString& from, const QString& to, QString* error = nullptr);

@@ -3,6 +3,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/FileDescriptors.h"
 #include "Platform/LogStore.h"
+#include "Platform/OwnerRights.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -219,21 +220,57 @@ std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString&
     return read;
 }
 
-// The sentence that says who keeps the program's user from a settings file and how to give it back.
-QString forbiddenProblem(const QString& path)
+// The sentence that says what keeps the user `me` (whose rights the program's file work has) from the settings file
+// at `path`, and what gives it back: a command for a file or folder in the user's own folders, never one that would
+// take another user's.
+QString forbiddenProblem(const QString& path, uid_t me)
 {
+    const QString user = userName(me);
+    // Where the file is a link, what is in the way is on the way to the file it names.
+    const QString target = resolvedTarget(path);
+    QString blocker = target;
+    bool folder = false;
     struct stat info {};
-    const QString me = userName(::geteuid());
-    const bool stated = ::stat(QFile::encodeName(path).constData(), &info) == 0;
-    const QString owner = stated ? userName(info.st_uid) : QString();
-    const QString whose = !stated ? QStringLiteral("its folder does not let %1 in").arg(me)
-                                  : QStringLiteral("it belongs to %1 and %2 may not open it").arg(owner, me);
-    const QString command = stated && info.st_uid == ::geteuid() ? QStringLiteral("chmod u+rw %1").arg(path)
-                                                                 : QStringLiteral("sudo chown %1: %2").arg(me, path);
-    return QStringLiteral("The settings file %1 cannot be opened: %2 (a run as another user, such as root, may have "
+    while (::stat(QFile::encodeName(blocker).constData(), &info) != 0 && blocker != QLatin1String("/")) {
+        // Not to be looked at: the folder that does not let the user in is the nearest one that can be.
+        blocker = QFileInfo(blocker).absolutePath();
+        folder = true;
+    }
+    const QString owner = userName(info.st_uid);
+    const FolderOwner place = FolderOwner::of(QFileInfo(blocker).absolutePath());
+    const QString what =
+        folder ? QStringLiteral("the folder %1 belongs to %2 and does not let %3 in").arg(blocker, owner, user)
+               : QStringLiteral("it belongs to %1 and %2 may not open it").arg(owner, user);
+    const QString link = target == path ? QString() : QStringLiteral(" (a link to %1)").arg(target);
+    QString advice;
+    if (info.st_uid == me)
+        advice = QStringLiteral("To give it back, run: chmod %1 %2")
+                     .arg(folder ? QStringLiteral("u+rwx") : QStringLiteral("u+rw"), blocker);
+    else if (place.uid == me)
+        advice = QStringLiteral("To give it back, run: sudo chown %1%2: %3")
+                     .arg(folder ? QStringLiteral("-R ") : QString(), user, blocker);
+    else if (!link.isEmpty())
+        advice = QStringLiteral("The link leads into the folders of %1, whose files are not %2's to take: to keep "
+                                "settings of your own there, remove the link (rm %3).")
+                     .arg(userName(place.uid), user, path);
+    else
+        advice =
+            QStringLiteral("It lies in the folders of %1: start Quillmarsh as %1 to use these settings, or give it "
+                           "settings of your own (HOME or XDG_CONFIG_HOME naming a folder of yours).")
+                .arg(userName(place.uid));
+    return QStringLiteral("The settings file %1%2 cannot be opened: %3 (a run as another user, such as root, may have "
                           "left it so). It is left as it is: Quillmarsh starts with its default settings and saves "
-                          "no settings while it runs. To give it back, run: %3")
-        .arg(path, whose, command);
+                          "no settings while it runs. %4")
+        .arg(path, link, what, advice);
+}
+
+// The sentence for a run as root that cannot take the rights of the user whose folders hold the settings file.
+QString rightsProblem(const QString& path)
+{
+    return QStringLiteral("The settings file %1 lies in the folders of %2, and this run of Quillmarsh (as %3) cannot "
+                          "work there with that user's rights; it neither reads nor writes the file, starts with its "
+                          "default settings and saves no settings while it runs.")
+        .arg(path, userName(FolderOwner::of(QFileInfo(path).absolutePath()).uid), userName(::geteuid()));
 }
 
 } // namespace
@@ -313,13 +350,21 @@ void DefaultsStore::load()
         LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
         return;
     }
+    // In another user's folders (a run as root with that user's HOME), read as that user could.
+    const OwnerRights rights(folder());
+    if (!rights.taken()) {
+        m_forbidden = true;
+        m_loadProblem = rightsProblem(m_filePath);
+        LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
+        return;
+    }
     const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
     if (!read)
         return;
     if (read->openError == EACCES || read->openError == EPERM) {
         // Another user's file (or folder): a copy could not be read either, and writing over it would lose it.
         m_forbidden = true;
-        m_loadProblem = forbiddenProblem(m_filePath);
+        m_loadProblem = forbiddenProblem(m_filePath, rights.user());
         LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
         return;
     }
@@ -365,10 +410,19 @@ void DefaultsStore::load()
     const QString startsWith =
         m_values.isEmpty() ? QStringLiteral("empty settings") : QStringLiteral("the settings it could read");
     QString aside;
-    if (keepAsideLocked(&aside)) {
-        m_loadProblem = QStringLiteral("The settings file %1 %2; a copy of it was kept as %3 and the program starts "
-                                       "with %4.")
-                            .arg(m_filePath, problem, aside, startsWith);
+    const std::optional<QString> refused = writeRefusal();
+    if (refused) {
+        m_loadProblem = QStringLiteral("The settings file %1 %2, and no copy of it can be kept aside (%3); the "
+                                       "program starts with %4 and writes no settings over it.")
+                            .arg(m_filePath, problem, *refused, startsWith);
+    } else if (keepAsideLocked(&aside)) {
+        // Nothing to keep where nothing could be found (a path that leads nowhere, or one too long).
+        m_loadProblem = aside.isEmpty()
+                            ? QStringLiteral("The settings file %1 %2; the program starts with %3.")
+                                  .arg(m_filePath, problem, startsWith)
+                            : QStringLiteral("The settings file %1 %2; a copy of it was kept as %3 and the program "
+                                             "starts with %4.")
+                                  .arg(m_filePath, problem, aside, startsWith);
         // What still stands in the file's place is replaced with what was read, so that the next start reads that.
         if (QFileInfo::exists(m_filePath) || !m_values.isEmpty()) {
             Notices notices; // told at launch, from saveProblem()
@@ -413,25 +467,32 @@ bool DefaultsStore::keepAside(const QString& from, const QString& aside) const
     if (m_env.keepAside)
         return m_env.keepAside(from, aside);
     const QByteArray source = QFile::encodeName(from);
-    const QByteArray copy = QFile::encodeName(aside);
     struct stat info {};
     if (::lstat(source.constData(), &info) != 0)
         return false;
     // Something other than a file (a folder, a named pipe, a socket, a device) holds no settings and must make room for
     // the file: it is moved. Reading it could wait for ever.
     if (!S_ISREG(info.st_mode))
-        return ::rename(source.constData(), copy.constData()) == 0;
-    // A second name of the same file: the file stays in its place until a whole new one replaces it.
-    const int linked =
-        m_env.link ? m_env.link(source, copy) : (::link(source.constData(), copy.constData()) == 0 ? 0 : errno);
-    if (linked == 0)
+        return ::rename(source.constData(), QFile::encodeName(aside).constData()) == 0;
+    // A copy of its own, so that the file stays in its place until a whole new one replaces it, and a change made to
+    // either later (the file edited in place) never shows in the other.
+    QString error;
+    if (copyFileBeside(*m_files, from, aside, &error))
         return true;
-    // Where links are refused (another user's file where hard links are protected, a file system without them, too
-    // many links), a copy of its bytes.
-    if (!QFile::copy(from, aside))
-        return false;
-    giveToFolderOwner(aside);
-    return true;
+    LogStore::shared().append(QStringLiteral("Defaults"),
+                              QStringLiteral("Could not keep a copy of %1 as %2: %3").arg(from, aside, error),
+                              QStringLiteral("Warning"));
+    return false;
+}
+
+QString DefaultsStore::folder() const
+{
+    return QFileInfo(m_filePath).absolutePath();
+}
+
+std::optional<QString> DefaultsStore::writeRefusal() const
+{
+    return m_env.writeGate ? m_env.writeGate() : std::nullopt;
 }
 
 QString DefaultsStore::loadProblem() const
@@ -625,6 +686,9 @@ void DefaultsStore::clear()
 QByteArray DefaultsStore::fileContents() const
 {
     QReadLocker lock(&m_lock);
+    const OwnerRights rights(folder());
+    if (!rights.taken())
+        return {};
     const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
     return read ? read->bytes : QByteArray();
 }
@@ -651,7 +715,13 @@ bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
         return false;
     }
     QString error;
-    if (writeFileLocked(document, &error, notices)) {
+    // In another user's folders (a run as root with that user's HOME), written as that user could.
+    const OwnerRights rights(folder());
+    if (!rights.taken())
+        error = rightsProblem(m_filePath);
+    else if (const std::optional<QString> refused = writeRefusal())
+        error = *refused;
+    if (error.isEmpty() && writeFileLocked(document, &error, notices)) {
         if (!m_saveProblem.isEmpty())
             LogStore::shared().append(QStringLiteral("Defaults"),
                                       QStringLiteral("The settings file %1 holds every change again.").arg(m_filePath),
@@ -723,8 +793,26 @@ bool DefaultsStore::writeFileLocked(const QByteArray& document, QString* error, 
     return true;
 }
 
+namespace {
+// configHome() as fixConfigHome() found it, once it was called.
+std::optional<QString>& fixedConfigHome()
+{
+    static std::optional<QString> fixed;
+    return fixed;
+}
+
+// What the settings folder's stores ask before they write (guardSettingsFolder()).
+DefaultsStore::WriteGate& settingsWriteGate()
+{
+    static DefaultsStore::WriteGate gate;
+    return gate;
+}
+} // namespace
+
 QString configHome()
 {
+    if (const std::optional<QString>& fixed = fixedConfigHome())
+        return *fixed;
     // A relative path in the variable is ignored, as the XDG base directory rules say.
     const QString named = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (QDir::isAbsolutePath(named))
@@ -738,6 +826,17 @@ QString configHome()
     if (!QDir::isAbsolutePath(home) || home == QLatin1String("/"))
         return QString();
     return home + QStringLiteral("/.config");
+}
+
+void fixConfigHome()
+{
+    fixedConfigHome().reset();
+    fixedConfigHome() = configHome();
+}
+
+void guardSettingsFolder(DefaultsStore::WriteGate gate)
+{
+    settingsWriteGate() = std::move(gate);
 }
 
 QString defaultsDirectory()
@@ -761,7 +860,9 @@ QString testSuiteDefaultsPath()
 DefaultsStore& standardDefaults()
 {
     static DefaultsStore* store = [] {
-        auto* created = new DefaultsStore(standardDefaultsPath());
+        DefaultsStore::Environment env;
+        env.writeGate = settingsWriteGate();
+        auto* created = new DefaultsStore(standardDefaultsPath(), nullptr, env);
         if (QCoreApplication::instance())
             created->moveToThread(QCoreApplication::instance()->thread());
         return created;
@@ -773,7 +874,9 @@ DefaultsStore* testSuiteStoreIfRequested(DefaultsStore& standard, const QString&
 {
     if (!standard.boolValue(QStringLiteral("isTest")).value_or(false))
         return nullptr;
-    auto* suite = new DefaultsStore(suitePath);
+    DefaultsStore::Environment env;
+    env.writeGate = settingsWriteGate();
+    auto* suite = new DefaultsStore(suitePath, nullptr, env);
     suite->moveToThread(standard.thread());
     return suite;
 }

@@ -24,34 +24,40 @@ class FileDescriptorOps;
 // read whole (or anything but a regular file) is kept aside as "<file>.unreadable-<date>-<time>", and one that is not
 // the file this store last read or wrote (edited by hand or restored while the program ran) as
 // "<file>.replaced-<date>-<time>", both stamped in local time, before anything is written in its place; while no copy
-// can be made, nothing is written. The copy is a second name of the same file (a copy of its bytes where the file
-// system refuses one), so the file stays in its place until a whole new one replaces it. Where the file is a link, the
-// file it names is the one kept aside and replaced, and the link stays. Nothing else beside the store is touched but
-// temporaries of the store's writers that have ended.
+// can be made, nothing is written. The copy is a file of its own (copyFileBeside()), and the file stays in its place
+// until a whole new one replaces it. Where the file is a link, the file it names is the one kept aside and replaced,
+// and the link stays. Nothing else beside the store is touched but temporaries of the store's writers that have ended.
 //
-// A file the program's user may not open (left by a run as root) is neither kept aside nor written over: the store
-// starts with nothing, writes nothing, and `loadProblem()` names the file, its owner and the command that gives it
-// back.
+// In another user's folders (a run as root with that user's HOME) the file is read, kept aside and written with that
+// user's rights (OwnerRights): a link there reaches only what that user could read or write, and every file made there
+// is that user's. A file the program's user (or that user) may not open (left by a run as root, or another user's) is
+// neither kept aside nor written over: the store starts with nothing, writes nothing, and `loadProblem()` names the
+// file, its owner and, where the file lies in the user's own folders, the command that gives it back.
 //
-// A write that fails (a full disk, a folder it may not write) leaves the file as it was; the values stay in memory
-// and the next write, or saveIfUnsaved(), tries again. A change that would make the file larger than a store may be
-// read back is refused. Each of these is logged, and `noticeForUser` tells what the user must hear of: a failed
-// write once until a write succeeds again, a refused change once, each copy kept aside.
+// A write that fails (a full disk, a folder it may not write), or that the write gate refuses (another copy of the
+// program holds the settings folder now), leaves the file as it was; the values stay in memory and the next write, or
+// saveIfUnsaved(), tries again. A change that would make the file larger than a store may be read back is refused.
+// Each of these is logged, and `noticeForUser` tells what the user must hear of: a failed write once until a write
+// succeeds again, a refused change once, each copy kept aside.
 class DefaultsStore : public QObject {
     Q_OBJECT
 public:
     // A settings file larger than this is not read: it is handled as an unreadable one.
     static constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
 
+    // Asked before every write of the file: nullopt when it may be written, else why not (for the user). The stores of
+    // the settings folder ask whether this copy of the program still holds that folder (guardSettingsFolder()).
+    using WriteGate = std::function<std::optional<QString>()>;
+
     // The file operations a test replaces.
     struct Environment {
         // Keeps a copy of the file `from` under the new name `to`, leaving `from` in its place. Empty: the real file
-        // system (see `link`).
+        // system.
         std::function<bool(const QString& from, const QString& to)> keepAside;
-        // The file calls that read and write the store's file. Empty: the real ones.
+        // The file calls that read, copy and write the store's file. Empty: the real ones.
         std::shared_ptr<FileDescriptorOps> files;
-        // Gives the file `from` the second name `to` (link(2)); 0 or the errno value. Empty: the real call.
-        std::function<int(const QByteArray& from, const QByteArray& to)> link;
+        // Empty: every write may go on.
+        WriteGate writeGate;
     };
 
     // Opens (or starts) the store kept in `filePath`. Every value that reads is loaded; when the file cannot be read
@@ -113,6 +119,8 @@ private:
     using Notices = QList<Notice>;
 
     void load();
+    QString folder() const;
+    std::optional<QString> writeRefusal() const;
     // Keeps the unreadable file aside; true when it is (or is gone), so that it may be written over.
     bool keepAsideLocked(QString* asidePath = nullptr);
     // Keeps a copy of the file `from` as `aside`, leaving the file in its place.
@@ -141,8 +149,15 @@ private:
 };
 
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config (the home from HOME,
-// or from the user database when HOME is not an absolute path); empty when there is no home but "/".
+// or from the user database when HOME is not an absolute path); empty when there is no home but "/". Once
+// fixConfigHome() was called, the folder it found.
 QString configHome();
+// Keeps configHome() as the environment names it now for the rest of the process, whatever becomes of the
+// environment (see keepOwnFilesInOwnHome()).
+void fixConfigHome();
+// What the stores of the settings folder (standardDefaults() and the suite) ask before each write; set once at
+// start, before either exists.
+void guardSettingsFolder(DefaultsStore::WriteGate gate);
 // Where the stores live: <configHome()>/quillmarsh; empty (and the paths below too) without a configuration folder,
 // and a store on an empty path saves nothing.
 QString defaultsDirectory();

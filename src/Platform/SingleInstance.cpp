@@ -7,21 +7,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +39,12 @@ bool peerIs(const QLocalSocket& socket, uint uid)
            && peer.uid == uid;
 }
 
+// Whether a failed connection found nobody listening (nothing there, or a socket left by a copy that has ended).
+bool isAbsence(QLocalSocket::LocalSocketError error)
+{
+    return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+}
+
 // A folder that belongs to the user and that nobody else may enter.
 bool isPrivateFolder(const QString& path)
 {
@@ -60,66 +60,6 @@ QString runtimeFolderLookedAt()
     if (!named.isEmpty())
         return named;
     return QDir::tempPath() + QStringLiteral("/runtime-") + userName(::geteuid());
-}
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// What a lock file says of the copy that holds it: "<pid>\n<socket path>\n" (the path empty where it listens
-// nowhere). Complete only when both lines are there.
-struct Holder {
-    qint64 pid = 0;
-    QString socket;
-    bool complete = false;
-
-    static QByteArray text(qint64 pid, const QString& socket)
-    {
-        return QByteArray::number(pid) + '\n' + QFile::encodeName(socket) + '\n';
-    }
-    static Holder read(int fd)
-    {
-        char buffer[4096];
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
-        Holder holder;
-        if (n <= 0)
-            return holder;
-        const QList<QByteArray> lines = QByteArray(buffer, n).split('\n');
-        bool number = false;
-        holder.pid = lines.value(0).toLongLong(&number);
-        holder.complete = number && holder.pid > 0 && lines.size() == 3 && lines[2].isEmpty();
-        if (holder.complete)
-            holder.socket = QFile::decodeName(lines[1]);
-        return holder;
-    }
-};
-
-// The process that holds an exclusive flock on the file `info` describes, from the kernel's lock table
-// (/proc/locks); 0 when none is found there.
-qint64 flockHolder(const struct stat& info)
-{
-    QFile table(QStringLiteral("/proc/locks"));
-    if (!table.open(QIODevice::ReadOnly))
-        return 0;
-    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->" after the number.
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[3] != "WRITE")
-            continue;
-        const QList<QByteArray> where = fields[5].split(':');
-        bool ok[4] = {};
-        const qint64 pid = fields[4].toLongLong(&ok[0]);
-        if (where.size() != 3)
-            continue;
-        const quint64 devMajor = where[0].toULongLong(&ok[1], 16);
-        const quint64 devMinor = where[1].toULongLong(&ok[2], 16);
-        const quint64 inode = where[2].toULongLong(&ok[3]);
-        if (ok[0] && ok[1] && ok[2] && ok[3] && pid > 0 && devMajor == major(info.st_dev)
-            && devMinor == minor(info.st_dev) && inode == info.st_ino)
-            return pid;
-    }
-    return 0;
 }
 
 // The user a process runs as (its effective uid), when it can be read.
@@ -139,28 +79,6 @@ std::optional<uid_t> processUser(qint64 pid)
     return std::nullopt;
 }
 
-// What the lock file at `path` says; only a regular file is read: never through a link, never waiting on a pipe.
-Holder readHolder(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat info {};
-    Holder holder;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        holder = Holder::read(fd);
-    ::close(fd);
-    return holder;
-}
-
-// Whether `fd` is still the file at `path` (not replaced by a copy that took the lock meanwhile).
-bool isCurrent(int fd, const QByteArray& path)
-{
-    struct stat opened {};
-    struct stat there {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &there) == 0 && opened.st_dev == there.st_dev
-           && opened.st_ino == there.st_ino;
-}
 } // namespace
 
 SingleInstance::Options::Options() : trustedUid(::geteuid())
@@ -168,21 +86,18 @@ SingleInstance::Options::Options() : trustedUid(::geteuid())
 }
 
 SingleInstance::SingleInstance(QString lockPath, QString socketPath, Options options, QObject* parent)
-    : QObject(parent), m_lockPath(std::move(lockPath)), m_socketPath(std::move(socketPath)), m_options(options)
+    : QObject(parent), m_lockPath(std::move(lockPath)), m_socketPath(std::move(socketPath)), m_options(options),
+      m_lock(m_lockPath.isEmpty() ? nullptr : std::make_shared<SettingsFolderLock>(m_lockPath))
 {
 }
 
-SingleInstance::~SingleInstance()
-{
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    if (m_folderFd >= 0)
-        ::close(m_folderFd);
-}
+SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultLockPath()
 {
-    return defaultsDirectory() + QStringLiteral("/quillmarsh.lock");
+    // Without a settings folder there is nothing to lock, and nothing is made anywhere else instead.
+    const QString folder = defaultsDirectory();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/quillmarsh.lock");
 }
 
 QString SingleInstance::defaultSocketPath()
@@ -206,150 +121,63 @@ QString SingleInstance::defaultSocketPath()
 
 SingleInstance::Role SingleInstance::claim()
 {
-    if (m_lockPath.isEmpty()) {
-        note(QStringLiteral("There is no settings folder to lock: later copies are not handed over."),
-             QStringLiteral("Warning"));
-        return Role::Primary;
-    }
-    const QString folder = QFileInfo(m_lockPath).absolutePath();
-    const QByteArray folderName = QFile::encodeName(folder);
-    const QByteArray lock = QFile::encodeName(m_lockPath);
-    makeFolder(folder);
     const QDeadlineTimer deadline(m_options.handOverMs);
-    Holder holder;
-    qint64 holderPid = 0;
+    SettingsFolderLock::Holder holder;
+    bool ownListens = false;
     for (;;) {
-        // The settings folder itself is locked: every copy that may write the settings can open it, whatever stands
-        // at the lock file's place.
-        int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        bool folderBusy = false;
-        if (folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
-            folderBusy = errno == EWOULDBLOCK;
-            if (!folderBusy)
-                note(QStringLiteral("Cannot lock the settings folder %1 (%2): only the lock file guards it.")
-                         .arg(folder, errorText(errno)),
-                     QStringLiteral("Warning"));
-            ::close(folderFd);
-            folderFd = -1;
-        }
-        if (folderFd < 0 && !folderBusy && ::access(folderName.constData(), W_OK | X_OK) != 0) {
-            // No copy of this user can write the settings here, so none can overwrite another's: run rather than not.
-            note(QStringLiteral("Cannot lock the settings folder %1 (%2), nor write it: later copies are not handed "
-                                "over.")
-                     .arg(folder, errorText(errno)),
-                 QStringLiteral("Warning"));
-            return Role::Primary;
-        }
-        // The lock file is locked too, for copies of earlier versions, which lock only the file.
-        int fd = -1;
-        bool fileBusy = false;
-        if (!folderBusy) {
-            fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                fileBusy = errno == EWOULDBLOCK;
-                if (fileBusy)
-                    holder = Holder::read(fd);
-                ::close(fd);
-                fd = -1;
-            } else if (fd >= 0 && folderFd < 0 && !isCurrent(fd, lock)) {
-                ::close(fd); // replaced by a copy that took the lock before this one could
-                continue;
-            }
-        }
-        if (!folderBusy && !fileBusy) {
-            m_folderFd = folderFd;
-            m_lockFd = fd;
-            // A lock file this copy cannot open or lock (another user's, a link, a folder) is replaced by its own.
-            const bool listening = !m_socketPath.isEmpty() && listen();
-            if (!advertise(listening ? m_socketPath : QString())) {
-                if (m_lockFd < 0 && m_folderFd < 0) {
-                    note(QStringLiteral("Cannot lock the settings folder %1 nor put a lock file at %2: later copies "
-                                        "are not handed over.")
-                             .arg(folder, m_lockPath),
-                         QStringLiteral("Warning"));
-                    return Role::Primary;
-                }
-                note(QStringLiteral("Cannot write the lock file %1: later copies find this one only through its "
-                                    "socket until it can.")
-                         .arg(m_lockPath),
-                     QStringLiteral("Warning"));
-                // Tried again until it is written (the disk may have been full, the folder's owner may change it).
-                auto* retry = new QTimer(this);
-                connect(retry, &QTimer::timeout, this, [this, retry, listening] {
-                    if (advertise(listening ? m_socketPath : QString()))
-                        retry->deleteLater();
-                });
-                retry->start(kAdvertiseRetryMs);
-            }
-            return Role::Primary;
-        }
-        ::close(folderFd);
-
-        // Another copy runs. Only the process the kernel names as the lock's holder is named, and only what its lock
-        // file says while it names that process is believed.
-        struct stat held {};
-        const bool stated = ::stat(fileBusy ? lock.constData() : folderName.constData(), &held) == 0;
-        holderPid = stated ? flockHolder(held) : 0;
-        if (holderPid > 0) {
-            if (const std::optional<uid_t> user = processUser(holderPid); user && *user != m_options.trustedUid) {
-                m_refusal = tr("Quillmarsh is already running with these settings as another user (%1, pid %2); "
-                               "this copy ends. Its lock is %3.")
-                                .arg(userName(*user))
-                                .arg(holderPid)
-                                .arg(fileBusy ? m_lockPath : folder);
-                return Role::Refused;
-            }
-        }
-        if (!fileBusy)
-            holder = readHolder(lock);
-        const bool current = holder.complete && (holderPid == 0 || holder.pid == holderPid);
-        if (current && holder.socket.isEmpty()) {
-            m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to "
-                           "show itself; this copy ends. Its lock is %2.")
-                            .arg(holder.pid)
-                            .arg(m_lockPath);
+        // A copy that listens in this copy's runtime folder runs on the same settings (the socket is named after
+        // them), whatever has become of the settings folder since it started (removed, replaced, not there yet): it
+        // is asked first, and never taken over from.
+        const Answer own = m_socketPath.isEmpty() ? Answer::Absent : handOver(m_socketPath);
+        if (own == Answer::Shown)
+            return Role::HandedOver;
+        ownListens = own == Answer::None;
+        if (own == Answer::Untrusted) {
+            m_refusal = tr("Quillmarsh is already running with these settings as another user; this copy ends. It "
+                           "listens at %1.")
+                            .arg(m_socketPath);
             return Role::Refused;
         }
-        struct stat place {};
-        if (!current && holderPid > 0 && ::lstat(lock.constData(), &place) == 0 && !S_ISREG(place.st_mode)) {
-            // The running copy could not put its lock file there: it cannot be found.
-            m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to "
-                           "show itself: %2 is not a lock file. This copy ends.")
-                            .arg(holderPid)
-                            .arg(m_lockPath);
-            return Role::Refused;
-        }
-        // A lock file that does not name the running copy (it could not be written) leads nowhere: the running copy
-        // is asked where a copy with this one's runtime folder listens.
-        const QString socket = current ? holder.socket : m_socketPath;
-        if (!socket.isEmpty()) {
-            switch (handOver(socket)) {
-            case Answer::Shown:
-                return Role::HandedOver;
-            case Answer::Untrusted:
-                m_refusal = tr("Quillmarsh is already running with these settings as another user; this copy ends. "
-                               "Its lock is %1.")
-                                .arg(m_lockPath);
-                return Role::Refused;
-            case Answer::None:
-                break;
-            }
+        const SettingsFolderLock::State state = m_lock ? m_lock->take(&holder) : SettingsFolderLock::State::Unguarded;
+        if (state == SettingsFolderLock::State::Busy) {
+            if (const std::optional<Role> role = askHolder(holder))
+                return *role;
+        } else if (!ownListens) {
+            if (!m_lock)
+                note(QStringLiteral("There is no settings folder to lock: later copies find this one only through "
+                                    "its runtime folder."),
+                     QStringLiteral("Warning"));
+            else if (state == SettingsFolderLock::State::Unguarded)
+                // No copy of this user can write the settings here, so none can overwrite another's: run rather
+                // than not. The first write takes the lock, once the folder can be written.
+                note(QStringLiteral("Cannot lock the settings folder %1 nor write it: later copies are handed over "
+                                    "only through the runtime folder until it can be.")
+                         .arg(m_lock->folder()),
+                     QStringLiteral("Warning"));
+            run(state == SettingsFolderLock::State::Held);
+            return Role::Primary;
+        } else if (m_lock) {
+            m_lock->release(); // a copy that listens where this one would is waited for, never joined
         }
         if (deadline.hasExpired())
             break;
         QThread::msleep(kPauseMs);
     }
-    if (holderPid > 0 && !(holder.complete && holder.pid == holderPid))
+    if (holder.pid > 0 && !holder.named)
         m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but its lock file %2 does not say "
                        "where it listens (it could not be written), so it cannot be asked to show itself; this copy "
                        "ends.")
-                        .arg(holderPid)
+                        .arg(holder.pid)
                         .arg(m_lockPath);
-    else if (holderPid > 0)
+    else if (holder.pid > 0)
         m_refusal = tr("Quillmarsh is already running with these settings (pid %1) but did not answer; this copy ends. "
                        "When that copy does not respond, end it (kill %1) and start Quillmarsh again. Its lock is %2.")
-                        .arg(holderPid)
+                        .arg(holder.pid)
                         .arg(m_lockPath);
+    else if (ownListens)
+        m_refusal = tr("Quillmarsh is already running with these settings (it listens at %1) but did not answer; this "
+                       "copy ends.")
+                        .arg(m_socketPath);
     else
         m_refusal = tr("Quillmarsh is already running with these settings (a copy holds the lock %1) but did not "
                        "answer; this copy ends.")
@@ -357,28 +185,87 @@ SingleInstance::Role SingleInstance::claim()
     return Role::Refused;
 }
 
-bool SingleInstance::advertise(const QString& socket)
+std::optional<SingleInstance::Role> SingleInstance::askHolder(const SettingsFolderLock::Holder& holder)
 {
-    // A new file, whole and locked before it takes the lock file's name, so that a later copy never reads a part of
-    // it and the lock never lapses; it replaces a lock file this user may not write (left by a run as root) too.
-    const QByteArray lock = QFile::encodeName(m_lockPath);
-    const QByteArray fresh = lock + '.' + QByteArray::number(::getpid());
-    ::unlink(fresh.constData()); // left by a copy with this pid that was killed
-    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    giveToFolderOwner(fd, QFileInfo(m_lockPath).absolutePath());
-    const QByteArray text = Holder::text(::getpid(), socket);
-    if (::write(fd, text.constData(), static_cast<size_t>(text.size())) != text.size()
-        || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.constData(), lock.constData()) != 0) {
-        ::unlink(fresh.constData());
-        ::close(fd);
-        return false;
+    // Another copy holds the lock. Only the process the kernel names as the lock's holder is named, and only what its
+    // lock file says while it names that process is believed.
+    if (holder.pid > 0) {
+        if (const std::optional<uid_t> user = processUser(holder.pid); user && *user != m_options.trustedUid) {
+            m_refusal = tr("Quillmarsh is already running with these settings as another user (%1, pid %2); this "
+                           "copy ends. Its lock is %3.")
+                            .arg(userName(*user))
+                            .arg(holder.pid)
+                            .arg(holder.lockedPath);
+            return Role::Refused;
+        }
     }
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = fd;
-    return true;
+    if (holder.named && holder.socket.isEmpty()) {
+        m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to show "
+                       "itself; this copy ends. Its lock is %2.")
+                        .arg(holder.namedPid)
+                        .arg(m_lockPath);
+        return Role::Refused;
+    }
+    if (!holder.named && holder.pid > 0 && !holder.lockFileIsAFile) {
+        // The running copy could not put its lock file there, and it does not listen where this copy would: it
+        // cannot be found.
+        m_refusal = tr("Quillmarsh is already running with these settings (pid %1), but it cannot be asked to show "
+                       "itself: %2 is not a lock file. This copy ends.")
+                        .arg(holder.pid)
+                        .arg(m_lockPath);
+        return Role::Refused;
+    }
+    // A lock file that does not name the running copy (it could not be written) leads nowhere: the running copy is
+    // asked only where a copy with this one's runtime folder listens, which was tried first.
+    if (holder.named && holder.socket != m_socketPath) {
+        switch (handOver(holder.socket)) {
+        case Answer::Shown:
+            return Role::HandedOver;
+        case Answer::Untrusted:
+            m_refusal = tr("Quillmarsh is already running with these settings as another user; this copy ends. Its "
+                           "lock is %1.")
+                            .arg(m_lockPath);
+            return Role::Refused;
+        case Answer::None:
+        case Answer::Absent:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+void SingleInstance::run(bool locked)
+{
+    // A later copy with the same runtime folder finds this one through its socket; one with another, through the lock
+    // file, which names the socket.
+    const bool listening = !m_socketPath.isEmpty() && listen();
+    const QString socket = listening ? m_socketPath : QString();
+    if (!m_lock)
+        return;
+    if (!locked) {
+        m_lock->advertise(socket); // not written yet: kept for when the lock is taken
+        return;
+    }
+    if (m_lock->advertise(socket))
+        return;
+    if (!m_lock->holds()) {
+        note(QStringLiteral("Cannot lock the settings folder %1 nor put a lock file at %2: later copies are handed "
+                            "over only through the runtime folder.")
+                 .arg(m_lock->folder(), m_lockPath),
+             QStringLiteral("Warning"));
+        return;
+    }
+    note(QStringLiteral("Cannot write the lock file %1: later copies find this one only through its socket until it "
+                        "can.")
+             .arg(m_lockPath),
+         QStringLiteral("Warning"));
+    // Tried again until it is written (the disk may have been full, the folder's owner may change it).
+    auto* retry = new QTimer(this);
+    connect(retry, &QTimer::timeout, this, [this, retry, socket] {
+        if (m_lock->advertise(socket))
+            retry->deleteLater();
+    });
+    retry->start(kAdvertiseRetryMs);
 }
 
 SingleInstance::Answer SingleInstance::handOver(const QString& socketPath)
@@ -386,7 +273,7 @@ SingleInstance::Answer SingleInstance::handOver(const QString& socketPath)
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(kAttemptMs))
-        return Answer::None;
+        return isAbsence(socket.error()) ? Answer::Absent : Answer::None;
     // Only a copy run by this user is asked: anyone else's answer is not trusted.
     if (!peerIs(socket, m_options.trustedUid)) {
         note(QStringLiteral("The socket %1 is served by another user; it is not asked.").arg(socketPath),
@@ -407,9 +294,17 @@ bool SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // This copy holds the lock: a socket left here belongs to a copy that has ended.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath)) {
+    bool listening = m_server->listen(m_socketPath);
+    if (!listening && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        // A socket left by a copy that has ended is removed; one that a running copy serves never is.
+        QLocalSocket probe;
+        probe.connectToServer(m_socketPath);
+        if (!probe.waitForConnected(kAttemptMs) && isAbsence(probe.error())) {
+            QLocalServer::removeServer(m_socketPath);
+            listening = m_server->listen(m_socketPath);
+        }
+    }
+    if (!listening) {
         note(QStringLiteral("Cannot listen for later copies: ") + m_server->errorString(), QStringLiteral("Warning"));
         return false;
     }

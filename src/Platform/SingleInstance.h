@@ -1,19 +1,25 @@
 #pragma once
 
+#include "Platform/SettingsFolderLock.h"
+
 #include <QObject>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
 
 // Keeps one running copy per settings folder, so that two copies never overwrite each other's stored sets. The
-// running copy holds a lock on the settings folder itself for its whole life (an flock, which ends with the process
-// however it ends), which every copy that may write the settings can take whatever stands in the folder; it also locks
-// the lock file in the folder (as earlier versions do) and replaces that file by its own, which names the running
-// copy and the local socket it listens on in its own private runtime folder. A later copy, wherever its own runtime
-// folder lies, reads where the running copy listens, asks it to show its control panel and then exits. A later copy
-// never takes over from a copy that holds the lock, however long that copy takes to answer. A copy runs without the
-// lock only where it can neither lock nor write the settings folder.
+// running copy holds the settings folder's lock (SettingsFolderLock) and listens on a local socket in its own private
+// runtime folder, named after the settings folder, which the lock file names. A later copy first asks a copy that
+// listens in its own runtime folder, whatever has become of the settings folder since that copy started; otherwise,
+// wherever its runtime folder lies, it reads in the lock file where the running copy listens. It asks the running copy
+// to show its control panel and then exits. A later copy never takes over from a copy that holds the lock or listens
+// in its runtime folder, however long that copy takes to answer, and never removes a socket that a copy serves. A copy
+// runs without the lock where it can neither lock nor write the settings folder (or there is none), and then takes it
+// before its first write (SettingsFolderLock::keepForWriting()).
 //
 // A process is named to the user only as the kernel's lock table names the lock's holder; what a lock file says is
 // believed only while it names that process. Both sides trust only a peer of the same user (the socket's peer
@@ -39,12 +45,13 @@ public:
         Options();
     };
 
-    // `lockPath`: the lock file (its folder is made when missing). `socketPath`: where this copy listens once it runs;
-    // empty where it cannot (no private runtime folder), and later copies are then refused at once.
+    // `lockPath`: the lock file (its folder is made when missing); empty where there is no settings folder.
+    // `socketPath`: where this copy listens once it runs; empty where it cannot (no private runtime folder), and later
+    // copies are then refused at once.
     SingleInstance(QString lockPath, QString socketPath, Options options = Options(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "quillmarsh.lock" in the settings folder.
+    // "quillmarsh.lock" in the settings folder; empty without one.
     static QString defaultLockPath();
     // quillmarsh-<hash of the settings folder>.socket in the user's runtime folder, when that folder belongs to the
     // user and nobody else may enter it; empty without one.
@@ -56,6 +63,8 @@ public:
     const QString& socketPath() const { return m_socketPath; }
     // After Refused: the message for the user, naming the running copy.
     const QString& refusal() const { return m_refusal; }
+    // The settings folder's lock, which the settings stores ask before they write; null without a settings folder.
+    const std::shared_ptr<SettingsFolderLock>& folderLock() const { return m_lock; }
 
     static inline const QByteArray showRequest = "show\n";
     static inline const QByteArray acknowledgement = "ok\n";
@@ -65,19 +74,20 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    enum class Answer { Shown, None, Untrusted };
+    // Absent: nobody listens there. None: a copy listens but did not answer in time.
+    enum class Answer { Shown, None, Absent, Untrusted };
     Answer handOver(const QString& socket);
-    // Puts a new lock file, locked and naming `socket`, in the place of the one this copy holds; false when it cannot
-    // (this copy then keeps the one it holds).
-    bool advertise(const QString& socket);
+    // Asks the copy that holds the lock, as far as what it says can be believed; nullopt: ask again later.
+    std::optional<Role> askHolder(const SettingsFolderLock::Holder& holder);
+    // Listens for later copies and says where in the lock file (`locked`: this copy holds the lock).
+    void run(bool locked);
     bool listen();
     void serve(QLocalSocket* client);
 
     QString m_lockPath;
     QString m_socketPath;
     Options m_options;
-    int m_lockFd = -1;
-    int m_folderFd = -1;
+    std::shared_ptr<SettingsFolderLock> m_lock;
     QLocalServer* m_server = nullptr;
     QString m_refusal;
     int m_clients = 0;

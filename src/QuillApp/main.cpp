@@ -1,6 +1,8 @@
+#include "Platform/DefaultsStore.h"
 #include "Platform/DisplayCheck.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/LogStore.h"
+#include "Platform/OwnHome.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/SingleInstance.h"
 #include "QuillApp/CommandLine.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     // --help, --version and a mistyped option are answered before the display or a running copy is reached.
     if (const std::optional<int> status = answerCommandLine(argc, argv))
         return *status;
+    // A run as root on a user's home (sudo -E) works in the user's settings folder and keeps its own files at home.
+    keepOwnFilesInOwnHome();
     const QString problem = prepareDisplay(displayChoice(commandLineArguments(argc, argv)));
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
@@ -40,6 +44,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(instance.refusal()));
         return 1;
     }
+    // The settings are written only while this copy holds their folder (it may be removed, replaced or appear later).
+    if (const std::shared_ptr<SettingsFolderLock> lock = instance.folderLock())
+        guardSettingsFolder([lock] { return lock->keepForWriting(); });
 
     initQuillResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")));

@@ -4,11 +4,13 @@
 #include "Platform/DefaultsStore.h"
 #include "Platform/FileChooser.h"
 #include "Platform/MainBundle.h"
+#include "Platform/OwnerRights.h"
 #include "Platform/PlatformServices.h"
 #include "Services/Logger.h"
 #include "Services/SystemInformation.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -178,8 +180,12 @@ void DiagnosticsExport::saveAs(const QString& message, const QString& prefix, co
                                           const std::optional<QByteArray> bytes = contents();
                                           if (!bytes)
                                               return;
-                                          QString error;
-                                          if (writeFileAtomically(*path, *bytes, &error))
+                                          QString error = QStringLiteral("this run cannot work with the rights of the "
+                                                                         "user whose folder it is");
+                                          // In another user's folders, written with that user's rights (a link
+                                          // there leads only where that user may write).
+                                          const OwnerRights rights(QFileInfo(*path).absolutePath());
+                                          if (rights.taken() && writeFileAtomically(*path, *bytes, &error))
                                               Logger::log(kSaved + *path);
                                           else
                                               Logger::warning(kSaveFailed + error);

@@ -3,13 +3,17 @@
 #include "Platform/FileDescriptors.h"
 #include "Platform/Paths/LocalPath.h"
 #include "Services/Logger.h"
+#include "Transfer/TemporaryFiles.h"
 
-#include <QMutexLocker>
+#include <QReadLocker>
+#include <QWriteLocker>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -17,145 +21,340 @@ namespace {
 // A descriptor that names a folder without reading it: a folder the user may enter and write but not list serves.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::function<void(const QString&)>& enteredHook()
+// How many folders a job holds open at most, besides the folders above them.
+constexpr qsizetype kOpenFolders = 64;
+
+std::function<void(DestinationFolders::Step, const QString&)>& hook()
 {
-    static std::function<void(const QString&)> hook;
-    return hook;
+    static std::function<void(DestinationFolders::Step, const QString&)> installed;
+    return installed;
+}
+
+void callHook(DestinationFolders::Step step, const QString& path)
+{
+    if (hook())
+        hook()(step, path);
+}
+
+Identity identityOf(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino};
+}
+
+// Whether the file system holding the open file `fd` gives each file the owner that made it: the local file systems
+// of Linux do; FAT, exFAT, NTFS and network and FUSE volumes may show one owner for all, or another than the maker.
+bool keepsOwners(int fd)
+{
+    constexpr unsigned long kJfs = 0x3153464a;
+    constexpr unsigned long kZfs = 0x2fc12fc1;
+    constexpr unsigned long kBcachefs = 0xca451a4e;
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 share it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case REISERFS_SUPER_MAGIC:
+    case kJfs:
+    case kZfs:
+    case kBcachefs:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the folder just made and opened as `fd` is the one this process made: another user who put a folder of
+// theirs in its place meanwhile cannot give it this process's owner.
+bool madeByThisProcess(int fd, const struct stat& info)
+{
+    return info.st_uid == ::geteuid() || !keepsOwners(fd);
 }
 
 } // namespace
+
+QString DestinationFolders::text(State state)
+{
+    switch (state) {
+    case State::IsSource:
+        return QStringLiteral("Destination is the source");
+    case State::SameDestination:
+        return QStringLiteral("Same destination as an earlier item");
+    case State::Replaced:
+        return QStringLiteral("The destination folder was replaced meanwhile");
+    case State::NotAFolder:
+        return QStringLiteral("Cannot overwrite non-folder");
+    case State::Ready:
+    case State::Failed:
+        break;
+    }
+    return {};
+}
+
+void DestinationFolders::setHook(std::function<void(Step step, const QString& path)> installed)
+{
+    hook() = std::move(installed);
+}
+
+DestinationFolders::Open::Open(int descriptor, const Identity& identity, std::shared_ptr<const Open> above,
+                               QByteArray ownName, QByteArray below, QString where)
+    : fd(descriptor), id(identity), parent(std::move(above)), name(std::move(ownName)), relative(std::move(below)),
+      path(std::move(where))
+{
+}
 
 DestinationFolders::Open::~Open()
 {
     ::close(fd);
 }
 
-bool DestinationFolders::Open::inPlace() const
+DestinationFolders::DestinationFolders(const QString& root)
+    : m_rootPath(root), m_prefix(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'))
 {
-    struct stat there {};
-    return ::fstatat(AT_FDCWD, pathBytes(path).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-           && Identity{there.st_dev, there.st_ino} == id;
+    // The destination itself is followed when it is a link.
+    const int fd = ::open(pathBytes(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        m_rootError = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    m_root = std::make_shared<const Open>(fd, identityOf(info), nullptr, QByteArray(), QByteArray(), root);
 }
 
-void DestinationFolders::setEnteredHook(std::function<void(const QString& path)> hook)
+void DestinationFolders::addSourceFolder(const Identity& id)
 {
-    enteredHook() = std::move(hook);
-}
-
-DestinationFolders::DestinationFolders(const QString& root) : m_root(pathBytes(root)), m_rootPath(root)
-{
-}
-
-QString DestinationFolders::notAFolderText()
-{
-    return QStringLiteral("Cannot overwrite non-folder");
+    QWriteLocker lock(&m_lock);
+    m_sources.insert(id);
 }
 
 void DestinationFolders::giveMode(const QString& path, mode_t mode)
 {
-    if (!path.startsWith(m_rootPath) || path.size() <= m_rootPath.size())
+    if (!path.startsWith(m_prefix) || path.size() <= m_prefix.size())
         return;
-    const qsizetype at = m_rootPath.endsWith(QLatin1Char('/')) ? m_rootPath.size() : m_rootPath.size() + 1;
-    QMutexLocker lock(&m_mutex);
-    m_modes.insert(pathBytes(path.mid(at)), mode & 07777);
+    QWriteLocker lock(&m_lock);
+    m_modes.insert(path, mode & 07777);
+}
+
+DestinationFolders::Handle DestinationFolders::known(const QString& path) const
+{
+    QReadLocker lock(&m_lock);
+    return m_open.value(path);
 }
 
 DestinationFolders::Entered DestinationFolders::enter(const QString& path)
 {
-    QByteArray relative;
-    if (path != m_rootPath) {
-        const QString prefix = m_rootPath.endsWith(QLatin1Char('/')) ? m_rootPath : m_rootPath + QLatin1Char('/');
-        if (!path.startsWith(prefix))
-            return {EXDEV, {}, false, {}};
-        relative = pathBytes(path.mid(prefix.size()));
+    if (!m_root)
+        return {State::Failed, m_rootError, {}};
+    QWriteLocker lock(&m_lock);
+    if (path == m_rootPath) {
+        // Met for the first time: what copies that died there left goes.
+        if (!std::exchange(m_rootEntered, true))
+            TemporaryFiles::removeLeftovers(".", m_root->fd);
+        return {State::Ready, 0, m_root};
     }
+    if (!path.startsWith(m_prefix))
+        return {State::Failed, EXDEV, {}};
+    // A folder below a refused one is refused too.
+    for (qsizetype end = path.indexOf(QLatin1Char('/'), m_prefix.size());;
+         end = path.indexOf(QLatin1Char('/'), end + 1)) {
+        if (const auto refused = m_refused.constFind(end < 0 ? path : path.left(end)); refused != m_refused.constEnd())
+            return {*refused, 0, {}};
+        if (end < 0)
+            break;
+    }
+    // From the deepest folder held open on the way, one level after another.
+    Handle at = m_root;
+    qsizetype from = m_prefix.size();
+    for (qsizetype end = path.size(); end > from; end = path.lastIndexOf(QLatin1Char('/'), end - 1)) {
+        if (const Handle open = m_open.value(end == path.size() ? path : path.left(end))) {
+            at = open;
+            from = end + 1;
+            break;
+        }
+    }
+    Entered entered{State::Ready, 0, at};
+    while (from <= path.size()) {
+        qsizetype end = path.indexOf(QLatin1Char('/'), from);
+        if (end < 0)
+            end = path.size();
+        entered = step(entered.folder, path.left(end), path.mid(from, end - from));
+        if (!entered.ok())
+            return entered;
+        from = end + 1;
+    }
+    return entered;
+}
+
+DestinationFolders::Entered DestinationFolders::step(const Handle& parent, const QString& path, const QString& name)
+{
+    const QByteArray own = pathBytes(name);
     bool made = false;
-    const int fd = open(relative, true, &made);
+    int fd = ::openat(parent->fd, own.constData(), kFolderFlags);
+    if (fd < 0 && errno == ENOENT) {
+        made = ::mkdirat(parent->fd, own.constData(), 0700) == 0;
+        if (!made && errno != EEXIST)
+            return {State::Failed, errno, {}};
+        if (made)
+            callHook(Step::Made, path);
+        fd = ::openat(parent->fd, own.constData(), kFolderFlags);
+    }
     if (fd < 0)
-        return {errno, {}, false, {}};
+        return refusalOf(parent, path, own, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        return {error, {}, false, {}};
+        return {State::Failed, error, {}};
     }
-    const Identity id{info.st_dev, info.st_ino};
-    auto folder = std::make_shared<const Open>(fd, id, path);
-    if (enteredHook())
-        enteredHook()(path);
-    return {0, id, made, std::move(folder)};
+    const Identity id = identityOf(info);
+    const auto refuse = [&](State state, bool forGood) -> Entered {
+        ::close(fd);
+        if (forGood)
+            m_refused.insert(path, state);
+        return {state, 0, {}};
+    };
+    // Something else took the name between the making and the opening: nothing goes there, nor below it.
+    if (made && !madeByThisProcess(fd, info))
+        return refuse(State::Replaced, true);
+    // A mount that leads back into a source: nothing is written there.
+    if (m_sources.contains(id))
+        return refuse(State::IsSource, true);
+    // A folder met before is the same one, unless the job had to make it anew (it was removed).
+    const auto met = m_met.constFind(path);
+    const bool firstTime = met == m_met.constEnd();
+    if (!firstTime && !made && !(*met == id))
+        return refuse(State::Replaced, false);
+    // A folder that was there already may be one this job made or merged into, under a name spelled otherwise.
+    if (firstTime && !made && m_names.namesEarlier(parent->relative, own, parent->fd))
+        return refuse(State::SameDestination, true);
+    if (firstTime)
+        m_names.claim(parent->relative, own);
+    if (firstTime && !made)
+        TemporaryFiles::removeLeftovers(".", fd); // a folder the job writes into loses what dead copies left there
+    m_met.insert(path, id);
+    if (made)
+        m_made.append({path, id});
+    const QByteArray relative = parent->relative.isEmpty() ? own : parent->relative + '/' + own;
+    auto folder = std::make_shared<const Open>(fd, id, parent, own, relative, path);
+    remember(folder);
+    callHook(Step::Entered, path);
+    return {State::Ready, 0, std::move(folder)};
 }
 
-int DestinationFolders::open(const QByteArray& relative, bool make, bool* madeLast)
+DestinationFolders::Entered DestinationFolders::refusalOf(const Handle& parent, const QString& path,
+                                                          const QByteArray& name, int error)
 {
-    int fd = ::open(m_root.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC); // the destination itself is followed
-    qsizetype at = 0;
-    while (fd >= 0 && at < relative.size()) {
-        qsizetype end = relative.indexOf('/', at);
-        if (end < 0)
-            end = relative.size();
-        const QByteArray name = relative.mid(at, end - at);
-        at = end + 1;
-        int next = ::openat(fd, name.constData(), kFolderFlags);
-        if (next < 0 && errno == ENOENT && make) {
-            const bool made = ::mkdirat(fd, name.constData(), 0700) == 0;
-            if (!made && errno != EEXIST) {
-                const int error = errno;
-                ::close(fd);
-                errno = error;
-                return -1;
-            }
-            next = ::openat(fd, name.constData(), kFolderFlags);
-            if (madeLast && at >= relative.size())
-                *madeLast = made;
-            struct stat info {};
-            if (made && next >= 0 && ::fstat(next, &info) == 0) {
-                QMutexLocker lock(&m_mutex);
-                m_made.append({relative.left(end), {info.st_dev, info.st_ino}});
-            }
+    struct stat there {};
+    if ((error != ENOTDIR && error != ELOOP)
+        || ::fstatat(parent->fd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return {State::Failed, error, {}};
+    if (!S_ISLNK(there.st_mode))
+        return {State::Failed, ENOTDIR, {}};
+    // A link that leads back into a source says so rather than only that it is a link.
+    struct stat target {};
+    if (::fstatat(parent->fd, name.constData(), &target, 0) == 0 && m_sources.contains(identityOf(target))) {
+        m_refused.insert(path, State::IsSource);
+        return {State::IsSource, 0, {}};
+    }
+    return {State::NotAFolder, ELOOP, {}};
+}
+
+void DestinationFolders::remember(const Handle& folder)
+{
+    if (m_open.contains(folder->path))
+        m_openOrder.removeOne(folder->path);
+    else if (m_openOrder.size() >= kOpenFolders)
+        m_open.remove(m_openOrder.takeFirst()); // held on by the copies that still use it
+    m_open.insert(folder->path, folder);
+    m_openOrder.append(folder->path);
+}
+
+DestinationFolders::Placement DestinationFolders::placement(const Handle& folder, QString* level) const
+{
+    return placementOf(*folder, level);
+}
+
+DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder, QString* level)
+{
+    if (!folder.parent)
+        return Placement::InPlace; // the destination folder, held open since the job began
+    // From the top: below a level that is not in place, none is.
+    if (const Placement above = placementOf(*folder.parent, level); above != Placement::InPlace)
+        return above;
+    struct stat there {};
+    const bool found = ::fstatat(folder.parent->fd, folder.name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && S_ISDIR(there.st_mode) && identityOf(there) == folder.id)
+        return Placement::InPlace;
+    if (level)
+        *level = folder.path;
+    // Gone only when nothing is at its name and the folder itself was deleted (not moved elsewhere).
+    struct stat own {};
+    const bool deleted = ::fstat(folder.fd, &own) != 0 || own.st_nlink == 0;
+    return !found && deleted ? Placement::Gone : Placement::Replaced;
+}
+
+void DestinationFolders::forget(const QString& level)
+{
+    if (level.isEmpty())
+        return;
+    const QString below = level + QLatin1Char('/');
+    QWriteLocker lock(&m_lock);
+    for (auto it = m_open.begin(); it != m_open.end();) {
+        if (it.key() == level || it.key().startsWith(below)) {
+            m_openOrder.removeOne(it.key());
+            it = m_open.erase(it);
+        } else {
+            ++it;
         }
-        int error = errno;
-        struct stat there {};
-        if (next < 0 && (error == ENOTDIR || error == ELOOP))
-            error = ::fstatat(fd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode)
-                        ? ELOOP // a link in the way
-                        : ENOTDIR;
+    }
+}
+
+int DestinationFolders::reopen(const QString& path) const
+{
+    int fd = ::openat(m_root->fd, ".", kFolderFlags);
+    for (qsizetype from = m_prefix.size(); fd >= 0 && from <= path.size();) {
+        qsizetype end = path.indexOf(QLatin1Char('/'), from);
+        if (end < 0)
+            end = path.size();
+        const int next = ::openat(fd, pathBytes(path.mid(from, end - from)).constData(), kFolderFlags);
         ::close(fd);
         fd = next;
-        if (fd < 0)
-            errno = error;
+        struct stat info {};
+        const auto met = m_met.constFind(path.left(end));
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || met == m_met.constEnd() || !(*met == identityOf(info)))) {
+            ::close(fd);
+            fd = -1;
+        }
+        from = end + 1;
     }
     return fd;
 }
 
 void DestinationFolders::finish()
 {
-    QList<Made> made;
-    QHash<QByteArray, mode_t> modes;
-    {
-        QMutexLocker lock(&m_mutex);
-        made = std::exchange(m_made, {});
-        modes = m_modes;
-    }
+    if (!m_root)
+        return;
+    QWriteLocker lock(&m_lock);
     // Deepest first: a folder whose bits leave its owner no way in is closed only once those below it are done.
-    for (auto it = made.crbegin(); it != made.crend(); ++it) {
-        const Made& folder = *it;
-        const auto mode = modes.constFind(folder.relative);
-        if (mode == modes.constEnd())
-            continue; // nothing known of its source: it stays private
-        const int fd = open(folder.relative, false);
-        struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0 || !(Identity{info.st_dev, info.st_ino} == folder.id)) {
-            if (fd >= 0)
-                ::close(fd);
+    for (auto it = m_made.crbegin(); it != m_made.crend(); ++it) {
+        const auto& [path, id] = *it;
+        const auto mode = m_modes.constFind(path);
+        if (mode == m_modes.constEnd() || !(m_met.value(path) == id))
+            continue; // nothing known of its source, or made again since: it stays private
+        const int fd = reopen(path);
+        if (fd < 0)
             continue; // gone or replaced meanwhile: not ours to change
-        }
         // A descriptor without access rights takes no fchmod(); its /proc name reaches the very folder.
         char self[40];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
         if (::chmod(self, *mode) != 0)
-            Logger::warning(QStringLiteral("Could not set the permissions of ") + pathFromBytes(m_root)
-                            + QLatin1Char('/') + pathFromBytes(folder.relative) + QStringLiteral(": ")
+            Logger::warning(QStringLiteral("Could not set the permissions of ") + path + QStringLiteral(": ")
                             + errnoText(errno));
         ::close(fd);
     }

@@ -1,56 +1,79 @@
 #include "Transfer/DestinationNames.h"
 
-#include "Platform/Paths/LocalPath.h"
-
 #include <QMutexLocker>
+#include <QString>
 
-#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-void DestinationNames::record(const QString& path)
+namespace {
+
+// The digest of a name in its folder, the name spelled as given or folded.
+size_t digestOf(QByteArrayView folder, QByteArrayView name, bool folded)
 {
-    const size_t exact = qHash(path);
-    const size_t folded = qHash(path.toCaseFolded());
-    QMutexLocker lock(&m_mutex);
-    m_paths.insert(exact);
-    m_folded.insert(folded);
+    const size_t where = qHash(folder);
+    return folded ? qHashMulti(where, QString::fromUtf8(name).toCaseFolded()) : qHashMulti(where, name);
 }
 
-bool DestinationNames::namesEarlier(const QString& path, int folder)
+} // namespace
+
+void DestinationNames::claim(QByteArrayView folder, QByteArrayView name)
 {
-    const size_t exact = qHash(path);
-    const size_t folded = qHash(path.toCaseFolded());
+    const size_t exact = digestOf(folder, name, false);
+    const size_t folded = digestOf(folder, name, true);
+    QMutexLocker lock(&m_mutex);
+    ++m_names[exact];
+    ++m_folded[folded];
+}
+
+QMutex& DestinationNames::lockOf(QByteArrayView folder)
+{
+    return m_locks[qHash(folder) % kLocks];
+}
+
+void DestinationNames::release(QByteArrayView folder, QByteArrayView name)
+{
+    const size_t exact = digestOf(folder, name, false);
+    const size_t folded = digestOf(folder, name, true);
+    QMutexLocker lock(&m_mutex);
+    if (--m_names[exact] <= 0)
+        m_names.remove(exact);
+    if (--m_folded[folded] <= 0)
+        m_folded.remove(folded);
+}
+
+bool DestinationNames::namesEarlier(QByteArrayView folder, QByteArrayView name, int fd, bool claimed)
+{
+    const size_t exact = digestOf(folder, name, false);
+    const size_t folded = digestOf(folder, name, true);
+    int same = 0;
+    int otherwise = 0;
     {
         QMutexLocker lock(&m_mutex);
-        if (m_paths.contains(exact))
-            return true;
-        if (!m_folded.contains(folded))
-            return false;
+        same = m_names.value(exact);
+        otherwise = m_folded.value(folded) - same;
     }
-    // Recorded spelled otherwise. Something answers to the name, yet the folder does not list it so: the folder took
-    // it for the earlier one.
-    return !isListed(path, folder);
+    if (same > (claimed ? 1 : 0))
+        return true;
+    // Claimed spelled otherwise. Something answers to the name, yet the folder does not list it so: the folder took
+    // it for the other one.
+    return otherwise > 0 && !isListed(fd, name);
 }
 
-bool DestinationNames::isListed(const QString& path, int folder)
+bool DestinationNames::isListed(int fd, QByteArrayView name)
 {
-    const QByteArray bytes = pathBytes(path);
-    const qsizetype slash = bytes.lastIndexOf('/');
-    const QByteArray folderPath = slash > 0 ? bytes.left(slash) : QByteArray("/");
-    const QByteArray name = bytes.mid(slash + 1);
-    const int fd = folder == AT_FDCWD ? ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                      : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
         return true;
-    DIR* listing = ::fdopendir(fd);
+    DIR* listing = ::fdopendir(listed);
     if (!listing) {
-        ::close(fd);
+        ::close(listed);
         return true;
     }
     bool found = false;
     while (const dirent* entry = ::readdir(listing)) {
-        if (std::strcmp(entry->d_name, name.constData()) == 0) {
+        if (QByteArrayView(entry->d_name) == name) {
             found = true;
             break;
         }

@@ -1,35 +1,50 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QMutex>
-#include <QSet>
-#include <QString>
 
-#include <fcntl.h>
+#include <array>
 
-// The destination paths a job put something at: a file put in place, a folder made or merged into. A later item whose
-// destination already names one of them must not replace it. That is decided by name, never by inode number: a file
-// system without stable inode numbers (many through FUSE) gives one file a new number for each name, and a number
-// freed by another program's replace is given out again. A name can meet an earlier one spelled otherwise where the
-// folder folds case (exFAT, FAT, a case-insensitive ext4 folder): the folder's listing then shows the earlier
-// spelling and not the new one. A job may put tens of thousands of files: the paths are kept as 64-bit digests (two
-// paths with one digest, as rare as never, refuse the later item and keep its source). Safe to use from several
-// threads.
+// The names a job takes in the folders below its destination: a file put in place, a folder made or merged into, a
+// folder moved there whole. A later item whose name names one of them in the same folder must not take its place.
+// That is decided by name, never by inode number: a file system without stable inode numbers (many through FUSE) gives
+// one file a new number for each name, and a number freed by another program's replace is given out again. A name can
+// meet an earlier one spelled otherwise where the folder folds case (exFAT, FAT, a case-insensitive ext4 folder): the
+// folder's listing then shows the earlier spelling and not the new one. Folders are named by their path below the
+// destination as the job spells them (the destination itself: empty); a folder reached under another spelling is
+// refused before anything below it is named.
+//
+// Copies side by side decide at once: each claims its name before it takes it, so that whichever of two names that
+// meet is taken first, the other's copy finds the claim when the file system refuses it the name. A job may put tens
+// of thousands of files: the names are kept as 64-bit digests (two names with one digest, as rare as never, refuse the
+// later item and keep its source). Safe to use from several threads.
 class DestinationNames {
 public:
-    // `path` (clean, local) now holds what the job put there.
-    void record(const QString& path);
+    // `name` in `folder` is taken, or about to be taken, by an item of the job. A claim is kept whatever becomes of
+    // the item.
+    void claim(QByteArrayView folder, QByteArrayView name);
+    // Gives back a claim of an item that did not take the name after all and goes on another way.
+    void release(QByteArrayView folder, QByteArrayView name);
 
-    // Whether `path`, where something is, names what the job put at a recorded path: the same path, or one spelled
-    // otherwise only in case that the folder holding `path` takes for the same name. `folder`: that folder held open
-    // (AT_FDCWD: reached by its path).
-    bool namesEarlier(const QString& path, int folder = AT_FDCWD);
+    // Whether `name` in `folder` (held open as `fd`), where something is, names what another item of the job claimed:
+    // the same name, or one spelled otherwise only in case that the folder takes for the same name. `claimed`: the
+    // asking item claimed `name` itself (one claim of it is its own).
+    bool namesEarlier(QByteArrayView folder, QByteArrayView name, int fd, bool claimed = false);
 
-    // Whether the folder holding `path` lists its last component spelled exactly so (a folder that cannot be read
-    // counts as listing it).
-    static bool isListed(const QString& path, int folder);
+    // Whether the folder held open as `fd` lists `name` spelled exactly so (a folder that cannot be read counts as
+    // listing it).
+    static bool isListed(int fd, QByteArrayView name);
+
+    // The lock of one folder, for a file system that cannot give a name only when it is free: there a copy looks, then
+    // renames, and no other copy of the job may take a name in that folder in between.
+    QMutex& lockOf(QByteArrayView folder);
 
 private:
-    QMutex m_mutex;
-    QSet<size_t> m_paths;  // the digests of the recorded paths
-    QSet<size_t> m_folded; // and of their case-folded spellings
+    static constexpr std::size_t kLocks = 64;
+    std::array<QMutex, kLocks> m_locks; // by the folder's digest
+    QMutex m_mutex;                     // guards the two below
+    QHash<size_t, int> m_names;         // how often each name was claimed, by the digest of the name with its folder
+    QHash<size_t, int> m_folded;        // and by the digest of its case-folded spelling
 };

@@ -163,8 +163,9 @@ State stateOf(QByteArrayView name)
     const std::optional<Writer> writer = writerOf(name);
     if (!writer)
         return State::NotOurs;
+    // Another boot's writer may be another machine writing into the same shared folder: not proven gone either.
     if (writer->boot != currentBoot())
-        return State::Left; // written before the machine last started
+        return State::Unproven;
     if (*writer == self())
         return State::Live;
     // A pid proves a writer gone only in the namespace it counts in, and only where /proc shows that namespace.

@@ -11,9 +11,10 @@
 // process started (so a pid used again later is told apart), <boot> names the system's boot, <pidns> the pid
 // namespace the pid counts in (the inode number of its /proc/<pid>/ns/pid), and <check> is a digest of all the name
 // before it, so that a name a user typed by hand is not taken for one. A later run can so tell a live copy's file from
-// the leftover of a writer that died (killed, or the machine went down) and from a user's own file. A pid says
-// nothing in another pid namespace (a copy in a container is pid 1 there): such a file, and one of an earlier version
-// whose name has no <pidns>, is left unless it is older than a day.
+// the leftover of a writer that died (killed) and from a user's own file. A pid says nothing in another pid namespace
+// (a copy in a container is pid 1 there) nor on another boot (the machine went down since, or another machine writes
+// into the same shared folder): such a file, and one of an earlier version whose name has no <pidns>, is left unless
+// it is older than a day.
 namespace TemporaryFiles {
 
 // Which process wrote a temporary file.
@@ -38,7 +39,8 @@ enum class State {
     NotOurs,  // not a temporary file's name (a user's file, also one merely named alike)
     Live,     // the writer runs: a copy under way
     Left,     // the writer is gone: what it left is nobody's
-    Unproven, // the writer may run where this process cannot see it (another pid namespace): left unless long stale
+    Unproven, // the writer may run where this process cannot see it (another pid namespace, another machine): left
+              // unless long stale
 };
 // What the entry named `name` is.
 State stateOf(QByteArrayView name);

@@ -24,7 +24,7 @@ constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
 bool TransferRun::joinsBatch(const Pending& p)
 {
     // The system's own calls are safe from any thread; a digest's messages go straight to the log.
-    return m_helpers && S_ISREG(p.ownMode) && isKnownFolder(parentPath(p.destPath));
+    return m_helpers && S_ISREG(p.ownMode) && m_folders->known(parentPath(p.destPath));
 }
 
 void TransferRun::addToBatch(Pending p)

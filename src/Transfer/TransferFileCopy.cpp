@@ -11,8 +11,7 @@
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
-#include <QReadLocker>
-#include <QWriteLocker>
+#include <QMutexLocker>
 
 #include <cerrno>
 #include <chrono>
@@ -27,13 +26,6 @@ namespace {
 constexpr double kBytesPerMB = 1048576.0;
 constexpr double kSpeedWindowSeconds = 0.25;
 constexpr int kCopyAttempts = 3;
-
-const QString kIsSource = QStringLiteral("Destination is the source");
-const QString kSameDestination = QStringLiteral("Same destination as an earlier item");
-const QString kReplaced = QStringLiteral("The destination folder was replaced meanwhile");
-
-// How many destination folders a run holds open at most.
-constexpr qsizetype kOpenFolders = 64;
 
 using Clock = std::chrono::steady_clock;
 
@@ -73,6 +65,7 @@ struct TransferRun::CopyState {
     struct stat sourceInfo {}; // as the copy began
     qint64 copied = 0;         // bytes handed to the job as written
     bool sourceChanged = false;
+    QString gone;               // the level of the destination's folder found removed: made again, then copied again
     struct stat sourceAtEnd {}; // as the copy ended, when the content loop read it
     bool endKnown = false;
     Clock::time_point start;
@@ -116,8 +109,9 @@ struct TransferRun::CopyState {
         begun = true;
         update = FileUpdate{};
     }
-    // Ends a failed copy: what it created is removed, its descriptors closed, the reason logged.
-    CopyResult fail(const QString& text)
+    // Ends a failed copy: what it created is removed, its descriptors closed, the reason logged (unless `quietly`:
+    // the copy is made again).
+    CopyResult fail(const QString& text, bool quietly = false)
     {
         flush();
         FileDescriptorOps& ops = *run.m_ops;
@@ -127,7 +121,8 @@ struct TransferRun::CopyState {
             ops.unlinkAt(folder->fd, tempPath.constData());
         if (source >= 0)
             ops.close(source);
-        log(text);
+        if (!quietly)
+            log(text);
         return CopyResult::error(text);
     }
 };
@@ -143,12 +138,19 @@ CopyResult TransferRun::copyFile(const GatheredItem& item, const QString& destin
 CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& paths, bool durable, unsigned ownMode,
                                  CopyRecord* record, Deferred* deferred)
 {
-    // A source that changes while it is read would give a copy of bytes that never were together: copied again.
+    // A source that changes while it is read would give a copy of bytes that never were together, and a copy whose
+    // folder was removed meanwhile has nowhere to go: each is copied again (into the folder made anew).
     for (int attempt = 1;; ++attempt) {
         CopyState c(*this, item, paths, durable, deferred);
         const CopyResult result = copyOnce(c, ownMode, record);
-        if (!c.sourceChanged || attempt == kCopyAttempts)
+        if (!c.sourceChanged && c.gone.isEmpty())
             return result;
+        if (attempt == kCopyAttempts) {
+            if (!c.gone.isEmpty())
+                c.log(result.message());
+            return result;
+        }
+        m_folders->forget(c.gone);
         c.hand([job = m_job, index = item.index, n = c.copied] { job->applyChunk(index, -n, 0, 0); });
     }
 }
@@ -183,8 +185,8 @@ std::optional<CopyResult> TransferRun::openSource(CopyState& c, unsigned ownMode
     return std::nullopt;
 }
 
-// A new temporary file in the destination's folder, which is made again when it went away meanwhile (a removed
-// folder refuses new files with ENOENT, or EPERM for one without a name).
+// A new temporary file in the destination's folder, which is made again when it was removed meanwhile (a removed
+// folder refuses new files with ENOENT, or EPERM for one without a name on some file systems).
 std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
 {
     const QString& destPath = c.paths.destination;
@@ -202,9 +204,17 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
                 return;
             }
             error = fd.error;
-            if (c.folder->inPlace())
+            QString level;
+            switch (m_folders->placement(c.folder, &level)) {
+            case DestinationFolders::Placement::InPlace:
                 return;
-            forgetFolder(folder);
+            case DestinationFolders::Placement::Replaced:
+                state = FolderState::Replaced;
+                return;
+            case DestinationFolders::Placement::Gone:
+                m_folders->forget(level);
+                break;
+            }
         }
     });
     if (c.target >= 0)
@@ -301,6 +311,7 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
         return *failed;
     }
     if (c.durable && (!record || record->checked)) {
+        // The name is on disk with the folder that holds it.
         const SysResult dir =
             retrying([&] { return m_ops->openAt(c.folder->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
         const SysResult synced = dir.ok() ? retrying([&] { return m_ops->fsync(static_cast<int>(dir.value)); }) : dir;
@@ -318,6 +329,7 @@ CopyResult TransferRun::complete(CopyState& c, CopyRecord* record)
     if (record) {
         record->source = FileStamp::of(c.sourceInfo);
         record->written = {written.st_dev, written.st_ino};
+        record->folder = c.folder;
     }
     return CopyResult::done();
 }
@@ -332,12 +344,23 @@ bool TransferRun::checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize)
 
 // Gives the checked copy its name, in the folder held open, while that is still the folder at its place. A name that
 // already holds the source itself or names what this run put in place is left alone; anything else there is replaced.
+// The name is claimed before it is taken: of two copies side by side whose names meet, the one that finds the name
+// taken finds the other's claim too.
 std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
 {
     const int folder = c.folder->fd;
     const char* name = c.name.constData();
-    if (!c.folder->inPlace())
-        return c.fail(kReplaced);
+    QString level;
+    switch (m_folders->placement(c.folder, &level)) {
+    case DestinationFolders::Placement::InPlace:
+        break;
+    case DestinationFolders::Placement::Gone:
+        c.gone = level;
+        return c.fail(errnoText(ENOENT), true);
+    case DestinationFolders::Placement::Replaced:
+        return c.fail(DestinationFolders::text(FolderState::Replaced));
+    }
+    m_folders->names().claim(c.folder->relative, c.name);
     if (c.tempPath.isEmpty()) {
         // A file without a name: linked in where the name is free, else given a temporary name to replace by.
         const SysResult linked = m_ops->linkOpenFileAt(c.target, folder, name);
@@ -348,7 +371,6 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
                 m_ops->unlinkAt(folder, name); // a new name: nothing was there before
                 return c.fail(errnoText(closed.error));
             }
-            m_names.record(c.paths.destination);
             return std::nullopt;
         }
         if (linked.error != EEXIST)
@@ -364,6 +386,8 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
         return c.fail(errnoText(closed.error));
     SysResult renamed = m_ops->renameAt(folder, c.tempPath.constData(), name, false);
     if (!renamed.ok() && (renamed.error == EINVAL || renamed.error == ENOSYS || renamed.error == EOPNOTSUPP)) {
+        // No exclusive rename here (exFAT through FUSE): the look and the rename are one step for the job's copies.
+        QMutexLocker lock(&m_folders->names().lockOf(c.folder->relative));
         struct stat there {};
         renamed = m_ops->lstatAt(folder, name, &there).ok() ? SysResult::failure(EEXIST) : renamed;
         if (renamed.error != EEXIST)
@@ -377,7 +401,6 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
     if (!renamed.ok())
         return c.fail(errnoText(renamed.error));
     c.tempPath.clear();
-    m_names.record(c.paths.destination);
     return std::nullopt;
 }
 
@@ -390,9 +413,9 @@ std::optional<QString> TransferRun::refusalAt(CopyState& c)
         return std::nullopt;
     const Identity present{there.st_dev, there.st_ino};
     if (present == Identity{c.sourceInfo.st_dev, c.sourceInfo.st_ino})
-        return kIsSource;
-    if (m_names.namesEarlier(c.paths.destination, c.folder->fd))
-        return kSameDestination;
+        return DestinationFolders::text(FolderState::IsSource);
+    if (m_folders->names().namesEarlier(c.folder->relative, c.name, c.folder->fd, true))
+        return DestinationFolders::text(FolderState::SameDestination);
     return replaceRefusal(c.folder->fd, c.name.constData(), there);
 }
 
@@ -447,99 +470,29 @@ SysResult TransferRun::openTemporary(CopyState& c)
 
 TransferRun::FolderState TransferRun::ensureFolder(const QString& path, int* error, DestinationFolders::Handle* folder)
 {
-    const auto known = [&]() -> std::optional<FolderState> {
-        if (m_refusedFolders.contains(path))
-            return FolderState::IsSource;
-        if (m_sameFolders.contains(path))
-            return FolderState::SameDestination;
-        if (const auto open = m_openFolders.constFind(path); open != m_openFolders.constEnd()) {
-            if (folder)
-                *folder = *open;
-            return FolderState::Ready;
-        }
-        return std::nullopt;
-    };
-    {
-        QReadLocker lock(&m_foldersLock);
-        if (const auto state = known())
-            return *state;
+    DestinationFolders::Entered entered{FolderState::Ready, 0, m_folders->known(path)};
+    if (!entered.folder)
+        entered = m_folders->enter(path);
+    if (entered.ok()) {
+        if (folder)
+            *folder = std::move(entered.folder);
+        return FolderState::Ready;
     }
-    QWriteLocker lock(&m_foldersLock);
-    if (const auto state = known())
-        return *state; // made or refused meanwhile by another copy
-    const DestinationFolders::Entered entered = m_folders->enter(path);
-    // A link that leads back into a source says so rather than only that it is a link.
-    if (entered.error == ELOOP) {
-        if (const auto id = identityOf(path, true); id && m_sourceFolders.contains(*id)) {
-            m_refusedFolders.insert(path);
-            return FolderState::IsSource;
-        }
-    }
-    if (!entered.ok()) {
+    if (entered.state == FolderState::Failed || entered.state == FolderState::NotAFolder) {
         Logger::warning(QStringLiteral("Could not create directory for url ") + fileUrlText(path));
-        const bool link = entered.error == ELOOP;
-        Logger::warning(link ? DestinationFolders::notAFolderText() : errnoText(entered.error));
+        Logger::warning(entered.state == FolderState::NotAFolder ? DestinationFolders::text(entered.state)
+                                                                 : errnoText(entered.error));
         if (error)
             *error = entered.error;
-        return link ? FolderState::NotAFolder : FolderState::Failed;
+    } else if (entered.state == FolderState::Replaced) {
+        Logger::warning(DestinationFolders::text(entered.state) + QStringLiteral(": ") + fileUrlText(path));
     }
-    // A mount that leads back into a source: nothing is written there.
-    if (m_sourceFolders.contains(entered.id)) {
-        m_refusedFolders.insert(path);
-        return FolderState::IsSource;
-    }
-    // A folder entered before and found again is the same one, unless the run had to make it anew (it was removed).
-    if (const auto before = m_folderIds.constFind(path);
-        before != m_folderIds.constEnd() && !entered.made && !(*before == entered.id)) {
-        Logger::warning(kReplaced + QStringLiteral(": ") + fileUrlText(path));
-        return FolderState::Replaced;
-    }
-    // A folder that was there already may be one this run made or merged into, under a name spelled otherwise.
-    if (!entered.made && !m_folderIds.contains(path) && m_names.namesEarlier(path)) {
-        m_sameFolders.insert(path);
-        return FolderState::SameDestination;
-    }
-    m_names.record(path);
-    // A folder this run writes into loses what copies that died there left.
-    if (!entered.made && !m_folderIds.contains(path))
-        TemporaryFiles::removeLeftovers(".", entered.folder->fd);
-    m_folderIds.insert(path, entered.id);
-    if (m_openOrder.size() >= kOpenFolders)
-        m_openFolders.remove(m_openOrder.takeFirst()); // held on by the copies that still use it
-    m_openFolders.insert(path, entered.folder);
-    m_openOrder.append(path);
-    if (folder)
-        *folder = entered.folder;
-    return FolderState::Ready;
+    return entered.state;
 }
 
 QString TransferRun::folderFailure(FolderState state, const QString& otherwise, int error)
 {
-    switch (state) {
-    case FolderState::IsSource:
-        return kIsSource;
-    case FolderState::SameDestination:
-        return kSameDestination;
-    case FolderState::Replaced:
-        return kReplaced;
-    case FolderState::NotAFolder:
-        return DestinationFolders::notAFolderText();
-    case FolderState::Ready:
-    case FolderState::Failed:
-        break;
-    }
+    if (const QString text = DestinationFolders::text(state); !text.isEmpty())
+        return text;
     return error != 0 ? errnoText(error) : otherwise;
-}
-
-void TransferRun::forgetFolder(const QString& path)
-{
-    QWriteLocker lock(&m_foldersLock);
-    if (m_openFolders.remove(path))
-        m_openOrder.removeOne(path);
-}
-
-bool TransferRun::isKnownFolder(const QString& path)
-{
-    QReadLocker lock(&m_foldersLock);
-    return m_openFolders.contains(path);
 }

@@ -10,6 +10,7 @@
 #include "Transfer/TransferSink.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <cerrno>
 #include <dirent.h>
@@ -39,26 +40,71 @@ bool TransferRun::renames(const GatheredItem& item) const
            && (item.mount == 0 || m_state.destinationMount == 0 || item.mount == m_state.destinationMount);
 }
 
-void TransferRun::SpaceNeeded::add(qint64 size, bool folder)
+namespace {
+
+qint64 wholeBlocks(qint64 bytes, qint64 blockSize)
 {
-    const qint64 blocks = (qMax<qint64>(size, 0) + blockSize - 1) / blockSize;
-    bytes += qMax<qint64>(blocks, folder ? 1 : 0) * blockSize;
+    return (qMax<qint64>(bytes, 0) + blockSize - 1) / blockSize;
+}
+
+} // namespace
+
+void TransferRun::SpaceNeeded::addFile(qint64 size)
+{
+    bytes += wholeBlocks(size, blockSize) * blockSize;
     ++entries;
+}
+
+void TransferRun::SpaceNeeded::addFolder()
+{
+    bytes += blockSize;
+    ++entries;
+}
+
+void TransferRun::SpaceNeeded::addEntries(qint64 nameBytes, qint64 count)
+{
+    // What a folder's entries take can only be guessed: the most of the common file systems. exFAT takes 32 bytes for
+    // each 15 characters of a name and two more, ext4 a head of 8 bytes and the name in steps of 4 in blocks that a
+    // split leaves half full, twice that; others take less.
+    const qint64 exfat = 32 * (2 * count + (nameBytes + 14 * count) / 15);
+    const qint64 ext4 = 2 * (8 * count + nameBytes + 3 * count);
+    bytes += wholeBlocks(qMax(exfat, ext4), blockSize) * blockSize;
 }
 
 TransferRun::SpaceNeeded TransferRun::spaceToCopy(const Gathered& gathered, qint64 blockSize) const
 {
     SpaceNeeded needed;
     needed.blockSize = qMax<qint64>(blockSize, 1);
+    // The names each folder at the destination takes: their bytes and count, by the folder's path below the
+    // destination (the destination itself: empty).
+    QHash<QStringView, std::pair<qint64, qint64>> names;
+    const auto takes = [&names](QStringView relative) {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        auto& [bytes, count] = names[slash < 0 ? QStringView() : relative.first(slash)];
+        bytes += pathBytes(relative.sliced(slash + 1).toString()).size();
+        ++count;
+    };
     for (const SourceRange& range : gathered.ranges) {
         if (range.renamed)
             continue; // moved whole already: nothing of it is copied
+        if (range.folder && (range.first == range.end || !renames(gathered.items[range.first]))) {
+            // The dropped folder itself, made at the destination as its items go there.
+            needed.addFolder();
+            takes(lastComponent(QDir::cleanPath(range.path)));
+        }
         for (int i = range.first; i < range.end; ++i) {
             const GatheredItem& item = gathered.items[i];
-            if (!renames(item))
-                needed.add(item.stored >= 0 ? item.stored : item.size, S_ISDIR(item.mode)); // holes are not written
+            if (renames(item))
+                continue;
+            if (S_ISDIR(item.mode))
+                needed.addFolder();
+            else
+                needed.addFile(item.stored >= 0 ? item.stored : item.size); // holes are not written
+            takes(item.relativePath());
         }
     }
+    for (const auto& [bytes, count] : std::as_const(names))
+        needed.addEntries(bytes, count);
     return needed;
 }
 
@@ -98,11 +144,12 @@ std::optional<QString> TransferRun::wholeRenameTarget(const QString& source) con
         || own.st_dev != *m_state.destinationDevice
         || (mount != 0 && m_state.destinationMount != 0 && mount != m_state.destinationMount) || !holdsEntries(from))
         return std::nullopt;
-    const QString target = QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(source)));
+    const DestinationFolders::Handle root = m_folders->root();
+    const QString name = lastComponent(QDir::cleanPath(source));
     struct stat there {};
-    if (m_ops->lstat(pathBytes(target).constData(), &there).error != ENOENT)
+    if (!root || m_ops->lstatAt(root->fd, pathBytes(name).constData(), &there).error != ENOENT)
         return std::nullopt; // a folder of that name is there: merged item by item
-    return target;
+    return QDir::cleanPath(m_state.destinationFolder + name);
 }
 
 bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destination, Gathered& out)
@@ -111,8 +158,13 @@ bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destin
     SysResult moved = SysResult::failure(EXDEV);
     if (target) {
         Sandbox::shared().accessLocalPath(*target, [&](const SandboxAccessResult&) {
-            moved = m_ops->moveEntry(pathBytes(QDir::cleanPath(sourcePath)).constData(), pathBytes(*target).constData(),
-                                     false);
+            // Into the destination folder held open; its name is the job's from now on.
+            const DestinationFolders::Handle root = m_folders->root();
+            const QByteArray name = pathBytes(lastComponent(*target));
+            moved = m_ops->moveEntryAt(pathBytes(QDir::cleanPath(sourcePath)).constData(), root->fd, name.constData(),
+                                       false);
+            if (moved.ok())
+                m_folders->names().claim(root->relative, name);
         });
     }
     if (!moved.ok()) {
@@ -185,24 +237,30 @@ bool TransferRun::moveByRename(Pending& p)
     Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
         DestinationFolders::Handle folder;
         state = ensureFolder(parentPath(p.destPath), nullptr, &folder);
-        if (state != FolderState::Ready || !folder->inPlace())
+        if (state != FolderState::Ready)
             return; // the copy way says why
+        if (m_folders->placement(folder) != DestinationFolders::Placement::InPlace)
+            return;
         const QByteArray from = pathBytes(p.sourcePath);
         const QByteArray to = pathBytes(lastComponent(p.destPath));
+        // Claimed before it is taken, as a copy's name is.
+        DestinationNames& names = m_folders->names();
+        names.claim(folder->relative, to);
         struct stat there {};
         if (!m_ops->lstatAt(folder->fd, to.constData(), &there).ok()) {
             moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), false);
-            return;
+        } else if (!S_ISDIR(there.st_mode)
+                   && !(Identity{there.st_dev, there.st_ino} == Identity{p.item->device, p.item->inode})
+                   && !names.namesEarlier(folder->relative, to, folder->fd, true)) {
+            // (A folder in the way, the source itself under another name, or a file this job put there: the copy way
+            // refuses each and says why.)
+            refused = leadsTo(p, there) ? std::optional(DestinationFolders::text(FolderState::IsSource))
+                                        : replaceRefusal(folder->fd, to.constData(), there);
+            if (!refused)
+                moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), true);
         }
-        // A folder in the way, the source itself under another name, or a file this job put there: the copy way
-        // refuses each and says why.
-        const Identity present{there.st_dev, there.st_ino};
-        if (S_ISDIR(there.st_mode) || present == Identity{p.item->device, p.item->inode}
-            || m_names.namesEarlier(p.destPath, folder->fd))
-            return;
-        refused = replaceRefusal(folder->fd, to.constData(), there);
-        if (!refused)
-            moved = m_ops->moveEntryAt(from.constData(), folder->fd, to.constData(), true);
+        if (!moved.ok())
+            names.release(folder->relative, to); // the copy way claims it again, or the item keeps its source
     });
     if (refused) {
         // Kept as it is, and so is the source.
@@ -213,7 +271,6 @@ bool TransferRun::moveByRename(Pending& p)
     }
     if (!moved.ok())
         return false;
-    m_names.record(p.destPath);
     recordMoved(p.entry);
     post(showMoved(m_job, {{p.item->index, p.entry.name, p.item->size}}));
     m_report->entries.append(std::move(p.entry));
@@ -239,11 +296,13 @@ void TransferRun::moveLinkAcross(Pending& p)
             state = ensureFolder(parentPath(p.destPath), &folderError, &folder);
             if (state != FolderState::Ready)
                 return;
-            if (!folder->inPlace()) {
+            if (m_folders->placement(folder) != DestinationFolders::Placement::InPlace) {
                 state = FolderState::Replaced;
                 return;
             }
             const int at = folder->fd;
+            DestinationNames& names = m_folders->names();
+            names.claim(folder->relative, to); // before it is taken, as a copy's name is
             const QByteArray temporary = TemporaryFiles::nameFor(to);
             if (::symlinkat(target.constData(), at, temporary.constData()) != 0) {
                 failure = errnoText(errno);
@@ -253,11 +312,13 @@ void TransferRun::moveLinkAcross(Pending& p)
             struct stat there {};
             const bool occupied = !named.ok() && m_ops->lstatAt(at, to.constData(), &there).ok();
             if (occupied) {
-                // Replaced as a copy would replace it; never a folder, a file this job put there or one the user may
-                // not write.
+                // Replaced as a copy would replace it; never a folder, a file this job put there, the file the link
+                // leads to or one the user may not write.
                 const auto refused = S_ISDIR(there.st_mode) ? std::optional<QString>(errnoText(EISDIR))
-                                     : m_names.namesEarlier(p.destPath, at)
-                                         ? std::optional<QString>(QStringLiteral("Same destination as an earlier item"))
+                                     : names.namesEarlier(folder->relative, to, at, true)
+                                         ? std::optional(DestinationFolders::text(FolderState::SameDestination))
+                                     : leadsTo(p, there)
+                                         ? std::optional(DestinationFolders::text(FolderState::IsSource))
                                          : replaceRefusal(at, to.constData(), there);
                 named = refused ? SysResult::failure(EEXIST)
                                 : m_ops->renameAt(at, temporary.constData(), to.constData(), true);
@@ -280,7 +341,6 @@ void TransferRun::moveLinkAcross(Pending& p)
         Logger::log(failure + QStringLiteral(": ") + p.entry.sourcePath);
         m_state.allCopied = false;
     } else {
-        m_names.record(p.destPath);
         p.entry.copyResult = CopyResult::done();
     }
     // Checked as any copy: the two links' sizes are the lengths of what they point to. A link not made is not.
@@ -306,6 +366,13 @@ void TransferRun::recordMoved(TransferReportEntry& entry) const
     entry.validationType = m_state.validation;
     entry.validationResult = true;
     entry.removed = true;
+}
+
+bool TransferRun::leadsTo(const Pending& p, const struct stat& there)
+{
+    struct stat target {};
+    return S_ISLNK(p.ownMode) && ::stat(pathBytes(p.sourcePath).constData(), &target) == 0
+           && Identity{target.st_dev, target.st_ino} == Identity{there.st_dev, there.st_ino};
 }
 
 std::optional<QString> TransferRun::replaceRefusal(int folder, const char* name, const struct stat& there) const

@@ -171,7 +171,8 @@ void TransferRun::gatherSource(const QString& source, const QString& destination
     out.ranges.append({source, first, end, false});
     const QString& root = source;
     if (struct stat own{}; ::stat(pathBytes(root).constData(), &own) == 0 && S_ISDIR(own.st_mode)) {
-        m_sourceFolders.insert({own.st_dev, own.st_ino});
+        out.ranges.last().folder = true;
+        m_folders->addSourceFolder({own.st_dev, own.st_ino});
         m_folders->giveMode(QDir::cleanPath(m_state.destinationFolder + lastComponent(QDir::cleanPath(root))),
                             own.st_mode);
         if (first == end)
@@ -179,7 +180,7 @@ void TransferRun::gatherSource(const QString& source, const QString& destination
     }
     for (int i = first; i < end; ++i) {
         if (S_ISDIR(out.items[i].mode))
-            m_sourceFolders.insert({out.items[i].device, out.items[i].inode});
+            m_folders->addSourceFolder({out.items[i].device, out.items[i].inode});
     }
 }
 
@@ -415,8 +416,11 @@ QString TransferRun::reasonToKeep(const Pending& p) const
     if (::stat(pathBytes(p.sourcePath).constData(), &source) != 0
         || !FileStamp::of(source).unchangedSince(p.record.source))
         return QStringLiteral("The source changed after it was copied");
+    // The copy still under its name, in the folder it took the name in, which is still in its place.
+    const DestinationFolders::Handle& folder = p.record.folder;
     struct stat there {};
-    if (!m_ops->lstat(pathBytes(p.destPath).constData(), &there).ok()
+    if (!folder || m_folders->placement(folder) != DestinationFolders::Placement::InPlace
+        || !m_ops->lstatAt(folder->fd, pathBytes(lastComponent(p.destPath)).constData(), &there).ok()
         || !(Identity{there.st_dev, there.st_ino} == p.record.written))
         return QStringLiteral("The copy was replaced at the destination");
     return {};

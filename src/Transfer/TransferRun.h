@@ -3,7 +3,6 @@
 #include "Model/DragOperation.h"
 #include "Platform/FileDescriptors.h"
 #include "Transfer/DestinationFolders.h"
-#include "Transfer/DestinationNames.h"
 #include "Transfer/FileGatherer.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
@@ -14,7 +13,6 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QReadWriteLock>
 #include <QSet>
 #include <QStringList>
 
@@ -49,13 +47,16 @@ public:
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
-    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination, each
-    // folder at least one block, and each a file entry of the volume.
+    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination,
+    // each folder made there one block and its entries' share of blocks, and each a file entry of the volume.
     struct SpaceNeeded {
         qint64 blockSize = 1;
         qint64 bytes = 0;
         qint64 entries = 0;
-        void add(qint64 size, bool folder);
+        void addFile(qint64 size);
+        void addFolder();
+        // Entries of `nameBytes` bytes in all, `count` of them, in one folder: their share of its blocks.
+        void addEntries(qint64 nameBytes, qint64 count);
     };
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
@@ -95,15 +96,14 @@ private:
 
     // What a finished copy tells the rest of the run.
     struct CopyRecord {
-        bool checked = false; // the copy passed the job's check before it took its name
-        FileStamp source;     // the source as the copy began
-        Identity written;     // the file that took the destination's name
+        bool checked = false;              // the copy passed the job's check before it took its name
+        FileStamp source;                  // the source as the copy began
+        Identity written;                  // the file that took the destination's name
+        DestinationFolders::Handle folder; // the folder it took the name in
     };
 
-    // Where a destination folder stands (SameDestination: its name names a folder this job made or merged into,
-    // spelled otherwise, on a file system that folds case).
-    // Replaced: it is no longer the folder the run made or found there.
-    enum class FolderState { Ready, Failed, IsSource, NotAFolder, SameDestination, Replaced };
+    // Where a destination folder stands.
+    using FolderState = DestinationFolders::State;
 
     // Where one item comes from and goes, worked out once.
     struct ItemPaths {
@@ -162,6 +162,7 @@ private:
         int first; // its items in `items` (none for a renamed folder)
         int end;
         bool renamed = false; // moved whole before it was read: its items were read at the destination
+        bool folder = false;  // a folder, made at the destination as its items go there
     };
     // A folder renamed whole, read at its new place straight into its report record and its progress: the only
     // things its items are needed for.
@@ -248,6 +249,8 @@ private:
     void recordMoved(TransferReportEntry& entry) const;
     // Why the entry at `path` (described by `there`) must not be replaced by the item: the user may not write it.
     std::optional<QString> replaceRefusal(int folder, const char* name, const struct stat& there) const;
+    // Whether the item is a link that leads to the entry described by `there`: the file it would replace.
+    static bool leadsTo(const Pending& p, const struct stat& there);
 
     // Source checks (TransferSourceChecks.cpp).
     void refuse(const QString& standardizedPath, const QString& error);
@@ -284,8 +287,6 @@ private:
     // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
     // A failure with an errno says that errno's text.
     static QString folderFailure(FolderState state, const QString& otherwise, int error = 0);
-    void forgetFolder(const QString& path);
-    bool isKnownFolder(const QString& path);
 
     // Files side by side (TransferCopyBatch.cpp). The items of one folder go into a batch: its folder, made by the
     // run as it comes, and the files that follow it, which one copy helper copies one after another. Several batches
@@ -334,20 +335,10 @@ private:
     bool m_helpers = false;                       // small files may be copied side by side (set up by run())
     std::unique_ptr<Batch> m_gathering;           // the batch being gathered
     std::deque<std::unique_ptr<Batch>> m_batches; // the batches being copied, oldest first
-    // The copies of the batches ask from several threads at once, for every file: the folders are looked up under a
-    // shared lock, and made under the exclusive one.
-    QReadWriteLock m_foldersLock; // guards the two below
-    // Folders this run created or found, so each is made once: the latest held open (a bounded number: the system
-    // bounds a process's descriptors), and the identity of each, so that one entered again is known to be the same.
-    QHash<QString, DestinationFolders::Handle> m_openFolders;
-    QList<QString> m_openOrder; // the open folders, oldest first
-    QHash<QString, Identity> m_folderIds;
-    QSet<QString> m_refusedFolders;                // destination folders that are folders of the sources
-    QSet<QString> m_sameFolders;                   // destination folders that are ones made earlier, spelled otherwise
-    DestinationNames m_names;                      // what this run put in place, made or merged into
-    QHash<int, QString> m_unlisted;                // gathered folders that could not be listed, and why
-    QSet<Identity> m_sourceFolders;                // the folders of the sources (set before any copy)
-    std::unique_ptr<DestinationFolders> m_folders; // the folders below the destination (set up by run())
+    QHash<int, QString> m_unlisted;               // gathered folders that could not be listed, and why
+    // The folders below the destination, with the names taken in them (set up by run()). The copies of the batches ask
+    // for them from several threads at once.
+    std::unique_ptr<DestinationFolders> m_folders;
 };
 
 // The destination path of an item: `folder` with `relativePath` appended as path components.

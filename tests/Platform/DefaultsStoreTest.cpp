@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <ctime>
 #include <future>
 #include <pwd.h>
@@ -324,9 +325,10 @@ TEST_F(DefaultsStoreTest, OnARealFullDiskTheSettingsFileKeepsItsSettings)
     }
 }
 
-// On a disk that is really full, a file that must be kept aside before it is written over (one changed outside the
-// program while it runs, or one holding a value it cannot read at start) stays in its place when the write then fails,
-// and the notice says that it still stands there; once there is room, the next change is written without another copy.
+// On a disk that is really full once a file that must be kept aside before it is written over (one changed outside the
+// program while it runs, or one holding a value it cannot read at start) has its copy, the file stays in its place when
+// the write then fails, and the notice says that it still stands there; once there is room, the next change is
+// written without another copy.
 TEST_F(DefaultsStoreTest, OnAFullDiskAFileKeptAsideStaysInItsPlace)
 {
     const QByteArray theirs =
@@ -352,12 +354,14 @@ TEST_F(DefaultsStoreTest, OnAFullDiskAFileKeptAsideStaysInItsPlace)
         const auto copies = [&] {
             return QDir(disk.path()).entryList({QStringLiteral("store.json.*-*")}, QDir::Files);
         };
+        // The pages of one copy of the file, and no more.
+        const auto roomFor = [](const QByteArray& bytes) { return (bytes.size() + 4095) / 4096 * 4096; };
         std::unique_ptr<DefaultsStore> store;
         QByteArray before;
         if (atStart) {
             before = unreadable;
             put(before);
-            ASSERT_TRUE(disk.fillLeaving(0));
+            ASSERT_TRUE(disk.fillLeaving(roomFor(before)));
             store = std::make_unique<DefaultsStore>(file);
             EXPECT_FALSE(store->saveProblem().isEmpty());
         } else {
@@ -365,7 +369,7 @@ TEST_F(DefaultsStoreTest, OnAFullDiskAFileKeptAsideStaysInItsPlace)
             store->setValue(QStringLiteral("a"), 1);
             before = theirs;
             put(before); // a backup restored while the program runs
-            ASSERT_TRUE(disk.fillLeaving(0));
+            ASSERT_TRUE(disk.fillLeaving(roomFor(before)));
             Told told(*store);
             EXPECT_TRUE(store->setValue(QStringLiteral("a"), 2));
             ASSERT_FALSE(told.lines.isEmpty());
@@ -383,32 +387,41 @@ TEST_F(DefaultsStoreTest, OnAFullDiskAFileKeptAsideStaysInItsPlace)
     }
 }
 
-// Where a second name for the file is refused, a copy of its bytes is kept aside instead, and the file is replaced
-// only by the whole new one.
-TEST_F(DefaultsStoreTest, WhereLinksAreRefusedACopyIsKeptAside)
+// The copy kept aside is a file of its own, made inside the kernel (cloned where the file system can) or through a
+// buffer: a user who then edits the settings file in place, trusting that a copy was kept while the write failed,
+// changes the file and never the copy.
+TEST_F(DefaultsStoreTest, TheKeptCopyIsAFileOfItsOwn)
 {
-    for (const int refusal : {EPERM, EXDEV, EMLINK, EOPNOTSUPP}) {
-        SCOPED_TRACE(refusal);
+    for (const bool kernelCopy : {true, false}) {
+        SCOPED_TRACE(kernelCopy ? "copied inside the kernel" : "copied through a buffer");
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("store.json"));
-        DefaultsStore::Environment env;
-        env.link = [refusal](const QByteArray&, const QByteArray&) { return refusal; };
-        DefaultsStore store(file, nullptr, env);
-        store.setValue(QStringLiteral("a"), 1);
         const QByteArray restored = "{\"format\":1,\"values\":{\"restored\":{\"int\":7}}}";
+        auto files = std::make_shared<FakeFileDescriptorOps>();
+        files->kernelCopy = kernelCopy;
+        DefaultsStore store(file, nullptr, DefaultsStore::Environment{{}, files, {}});
+        store.setValue(QStringLiteral("a"), 1);
         QFile::remove(file);
         {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(restored);
         }
+        // The copy is made, then the disk is full: the file stays as it is, beside its copy.
+        files->writeFailAfter = files->bytesWritten + (kernelCopy ? 0 : restored.size());
         EXPECT_TRUE(store.setValue(QStringLiteral("a"), 2));
         const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("store.json.replaced-*")});
         ASSERT_EQ(aside.size(), 1);
-        QFile kept(folder.filePath(aside.first()));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), restored);
-        EXPECT_EQ(DefaultsStore(file).integerValue(QStringLiteral("a")), 2);
+        const QString kept = folder.filePath(aside.first());
+        {
+            QFile edited(file); // edited in place, as `>` or an editor that writes in place does
+            ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            edited.write("edited in place");
+        }
+        QFile copy(kept);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), restored);
+        EXPECT_NE(fileIdentity(kept)->inode, fileIdentity(file)->inode);
     }
 }
 
@@ -587,6 +600,52 @@ TEST_F(DefaultsStoreTest, SomethingOtherThanAFileInItsPlaceIsKeptAsideWithoutWai
         EXPECT_TRUE(store->setValue(QStringLiteral("a"), 1));
         EXPECT_EQ(DefaultsStore(file).integerValue(QStringLiteral("a")), 1);
     }
+}
+
+// A path that leads to no file (under a regular file, or longer than a path may be) has nothing to keep aside: the
+// notice says why the file cannot be read, and never that a copy was kept.
+TEST_F(DefaultsStoreTest, APathThatLeadsNowhereTellsNoCopyWasKept)
+{
+    write(QStringLiteral("plain"), "a file, not a folder");
+    QString tooLong = dir.path();
+    while (tooLong.size() <= PATH_MAX)
+        tooLong += QStringLiteral("/a-folder-name-of-some-length");
+    const struct {
+        const char* name;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"under a regular file", dir.filePath(QStringLiteral("plain/store.json")), "Not a directory"},
+        {"longer than a path may be", tooLong + QStringLiteral("/store.json"), "File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultsStore store(c.path);
+        EXPECT_TRUE(store.loadProblem().contains(QLatin1String(c.reason))) << qPrintable(store.loadProblem());
+        EXPECT_FALSE(store.loadProblem().contains(QStringLiteral("kept"))) << qPrintable(store.loadProblem());
+    }
+}
+
+// A write the settings folder's guard refuses (another copy holds the folder now) writes nothing: the values stay in
+// memory, the user hears why once, and the file is written once the guard lets it.
+TEST_F(DefaultsStoreTest, AWriteTheGuardRefusesWritesNothingAndIsToldOnce)
+{
+    std::optional<QString> refusal = QStringLiteral("another copy of Quillmarsh (pid 4242) holds the settings folder");
+    DefaultsStore::Environment env;
+    env.writeGate = [&] { return refusal; };
+    DefaultsStore store(path(), nullptr, env);
+    Told told(store);
+    EXPECT_TRUE(store.setValue(QStringLiteral("a"), 1));
+    EXPECT_TRUE(store.setValue(QStringLiteral("b"), 2));
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_EQ(store.integerValue(QStringLiteral("b")), 2);
+    ASSERT_EQ(told.lines.size(), 1);
+    EXPECT_TRUE(told.lines[0].contains(*refusal)) << qPrintable(told.lines[0]);
+    EXPECT_FALSE(store.saveIfUnsaved());
+
+    refusal.reset();
+    EXPECT_TRUE(store.saveIfUnsaved());
+    EXPECT_EQ(DefaultsStore(path()).integerValue(QStringLiteral("b")), 2);
 }
 
 // The kept copy's name is stamped with the local date and time.

@@ -3,6 +3,7 @@
 #include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +212,38 @@ TEST_F(SingleInstanceCopies, ALockFileThatNamesAnotherProcessIsNotBelieved)
     EXPECT_TRUE(refused.contains("does not say where it listens")) << refused.constData();
     unrelated.kill();
     unrelated.waitForFinished();
+}
+
+// A running copy whose settings folder was removed or replaced takes the lock of the folder there now before it
+// writes, and later copies find it through the new lock file; where another copy took that folder first, it may not
+// write there, and is told which copy holds it.
+TEST(SingleInstance, ACopyWhoseFolderWasReplacedTakesTheNewOneBeforeItWrites)
+{
+    for (const bool anotherCopyFirst : {false, true}) {
+        SCOPED_TRACE(anotherCopyFirst ? "another copy took the new folder" : "the new folder is free");
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        const QString lock = settings + QStringLiteral("/quillmarsh.lock");
+        SingleInstance first(lock, dir.filePath(QStringLiteral("first.socket")));
+        QSignalSpy shown(&first, &SingleInstance::activationRequested);
+        ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+        EXPECT_FALSE(first.folderLock()->keepForWriting());
+        ASSERT_TRUE(QDir(settings).removeRecursively());
+        if (!anotherCopyFirst) {
+            EXPECT_FALSE(first.folderLock()->keepForWriting());
+            Copy later(lock, dir.filePath(QStringLiteral("later.socket")), 3000);
+            ASSERT_TRUE(waitUntil([&] { return later.process->state() == QProcess::NotRunning; }, 10000));
+            EXPECT_EQ(later.output(), "handed-over\n");
+            EXPECT_TRUE(waitUntil([&] { return shown.count() == 1; }));
+            continue;
+        }
+        Copy other(lock, dir.filePath(QStringLiteral("other.socket")), 1000);
+        ASSERT_TRUE(other.says("primary"));
+        const std::optional<QString> refusal = first.folderLock()->keepForWriting();
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(refusal->contains(QStringLiteral("(pid %1)").arg(other.process->processId())))
+            << qPrintable(*refusal);
+    }
 }
 
 // Clients that connect and say nothing are dropped: some at once (only a few are served together), the rest after a

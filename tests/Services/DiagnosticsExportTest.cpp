@@ -4,10 +4,14 @@
 #include "Platform/MainBundle.h"
 #include "Services/SystemInformation.h"
 #include "fakes/FakePlatform.h"
+#include "support/PlantedLinks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30, 5), Qt::UTC);
@@ -178,4 +182,28 @@ TEST_F(ExportFixture, AnUnwritablePlaceIsReportedAsAFailure)
     const QStringList lines = facadeLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to access or save logs: ")));
+}
+
+// A run as root exporting into a user's folder writes as that user could: a link the user put at the chosen name
+// leads neither to root's own file nor to another user's, and nothing appears beside them.
+TEST_F(ExportFixture, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
+{
+    PlantedLinks planted;
+    if (!planted.ready())
+        GTEST_SKIP() << "a run as root on another user's folder needs root";
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), 1001, 1001), 0);
+    const std::string before = planted.snapshot();
+    for (const QString& target : planted.targets()) {
+        SCOPED_TRACE(qPrintable(target));
+        const QString chosen = dir.filePath(QStringLiteral("quillmarsh_logs.txt"));
+        QFile::remove(chosen);
+        ASSERT_TRUE(QFile::link(target, chosen));
+        LogStore::shared().clear();
+        exporter().exportLogs();
+        chooser->answerSave(chosen);
+        EXPECT_EQ(planted.snapshot(), before);
+        const QStringList lines = facadeLines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to access or save logs: "))) << qPrintable(lines[0]);
+    }
 }

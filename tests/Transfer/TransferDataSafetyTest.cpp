@@ -9,18 +9,22 @@
 #include "Transfer/TemporaryFiles.h"
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferRun.h"
-#include "support/ExfatImage.h"
+#include "support/SmallTmpfs.h"
+#include "support/VolumeImage.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <mutex>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -294,8 +298,9 @@ TEST_F(TransferDataSafetyTest, FilesNamedLikeTemporariesAreTransferred)
 }
 
 // A temporary's name says which process wrote it. What a copy that died left (its writer gone: a process since
-// started anew under its pid, or one of an earlier boot) is never carried as a user's file and goes when a run writes
-// into its folder or moves its folder away; a live copy's file is left alone, and so is a user's file named alike.
+// started anew under its pid, or one of another boot older than a day) is never carried as a user's file and goes when
+// a run writes into its folder or moves its folder away; a live copy's file is left alone, and so is a user's file
+// named alike.
 TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransferred)
 {
     const TemporaryFiles::Writer& self = TemporaryFiles::self();
@@ -312,9 +317,10 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
         writeFile(leftAtSource, "left");
         QDir().mkpath(dest("D"));
         const QByteArray there = QFile::encodeName(dest("D"));
-        for (const QByteArray& path :
-             {TemporaryFiles::pathFor(there, "b.txt", restarted), TemporaryFiles::pathFor(there, "c.txt", earlierBoot)})
-            writeFile(pathFromBytes(path), "left");
+        writeFile(pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", restarted)), "left");
+        const QString ofEarlierBoot = pathFromBytes(TemporaryFiles::pathFor(there, "c.txt", earlierBoot));
+        writeFile(ofEarlierBoot, "left");
+        setOldTimes(ofEarlierBoot);
         const QString live = pathFromBytes(TemporaryFiles::pathFor(there, "d.txt"));
         writeFile(live, "a copy under way");
         writeFile(dest("D/" + lookalike), "the user's");
@@ -331,15 +337,18 @@ TEST_F(TransferDataSafetyTest, LeftoversOfCopiesThatDiedAreRemovedAndNeverTransf
     }
 }
 
-// A temporary whose writer cannot be proven gone in this pid namespace on this boot is left alone: one written in
-// another pid namespace (a copy under `unshare -p` is pid 1 there), or one whose name does not say its namespace (an
-// earlier version's). Such a file goes only once it is older than a day; one of an earlier boot goes at once.
-TEST_F(TransferDataSafetyTest, TemporariesOfWritersInOtherPidNamespacesAreLeftUnlessLongStale)
+// A temporary whose writer cannot be proven gone is left alone: one written in another pid namespace (a copy under
+// `unshare -p` is pid 1 there), one whose name does not say its namespace (an earlier version's), and one of another
+// boot (a machine that went down, or another machine writing into the same shared folder). Such a file goes only once
+// it is older than a day.
+TEST_F(TransferDataSafetyTest, TemporariesOfWritersThatMayRunElsewhereAreLeftUnlessLongStale)
 {
     TemporaryFiles::Writer elsewhere = TemporaryFiles::self();
     elsewhere.pid = 1;
     elsewhere.start = 987654321;
     elsewhere.pidNamespace += 1;
+    TemporaryFiles::Writer otherBoot = TemporaryFiles::self();
+    otherBoot.boot = "0badb007";
     const QByteArray there = QFile::encodeName(dest("D"));
     QDir().mkpath(dest("D"));
     const auto make = [](const QString& path, qint64 age) {
@@ -355,21 +364,31 @@ TEST_F(TransferDataSafetyTest, TemporariesOfWritersInOtherPidNamespacesAreLeftUn
         return dest("D/") + QString::fromUtf8(leaf + "-" + check + ".part");
     };
     constexpr qint64 kHour = 3600;
-    const QString fresh = pathFromBytes(TemporaryFiles::pathFor(there, "a.txt", elsewhere));
-    const QString stale = pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", elsewhere));
-    const QString earlierFresh = earlierName("c.txt", TemporaryFiles::self().boot);
-    const QString earlierStale = earlierName("d.txt", TemporaryFiles::self().boot);
-    const QString earlierBoot = earlierName("e.txt", "0badb007");
-    make(fresh, kHour);
-    make(stale, 25 * kHour);
-    make(earlierFresh, kHour);
-    make(earlierStale, 25 * kHour);
-    make(earlierBoot, kHour);
+    struct Kept {
+        QString path;
+        bool stays;
+    };
+    const QList<Kept> temporaries = {
+        {pathFromBytes(TemporaryFiles::pathFor(there, "a.txt", elsewhere)), true},
+        {pathFromBytes(TemporaryFiles::pathFor(there, "b.txt", elsewhere)), false},
+        {earlierName("c.txt", TemporaryFiles::self().boot), true},
+        {earlierName("d.txt", TemporaryFiles::self().boot), false},
+        {earlierName("e.txt", "0badb007"), true},
+        {earlierName("f.txt", "0badb007"), false},
+        {pathFromBytes(TemporaryFiles::pathFor(there, "g.txt", otherBoot)), true},
+        {pathFromBytes(TemporaryFiles::pathFor(there, "h.txt", otherBoot)), false},
+    };
+    QStringList staying = {"f.txt"};
+    for (const Kept& t : temporaries) {
+        make(t.path, t.stays ? kHour : 25 * kHour);
+        if (t.stays)
+            staying.append(QFileInfo(t.path).fileName());
+    }
+    staying.sort();
     writeFile(src("D/f.txt"), "f");
     TransferWorker job;
     EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest())), TransferWorkerResult::Done);
-    EXPECT_EQ(listing(dest("D")),
-              QStringList({QFileInfo(fresh).fileName(), QFileInfo(earlierFresh).fileName(), "f.txt"}));
+    EXPECT_EQ(listing(dest("D")), staying);
 }
 
 // Files of one folder that are hard links of each other, moved across file systems: the files of a batch are copied
@@ -521,10 +540,10 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnACaseInsensitiveVolumeAreRefused)
 
 // On a real exFAT volume through FUSE (it folds case, and gives one file a new inode number for each name): a file or
 // folder whose name meets one the job put there, spelled otherwise, is refused, and its source kept; a copy and a
-// move lose nothing.
+// move lose nothing. Which of two such names comes first is the order in which the source lists them.
 TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
 {
-    ExfatImage volume;
+    VolumeImage volume;
     if (!volume.mounted())
         GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
     for (const auto operation : {DragOperation::copy, DragOperation::move}) {
@@ -545,17 +564,99 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
         EXPECT_EQ(errors.size(), 3) << errors.join(", ").toStdString(); // one of the two files, one folder and its file
         for (const QString& error : errors)
             EXPECT_TRUE(error.endsWith(": Same destination as an earlier item")) << error.toStdString();
+        // One of a.txt and A.txt, and one of the two folders with its own file.
         const QStringList arrived = listing(volume.path() + "/G");
-        EXPECT_EQ(arrived.size(), 3) << arrived.join(", ").toStdString(); // one of a.txt and A.txt, sub/, sub/x.txt
-        EXPECT_TRUE(arrived.contains("sub/x.txt"));
+        EXPECT_EQ(arrived.size(), 3) << arrived.join(", ").toStdString();
+        EXPECT_TRUE(arrived.contains("sub/x.txt") != arrived.contains("SUB/y.txt")) << arrived.join(", ").toStdString();
         if (operation == DragOperation::move) {
             // The refused file, folder and its file stay (and the emptied folder of a move that failed).
             const QStringList kept = listing(src("G"));
             EXPECT_EQ(kept.size(), 4) << kept.join(", ").toStdString();
-            EXPECT_TRUE(kept.contains("SUB/y.txt"));
+            EXPECT_TRUE(kept.contains("SUB/y.txt") != kept.contains("sub/x.txt")) << kept.join(", ").toStdString();
             EXPECT_TRUE(kept.contains("a.txt") != kept.contains("A.txt"));
         }
     }
+}
+
+// On a real exFAT volume, every item below a destination folder that an earlier item of the job reached under another
+// spelling is refused and kept at its source: the folder's name is taken once, whichever source and level it comes
+// from, and a folder moved whole by renaming takes its name too. Nothing is lost, whatever order the sources list in.
+TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefused)
+{
+    VolumeImage volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
+    struct Case {
+        const char* what;
+        DragOperation operation;
+        bool onTheVolume; // the sources lie on the volume too: a move renames
+        QStringList sources;
+        QStringList files; // each holds its own path
+        int refused;       // the items refused: the folder spelled otherwise (unless dropped), what it holds
+    };
+    const QStringList twoSources = {"P1/G/x/f.txt", "P2/g/x/f.txt"};
+    const QStringList oneSource = {"G/sub/deep/f.txt", "G/SUB/deep/f.txt"};
+    const QList<Case> cases = {
+        {"two sources, copied", DragOperation::copy, false, {"P1/G", "P2/g"}, twoSources, 2},
+        {"two sources, moved", DragOperation::move, false, {"P1/G", "P2/g"}, twoSources, 2},
+        {"two sources, moved within the volume", DragOperation::move, true, {"P1/G", "P2/g"}, twoSources, 2},
+        {"one source, copied", DragOperation::copy, false, {"G"}, oneSource, 3},
+        {"one source, moved", DragOperation::move, false, {"G"}, oneSource, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = c.onTheVolume ? volume.path() + "/from" : src();
+        const QString destination = volume.path() + "/to";
+        for (const QString& path : {src(), volume.path() + "/from", destination})
+            QDir(path).removeRecursively();
+        QDir().mkpath(destination);
+        for (const QString& file : c.files)
+            writeFile(base + "/" + file, file.toUtf8());
+        QStringList sources;
+        for (const QString& source : c.sources)
+            sources.append(filePath(base + "/" + source));
+        TransferWorker job;
+        EXPECT_EQ(runJob(job, sources, folderPath(destination), c.operation), TransferWorkerResult::Error);
+        const QSet<QByteArray> after = contents(base) + contents(destination);
+        for (const QString& file : c.files)
+            EXPECT_TRUE(after.contains(file.toUtf8())) << "lost: " << file.toStdString();
+        const QStringList errors = entryErrors(job);
+        EXPECT_EQ(errors.size(), c.refused) << errors.join(", ").toStdString();
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.endsWith(": Same destination as an earlier item")) << error.toStdString();
+        QStringList arrived = listing(destination);
+        arrived = arrived.filter("f.txt");
+        ASSERT_EQ(arrived.size(), 1) << arrived.join(", ").toStdString();
+        const QString kept = c.files[0].endsWith(arrived[0]) ? c.files[1] : c.files[0];
+        if (c.operation == DragOperation::move) {
+            EXPECT_EQ(readFile(base + "/" + kept), kept.toUtf8());
+        }
+    }
+}
+
+// Names that meet by case in one folder, copied side by side onto a real exFAT volume: of each pair one takes its name
+// and the other is refused; never do both.
+TEST_F(TransferDataSafetyTest, NamesThatMeetAreTakenOneAtATimeBySideBySideCopies)
+{
+    VolumeImage volume;
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume: " << volume.problem().toStdString();
+    constexpr int kPairs = 400;
+    for (int i = 0; i < kPairs; ++i) {
+        writeFile(src(QString("D/x%1.txt").arg(i, 3, 10, QChar('0'))), "lower " + QByteArray::number(i));
+        writeFile(src(QString("D/X%1.txt").arg(i, 3, 10, QChar('0'))), "UPPER " + QByteArray::number(i));
+    }
+    TransferWorker job;
+    EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(volume.path())), TransferWorkerResult::Error);
+    int done = 0;
+    int refused = 0;
+    for (const TransferReportEntry& e : reportOf(job).allEntries()) {
+        done += e.copyResult.isDone() && e.name.endsWith(".txt") ? 1 : 0;
+        refused += e.copyResult == CopyResult::error("Same destination as an earlier item") ? 1 : 0;
+    }
+    EXPECT_EQ(done, kPairs);
+    EXPECT_EQ(refused, kPairs);
+    EXPECT_EQ(listing(volume.path() + "/D").size(), kPairs);
 }
 
 // What another program put at a name meanwhile (here a file that has the inode number of one this job wrote, as a
@@ -757,24 +858,177 @@ TEST_F(TransferDataSafetyTest, ALinkToAFileIsCheckedAndCountedByItsTarget)
     EXPECT_EQ(readFile(root() + "/target.bin"), content);
 }
 
-// A destination folder removed during a job is made again for the files that follow.
+// A destination folder removed during a job is made again for the files that follow, on every file system (on a tmpfs
+// a new file can still be made in a removed folder, and only its name cannot); one replaced by another folder takes
+// nothing more.
 TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
 {
-    for (int i = 0; i < 4; ++i)
-        writeFile(src(QString("D/sub/f%1.txt").arg(i)), QByteArray::number(i));
-    auto fake = std::make_shared<FakeFileDescriptorOps>();
-    fake->afterRename = [&, done = false](const QByteArray&) mutable {
-        if (!std::exchange(done, true))
-            QDir(dest("D/sub")).removeRecursively(); // the first copy goes with it
+    SmallTmpfs tmpfs(4 * 1024 * 1024);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << tmpfs.problem().toStdString();
+    constexpr int kFiles = 20;
+    constexpr int kBefore = 5; // files put in place before the folder goes
+    struct Case {
+        const char* what;
+        QString destination;
+        bool replaced; // another folder takes its place
     };
-    TransferWorker job;
-    job.setFileOps(fake);
-    runJob(job, {filePath(src("D"))}, folderPath(dest()));
-    EXPECT_EQ(listing(dest("D/sub")).size(), 3);
-    int done = 0;
-    for (const TransferReportEntry& e : reportOf(job).allEntries())
-        done += e.copyResult.isDone() ? 1 : 0;
-    EXPECT_EQ(done, 5); // the folder and every file
+    const QList<Case> cases = {{"removed, on the file system of the test's folder", dest(), false},
+                               {"removed, on a tmpfs", tmpfs.path(), false},
+                               {"replaced by another folder", dest(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(src()).removeRecursively();
+        QDir(c.destination + "/D").removeRecursively();
+        for (int i = 0; i < kFiles; ++i)
+            writeFile(src(QString("D/sub/f%1.txt").arg(i, 2, 10, QChar('0'))), QByteArray::number(i));
+        const QString sub = c.destination + "/D/sub";
+        auto fake = std::make_shared<FakeFileDescriptorOps>();
+        fake->afterRename = [&, placed = 0](const QByteArray&) mutable {
+            if (++placed != kBefore)
+                return;
+            QDir(sub).removeRecursively(); // the files put there so far go with it
+            if (c.replaced)
+                QDir().mkpath(sub);
+        };
+        TransferWorker job;
+        job.setFileOps(fake);
+        const auto result = runJob(job, {filePath(src("D"))}, folderPath(c.destination));
+        const int there = static_cast<int>(listing(sub).size());
+        int done = 0;
+        for (const TransferReportEntry& e : reportOf(job).allEntries()) {
+            done += e.copyResult.isDone() ? 1 : 0;
+            if (e.copyResult.isError()) {
+                EXPECT_EQ(e.copyResult.message(), "The destination folder was replaced meanwhile");
+            }
+        }
+        if (c.replaced) {
+            EXPECT_EQ(result, TransferWorkerResult::Error);
+            EXPECT_EQ(there, 0);
+            EXPECT_EQ(done, 1 + kBefore); // the folder, and the files put in place before it went
+        } else {
+            EXPECT_EQ(result, TransferWorkerResult::Done) << entryErrors(job).join(", ").toStdString();
+            EXPECT_EQ(there, kFiles - kBefore);
+            EXPECT_EQ(done, 1 + kFiles);
+        }
+    }
+}
+
+// A folder the job has just made, exchanged in one step (renameat2 with RENAME_EXCHANGE, from another thread) for
+// another user's folder, as that user could in a folder shared by a group: nothing of the job goes into the other
+// user's folder, whether the exchange comes between the making and the opening or once files go in, at the top or
+// below; the items that were to go there end in error and nothing is lost.
+TEST_F(TransferDataSafetyTest, AFolderExchangedForAnotherUsersFolderTakesNothing)
+{
+    struct Case {
+        const char* what;
+        DestinationFolders::Step step;
+        const char* level;
+    };
+    const QList<Case> cases = {{"made, the top", DestinationFolders::Step::Made, "F"},
+                               {"entered, the top", DestinationFolders::Step::Entered, "F"},
+                               {"made, below", DestinationFolders::Step::Made, "F/sub"},
+                               {"entered, below", DestinationFolders::Step::Entered, "F/sub"}};
+    // The other user: a thread of its own that exchanges a folder for its own when asked.
+    std::mutex mutex;
+    std::condition_variable turn;
+    QString asked;
+    bool exchanged = false;
+    bool over = false;
+    std::thread other([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            turn.wait(lock, [&] { return over || !asked.isEmpty(); });
+            if (over)
+                return;
+            ::renameat2(AT_FDCWD, QFile::encodeName(asked).constData(), AT_FDCWD,
+                        QFile::encodeName(dest("theirs")).constData(), RENAME_EXCHANGE);
+            asked.clear();
+            exchanged = true;
+            turn.notify_all();
+        }
+    });
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (operation == DragOperation::move ? ", move" : ", copy"));
+            for (const QString& path : {src(), dest()})
+                QDir(path).removeRecursively();
+            writeFile(src("F/a.txt"), "a");
+            for (int i = 0; i < 3; ++i)
+                writeFile(src(QString("F/sub/b%1.txt").arg(i)), "b" + QByteArray::number(i));
+            writeFile(src("F/sub/deeper/c.txt"), "c");
+            ASSERT_EQ(::chmod(QFile::encodeName(src("F")).constData(), 0700), 0);
+            QDir().mkpath(dest("theirs"));
+            ASSERT_EQ(::chmod(QFile::encodeName(dest()).constData(), 0777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(dest("theirs")).constData(), 0777), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(dest("theirs")).constData(), 1001, 1001), 0);
+            const QSet<QByteArray> before = contents(src());
+            exchanged = false;
+            DestinationFolders::setHook([&](DestinationFolders::Step step, const QString& path) {
+                std::unique_lock lock(mutex);
+                if (step != c.step || path != dest(c.level) || exchanged)
+                    return;
+                asked = path;
+                turn.notify_all();
+                turn.wait(lock, [&] { return exchanged; });
+            });
+            TransferWorker job;
+            job.setFileOps(std::make_shared<FakeFileDescriptorOps>()); // across file systems: copied
+            const auto result = runJob(job, {filePath(src("F"))}, folderPath(dest()), operation);
+            DestinationFolders::setHook({});
+            EXPECT_TRUE(exchanged);
+            EXPECT_EQ(result, TransferWorkerResult::Error);
+            // The other user's folder is at one of the two names; it holds nothing.
+            for (const QString& name : {dest(c.level), dest("theirs")}) {
+                struct stat info {};
+                if (::stat(QFile::encodeName(name).constData(), &info) == 0 && info.st_uid == 1001) {
+                    EXPECT_EQ(listing(name).join(", ").toStdString(), "");
+                }
+            }
+            expectEveryByteKept(before);
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        over = true;
+    }
+    turn.notify_all();
+    other.join();
+}
+
+// A source that is a link to the very file it would replace at the destination is refused, and the file kept, by a
+// copy and a move alike: dropped itself or inside a dropped folder, renamed on one file system or made anew across.
+TEST_F(TransferDataSafetyTest, ALinkToItsOwnDestinationIsRefused)
+{
+    SmallTmpfs elsewhere;
+    if (!elsewhere.mounted())
+        GTEST_SKIP() << elsewhere.problem().toStdString();
+    struct Case {
+        const char* what;
+        DragOperation operation;
+        QString from;
+    };
+    const QList<Case> cases = {{"copy", DragOperation::copy, src()},
+                               {"move on one file system", DragOperation::move, src()},
+                               {"move across file systems", DragOperation::move, elsewhere.filePath("src")}};
+    for (const Case& c : cases) {
+        for (const QString& at : {QString("L"), QString("D/L")}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << at.toStdString());
+            for (const QString& path : {c.from, dest()})
+                QDir(path).removeRecursively();
+            writeFile(dest(at), "the only copy");
+            const QString link = c.from + "/" + at;
+            QDir().mkpath(QFileInfo(link).path());
+            ASSERT_EQ(::symlink(QFile::encodeName(dest(at)).constData(), QFile::encodeName(link).constData()), 0);
+            TransferWorker job;
+            EXPECT_EQ(runJob(job, {filePath(c.from + "/" + at.section('/', 0, 0))}, folderPath(dest()), c.operation),
+                      TransferWorkerResult::Error);
+            EXPECT_FALSE(QFileInfo(dest(at)).isSymLink());
+            EXPECT_EQ(readFile(dest(at)), "the only copy");
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(entryErrors(job), QStringList({"L: Destination is the source"}));
+        }
+    }
 }
 
 } // namespace
@@ -898,8 +1152,8 @@ TEST_F(TransferDataSafetyTest, AFolderSwappedForALinkDuringTheJobIsNeverFollowed
         ASSERT_EQ(
             ::symlink(QFile::encodeName(root() + "/theirs").constData(), QFile::encodeName(dest("F/link")).constData()),
             0);
-        DestinationFolders::setEnteredHook([&](const QString& path) {
-            if (path == dest("F/sub"))
+        DestinationFolders::setHook([&](DestinationFolders::Step step, const QString& path) {
+            if (step == DestinationFolders::Step::Entered && path == dest("F/sub"))
                 ::renameat2(AT_FDCWD, QFile::encodeName(dest("F/sub")).constData(), AT_FDCWD,
                             QFile::encodeName(dest("F/link")).constData(), RENAME_EXCHANGE);
         });
@@ -907,7 +1161,7 @@ TEST_F(TransferDataSafetyTest, AFolderSwappedForALinkDuringTheJobIsNeverFollowed
         TransferWorker job;
         job.setFileOps(fake);
         const auto result = runJob(job, {filePath(src("F"))}, folderPath(dest()), operation);
-        DestinationFolders::setEnteredHook({});
+        DestinationFolders::setHook({});
         EXPECT_EQ(result, TransferWorkerResult::Error);
         EXPECT_EQ(listing(root() + "/theirs").join(", ").toStdString(), "");
         EXPECT_EQ(readFile(dest("F/top.txt")), "top");

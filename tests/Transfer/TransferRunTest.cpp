@@ -2,6 +2,7 @@
 #include "Transfer/ContentMover.h"
 #include "TransferFixture.h"
 #include "support/SmallTmpfs.h"
+#include "support/VolumeImage.h"
 
 #include "Platform/MainThread.h"
 
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -173,13 +175,17 @@ TEST_F(TransferRunTest, FreeSpaceBoundary)
         QDir(dest()).removeRecursively();
         QDir().mkpath(dest());
         fakes.sound->played.clear();
-        // What the job needs: both files and the folder itself.
+        // What the job needs (both files, the folder itself and their names), as a job on a full volume says it.
         TransferWorker probe;
         auto sizeOps = std::make_shared<FakeFileDescriptorOps>();
         sizeOps->available = 0;
         probe.setFileOps(sizeOps);
+        CapturingSink::shared().take();
         runJob(probe, {filePath(src("A"))}, folderPath(dest()));
-        const qint64 needed = probe.totalSize();
+        const QStringList said = CapturingSink::shared().take().filter("Size available: ");
+        ASSERT_EQ(said.size(), 1);
+        const qint64 needed = said[0].section(' ', 2, 2).toLongLong();
+        EXPECT_GT(needed, probe.totalSize());
         fakes.sound->played.clear();
 
         auto fake = std::make_shared<FakeFileDescriptorOps>();
@@ -694,33 +700,30 @@ TEST_F(TransferRunTest, AJobDeletedWhileRunningLetsTheRunFinish)
     EXPECT_EQ(readFile(dest("f.bin")), pattern(12 * 1024 * 1024));
 }
 
-// A real full volume: a 2 MiB tmpfs.
+// A real full volume: a 2 MiB tmpfs. c.bin alone is larger than the room left, whenever it comes; the others fit.
 TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
 {
-    const QString small = root() + "/small";
-    QDir().mkpath(small);
-    if (::mount("tmpfs", small.toUtf8().constData(), "tmpfs", 0, "size=2m") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here";
+    SmallTmpfs small(2 * 1024 * 1024);
+    if (!small.mounted())
+        GTEST_SKIP() << small.problem().toStdString();
     writeFile(src("D/a.bin"), pattern(600 * 1024));
     writeFile(src("D/b.bin"), pattern(700 * 1024));
-    writeFile(src("D/c.bin"), pattern(800 * 1024));
-    writeFile(small + "/D/c.bin", "old");
+    writeFile(src("D/c.bin"), pattern(2 * 1024 * 1024));
+    writeFile(small.filePath("D/c.bin"), "old");
     // The free-space check sees room (as a volume filling up meanwhile would); the writes meet the real limit.
     ops->available = qint64(1) << 40;
     TransferWorker job;
     job.setFileOps(ops);
-    const auto result = runJob(job, {filePath(src("D"))}, folderPath(small), DragOperation::move);
-    const QStringList left = listing(small);
-    const QByteArray old = readFile(small + "/D/c.bin");
-    const bool aOk = readFile(small + "/D/a.bin") == pattern(600 * 1024);
-    ::umount(small.toUtf8().constData());
+    const auto result = runJob(job, {filePath(src("D"))}, folderPath(small.path()), DragOperation::move);
+    const QStringList left = listing(small.path());
     EXPECT_EQ(result, TransferWorkerResult::Error);
     for (const QString& entry : left)
         EXPECT_FALSE(entry.contains(".part")) << entry.toStdString();
-    EXPECT_EQ(old, "old");
-    EXPECT_TRUE(aOk);
-    EXPECT_EQ(readFile(src("D/c.bin")), pattern(800 * 1024));
-    EXPECT_TRUE(QFileInfo::exists(src("D/b.bin")) || left.contains("D/b.bin"));
+    EXPECT_EQ(readFile(small.filePath("D/c.bin")), "old");
+    EXPECT_EQ(readFile(small.filePath("D/a.bin")), pattern(600 * 1024));
+    EXPECT_EQ(readFile(small.filePath("D/b.bin")), pattern(700 * 1024));
+    EXPECT_EQ(readFile(src("D/c.bin")), pattern(2 * 1024 * 1024));
+    EXPECT_EQ(listing(src()), QStringList({"D/", "D/c.bin"}));
     for (const TransferReportEntry& entry : reportOf(job).allEntries()) {
         if (!entry.copyResult.isDone()) {
             EXPECT_TRUE(QFileInfo::exists(QUrl(entry.sourcePath).toLocalFile())) << entry.name.toStdString();
@@ -729,30 +732,53 @@ TEST_F(TransferRunTest, ARealFullDiskEndsInErrorAndKeepsEverySource)
 }
 
 // The free-space check counts what the files take on the destination: each its size rounded up to the volume's
-// blocks, each folder a block, and an inode for each. A job that does not fit is refused before anything is written.
+// blocks and an inode, each folder made there (the dropped one too) its inode, a block and its entries' share of
+// blocks. A job that does not fit is refused before anything is written.
 TEST_F(TransferRunTest, FreeSpaceCountsBlocksAndInodes)
 {
     struct Case {
         const char* what;
-        qint64 size;
+        bool ext4;   // else a tmpfs of `size` with `options`
+        qint64 size; // the tmpfs's size, or the bytes left free on the ext4 volume
         const char* options;
         int files;
     };
-    for (const Case& c : {Case{"blocks: 400 files of 10 bytes on 256 blocks", 1024 * 1024, "", 400},
-                          Case{"inodes: 100 files on 50 inodes", 8 * 1024 * 1024, "nr_inodes=50", 100}}) {
+    // The sources lie on a tmpfs, whose folders say little of what they take elsewhere.
+    SmallTmpfs sources(16 * 1024 * 1024);
+    if (!sources.mounted())
+        GTEST_SKIP() << sources.problem().toStdString();
+    for (const Case& c :
+         {Case{"blocks: 400 files of 10 bytes on 256 blocks", false, 1024 * 1024, "", 400},
+          Case{"inodes: 100 files on 50 inodes", false, 8 * 1024 * 1024, "nr_inodes=50", 100},
+          Case{"the folder's inode: 40 files on 40 free inodes", false, 8 * 1024 * 1024, "nr_inodes=41", 40},
+          Case{"the folder's blocks: 2,000 files of 10 bytes on 2,045 blocks of ext4", true, 2045 * 1024, "", 2000}}) {
         SCOPED_TRACE(c.what);
-        SmallTmpfs volume(c.size, c.options);
-        if (!volume.mounted())
-            GTEST_SKIP() << volume.problem().toStdString();
-        QDir(src()).removeRecursively();
+        std::optional<SmallTmpfs> tmpfs;
+        std::optional<VolumeImage> ext4;
+        QString volume;
+        if (c.ext4) {
+            ext4.emplace(VolumeImage::Format::Ext4, 8 * 1024 * 1024);
+            if (!ext4->mounted())
+                GTEST_SKIP() << ext4->problem().toStdString();
+            volume = ext4->path() + "/to";
+            QDir().mkpath(volume);
+            ASSERT_TRUE(fillLeaving(ext4->path(), c.size));
+        } else {
+            tmpfs.emplace(c.size, c.options);
+            if (!tmpfs->mounted())
+                GTEST_SKIP() << tmpfs->problem().toStdString();
+            volume = tmpfs->path();
+        }
+        const QString from = sources.filePath("D");
+        QDir(from).removeRecursively();
         for (int i = 0; i < c.files; ++i)
-            writeFile(src(QString("D/f%1.txt").arg(i, 4, 10, QChar('0'))), "0123456789");
-        const QStringList before = listing(src());
+            writeFile(from + QString("/f%1.txt").arg(i, 4, 10, QChar('0')), "0123456789");
+        const QStringList before = listing(from);
         TransferWorker job;
-        EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(volume.path()), DragOperation::move),
+        EXPECT_EQ(runJob(job, {filePath(from)}, folderPath(volume), DragOperation::move),
                   TransferWorkerResult::NotEnoughDiskSpace);
-        EXPECT_EQ(listing(volume.path()), QStringList());
-        EXPECT_EQ(listing(src()), before);
+        EXPECT_EQ(listing(volume), QStringList());
+        EXPECT_EQ(listing(from), before);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FreeSpaceFill.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 // A small file system of its own (tmpfs) mounted on a private folder while the object lives, to fill up for real.
@@ -40,28 +41,9 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
-    qint64 freeBytes() const
-    {
-        struct statvfs info {};
-        ::statvfs(QFile::encodeName(m_dir.path()).constData(), &info);
-        return static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize);
-    }
+    qint64 freeBytes() const { return freeBytesAt(m_dir.path()); }
     // Takes space with the file "filler" until at most `leave` bytes are free (or none); whether it got there.
-    bool fillLeaving(qint64 leave)
-    {
-        const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),
-                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        const QByteArray page(4096, 'f');
-        while (freeBytes() > leave) {
-            const qint64 chunk = qMin<qint64>(page.size(), freeBytes() - leave);
-            if (::write(fd, page.constData(), static_cast<size_t>(chunk)) <= 0)
-                break;
-        }
-        ::close(fd);
-        return freeBytes() <= leave;
-    }
+    bool fillLeaving(qint64 leave) { return ::fillLeaving(m_dir.path(), leave); }
     // Makes the file system read-only; whether that worked.
     bool makeReadOnly()
     {

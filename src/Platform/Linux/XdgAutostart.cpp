@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicFile.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/OwnerRights.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,15 @@ bool XdgAutostart::isEnabled() const
 bool XdgAutostart::setEnabled(bool enabled, QString* error)
 {
     const QString path = entryPath();
+    // In another user's folders (a run as root with that user's HOME), with that user's rights: a link there leads
+    // only where that user may write, and the entry is that user's.
+    const OwnerRights rights(QFileInfo(path).absolutePath());
+    if (!rights.taken()) {
+        if (error)
+            *error = QStringLiteral("the autostart folder lies in another user's folders, whose rights this run "
+                                    "cannot take");
+        return false;
+    }
     if (!enabled) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())

@@ -1,4 +1,5 @@
 #include "Platform/Linux/XdgAutostart.h"
+#include "support/PlantedLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr uid_t kUser = 1001;
 
 QByteArray read(const QString& path)
 {
@@ -126,6 +132,38 @@ TEST(XdgAutostart, OnWritesOurEntryAndOffRemovesOnlyIt)
     EXPECT_FALSE(QFile::exists(login.entryPath()));
     EXPECT_TRUE(QFile::exists(neighbour));
     EXPECT_TRUE(login.setEnabled(false, &error)); // already off: nothing to do
+}
+
+// A run as root on a user's folders writes the entry as that user could: through a link the user put in its place,
+// neither root's own file nor another user's is written, and nothing appears beside them; the entry the user's own
+// folder gets is the user's.
+TEST(XdgAutostart, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
+{
+    PlantedLinks planted;
+    if (!planted.ready())
+        GTEST_SKIP() << "a run as root on another user's folder needs root";
+    QTemporaryDir config;
+    ASSERT_EQ(::chown(QFile::encodeName(config.path()).constData(), kUser, kUser), 0);
+    const QString dir = config.filePath(QStringLiteral("autostart"));
+    XdgAutostart login(QStringLiteral("/usr/bin/quillmarsh"), dir);
+    const std::string before = planted.snapshot();
+    for (const QString& target : planted.targets()) {
+        SCOPED_TRACE(qPrintable(target));
+        QFile::remove(login.entryPath());
+        ASSERT_TRUE(login.setEnabled(true, nullptr)); // the user's own entry, in a folder it made as the user
+        ASSERT_TRUE(QFile::remove(login.entryPath()));
+        ASSERT_TRUE(QFile::link(target, login.entryPath()));
+        QString error;
+        EXPECT_FALSE(login.setEnabled(true, &error));
+        EXPECT_EQ(planted.snapshot(), before);
+    }
+    QFile::remove(login.entryPath());
+    ASSERT_TRUE(login.setEnabled(true, nullptr));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(login.entryPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kUser);
+    ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kUser);
 }
 
 TEST(XdgAutostart, FollowsXdgConfigHomeAndMakesTheFolder)

@@ -1,7 +1,11 @@
 // The program itself, started offscreen as a user starts it, on settings and runtime folders of the test's choosing:
-// one copy per settings folder whatever the runtime folder, a start that never waits on what stands in the settings
-// file's place, and settings that survive a full disk and a run as root.
+// one copy per settings folder whatever the runtime folder and whatever becomes of the settings folder, a start that
+// never waits on what stands in the settings file's place, settings that survive a full disk, and a run as root on a
+// user's folders that works there with the user's rights and keeps its own files in its own home.
 #include "Platform/DefaultsStore.h"
+#include "support/PlantedLinks.h"
+#include "support/PrivateDisplay.h"
+#include "support/PrivateRootHome.h"
 #include "support/SmallTmpfs.h"
 #include "support/TestEnvironment.h"
 
@@ -17,6 +21,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,11 +56,25 @@ struct Profile {
 
 // One run of the program. `runtime` empty: XDG_RUNTIME_DIR unset (Qt then falls back below the profile's TMPDIR).
 struct Program {
+    // How the program is started: as another user, under a umask, inside a wrapper command (which runs the rest of its
+    // arguments), with changes to its environment. Without a display of its own choosing it gets none, so that it
+    // starts no D-Bus session bus of its own on the test's display.
+    struct How {
+        std::optional<uid_t> asUser;
+        std::optional<int> umask;
+        QStringList wrapper;
+        std::function<void(QProcessEnvironment&)> environment;
+    };
+
     QProcess process;
     QByteArray err;
 
     Program(const Profile& profile, const QString& runtime, std::optional<uid_t> asUser = std::nullopt,
             std::optional<int> umask = std::nullopt)
+        : Program(profile, runtime, How{asUser, umask, {}, {}})
+    {
+    }
+    Program(const Profile& profile, const QString& runtime, const How& how)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -65,23 +84,25 @@ struct Program {
         env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.home.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), profile.home.filePath(QStringLiteral("data")));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("DISPLAY"));
         if (runtime.isEmpty())
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         else
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        if (how.environment)
+            how.environment(env);
         process.setProcessEnvironment(env);
-        if (asUser) {
-            const QString id = QString::number(*asUser);
-            process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
-                                                      QStringLiteral("--clear-groups"), QStringLiteral(QUILL_BINARY)});
-        } else if (umask) {
-            process.start(QStringLiteral("/bin/sh"),
-                          {QStringLiteral("-c"),
-                           QStringLiteral("umask %1 && exec \"$0\"").arg(*umask, 3, 8, QLatin1Char('0')),
-                           QStringLiteral(QUILL_BINARY)});
-        } else {
-            process.start(QStringLiteral(QUILL_BINARY), {});
+        QStringList command = how.wrapper;
+        if (how.asUser) {
+            const QString id = QString::number(*how.asUser);
+            command << QStringLiteral("setpriv") << QStringLiteral("--reuid=") + id << QStringLiteral("--regid=") + id
+                    << QStringLiteral("--clear-groups");
         }
+        if (how.umask)
+            command << QStringLiteral("/bin/sh") << QStringLiteral("-c")
+                    << QStringLiteral("umask %1 && exec \"$0\"").arg(*how.umask, 3, 8, QLatin1Char('0'));
+        command << QStringLiteral(QUILL_BINARY);
+        process.start(command.takeFirst(), command);
         process.waitForStarted();
     }
     ~Program()
@@ -101,6 +122,11 @@ struct Program {
         return ends(timeoutMs);
     }
     QByteArray errors() { return err += process.readAllStandardError(); }
+    // Waits until it has said `text` on its standard error.
+    bool says(const QByteArray& text, int timeoutMs = 20000)
+    {
+        return waitUntil([&] { return errors().contains(text); }, timeoutMs);
+    }
 };
 
 QByteArray contentsOf(const QString& path)
@@ -113,6 +139,13 @@ QByteArray contentsOf(const QString& path)
 bool hasStarted(const Profile& profile)
 {
     return waitUntil([&] { return QFileInfo(profile.settingsFile()).size() > 0; }, 20000);
+}
+
+// The first launch has written all it writes as it starts: the last of it is the version it ran.
+bool hasSettled(const Profile& profile)
+{
+    return waitUntil([&] { return contentsOf(profile.settingsFile()).contains("updateInfoScreenShownInVersion"); },
+                     20000);
 }
 
 // Whether the lock file names the program `program` as the running copy.
@@ -140,11 +173,28 @@ bool runsAsRootWithSetpriv()
     return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
 }
 
+// A private runtime folder outside any profile, for a run of the user `owner`.
+QString privateFolder(const QTemporaryDir& dir, uid_t owner = 0)
+{
+    const QByteArray name = QFile::encodeName(dir.path());
+    return ::chown(name.constData(), owner, owner) == 0 && ::chmod(name.constData(), 0700) == 0 ? dir.path()
+                                                                                                : QString();
+}
+
+// The settings folder's kept copies.
+QStringList keptCopies(const Profile& profile)
+{
+    return QDir(QFileInfo(profile.settingsFile()).absolutePath())
+        .entryList({QStringLiteral("*.replaced-*"), QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System);
+}
+
 // A profile that belongs to another user, and the runtime folder of that user's runs; needs root (as `make test`
 // runs) to start the program as that user.
 struct ProgramLaunchAsTheUser : ::testing::Test {
     Profile profile;
     QString runtime = profile.runtime(QStringLiteral("runtime"));
+    QTemporaryDir rootsRuntimeFolder; // a run as root keeps its socket outside the user's folders
+    QString rootsRuntime = privateFolder(rootsRuntimeFolder);
     void SetUp() override
     {
         if (!runsAsRootWithSetpriv())
@@ -369,7 +419,8 @@ TEST_F(ProgramLaunchAsTheUser, ASettingsFileTheUserMayNotOpenIsLeftAsItIs)
 }
 
 // Whatever stands at the lock file's place (a folder, a link to another file of the user's), one copy runs per
-// settings folder: a later launch with another runtime folder ends, and nothing is written through the link.
+// settings folder: a later launch ends, handed over where it has the running copy's runtime folder, and nothing is
+// written through the link.
 TEST(ProgramLaunch, WhateverStandsAtTheLockFilesPlaceOneCopyRuns)
 {
     for (const bool folder : {true, false}) {
@@ -389,8 +440,231 @@ TEST(ProgramLaunch, WhateverStandsAtTheLockFilesPlaceOneCopyRuns)
         ASSERT_TRUE(hasStarted(profile)) << first.errors().constData();
         Program later(profile, profile.runtime(QStringLiteral("runtime-b")));
         EXPECT_TRUE(later.ends()) << "a second copy runs on the same settings";
+        // One with the same runtime folder reaches the running copy there, whatever the lock file's place holds.
+        Program same(profile, profile.runtime(QStringLiteral("runtime-a")));
+        EXPECT_TRUE(same.ends()) << "a second copy runs on the same settings";
+        EXPECT_EQ(same.process.exitCode(), 0) << same.errors().constData();
         EXPECT_TRUE(first.running());
         EXPECT_EQ(contentsOf(precious), "precious\n");
         EXPECT_TRUE(first.terminate());
     }
+}
+
+// A run as root on the user's folders (sudo -E) whose settings file is a link the user planted, to root's own file in a
+// folder of root's or to another user's settings file, neither reads nor writes the file the link names: both stay
+// byte for byte and inode for inode, nothing appears beside them, and the user's own start still runs.
+TEST_F(ProgramLaunchAsTheUser, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
+{
+    PlantedLinks planted;
+    ASSERT_TRUE(planted.ready());
+    const std::string before = planted.snapshot();
+    const QByteArray settings = QFile::encodeName(profile.settingsFile());
+    const struct {
+        QString target;
+        QByteArray said; // what the run says of the file at start
+    } cases[] = {{planted.rootsFile(), "no copy of it could be kept aside"},
+                 {planted.othersFile(), "cannot be opened"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.target));
+        ::unlink(settings.constData());
+        ASSERT_TRUE(QFile::link(c.target, profile.settingsFile()));
+        ASSERT_EQ(::lchown(settings.constData(), kOtherUser, kOtherUser), 0);
+        Program root(profile, rootsRuntime);
+        EXPECT_TRUE(root.says(c.said)) << root.errors().constData();
+        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, root); }, 20000)) << root.errors().constData();
+        ASSERT_TRUE(root.terminate()); // its last save as it ends
+        EXPECT_EQ(planted.snapshot(), before) << root.errors().constData();
+        EXPECT_FALSE(root.errors().contains("other user's tiles"));
+    }
+    ::unlink(settings.constData());
+    Program users(profile, runtime, kOtherUser);
+    ASSERT_TRUE(waitUntil([&] { return lockNames(profile, users); }, 20000)) << users.errors().constData();
+    EXPECT_TRUE(hasStarted(profile)) << users.errors().constData();
+    EXPECT_EQ(planted.snapshot(), before);
+}
+
+// A run as root on the user's home keeps what it and its libraries make for themselves in its own home: with no session
+// bus given, the one D-Bus starts on demand keeps its address in root's home, and the user's home holds nothing the
+// user does not own.
+TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesNothingInTheUsersHomeThatTheUserDoesNotOwn)
+{
+    PrivateRootHome rootsHome;
+    PrivateDisplay display; // D-Bus starts a session bus on demand only for a display, and it lives as long as that
+    if (!rootsHome.usable() || display.display().isEmpty())
+        GTEST_SKIP() << "needs unshare and Xvfb";
+    Program::How how;
+    how.wrapper = rootsHome.wrapper();
+    how.environment = [&](QProcessEnvironment& env) {
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.display()));
+        env.remove(QStringLiteral("XAUTHORITY"));
+        env.insert(QStringLiteral("TMPDIR"), rootsRuntime);
+    };
+    {
+        Program root(profile, rootsRuntime, how);
+        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, root); }, 20000)) << root.errors().constData();
+        const auto busStarted = [&] {
+            return QFileInfo::exists(rootsHome.path() + QStringLiteral("/.dbus"))
+                   || QFileInfo::exists(profile.home.filePath(QStringLiteral(".dbus")));
+        };
+        EXPECT_TRUE(waitUntil(busStarted, 20000)) << "no session bus was started: " << root.errors().constData();
+        ASSERT_TRUE(root.terminate());
+    }
+    EXPECT_EQ(PrivateRootHome::notOwnedBy(profile.home.path(), kOtherUser), "");
+    EXPECT_TRUE(QFileInfo::exists(rootsHome.path() + QStringLiteral("/.dbus/session-bus")));
+}
+
+// A settings file the program's user may not open gets advice that fits: the folder is named where the folder is
+// what keeps the user out (root's, mode 0700), and no command takes another user's file (a run as another user on
+// this user's home, as `sudo -E -u other` starts it).
+TEST_F(ProgramLaunchAsTheUser, TheAdviceForASettingsFileThatCannotBeOpenedFits)
+{
+    const QString folder = QFileInfo(profile.settingsFile()).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QString user = QString::number(kOtherUser);
+    {
+        SCOPED_TRACE("the folder is root's");
+        ASSERT_TRUE(seedSettings(profile, 0, 0600));
+        ASSERT_EQ(::chown(folderName.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(folderName.constData(), 0700), 0);
+        Program users(profile, runtime, kOtherUser);
+        ASSERT_TRUE(users.says("cannot be opened")) << users.errors().constData();
+        const QByteArray said = users.errors();
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("sudo chown -R %1: %2").arg(user, folder))))
+            << said.constData();
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("the folder %1 belongs to root").arg(folder))))
+            << said.constData();
+    }
+    {
+        SCOPED_TRACE("the file is another user's");
+        ASSERT_EQ(::chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+        for (const QString& reachable : {profile.home.path(), profile.config(), folder})
+            ASSERT_EQ(::chmod(QFile::encodeName(reachable).constData(), 0755), 0);
+        ASSERT_TRUE(seedSettings(profile, kOtherUser, 0600));
+        QTemporaryDir othersRuntime;
+        Program other(profile, privateFolder(othersRuntime, PlantedLinks::otherUser), PlantedLinks::otherUser);
+        ASSERT_TRUE(other.says("cannot be opened")) << other.errors().constData();
+        const QByteArray said = other.errors();
+        EXPECT_FALSE(said.contains("chown")) << said.constData();
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("start Quillmarsh as %1").arg(user))))
+            << said.constData();
+    }
+}
+
+// Removes the settings folder (a reset) or puts a backup of it in its place.
+void resetOrRestore(const Profile& profile, bool restore)
+{
+    const QString folder = QFileInfo(profile.settingsFile()).absolutePath();
+    if (!restore) {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        return;
+    }
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".old")));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral(".old/") + QFileInfo(profile.settingsFile()).fileName(),
+                            profile.settingsFile()));
+}
+
+// Ends the copies whose runs the test no longer needs: first those that do not hold the settings folder (each says, as
+// it writes its unsaved settings, that it may not write them there), then the one the lock file names.
+void endHolderLast(const Profile& profile, const QList<Program*>& copies)
+{
+    QList<Program*> ordered;
+    for (Program* copy : copies) {
+        if (!copy->running())
+            continue;
+        if (lockNames(profile, *copy))
+            ordered.append(copy);
+        else
+            ordered.prepend(copy);
+    }
+    for (Program* copy : ordered) {
+        const bool holder = lockNames(profile, *copy);
+        EXPECT_TRUE(copy->terminate());
+        if (!holder) {
+            EXPECT_TRUE(copy->errors().contains("holds the settings folder")) << copy->errors().constData();
+        }
+    }
+}
+
+// A settings folder removed (a reset) or replaced (a backup put back) while a copy runs keeps one writer: a launch with
+// the same runtime folder still reaches the running copy there and is handed over, and the socket stays for the next
+// one; a launch with another runtime folder finds the copy that holds the folder now (the running copy, where it has
+// written since and so taken it) or holds it itself, and the other copy then writes nothing there, not even as it ends,
+// and says so: nothing is kept aside, nothing overwritten.
+TEST(ProgramLaunch, ASettingsFolderRemovedOrReplacedWhileACopyRunsKeepsOneWriter)
+{
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "a backup put in its place" : "removed");
+        Profile profile;
+        Program first(profile, profile.runtime(QStringLiteral("runtime-a")));
+        ASSERT_TRUE(hasSettled(profile)) << first.errors().constData();
+        resetOrRestore(profile, restore);
+        for (int launch = 0; launch < 2; ++launch) {
+            Program same(profile, profile.runtime(QStringLiteral("runtime-a")));
+            EXPECT_TRUE(same.ends()) << "a second copy runs on the same settings";
+            EXPECT_EQ(same.process.exitCode(), 0) << same.errors().constData();
+        }
+        EXPECT_TRUE(first.running());
+        Program other(profile, profile.runtime(QStringLiteral("runtime-b")));
+        ASSERT_TRUE(waitUntil([&] { return !other.running() || lockNames(profile, other); }, 20000))
+            << other.errors().constData();
+        EXPECT_EQ(other.process.exitCode(), 0) << other.errors().constData();
+        EXPECT_TRUE(lockNames(profile, first) || lockNames(profile, other));
+        endHolderLast(profile, {&first, &other});
+        EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+    }
+}
+
+// Copies that start while the settings folder cannot be reached (a link to a drive not mounted yet) run; once it
+// appears, the copy that writes first holds it (one of them, or a copy started then), and every other copy then
+// writes nothing there, not even as it ends, and says so: nothing is kept aside, nothing overwritten.
+TEST(ProgramLaunch, CopiesStartedBeforeTheSettingsFolderAppearsLeaveItToOneWriter)
+{
+    Profile profile;
+    const QString drive = profile.home.filePath(QStringLiteral("drive"));
+    profile.configHome = profile.home.filePath(QStringLiteral("config-on-drive"));
+    ASSERT_TRUE(QFile::link(drive + QStringLiteral("/config"), profile.configHome));
+    Program a(profile, profile.runtime(QStringLiteral("runtime-a")));
+    Program b(profile, profile.runtime(QStringLiteral("runtime-b")));
+    for (Program* early : {&a, &b})
+        ASSERT_TRUE(early->says("Could not write the settings file")) << early->errors().constData();
+
+    ASSERT_TRUE(QDir().mkpath(drive + QStringLiteral("/config"))); // the drive is mounted
+    Program c(profile, profile.runtime(QStringLiteral("runtime-c")));
+    ASSERT_TRUE(waitUntil([&] { return !c.running() || lockNames(profile, c); }, 20000)) << c.errors().constData();
+    EXPECT_EQ(c.process.exitCode(), 0) << c.errors().constData(); // handed over, where it does not hold the folder
+    EXPECT_TRUE(lockNames(profile, a) || lockNames(profile, b) || lockNames(profile, c));
+    ASSERT_TRUE(hasSettled(profile));
+    endHolderLast(profile, {&a, &b, &c});
+    EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// Without a settings folder (a service account whose home is "/") nothing is locked and no lock file is made anywhere
+// else: copies of two such users run side by side rather than refusing each other.
+TEST(ProgramLaunch, WithoutASettingsFolderNothingIsLockedOrMadeElsewhere)
+{
+    if (!runsAsRootWithSetpriv())
+        GTEST_SKIP() << "running the program as other users needs root and setpriv";
+    const auto homeless = [](QProcessEnvironment& env) {
+        env.insert(QStringLiteral("HOME"), QStringLiteral("/"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    };
+    Profile first;
+    const QString firstRuntime = first.runtime(QStringLiteral("runtime"));
+    ASSERT_TRUE(first.giveTo(kOtherUser));
+    Profile second;
+    const QString secondRuntime = second.runtime(QStringLiteral("runtime"));
+    ASSERT_TRUE(second.giveTo(PlantedLinks::otherUser));
+    // A copy that runs listens in its runtime folder.
+    const auto listens = [](const QString& runtime) {
+        return waitUntil([&] { return !QDir(runtime).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(); },
+                         20000);
+    };
+    Program one(first, firstRuntime, Program::How{kOtherUser, {}, {}, homeless});
+    ASSERT_TRUE(listens(firstRuntime)) << one.errors().constData();
+    Program two(second, secondRuntime, Program::How{PlantedLinks::otherUser, {}, {}, homeless});
+    EXPECT_TRUE(listens(secondRuntime)) << two.errors().constData();
+    EXPECT_TRUE(one.running());
+    EXPECT_TRUE(two.running());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/quillmarsh.lock")));
 }

@@ -8,26 +8,34 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/mount.h>
 #include <unistd.h>
 
-// A small exFAT file system (a volume that folds case, and through FUSE gives no stable inode numbers) made in an
-// image file and mounted with exfat-fuse on a private folder while the object lives: through a loop device where one
-// can be set up, else the image file itself. Needs root, /dev/fuse and the tools of exfatprogs and exfat-fuse (all
-// in scripts/install-deps.sh); where one is missing, mounted() is false and problem() says which.
-class ExfatImage {
+// A small file system made in an image file and mounted on a private folder while the object lives, through a loop
+// device where one can be set up. exFAT (a volume that folds case, and through FUSE gives no stable inode numbers) is
+// mounted with exfat-fuse, also on the image file itself where no loop device can be had; ext4 (made with blocks of
+// 1 KiB, 4,096 inodes and no blocks kept for root, so that its folders take blocks a file would) needs the loop
+// device. Needs root, the tools of exfatprogs and exfat-fuse with /dev/fuse for exFAT, e2fsprogs for ext4 (all in
+// scripts/install-deps.sh); where one is missing, mounted() is false and problem() says which.
+class VolumeImage {
 public:
-    ExfatImage()
+    enum class Format { Exfat, Ext4 };
+
+    explicit VolumeImage(Format format = Format::Exfat, qint64 bytes = 64 * 1024 * 1024)
     {
         m_image = m_dir.filePath(QStringLiteral("volume.img"));
         m_mountPoint = m_dir.filePath(QStringLiteral("mnt"));
-        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+        const bool exfat = format == Format::Exfat;
+        if (exfat && ::access("/dev/fuse", R_OK | W_OK) != 0) {
             m_problem = QStringLiteral("no usable /dev/fuse");
             return;
         }
-        const QString mkfs = tool(QStringLiteral("mkfs.exfat"));
-        const QString mount = tool(QStringLiteral("mount.exfat-fuse"));
-        for (const QString& missing : {mkfs.isEmpty() ? QStringLiteral("mkfs.exfat") : QString(),
+        const QString mkfsName = exfat ? QStringLiteral("mkfs.exfat") : QStringLiteral("mkfs.ext4");
+        const QString mkfs = tool(mkfsName);
+        const QString mount = exfat ? tool(QStringLiteral("mount.exfat-fuse")) : QStringLiteral("mount(2)");
+        for (const QString& missing : {mkfs.isEmpty() ? mkfsName : QString(),
                                        mount.isEmpty() ? QStringLiteral("mount.exfat-fuse") : QString()}) {
             if (!missing.isEmpty()) {
                 m_problem = missing + QStringLiteral(" is not installed");
@@ -35,12 +43,17 @@ public:
             }
         }
         QFile image(m_image);
-        if (!image.open(QIODevice::WriteOnly) || !image.resize(64 * 1024 * 1024)) {
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(bytes)) {
             m_problem = QStringLiteral("cannot make the image file");
             return;
         }
         image.close();
-        if (!run(mkfs, {m_image}))
+        const QStringList mkfsArguments =
+            exfat ? QStringList{m_image}
+                  : QStringList{QStringLiteral("-q"),   QStringLiteral("-F"), QStringLiteral("-b"),
+                                QStringLiteral("1024"), QStringLiteral("-N"), QStringLiteral("4096"),
+                                QStringLiteral("-m"),   QStringLiteral("0"),  m_image};
+        if (!run(mkfs, mkfsArguments))
             return;
         if (!QDir().mkpath(m_mountPoint)) {
             m_problem = QStringLiteral("cannot make the mount point");
@@ -51,19 +64,26 @@ public:
         if (const QString losetup = tool(QStringLiteral("losetup"));
             !losetup.isEmpty() && runOut(losetup, {QStringLiteral("-f"), QStringLiteral("--show"), m_image}, &loop))
             device = m_loop = loop.trimmed();
-        if (!run(mount, {device, m_mountPoint}))
+        if (exfat ? !run(mount, {device, m_mountPoint})
+                  : ::mount(QFile::encodeName(device).constData(), QFile::encodeName(m_mountPoint).constData(), "ext4",
+                            MS_NOSUID | MS_NODEV, nullptr)
+                        != 0) {
+            if (!exfat)
+                m_problem = QStringLiteral("mounting the ext4 image failed (%1)")
+                                .arg(QString::fromLocal8Bit(std::strerror(errno)));
             return;
+        }
         m_mounted = true;
     }
-    ~ExfatImage()
+    ~VolumeImage()
     {
         if (m_mounted)
             ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
         if (!m_loop.isEmpty())
             QProcess::execute(tool(QStringLiteral("losetup")), {QStringLiteral("-d"), m_loop});
     }
-    ExfatImage(const ExfatImage&) = delete;
-    ExfatImage& operator=(const ExfatImage&) = delete;
+    VolumeImage(const VolumeImage&) = delete;
+    VolumeImage& operator=(const VolumeImage&) = delete;
 
     bool mounted() const { return m_mounted; }
     const QString& problem() const { return m_problem; }
