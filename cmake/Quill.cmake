@@ -29,8 +29,10 @@ target_link_libraries(quill_qt INTERFACE
 
 option(QUILL_WERROR "Treat compiler warnings as errors (CI turns this on)" OFF)
 function(quill_warnings target)
+  # A switch over an enum that misses one of its cases does not build, in every build: a case added to an enum
+  # (a tile kind, a setting's choice) without its line where the enum is spelled out stops the build there.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wshadow -Wnon-virtual-dtor
-    -Woverloaded-virtual)
+    -Woverloaded-virtual -Werror=switch)
   if(QUILL_WERROR)
     # g++ reports maybe-uninitialized by what the optimiser inlines, with false positives: it stays a warning.
     target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests that need no display with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of their
 # own and runs them on the offscreen platform; the first report fails the run. The display tests stay with the
-# ordinary run. It uses the precompiled headers of the ordinary build, which take most of the time out of compiling.
+# ordinary run. Its precompiled headers, which take most of the time out of compiling, are its own, made from the same
+# set-up as the ordinary build's.
 # Usage: scripts/run-sanitized-tests.sh [--build-only] [BUILD_DIR] (default build-sanitize); JOBS sets the build's
 # parallel jobs. --build-only builds and runs nothing.
 set -euo pipefail

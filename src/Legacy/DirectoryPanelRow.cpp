@@ -124,6 +124,8 @@ void DirectoryPanelListItemFull::paintEvent(QPaintEvent*)
     const double opacity = m_controller->highlight();
     if (opacity <= 0.0)
         return;
+    QColor shade(Qt::black);
+    shade.setAlpha(qRound(opacity * 255));
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(opacity * 255)));
+    painter.fillRect(rect(), shade);
 }

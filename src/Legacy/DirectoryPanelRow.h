@@ -4,6 +4,7 @@
 #include "Legacy/DirectoryPanelEnvironment.h"
 #include "Legacy/FileDroppable.h"
 #include "Legacy/FileDroppableView.h"
+#include "Views/Shared/Palette.h"
 
 #include <QObject>
 
@@ -17,8 +18,8 @@ class DirectoryPanelRowController : public QObject, public FileDropAndPressDecis
 public:
     static constexpr double dragOpenDelay = 0.4;
     // The row's look: the opacity of its dark highlight.
-    static constexpr double hoverHighlight = 0.2;
-    static constexpr double pressHighlight = 0.1;
+    static constexpr double hoverHighlight = Emphasis::earlierRowHover;
+    static constexpr double pressHighlight = Emphasis::earlierRowPress;
 
     DirectoryPanelRowController(FolderTilePtr folderTile, QUrl url, bool hasSubfolders,
                                 const DirectoryPanelEnvironment& env, QObject* parent = nullptr);

@@ -12,9 +12,7 @@
 #include "Views/Shared/WindowFrameAutosave.h"
 #include "Views/Shared/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QVBoxLayout>
 
 PanelActionWindowController::PanelActionWindowController(AppState* appState, GlobalInputMonitor* input,
@@ -46,8 +44,7 @@ PanelWindow* PanelActionWindowController::makePanelWindow(const QString& frameNa
     auto* window = new PanelWindow(m_env, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setObjectName(frameName.isEmpty() ? QStringLiteral("PanelActionWindow") : frameName);
     window->resize(windowSide, windowSide);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(centredInside(window->size(), screen->availableGeometry()));
+    centreOnPrimaryScreen(window);
     window->setSizeIncrement(resizeStep, resizeStep);
     // A named window keeps its frame in the settings: the one kept is taken back at once, and every move or resize
     // is kept from then on.

@@ -92,7 +92,7 @@ QWidget* SceneWindows::create(const QString& id)
     else
         layout->setSizeConstraint(QLayout::SetFixedSize); // follows its content, never resized by hand
     // Every window opens whole on the screen, clear of the desktop's panels.
-    centreOnScreen(window);
+    centreOnPointerScreen(window);
     return window;
 }
 

@@ -1,7 +1,6 @@
 #include "Platform/DefaultsStore.h"
 #include "Platform/DisplayCheck.h"
 #include "Platform/Linux/LinuxPlatform.h"
-#include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/LogStore.h"
 #include "Platform/OwnHome.h"
 #include "Platform/PlatformServices.h"
@@ -51,8 +50,6 @@ int main(int argc, char** argv)
 
     initQuillResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmarsh.svg")));
-    // SIGTERM (log-out) and SIGINT (Ctrl+C) end the program as its Quit does, pending saves first.
-    platform().termination = std::make_shared<UnixTerminationSignals>();
     installLinuxPlatform();
 
     QuillApplication quill;

@@ -1,6 +1,5 @@
 #include "Transfer/TransferWorker.h"
 
-#include "Model/Settings.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/Logger.h"
 #include "Transfer/TransferPool.h"
@@ -19,7 +18,7 @@ constexpr double kBytesPerMB = 1048576.0;
 } // namespace
 
 TransferWorker::TransferWorker(QObject* parent)
-    : QObject(parent), m_id(QUuid::createUuid()), m_playSounds(Settings::playSounds.read()),
+    : QObject(parent), m_id(QUuid::createUuid()),
       m_report(std::make_shared<TransferReport>(QDateTime::currentDateTime())), m_ops(posixFileDescriptorOps()),
       m_publisher(std::make_shared<TransferPublisher>(this))
 {

@@ -54,7 +54,6 @@ public:
     SourceRefusal refusal() const { return m_refusal; }
 
     // Plain values.
-    bool playSounds() const { return m_playSounds; }
     bool isCancelled() const { return m_isCancelled; }
     bool debug() const { return m_debug; }
     // The destination path as the run received it (set when the run starts).
@@ -113,7 +112,6 @@ private:
     void releaseFinishedRecords();
 
     const QUuid m_id;
-    bool m_playSounds;
     TransferWorkerStatus m_status = TransferWorkerStatus::New;
     TransferWorkerResult m_result = TransferWorkerResult::None;
     qint64 m_totalNrOfFiles = 0;

@@ -54,9 +54,11 @@ TEST_F(TransferWorkerTest, SoundByResultAndSetting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c.result).toStdString() + (c.playSounds ? " on" : " off"));
-        Settings::playSounds.write(c.playSounds);
         fakes.sound->played.clear();
+        // The setting counts as it is when the job ends, not as it was when the job was made.
+        Settings::playSounds.write(!c.playSounds);
         TransferWorker job;
+        Settings::playSounds.write(c.playSounds);
         sounds.follow(&job);
         TransferWorkerTestAccess::setResult(job, c.result);
         job.playSound();

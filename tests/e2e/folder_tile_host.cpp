@@ -7,6 +7,7 @@
 #include "Features/Tiles/TileRendererRegistry.h"
 #include "Model/Settings.h"
 #include "Platform/Linux/LinuxPlatform.h"
+#include "Platform/PlatformServices.h"
 #include "Root/AppState.h"
 #include "Views/Shared/Resources.h"
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
         return 2;
     }
     installLinuxPlatform();
+    // The test ends it with SIGTERM, which the platform turns into a request to quit.
+    if (const auto& termination = platform().termination)
+        QObject::connect(termination.get(), &TerminationRequests::requested, &app, &QCoreApplication::quit);
     initQuillResources();
 
     AppState state;

@@ -4,7 +4,8 @@
 // another. Both spellings count: "Folder/..." and <Folder/...> where Folder is a folder
 // of src/. Every folder that holds sources is named in the order itself: a file in a folder the order does not name
 // is a fault, so a new folder (a subfolder too) takes its place in the order. The window system's own headers,
-// <X11/...> and <xcb/...>, belong to the X11 layers alone. Prints each fault as file:line and fails when there is one.
+// <X11/...> and <xcb/...>, belong to the X11 layers alone, in their .cpp files, after every other include (Xlib's
+// macros would rename what the headers after them declare). Prints each fault as file:line and fails when there is one.
 //
 // Usage: include_order SRC_DIR
 
@@ -38,12 +39,13 @@ const std::vector<Layer>& layers()
 {
     static const std::vector<Layer> order = {
         // The developer log kit, then the platform: local paths and file URLs byte for byte, its interfaces and the
-        // services the layers above use directly, the Linux implementations behind the interfaces (the X11 ones only
-        // for them), and the set-up that installs the implementations.
+        // services the layers above use directly, the Linux implementations behind the interfaces (only for one
+        // another and the set-up: everything else reaches them through the interfaces; the X11 ones only for them),
+        // and the set-up that installs the implementations.
         {"log kit", {"GlintrowKit/"}},
         {"paths", {"Platform/Paths/"}},
         {"platform", {"Platform/"}},
-        {"Linux platform", {"Platform/Linux/", "Platform/Linux/SoundModule/"}},
+        {"Linux platform", {"Platform/Linux/", "Platform/Linux/SoundModule/"}, "Platform/Linux/"},
         {"X11 layers", {"Platform/Linux/X11/"}, "Platform/Linux/"},
         {"platform set-up", {"Platform/Linux/LinuxPlatform"}},
         // The domain library: the values, the services, storage and interaction, the transfer engine, the key and
@@ -131,6 +133,16 @@ std::optional<std::string> windowSystemHeader(const std::string& line)
     return m[1].str();
 }
 
+// The name an include line names, whatever it is ("Model/Tile.h", "cstdlib"), or nothing for another line.
+std::optional<std::string> anyHeader(const std::string& line)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
+    std::smatch m;
+    if (!std::regex_search(line, m, include))
+        return std::nullopt;
+    return m[1].str();
+}
+
 // The folder directly below `parent` that `path` lies in ("Features/Tiles/ShelfTile/"), or empty when it lies in no
 // folder below it.
 std::string folderBelow(const std::string& path, const std::string& parent)
@@ -165,19 +177,27 @@ int main(int argc, char** argv)
         }
         std::ifstream in(entry.path());
         std::string line;
+        // The window system header included last so far, after which only such headers may follow.
+        std::string windowSystemSoFar;
         for (int number = 1; std::getline(in, line); ++number) {
-            if (const std::optional<std::string> system = windowSystemHeader(line);
-                system && from.compare(0, windowSystemFolder.size(), windowSystemFolder) != 0) {
-                faults.push_back(from + ":" + std::to_string(number) + ": includes " + *system
-                                 + ", which only the files of " + windowSystemFolder + " may include");
+            const std::string at = from + ":" + std::to_string(number) + ": includes ";
+            if (const std::optional<std::string> system = windowSystemHeader(line)) {
+                if (from.compare(0, windowSystemFolder.size(), windowSystemFolder) != 0)
+                    faults.push_back(at + *system + ", which only the files of " + windowSystemFolder + " may include");
+                else if (ext != ".cpp")
+                    faults.push_back(at + *system + " in a header: the window system's headers go in .cpp files only");
+                windowSystemSoFar = *system;
                 continue;
             }
+            if (const std::optional<std::string> other = anyHeader(line); other && !windowSystemSoFar.empty())
+                faults.push_back(at + *other + " after " + windowSystemSoFar
+                                 + ": the window system's headers come last");
             const std::optional<std::string> header = includedHeader(line, root);
             if (!header)
                 continue;
             const std::string& target = *header;
             const std::optional<std::size_t> toLayer = layerOf(target);
-            const std::string where = from + ":" + std::to_string(number) + ": includes " + target;
+            const std::string where = at + target;
             if (!toLayer) {
                 faults.push_back(where + ", which is in no layer of the written order");
                 continue;

@@ -10,9 +10,7 @@
 #include "Views/Shared/WindowPlacement.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 
 namespace {
 constexpr qreal kAboveTab = 10;
@@ -53,8 +51,7 @@ void ActionPanelWindowController::restoreFrameOrCentre()
     m_window->fitToContent();
     if (m_autosave->restore())
         return;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_window->move(centredInside(m_window->size(), screen->availableGeometry()));
+    centreOnPrimaryScreen(m_window.get());
 }
 
 void ActionPanelWindowController::ensureContent()

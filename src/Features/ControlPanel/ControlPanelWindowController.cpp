@@ -11,9 +11,7 @@
 #include "Views/Shared/WindowFrameAutosave.h"
 #include "Views/Shared/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -45,7 +43,7 @@ ControlPanelWindowController::ControlPanelWindowController(const Content& conten
     // The content's size limits apply before the first placement.
     m_window->fitToContent();
     if (!m_autosave->restore())
-        centreOnScreen();
+        centreOnOwnScreen(m_window.get());
 
     connect(m_window.get(), &ControlPanelWindow::activeChanged, this,
             &ControlPanelWindowController::windowActiveChanged);
@@ -63,14 +61,6 @@ ActivatingBackgroundView* ControlPanelWindowController::visualEffect() const
     return m_window ? m_window->backgroundView() : nullptr;
 }
 
-void ControlPanelWindowController::centreOnScreen()
-{
-    QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    m_window->move(centredInside(m_window->size(), screen->availableGeometry()));
-}
-
 void ControlPanelWindowController::show()
 {
     if (!m_window)
@@ -78,7 +68,7 @@ void ControlPanelWindowController::show()
     m_window->fitToContent();
     m_autosave->restore();
     if (Settings::showAtScreenCenter.read())
-        centreOnScreen();
+        centreOnOwnScreen(m_window.get());
     if (m_window->isMinimized())
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     // Unmapped behind our back (another desktop, a window manager's hide): map it again.

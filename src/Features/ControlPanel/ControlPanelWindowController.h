@@ -47,7 +47,6 @@ public:
     static QSizeF panelSizeOfWindow(const QSize& windowSize, bool showToolbar);
 
 private:
-    void centreOnScreen();
     void windowActiveChanged(bool active);
     void windowResized(const QSize& size);
 

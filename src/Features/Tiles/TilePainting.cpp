@@ -10,10 +10,13 @@
 
 QColor tileFill(TileColor tint, bool hovered)
 {
-    if (hovered)
-        return QColor(0, 0, 0, 51);
+    if (hovered) {
+        QColor shade(Qt::black);
+        shade.setAlphaF(Emphasis::tileShade);
+        return shade;
+    }
     if (tint == TileColor::clear)
-        return QColor(0, 0, 0, 0);
+        return QColor(Qt::transparent);
     QColor c = tileTintColor(tint);
     c.setAlphaF(Emphasis::tintFill);
     return c;
@@ -114,8 +117,10 @@ void paintHoverLine(QPainter& p, const QRectF& bounds, double width)
     path.lineTo(line.left() + r, line.bottom());
     path.quadTo(line.bottomLeft(), QPointF(line.left(), line.bottom() - r));
     path.closeSubpath();
+    QColor light(Qt::white);
+    light.setAlphaF(Emphasis::hoverLine);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 51));
+    p.setBrush(light);
     p.drawPath(path);
 }
 

@@ -11,7 +11,8 @@ class QPainter;
 // The drawing of the tile frame's layers, shared by the frame and its overlay. `bounds` is the tile's drawn extent.
 inline constexpr double tileCornerRadius = 8.0;
 
-// The fill of a tile: black at 0.2 while hovered (outside layout mode), else the tint at 0.1 (clear: none).
+// The fill of a tile: a black shade while a drag hovers it or it is pressed (outside layout mode), else its tint
+// (clear: none), each at its level of Emphasis.
 QColor tileFill(TileColor tint, bool hovered);
 
 void paintLayoutBackground(QPainter& p, const QRectF& bounds, const QPalette& palette, bool solid);

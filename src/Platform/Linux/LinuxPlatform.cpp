@@ -9,6 +9,7 @@
 #include "Platform/Linux/QProcessScriptLauncher.h"
 #include "Platform/Linux/QtFileChooser.h"
 #include "Platform/Linux/QtSoundPlayer.h"
+#include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/Linux/X11/X11Connection.h"
 #include "Platform/Linux/X11/X11GlobalInputMonitor.h"
 #include "Platform/Linux/X11/X11GlobalShortcut.h"
@@ -94,6 +95,9 @@ void installLinuxPlatform()
         p.loginItem = std::make_shared<XdgAutostart>(QCoreApplication::applicationFilePath());
     if (!p.notifier)
         p.notifier = std::make_shared<DesktopNotifier>();
+    // SIGTERM (log-out) and SIGINT (Ctrl+C) become requests to quit, which the program answers as its Quit.
+    if (!p.termination)
+        p.termination = std::make_shared<UnixTerminationSignals>();
     if (!p.dragRequestGuards)
         p.dragRequestGuards = std::make_shared<XdndRequestGuards>();
     if (!p.dropFinishReports)

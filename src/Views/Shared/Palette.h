@@ -46,6 +46,15 @@ inline constexpr qreal hover = 0.08;
 inline constexpr qreal press = 0.16;
 inline constexpr qreal disabledSymbol = 0.4;
 
+// A tile under a drag or a press: the black shade over its ground; the white line that grows while a drag's hover
+// delay runs.
+inline constexpr qreal tileShade = 0.2;
+inline constexpr qreal hoverLine = 0.2;
+
+// The earlier generation's directory rows: the black shade under the pointer and while pressed.
+inline constexpr qreal earlierRowHover = 0.2;
+inline constexpr qreal earlierRowPress = 0.1;
+
 // The grid's drop cells in layout mode: the cell under the drag and the others.
 inline constexpr qreal dropCellLit = 0.26;
 inline constexpr qreal dropCellUnlit = 0.05;
@@ -65,6 +74,11 @@ inline constexpr qreal swatchDisc = 0.75;
 // A tile's flash at its height: its fill and its edge (of the tint, the edge darkened).
 inline constexpr qreal flashFill = 0.1;
 inline constexpr qreal flashEdge = 0.8;
+
+// A shelf's pile: the two files' icons fanned out behind the top one (of the icons' own opacity), the back one and
+// the middle one.
+inline constexpr qreal pileBack = 0.6;
+inline constexpr qreal pileMiddle = 0.8;
 
 // The ground under the drag handle's outline (of the primary text's own opacity).
 inline constexpr qreal handleFill = 0.2;

@@ -11,6 +11,27 @@
 
 namespace {
 
+TEST(LinuxPlatform, InstallsEveryLayerThatNeedsNoXServer)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    installLinuxPlatform();
+    PlatformServices& p = platform();
+    const std::pair<const char*, bool> layers[] = {
+        {"bookmarks", bool(p.bookmarks)},     {"fileChooser", bool(p.fileChooser)},
+        {"fileManager", bool(p.fileManager)}, {"sound", bool(p.sound)},
+        {"updater", bool(p.updater)},         {"analytics", bool(p.analytics)},
+        {"loginItem", bool(p.loginItem)},     {"scriptLauncher", bool(p.scriptLauncher)},
+        {"notifier", bool(p.notifier)},       {"termination", bool(p.termination)},
+    };
+    for (const auto& [name, set] : layers)
+        EXPECT_TRUE(set) << name;
+    // The signals' handlers go with the layer.
+    p.termination.reset();
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
 TEST(LinuxPlatform, LaunchAtLoginStartsTheProgramThatIsRunningWhereverItLies)
 {
     QTemporaryDir config;

@@ -240,8 +240,8 @@ void ShelfTileView::paintPile(QPainter& p, const QRectF& pile) const
         icon.paint(&p, centred.toRect());
         p.restore();
     };
-    drawIcon(m_images[2], m_rotation, fanOffset, 0.6, 1.0);
-    drawIcon(m_images[1], -m_rotation, -fanOffset, 0.8, 1.0);
+    drawIcon(m_images[2], m_rotation, fanOffset, Emphasis::pileBack, 1.0);
+    drawIcon(m_images[1], -m_rotation, -fanOffset, Emphasis::pileMiddle, 1.0);
     if (m_shelfTile && !m_shelfTile->stashedFiles().isEmpty()) {
         drawIcon(m_images[0], 0.0, 0.0, 1.0, m_scale);
     } else {

@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <xcb/xcb.h>
 
 xcb_connection_t* qtXcbConnection()
 {

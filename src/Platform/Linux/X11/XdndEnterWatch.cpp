@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
-
-#include <cstdlib>
 
 std::shared_ptr<XdndEnterWatch> XdndEnterWatch::install()
 {

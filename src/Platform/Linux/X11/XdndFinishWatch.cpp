@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <optional>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 std::shared_ptr<XdndFinishWatch> XdndFinishWatch::install()
 {

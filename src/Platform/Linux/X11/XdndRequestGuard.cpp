@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QMimeData>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <xcb/xcb.h>
 
 namespace {
 
