@@ -151,6 +151,9 @@ DestinationFolders::Entered DestinationFolders::enter(const QString& path)
 {
     if (!m_root)
         return {State::Failed, m_rootError, {}};
+    // A folder held open already is entered under the read lock alone, as every copy into it does.
+    if (Handle open = known(path))
+        return {State::Ready, 0, std::move(open)};
     QWriteLocker lock(&m_lock);
     if (path == m_rootPath) {
         // Met for the first time: what copies that died there left goes.
@@ -267,9 +270,8 @@ DestinationFolders::Entered DestinationFolders::refusalOf(const Handle& parent, 
 
 void DestinationFolders::remember(const Handle& folder)
 {
-    if (m_open.contains(folder->path))
-        m_openOrder.removeOne(folder->path);
-    else if (m_openOrder.size() >= kOpenFolders)
+    // Only a folder not held yet is stepped into (enter() starts below the deepest one held).
+    if (m_openOrder.size() >= kOpenFolders)
         m_open.remove(m_openOrder.takeFirst()); // held on by the copies that still use it
     m_open.insert(folder->path, folder);
     m_openOrder.append(folder->path);

@@ -71,7 +71,8 @@ public:
     };
 
     // Enters `path` (a clean path at or below the root), making it and every missing folder above it, each through the
-    // one above it. A folder met for the first time that was there already loses what copies that died there left.
+    // one above it. A folder met for the first time that was there already loses what copies that died there left. A
+    // folder held open already takes no system call.
     Entered enter(const QString& path);
     // The folder at `path` when one is held open already (no system call), else null.
     Handle known(const QString& path) const;

@@ -470,9 +470,7 @@ SysResult TransferRun::openTemporary(CopyState& c)
 
 TransferRun::FolderState TransferRun::ensureFolder(const QString& path, int* error, DestinationFolders::Handle* folder)
 {
-    DestinationFolders::Entered entered{FolderState::Ready, 0, m_folders->known(path)};
-    if (!entered.folder)
-        entered = m_folders->enter(path);
+    DestinationFolders::Entered entered = m_folders->enter(path);
     if (entered.ok()) {
         if (folder)
             *folder = std::move(entered.folder);

@@ -370,9 +370,7 @@ void TransferRun::recordMoved(TransferReportEntry& entry) const
 
 bool TransferRun::leadsTo(const Pending& p, const struct stat& there)
 {
-    struct stat target {};
-    return S_ISLNK(p.ownMode) && ::stat(pathBytes(p.sourcePath).constData(), &target) == 0
-           && Identity{target.st_dev, target.st_ino} == Identity{there.st_dev, there.st_ino};
+    return S_ISLNK(p.ownMode) && identityOf(p.sourcePath, true) == Identity{there.st_dev, there.st_ino};
 }
 
 std::optional<QString> TransferRun::replaceRefusal(int folder, const char* name, const struct stat& there) const
