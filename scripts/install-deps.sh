@@ -39,8 +39,10 @@ export DEBIAN_FRONTEND=noninteractive
 # While another apt or dpkg runs (an install, an automatic update, a download of the daily job), wait for it instead of
 # giving up: dpkg's locks are waited for by apt itself; the package lists' lock and the downloads' lock
 # (/var/cache/apt/archives/lock) are not, so a run that one of them stopped is tried again while it is held.
+# apt speaks in the C locale here, whatever language the user reads: its messages are told apart by their English
+# words (they still reach the user).
 wait_seconds=${QUILL_APT_LOCK_WAIT:-900}
-apt_get() { $SUDO apt-get -o DPkg::Lock::Timeout="$wait_seconds" "$@"; }
+apt_get() { $SUDO env -u LANGUAGE LC_ALL=C apt-get -o DPkg::Lock::Timeout="$wait_seconds" "$@"; }
 waited=0
 apt_get_waiting() {
   local errors status

@@ -1,11 +1,14 @@
 #include "QuillApp/CommandLine.h"
 
 #include "Platform/MainBundle.h"
+#include "QuillApp/PlatformPlugins.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -36,10 +39,17 @@ constexpr QtOption kQtOptions[] = {
     {"testability", false, false},
 };
 
+// What the command line asked of Qt that is checked before Qt reads it.
+struct QtRequests {
+    QString valueMissing;            // a Qt option that takes a value but has none
+    std::optional<QString> platform; // the value of -platform, empty too, when given
+    QString platformPluginPath;      // the value of -platformpluginpath, when given
+};
+
 // The command line without Qt's own options (and their values); the values of -platform and -display go to `chosen`.
 // A Qt option that takes a value but ends the command line without one, or is followed by a word that can be no value
-// of it, goes to `valueMissing`.
-QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen, QString* valueMissing = nullptr)
+// of it, goes to the requests' `valueMissing`.
+QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen, QtRequests* requests = nullptr)
 {
     QStringList rest;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -57,8 +67,8 @@ QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen
             if (word == name && option.takesValue
                 && (i + 1 == arguments.size()
                     || (!option.valueMayBeginWithDash && arguments.at(i + 1).startsWith(QLatin1Char('-'))))) {
-                if (valueMissing)
-                    *valueMissing = argument;
+                if (requests)
+                    requests->valueMissing = argument;
                 found = &option;
                 break;
             }
@@ -78,12 +88,47 @@ QStringList withoutQtOptions(const QStringList& arguments, DisplayChoice* chosen
             rest.append(argument);
             continue;
         }
+        if (requests && qstrcmp(found->name, "platform") == 0)
+            requests->platform = value;
+        else if (requests && qstrcmp(found->name, "platformpluginpath") == 0)
+            requests->platformPluginPath = value;
         if (chosen && qstrcmp(found->name, "platform") == 0)
             chosen->platform = value;
         else if (chosen && qstrcmp(found->name, "display") == 0)
             chosen->display = value;
     }
     return rest;
+}
+
+// A word of one dash and several letters is read as short options side by side ("-hv"). One that is not (a long
+// option given one dash, as in "-version") is named whole, with the option it may have meant; the answer when there is
+// such a word.
+std::optional<QString> singleDashMistake(const QStringList& words, const QList<QCommandLineOption>& options)
+{
+    QString shortNames;
+    QStringList longNames;
+    for (const QCommandLineOption& option : options) {
+        for (const QString& name : option.names()) {
+            if (name.size() == 1)
+                shortNames.append(name);
+            else
+                longNames.append(name);
+        }
+    }
+    for (const QString& word : words) {
+        if (word == QLatin1String("--"))
+            break;
+        if (word.size() <= 2 || !word.startsWith(QLatin1Char('-')) || word.startsWith(QLatin1String("--")))
+            continue;
+        const QString letters = word.mid(1);
+        if (std::all_of(letters.cbegin(), letters.cend(), [&shortNames](QChar c) { return shortNames.contains(c); }))
+            continue;
+        QString problem = QStringLiteral("Unknown option '%1'.").arg(word);
+        if (longNames.contains(letters))
+            problem += QStringLiteral(" Did you mean '--%1'?").arg(letters);
+        return problem;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -126,10 +171,12 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
         return CommandLineAnswer{
             kUsageStatus, {}, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, problem)};
     };
-    QString valueMissing;
-    const QStringList ours = withoutQtOptions(arguments, nullptr, &valueMissing);
-    if (!valueMissing.isEmpty())
-        return refusal(QStringLiteral("Missing value after '%1'.").arg(valueMissing));
+    QtRequests asked;
+    const QStringList ours = withoutQtOptions(arguments, nullptr, &asked);
+    if (!asked.valueMissing.isEmpty())
+        return refusal(QStringLiteral("Missing value after '%1'.").arg(asked.valueMissing));
+    if (const std::optional<QString> mistake = singleDashMistake(ours.mid(1), {help, version}))
+        return refusal(*mistake);
     if (!parser.parse(ours))
         return refusal(parser.errorText());
     if (parser.isSet(help)) {
@@ -147,6 +194,17 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     // The program opens no files: a word on its command line is a mistake (a "help" meant as "--help").
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return refusal(QStringLiteral("Unexpected argument '%1'.").arg(words.first()));
+    // Qt ends the program with an abort where no plugin answers to the name: the name is checked before Qt reads it.
+    if (asked.platform) {
+        const QString pluginPath = asked.platformPluginPath.isEmpty()
+                                       ? qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH")
+                                       : asked.platformPluginPath;
+        const QStringList available = platformPluginNames(pluginPath);
+        if (!namesAvailablePlatform(*asked.platform, available))
+            return refusal(QStringLiteral("No platform plugin '%1' for '-platform'. The platforms available are: %2.")
+                               .arg(*asked.platform, available.isEmpty() ? QStringLiteral("none")
+                                                                         : available.join(QLatin1String(", "))));
+    }
     return std::nullopt;
 }
 

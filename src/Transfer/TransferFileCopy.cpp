@@ -9,6 +9,7 @@
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferPool.h"
 #include "Transfer/TransferSink.h"
+#include "Transfer/TransferSpeed.h"
 
 #include <QDir>
 #include <QMutexLocker>
@@ -23,11 +24,9 @@ using namespace TransferPaths;
 
 namespace {
 
-constexpr double kBytesPerMB = 1048576.0;
-constexpr double kSpeedWindowSeconds = 0.25;
 constexpr int kCopyAttempts = 3;
 
-using Clock = std::chrono::steady_clock;
+using Clock = TransferSpeed::Clock;
 
 // A file's changes as the job sees them, handed over one step late so a small file goes to the GUI thread as one
 // change: begun, its chunks, its end.
@@ -35,8 +34,8 @@ struct FileUpdate {
     QString beginName; // non-null: the file begins
     qint64 chunk = 0;
     bool hasChunk = false;
-    double speed = 0;
-    double speedMBs = 0;
+    double speed = 0;    // the file's
+    double jobSpeed = 0; // the job's, over all its files
     bool end = false;
     double average = 0;
 };
@@ -102,7 +101,7 @@ struct TransferRun::CopyState {
             if (!u.beginName.isNull())
                 job->beginFile(index, u.beginName);
             if (u.hasChunk)
-                job->applyChunk(index, u.chunk, u.speed, u.speedMBs);
+                job->applyChunk(index, u.chunk, u.speed, u.jobSpeed);
             if (u.end)
                 job->endFile(index, u.average);
         });
@@ -151,7 +150,9 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& path
             return result;
         }
         m_folders->forget(c.gone);
-        c.hand([job = m_job, index = item.index, n = c.copied] { job->applyChunk(index, -n, 0, 0); });
+        c.hand([job = m_job, index = item.index, n = c.copied, jobSpeed = m_jobSpeed.speed()] {
+            job->applyChunk(index, -n, 0, jobSpeed);
+        });
     }
 }
 
@@ -231,10 +232,9 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
 std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
 {
     c.start = Clock::now();
-    auto lastUpdate = c.start;
-    qint64 bytesSinceUpdate = 0;
-    double speed = 0;
-    double speedMBs = 0;
+    TransferSpeed speed;
+    speed.start(c.start);
+    m_jobSpeed.start(c.start);
     qint64 expected = c.sourceInfo.st_size;
     ContentMover mover(*m_ops, c.source, c.target, expected, ContentMover::mayHoldHoles(c.sourceInfo));
 
@@ -249,20 +249,12 @@ std::optional<CopyResult> TransferRun::copyContent(CopyState& c)
             break;
         c.copied += n;
 
-        bytesSinceUpdate += n;
         const auto now = Clock::now();
-        const double elapsed = std::chrono::duration<double>(now - lastUpdate).count();
-        if (elapsed > kSpeedWindowSeconds) {
-            speed = static_cast<double>(bytesSinceUpdate) / elapsed;
-            speedMBs = speed / kBytesPerMB;
-            lastUpdate = now;
-            bytesSinceUpdate = 0;
-        }
         c.flush(); // the previous chunk
         c.update.hasChunk = true;
         c.update.chunk = n;
-        c.update.speed = speed;
-        c.update.speedMBs = speedMBs;
+        c.update.speed = speed.add(n, now);
+        c.update.jobSpeed = m_jobSpeed.add(n, now);
 
         if (expected > 0 && c.copied >= expected) {
             struct stat current {};

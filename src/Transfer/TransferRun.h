@@ -7,6 +7,7 @@
 #include "Transfer/TransferPaths.h"
 #include "Transfer/TransferReport.h"
 #include "Transfer/TransferSink.h"
+#include "Transfer/TransferSpeed.h"
 #include "Transfer/TransferTypes.h"
 
 #include <QFuture>
@@ -339,6 +340,8 @@ private:
     // The folders below the destination, with the names taken in them (set up by run()). The copies of the batches ask
     // for them from several threads at once.
     std::unique_ptr<DestinationFolders> m_folders;
+    // The job's speed: every copied chunk of every file goes through it, from the first copy on.
+    SharedTransferSpeed m_jobSpeed;
 };
 
 // The destination path of an item: `folder` with `relativePath` appended as path components.

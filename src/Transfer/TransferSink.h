@@ -21,8 +21,9 @@ public:
     virtual void applyGathered(qint64 count, qint64 totalSize) = 0;
     // The copy of item `index`, named `name`, has begun.
     virtual void beginFile(int index, const QString& name) = 0;
-    // `bytes` more of item `index` are written; the speeds are those of the last measuring window.
-    virtual void applyChunk(int index, qint64 bytes, double speed, double speedMBs) = 0;
+    // `bytes` more of item `index` are written; the speeds (bytes per second) are those of the last measuring window
+    // of the item's copy and of the job's copies, which spans its files.
+    virtual void applyChunk(int index, qint64 bytes, double fileSpeed, double jobSpeed) = 0;
     // Item `index` is complete; `speed` is its average in bytes per second.
     virtual void endFile(int index, double speed) = 0;
     // Renamed files, in item order: each begun, all its bytes done and ended at speed 0, as beginFile(), applyChunk()

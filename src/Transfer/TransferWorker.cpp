@@ -103,16 +103,16 @@ void TransferWorker::beginFile(int index, const QString& name)
     Q_EMIT changed();
 }
 
-void TransferWorker::applyChunk(int index, qint64 bytes, double speed, double speedMBs)
+void TransferWorker::applyChunk(int index, qint64 bytes, double fileSpeed, double jobSpeed)
 {
     m_filesInProgressBytes[index] += bytes;
-    m_filesInProgressSpeed.insert(index, speed);
-    m_filesInProgressSpeedMBs.insert(index, speedMBs);
+    m_filesInProgressSpeed.insert(index, fileSpeed);
+    m_filesInProgressSpeedMBs.insert(index, fileSpeed / kBytesPerMB);
     m_totalProgressBytes += bytes;
     m_totalProgressPercent =
         m_totalSize > 0 ? static_cast<double>(m_totalProgressBytes) / static_cast<double>(m_totalSize) : 0.0;
-    m_totalTransferSpeed = speed;
-    m_totalTransferSpeedMBs = speedMBs;
+    m_totalTransferSpeed = jobSpeed;
+    m_totalTransferSpeedMBs = jobSpeed / kBytesPerMB;
     Q_EMIT progressChanged();
     Q_EMIT changed();
 }

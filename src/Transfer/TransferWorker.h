@@ -104,7 +104,7 @@ private:
     // The run's changes (TransferSink), on the GUI thread.
     void applyGathered(qint64 count, qint64 totalSize) override;
     void beginFile(int index, const QString& name) override;
-    void applyChunk(int index, qint64 bytes, double speed, double speedMBs) override;
+    void applyChunk(int index, qint64 bytes, double fileSpeed, double jobSpeed) override;
     void endFile(int index, double speed) override;
     void applyMoved(const std::vector<MovedFile>& files) override;
     void applyFinish(TransferWorkerResult result, bool raiseError, SourceRefusal refusal) override;

@@ -1,4 +1,5 @@
 #include "Platform/MainBundle.h"
+#include "QuillApp/PlatformPlugins.h"
 
 #include "support/TestEnvironment.h"
 
@@ -76,6 +77,21 @@ TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
         {{"-geometry", "-0-0", "--uitest"}, 1, "", "no display was found"},
         {{"--uitest", "--style"}, 2, "", "Missing value after '--style'."},
         {{"-display", ":4021", "-name", "quill"}, 1, "", "cannot reach the display \":4021\""},
+        // A long option given one dash is named as given, with the one meant, not letter by letter.
+        {{"-version"},
+         2,
+         "",
+         "quillmarsh: Unknown option '-version'. Did you mean '--version'?\nTry 'quillmarsh --help'"},
+        {{"-help"}, 2, "", "quillmarsh: Unknown option '-help'. Did you mean '--help'?\nTry 'quillmarsh --help'"},
+        {{"-vh"}, 0, "Usage: quillmarsh", ""},
+        {{"-vx"}, 2, "", "quillmarsh: Unknown option '-vx'.\nTry 'quillmarsh --help'"},
+        // A platform no plugin answers to is refused with those there are, before Qt would abort on it.
+        {{"-platform", "bogus"},
+         2,
+         "",
+         "quillmarsh: No platform plugin 'bogus' for '-platform'. The platforms available"},
+        {{"-platform", "bogus"}, 2, "", "offscreen, "},
+        {{"-platform", ""}, 2, "", "quillmarsh: No platform plugin '' for '-platform'."},
     };
     for (const auto& c : cases) {
         const QString label = c.arguments.join(QLatin1Char(' '));
@@ -85,8 +101,28 @@ TEST(ProgramStart, AnswersItsCommandLineBeforeLookingForADisplay)
             << qPrintable(label) << run.out.data();
         EXPECT_TRUE(c.err.isEmpty() ? run.err.isEmpty() : run.err.contains(c.err))
             << qPrintable(label) << run.err.data();
-        EXPECT_FALSE(c.exitCode != 1 && run.err.contains("display")) << qPrintable(label);
+        // No message about a display where the display was not looked for (a platform named "...display" aside).
+        EXPECT_FALSE(c.exitCode != 1 && (run.err.contains("no display") || run.err.contains("the display")))
+            << qPrintable(label);
     }
+}
+
+// "-platform" takes names with arguments, several tried in turn, in any case, as Qt reads it; the plugins found are
+// those Qt has, read without loading them.
+TEST(ProgramStart, APlatformIsNamedAsQtReadsTheName)
+{
+    const QStringList available = platformPluginNames(QString());
+    EXPECT_TRUE(available.contains(QStringLiteral("offscreen"))) << available.join(' ').toStdString();
+    EXPECT_TRUE(available.contains(QStringLiteral("xcb"))) << available.join(' ').toStdString();
+    const struct {
+        const char* request;
+        bool named;
+    } cases[] = {
+        {"offscreen", true}, {"OffScreen", true}, {"xcb:nograb", true}, {"bogus;offscreen", true},
+        {"bogus", false},    {"", false},         {";:", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(namesAvailablePlatform(QString::fromLatin1(c.request), available), c.named) << c.request;
 }
 
 // "-platform offscreen" runs the whole program without any display: it starts, keeps its settings and ends on

@@ -6,7 +6,9 @@
 
 #include "Platform/MainThread.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -507,6 +509,33 @@ TEST_F(TransferRunTest, ChunksAndTheirProgressInOrder)
         EXPECT_GE(seenOf(job).speed.value(0), 0.0);
         EXPECT_EQ(job.totalProgressPercent(), c.size == 0 ? 0.0 : double(c.size) / double(job.totalSize()));
     }
+}
+
+// A job of many small files, each copied in far less than a quarter second, shows the rate at which its bytes
+// arrive: its speed is measured across its files, in windows of more than a quarter second. Each file keeps its own
+// figure, its average once it is done.
+TEST_F(TransferRunTest, AJobOfSmallFilesShowsTheRateItsBytesArriveAt)
+{
+    constexpr int kFiles = 100;
+    constexpr qint64 kSize = 64 * 1024;
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(src(QString("many/f%1.bin").arg(i)), pattern(kSize));
+    auto slow = std::make_shared<FakeFileDescriptorOps>();
+    slow->afterRead = [](qint64) { QThread::msleep(6); };
+    TransferWorker job;
+    job.setFileOps(slow);
+    double fastestJob = 0;
+    QObject::connect(&job, &TransferWorker::progressChanged,
+                     [&] { fastestJob = std::max(fastestJob, job.totalTransferSpeed()); });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(runJob(job, {filePath(src("many"))}, folderPath(dest())), TransferWorkerResult::Done);
+    const double mean = double(kFiles * kSize) / (double(took.nsecsElapsed()) / 1e9);
+    EXPECT_GT(fastestJob, mean / 3) << "the job's speed over its files, against " << mean << " bytes/s in all";
+    EXPECT_LT(fastestJob, mean * 3) << mean;
+    EXPECT_EQ(job.totalTransferSpeedMBs(), job.totalTransferSpeed() / 1048576.0);
+    // The last file's own figure: its average, from its own copy.
+    EXPECT_GT(seenOf(job).speed.value(kFiles - 1), 0.0);
 }
 
 // Where the kernel's copy would go in steps of 64 KiB, the bytes go through a pipe of the copy's own, through

@@ -3,7 +3,8 @@
 #   a package whose triggers are pending counts as installed, and nothing is installed for it;
 #   while another apt holds the package lists' lock, the update waits and tries again, and the install waits for
 #   dpkg's locks, with only the missing packages; while another apt downloads, the install waits and tries again;
-#   an update or an install that fails for another reason ends the script with apt's own message.
+#   an update or an install that fails for another reason ends the script with apt's own message;
+#   all of it also where the user reads apt in German.
 #   install_deps.sh SCRIPT
 set -euo pipefail
 script=$1
@@ -19,10 +20,16 @@ package=${!#}
 if [ -f "$FAKE_DIR/status/$package" ]; then cat "$FAKE_DIR/status/$package"; else printf installed; fi
 FAKE
 # apt-get notes its arguments; its update (install) fails as FAKE_UPDATE_FAILS (FAKE_INSTALL_FAILS) says, as often as
-# FAKE_UPDATE_FAILURES (FAKE_INSTALL_FAILURES) says.
+# FAKE_UPDATE_FAILURES (FAKE_INSTALL_FAILURES) says. Its messages are in German where the locale (or LANGUAGE, outside
+# the C locale) says so, as gettext chooses them.
 cat >"$work/bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 echo "$*" >>"$FAKE_DIR/apt.log"
+locale=${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}}
+if [ "$locale" != C ] && [ "$locale" != POSIX ] && [[ "${LANGUAGE:-$locale}" == de* ]]; then
+  FAKE_UPDATE_FAILS=${FAKE_UPDATE_FAILS/Could not get lock/Sperre konnte nicht erlangt werden:}
+  FAKE_INSTALL_FAILS=${FAKE_INSTALL_FAILS/Could not get lock/Sperre konnte nicht erlangt werden:}
+fi
 for verb in update install; do
   [[ " $* " == *" $verb "* ]] || continue
   limit=FAKE_${verb^^}_FAILURES message=FAKE_${verb^^}_FAILS
@@ -39,8 +46,13 @@ chmod +x "$work/bin/"*
 
 run() {
   rm -f "$work/apt.log" "$work/update-failures" "$work/install-failures"
-  FAKE_DIR=$work PATH="$work/bin:$PATH" bash "$script" >"$work/out.log" 2>&1
+  env "${reader[@]}" FAKE_DIR="$work" PATH="$work/bin:$PATH" bash "$script" >"$work/out.log" 2>&1
 }
+
+# The user as the environment gives, then one who reads German.
+for reader in "" "de"; do
+if [ -n "$reader" ]; then reader=(-u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 LANGUAGE=de_DE:de); else reader=(); fi
+rm -f "$work"/status/*
 lock_busy="E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)"
 download_busy="E: Could not get lock /var/cache/apt/archives/lock. It is held by process 4243 (apt-get)"
 
@@ -72,4 +84,5 @@ if FAKE_UPDATE_FAILURES=1 FAKE_UPDATE_FAILS="E: The repository is not signed." r
 fi
 grep -q "The repository is not signed" "$work/out.log" || fail "apt's message was not shown: $(cat "$work/out.log")"
 ! grep -q ' install ' "$work/apt.log" || fail "the install ran after a failed update"
+done
 echo "1 passed, 0 failed"

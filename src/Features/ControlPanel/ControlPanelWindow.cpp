@@ -1,9 +1,11 @@
 #include "Features/ControlPanel/ControlPanelWindow.h"
 
 #include "Views/Shared/ActivatingBackgroundView.h"
+#include "Views/Shared/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 ControlPanelWindow::ControlPanelWindow(const QSize& size, QWidget* content)
@@ -57,6 +59,11 @@ void ControlPanelWindow::changeEvent(QEvent* event)
 void ControlPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A panel that grows (more tiles, a longer column, the toolbar back) moves to stay whole on its screen, where More
+    // and the set buttons can be reached; it never shrinks below its content for it.
+    const QSize before = event->oldSize();
+    if (isVisible() && before.isValid() && (width() > before.width() || height() > before.height()))
+        keepOnScreen(this);
     Q_EMIT resized(size());
 }
 

@@ -6,6 +6,7 @@ class ActivatingBackgroundView;
 
 // The control panel: a frameless floating tool window of the program's tiles, movable by its background and
 // resizable at its edges (as far as its content's size limits allow). It stays above other windows while floating.
+// When it grows it moves, where it must, to lie whole on its screen.
 // Its size limits come from the content it hosts.
 class ControlPanelWindow : public QWidget {
     Q_OBJECT

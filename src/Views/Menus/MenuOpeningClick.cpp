@@ -1,5 +1,6 @@
 #include "Views/Menus/MenuOpeningClick.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -26,6 +27,13 @@ bool MenuOpeningClick::withinOpeningClick(const QObject* menu, quint64 time) con
     // A time before the opening press comes from a clock that wrapped around (the X server's, after 49 days).
     const qint64 since = qint64(time) - qint64(*opened);
     return since >= 0 && since < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+bool MenuOpeningClick::overEntry(const QObject* menu, QPoint at)
+{
+    const auto* asMenu = qobject_cast<const QMenu*>(menu);
+    const QAction* entry = asMenu ? asMenu->actionAt(at) : nullptr;
+    return entry && !entry->isSeparator();
 }
 
 bool MenuOpeningClick::eventFilter(QObject* watched, QEvent* event)
@@ -56,11 +64,17 @@ bool MenuOpeningClick::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         return watched == m_dropping && static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
     case QEvent::MouseButtonRelease: {
-        const bool drop =
-            watched == m_dropping || withinOpeningClick(watched, static_cast<const QMouseEvent*>(event)->timestamp());
-        if (watched == m_dropping && static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton)
-            m_dropping = nullptr;
-        return drop;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (watched == m_dropping) {
+            if (mouse->buttons() == Qt::NoButton)
+                m_dropping = nullptr;
+            return true;
+        }
+        // The release of the press that opened the menu. Over an entry it is a choice, however soon it comes: the
+        // button was held while the pointer went onto the entry (the menu opens beside the pointer, never under
+        // it), and the menu itself takes it only after such a move. Elsewhere it is left out while it may still be
+        // the first click of a double click, so that a hand that shook a little does not close the menu.
+        return withinOpeningClick(watched, mouse->timestamp()) && !overEntry(watched, mouse->position().toPoint());
     }
     default:
         break;

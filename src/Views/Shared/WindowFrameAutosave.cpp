@@ -1,7 +1,7 @@
 #include "Views/Shared/WindowFrameAutosave.h"
 
 #include "Platform/DefaultsStore.h"
-#include "Views/Shared/FrameOnScreens.h"
+#include "Views/Shared/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,7 +59,8 @@ bool WindowFrameAutosave::restore()
         return false;
     m_restoring = true;
     m_window->resize(frame->size());
-    // A frame stored on a screen that is gone comes back onto one that is there, at the size the window took.
+    // A frame stored on a screen that is gone, or on a larger one or at a smaller scale, comes back whole onto a screen
+    // that is there, at the size the window took (never below its content's).
     m_window->move(frameOnScreens(QRect(frame->topLeft(), m_window->size()), availableScreenAreas()).topLeft());
     m_restoring = false;
     return true;

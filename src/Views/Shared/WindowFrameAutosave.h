@@ -24,8 +24,8 @@ public:
 
     // The frame stored under the name, when there is a readable one.
     std::optional<QRect> savedFrame() const;
-    // Moves and sizes the window to the stored frame, moved onto the nearest screen when it meets none; false (and
-    // nothing changes) when none is stored.
+    // Moves and sizes the window to the stored frame, moved whole onto its screen where it does not fit there
+    // (keepOnScreen()); false (and nothing changes) when none is stored.
     bool restore();
     // Writes the window's frame now (and drops a pending save).
     void save();

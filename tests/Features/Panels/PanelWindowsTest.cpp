@@ -152,16 +152,64 @@ TEST_F(PanelWindowsTest, TheFrameSurvivesANewControllerAndShowAtScreenCenterWins
     EXPECT_EQ(second->window()->geometry(), centred);
 }
 
-TEST_F(PanelWindowsTest, AFrameStoredOnAScreenThatIsGoneComesBackOntoTheScreen)
+// A stored frame that does not fit the screen the panel starts on (a monitor unplugged, a larger screen, a larger
+// scale) comes back whole onto it, at its place as far as it can keep it.
+TEST_F(PanelWindowsTest, AStoredFrameThatDoesNotFitComesBackWholeOntoTheScreen)
 {
-    // The panel was last on a second monitor, right of this one, that is unplugged now.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    sharedDefaults().setValue(
-        ControlPanelWindowController::frameName,
-        WindowFrameAutosave::format(QRect(available.right() + 400, available.y() + 50, 200, 100)));
-    auto panel = makeControlPanel();
-    panel->show();
-    EXPECT_EQ(panel->window()->geometry(), QRect(available.right() + 1 - 200, available.y() + 50, 200, 100));
+    const struct {
+        const char* what;
+        QPoint stored;
+        QPoint shown;
+    } cases[] = {
+        {"right of this screen, on a monitor that is gone",
+         {available.right() + 400, available.y() + 50},
+         {available.right() + 1 - 200, available.y() + 50}},
+        {"near the bottom right of a larger screen",
+         {available.right() - 80, available.bottom() - 40},
+         {available.right() + 1 - 200, available.bottom() + 1 - 100}},
+        {"above the screen's top", {available.x() + 30, available.y() - 60}, {available.x() + 30, available.y()}},
+        {"whole on the screen: where it was",
+         {available.x() + 30, available.y() + 40},
+         {available.x() + 30, available.y() + 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sharedDefaults().setValue(ControlPanelWindowController::frameName,
+                                  WindowFrameAutosave::format(QRect(c.stored, QSize(200, 100))));
+        auto panel = makeControlPanel();
+        EXPECT_EQ(panel->window()->pos(), c.shown);
+        panel->show();
+        EXPECT_EQ(panel->window()->geometry(), QRect(c.shown, QSize(200, 100)));
+    }
+}
+
+// A shown panel whose content grows (a set of a longer column) moves up, or left, to stay whole on its screen, at the
+// size its content takes; a panel that shrinks stays where it is.
+TEST_F(PanelWindowsTest, APanelThatGrowsPastTheScreensEdgeMovesToStayWholeOnIt)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget* content = nullptr;
+    ControlPanelWindowController panel(
+        [&content] {
+            content = new QWidget;
+            content->setFixedSize(200, 100);
+            return content;
+        },
+        520, 360, state.get());
+    panel.show();
+    QWidget* window = panel.window();
+    const QPoint low(available.right() + 1 - 260, available.bottom() + 1 - 120);
+    window->move(low);
+    ASSERT_EQ(window->pos(), low);
+
+    content->setFixedSize(240, 300);
+    ASSERT_TRUE(waitUntil([&] { return window->height() == 300; }, 2000)) << window->height();
+    EXPECT_EQ(window->geometry(), QRect(available.right() + 1 - 260, available.bottom() + 1 - 300, 240, 300));
+
+    content->setFixedSize(240, 150);
+    ASSERT_TRUE(waitUntil([&] { return window->height() == 150; }, 2000)) << window->height();
+    EXPECT_EQ(window->pos(), QPoint(available.right() + 1 - 260, available.bottom() + 1 - 300));
 }
 
 TEST_F(PanelWindowsTest, OpacityShowsInTheAlphaOfTheWindow)

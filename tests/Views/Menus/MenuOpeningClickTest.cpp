@@ -11,11 +11,12 @@
 // A menu opened at a press (here on a widget standing for a tile or the tray icon) takes no click that may be the
 // second one of that double click, by the events' own times: not on an entry (one near the pointer, as "Remove
 // All..." is above it when the menu opens upward), not outside; a click after the double-click interval is a choice.
+// The opening press itself, held while the pointer glides onto an entry and let go there, chooses it however soon.
 TEST(MenuOpeningClick, TheSecondClickOfTheDoubleClickThatOpenedAMenuChoosesNothing)
 {
     MenuOpeningClick::install();
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    enum class Click { single, doubled, heldAndMoved };
+    enum class Click { single, doubled, heldAndMoved, openingGlide };
     const struct {
         const char* what;
         Click click;
@@ -30,6 +31,9 @@ TEST(MenuOpeningClick, TheSecondClickOfTheDoubleClickThatOpenedAMenuChoosesNothi
         {"a press at the end, let go over the entry after it", Click::heldAndMoved, interval - 1, true, false, true},
         {"a click on the entry once the interval is over", Click::single, interval, true, true, false},
         {"a click outside once the interval is over", Click::single, interval, false, false, false},
+        {"the opening press glided onto the entry, let go soon", Click::openingGlide, 185, true, true, false},
+        {"the opening press glided onto the entry, let go later", Click::openingGlide, 281, true, true, false},
+        {"the opening press glided just outside, let go", Click::openingGlide, 281, false, false, true},
     };
     quint64 opened = 1000000;
     for (const auto& c : cases) {
@@ -45,13 +49,20 @@ TEST(MenuOpeningClick, TheSecondClickOfTheDoubleClickThatOpenedAMenuChoosesNothi
         TimedMouse::send(&opener, QEvent::MouseButtonPress, {20, 20}, opened, Qt::RightButton);
         menu.popup(QPoint(200, 300));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu)) << c.what;
-        // The opening click's own release lands on the menu too.
-        TimedMouse::send(&menu, QEvent::MouseButtonRelease, menu.actionGeometry(entry).center(), opened + 60,
-                         Qt::RightButton);
-
         const QPoint at = c.onEntry ? menu.actionGeometry(entry).center() : QPoint(menu.width() / 2, menu.height() + 2);
+        // The opening click's own release lands on the menu too (on the spot where it was pressed, unless it glides).
+        if (c.click != Click::openingGlide)
+            TimedMouse::send(&menu, QEvent::MouseButtonRelease, menu.actionGeometry(entry).center(), opened + 60,
+                             Qt::RightButton);
+
         const quint64 time = opened + quint64(c.after);
         switch (c.click) {
+        case Click::openingGlide:
+            for (int step = 1; step <= 8; ++step)
+                TimedMouse::send(&menu, QEvent::MouseMove, at + QPoint(8 - step, 4 * (8 - step)),
+                                 opened + quint64(step * c.after / 10), Qt::RightButton);
+            TimedMouse::send(&menu, QEvent::MouseButtonRelease, at, time, Qt::RightButton);
+            break;
         case Click::single:
             TimedMouse::click(&menu, at, time, 40);
             break;

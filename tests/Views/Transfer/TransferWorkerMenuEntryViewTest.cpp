@@ -23,7 +23,7 @@ public:
     {
         job.applyGathered(1, total);
         job.beginFile(0, name);
-        job.applyChunk(0, done, speedMBs * 1048576.0, speedMBs);
+        job.applyChunk(0, done, speedMBs * 1048576.0, speedMBs * 1048576.0);
     }
 };
 

@@ -4,7 +4,8 @@
 # tile's menu near the bottom of the screen opens upward with "Remove All..." right above it. The second click, a pixel
 # or three higher (on that entry) or on the same spot (just below the menu), triggers nothing and leaves the menu open,
 # also when the program stalls between the two clicks and handles the second one long after the double-click interval
-# (a busy machine): the program keeps running and the tile stays. A click on the menu after that is a choice.
+# (a busy machine): the program keeps running and the tile stays. A click on the menu after that is a choice, and so
+# is the release of the opening press on an entry it glided onto, however soon it comes.
 #   journey_menu_double_click.sh PROGRAM
 source "$(dirname "$0")/journey_lib.sh"
 # The user keeps one shelf tile of 2 by 2 cells.
@@ -66,6 +67,23 @@ for up in 3 1; do
 done
 double_click tile "$tx" "$ty" 3 3 stalled
 tile_kept || fail "a stalled double click on the tile removed the tile"
+
+# A quick press, glide and release is a choice, also within the double-click interval: the right button pressed on
+# the tile, held while the pointer glides up onto "Remove" (the entry above "Remove All...", the last one) and let go
+# about 0.23 s after the press, removes the tile.
+glide_to "$tx" "$ty" || fail "the pointer did not get to the tile"
+before=$(program_windows) menu=""
+seat click 3
+wait_for 'menu=$(comm -13 <(echo "$before") <(program_windows) | head -1); [ -n "$menu" ]' || fail "the tile's menu did not open"
+read -r mx my mw mh < <(window_box "$menu")
+seat key Escape
+wait_for '! program_windows | grep -qx "$menu"' || fail "Escape did not close the tile's menu"
+sleep 0.6
+dx=$(((mx + mw / 2 - tx) / 4)) dy=$(((my + mh - $(pt 36) - ty) / 4))
+seat mousedown 3 sleep 0.06 mousemove_relative -- "$dx" "$dy" sleep 0.03 mousemove_relative -- "$dx" "$dy" sleep 0.03 \
+  mousemove_relative -- "$dx" "$dy" sleep 0.03 mousemove_relative -- "$dx" "$dy" sleep 0.06 mouseup 3
+wait_for '! tile_kept' || fail "a press on the tile, a glide onto Remove and a quick release did not remove the tile"
+desktop_shot "$journey_name-glide-release"
 
 # A choice made once the double click is over still counts: "Settings..." opens the settings window.
 tray_menu_choose 36
