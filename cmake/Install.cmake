@@ -111,10 +111,10 @@ tiles: folder tiles, shelves that park files, and script tiles. Files
 dragged or pasted onto a tile are copied or moved there with progress.")
 set(CPACK_DEBIAN_SOUND_PACKAGE_NAME quillmarsh-sound)
 set(CPACK_DEBIAN_SOUND_PACKAGE_DEPENDS "quillmarsh (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_SOUND_DESCRIPTION "Completion sounds for Quillmarsh
-The sound back end of Quillmarsh, which plays a chime when a copy or a
-move ends and another sound when it fails. It needs Qt Multimedia;
-without this package Quillmarsh plays no sound.")
+set(CPACK_DEBIAN_SOUND_DESCRIPTION "Sound playback for Quillmarsh
+The sound back end of Quillmarsh, which plays the chime built into the
+program when a copy or a move ends and another sound when it fails. It
+needs Qt Multimedia; without this package Quillmarsh plays no sound.")
 # Packed again from the same sources, the packages are the same bytes: every time in them is SOURCE_DATE_EPOCH, which
 # the packing takes from the environment, else from the last commit, else from the release date (a source tree
 # without its history), when it runs.

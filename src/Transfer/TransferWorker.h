@@ -67,7 +67,8 @@ public:
     void setStatus(TransferWorkerStatus status);
 
     // The job's closing sound is due: announces soundDue() with the result. The run calls it once, right after the
-    // final result and status are set; whoever plays the program's sounds connects to it.
+    // final result and status are set; whoever plays the program's sounds connects to it. It plays nothing itself:
+    // the job reads no sound setting, and TransferSounds plays the sound.
     void playSound();
 
     // Runs the job: checks, gathers, checks free space, copies (or moves, for DragOperation::move) each item into

@@ -5,10 +5,11 @@
 
 class QScreen;
 
-// Where one level of the subfolder menu goes (screen coordinates, y down): beside its anchor (the tile, or the row
-// that opened it), overlapping the anchor's right edge by the gap and starting the gap above its top; flipped to the
-// anchor's left side when it would leave the screen on the right, pushed up when it would leave it at the bottom,
-// and never larger than the screen's free area less the gap on each side.
+// Where one level of the subfolder menu (DirectoryMenu) goes (screen coordinates, y down): beside its anchor (the
+// tile, or the row that opened it), overlapping the anchor's right edge by the gap and starting the gap above its top;
+// flipped to the anchor's left side when it would leave the screen on the right, pushed up when it would leave it at
+// the bottom, and never larger than the screen's free area less the gap on each side. The name is the earlier
+// generation's, whose levels were directory panels.
 class DirectoryPanelPositioning {
 public:
     struct Input {

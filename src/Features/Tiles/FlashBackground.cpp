@@ -56,7 +56,7 @@ void FlashBackground::paint(QPainter& p, const QRectF& bounds) const
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = m_colour;
     fill.setAlphaF(static_cast<float>(Emphasis::flashFill * t));
-    QColor edge = m_colour.darker(130);
+    QColor edge = shadedColor(m_colour, Emphasis::flashEdgeShade);
     edge.setAlphaF(static_cast<float>(Emphasis::flashEdge * t));
     p.setBrush(fill);
     p.setPen(QPen(edge, 2.0));

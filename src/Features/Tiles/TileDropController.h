@@ -32,11 +32,13 @@ public:
         bool allowDrop = true;
     };
     struct Environment {
-        // Asked at every entry, update and exit: whether the hover clock runs for this tile.
+        // Asked at every entry, update and exit: whether the hover clock runs for this tile. Empty: it never does,
+        // and a hovering drag opens nothing.
         std::function<bool()> allowHoverExpand;
-        // The hover delay in seconds, read at every update.
+        // The hover delay in seconds, read at every update. Empty: one second.
         std::function<double()> hoverDelay;
         TimeSource* time = &steadyTime();
+        // The keyboard modifiers of a drag. Empty: the keyboard's own (liveKeyboardModifiers).
         ModifierReader modifiers;
     };
 

@@ -23,10 +23,13 @@ class QVBoxLayout;
 class PanelControlView : public QWidget {
     Q_OBJECT
 public:
+    // What the panel's controls ask of the program; an empty member makes nothing happen outside the view (the pin
+    // still shows its new state).
     struct Environment {
-        std::function<void()> hidePanel;
-        std::function<void(bool)> setFloating;
-        std::function<void()> openSettings;
+        std::function<void()> hidePanel;       // the compact toolbar's close: orders the control panel out
+        std::function<void(bool)> setFloating; // the pin: keeps the panel above other windows, or lets it go
+        std::function<void()> openSettings;    // the open-settings notification: opens the settings window
+        // Makes the toolbar's More button with its menu; empty, or a null button, leaves the toolbar without one.
         std::function<QWidget*(QWidget* parent)> makeMoreMenu;
     };
 

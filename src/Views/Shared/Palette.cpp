@@ -82,6 +82,14 @@ QColor foregroundColor(ForegroundStyle style, const QPalette& palette)
     return palette.color(QPalette::WindowText);
 }
 
+QColor shadedColor(const QColor& colour, qreal level)
+{
+    const float keep = static_cast<float>(1.0 - level);
+    QColor shaded = QColor::fromRgbF(colour.redF() * keep, colour.greenF() * keep, colour.blueF() * keep);
+    shaded.setAlphaF(colour.alphaF());
+    return shaded;
+}
+
 void useSecondaryText(QWidget* widget)
 {
     widget->setForegroundRole(QPalette::PlaceholderText);

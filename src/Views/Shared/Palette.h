@@ -27,6 +27,9 @@ QColor tabHighlightColor(SettingWindowHighlightColor highlight);
 enum class ForegroundStyle { primary, secondary, tertiary };
 QColor foregroundColor(ForegroundStyle style, const QPalette& palette);
 
+// `colour` shaded with black at `level` (a level of Emphasis): as dark as that much black over it, its opacity kept.
+QColor shadedColor(const QColor& colour, qreal level);
+
 // Shows `widget`'s text in the secondary colour: a role, not a fixed colour, so it follows a change of palette.
 void useSecondaryText(QWidget* widget);
 
@@ -71,9 +74,11 @@ inline constexpr qreal tintFill = 0.1;
 inline constexpr qreal swatchRing = 0.5;
 inline constexpr qreal swatchDisc = 0.75;
 
-// A tile's flash at its height: its fill and its edge (of the tint, the edge darkened).
+// A tile's flash at its height: its fill and its edge (of the tint), and the black shade that darkens the tint for
+// the edge (the tint at 1/1.3 of its brightness).
 inline constexpr qreal flashFill = 0.1;
 inline constexpr qreal flashEdge = 0.8;
+inline constexpr qreal flashEdgeShade = 0.3 / 1.3;
 
 // A shelf's pile: the two files' icons fanned out behind the top one (of the icons' own opacity), the back one and
 // the middle one.

@@ -43,3 +43,20 @@ TEST(Palette, TextLevelsFollowThePalette)
     EXPECT_EQ(tertiary.rgb(), QColor(100, 110, 120).rgb());
     EXPECT_NEAR(tertiary.alphaF(), 0.5, 0.01);
 }
+
+// The flash's edge is the tint's secondary shade: as dark as the tint at 1/1.3 of its brightness, in every tint.
+TEST(Palette, AShadedColourKeepsItsHueAndOpacity)
+{
+    for (const TileColor tint : {TileColor::red, TileColor::green, TileColor::blue, TileColor::yellow}) {
+        QColor colour = tileTintColor(tint);
+        colour.setAlphaF(0.4f);
+        const QColor shaded = shadedColor(colour, Emphasis::flashEdgeShade);
+        const QColor darker = colour.darker(130);
+        EXPECT_NEAR(shaded.red(), darker.red(), 1) << rawValue(tint).toStdString();
+        EXPECT_NEAR(shaded.green(), darker.green(), 1) << rawValue(tint).toStdString();
+        EXPECT_NEAR(shaded.blue(), darker.blue(), 1) << rawValue(tint).toStdString();
+        EXPECT_NEAR(shaded.alphaF(), 0.4, 0.01) << rawValue(tint).toStdString();
+    }
+    EXPECT_EQ(shadedColor(QColor(200, 100, 50), 0).rgb(), QColor(200, 100, 50).rgb());
+    EXPECT_EQ(shadedColor(QColor(200, 100, 50), 1).rgb(), QColor(0, 0, 0).rgb());
+}
