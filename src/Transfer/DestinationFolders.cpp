@@ -233,17 +233,28 @@ DestinationFolders::Entered DestinationFolders::step(const Handle& parent, const
     const bool firstTime = met == m_met.constEnd();
     if (!firstTime && !made && !(*met == id))
         return refuse(State::Replaced, false);
-    // A folder that was there already may be one this job made or merged into, under a name spelled otherwise.
-    if (firstTime && !made && m_names.namesEarlier(parent->relative, own, parent->fd))
-        return refuse(State::SameDestination, true);
+    // A folder that was there already is named by the spelling it stands under in its folder, whatever spelling
+    // reached it: one this job made or merged into under that spelling, or another, is met so.
+    QByteArray spelled = own;
+    if (made) {
+        m_spelled.remove(path);
+    } else if (!firstTime) {
+        spelled = m_spelled.value(path, own);
+    } else {
+        spelled = DestinationNames::spellingOf(parent->fd, own);
+        if (m_names.namesEarlier(parent->relative, spelled, parent->fd))
+            return refuse(State::SameDestination, true);
+        if (spelled != own)
+            m_spelled.insert(path, spelled);
+    }
     if (firstTime)
-        m_names.claim(parent->relative, own);
+        m_names.claim(parent->relative, spelled);
     if (firstTime && !made)
         TemporaryFiles::removeLeftovers(".", fd); // a folder the job writes into loses what dead copies left there
     m_met.insert(path, id);
     if (made)
         m_made.append({path, id});
-    const QByteArray relative = parent->relative.isEmpty() ? own : parent->relative + '/' + own;
+    const QByteArray relative = parent->relative.isEmpty() ? spelled : parent->relative + '/' + spelled;
     auto folder = std::make_shared<const Open>(fd, id, parent, own, relative, path);
     remember(folder);
     callHook(Step::Entered, path);

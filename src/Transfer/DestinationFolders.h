@@ -58,7 +58,8 @@ public:
         const Identity id;
         const std::shared_ptr<const Open> parent; // the folder that holds it; null for the destination folder
         const QByteArray name;                    // its name there
-        const QByteArray relative;                // its path below the destination folder (empty for that folder)
+        const QByteArray relative;                // its path below the destination folder, each level spelled as its
+                                                  // folder lists it (empty for the destination folder)
         const QString path;                       // its local path
     };
     using Handle = std::shared_ptr<const Open>;
@@ -128,6 +129,7 @@ private:
     QHash<QString, Handle> m_open;  // the latest folders held open (a bounded number: the system bounds descriptors)
     QList<QString> m_openOrder;     // oldest first
     QHash<QString, Identity> m_met; // every folder entered, by path, as it was met last
+    QHash<QString, QByteArray> m_spelled; // the folders met under a spelling other than their own: their own, by path
     QHash<QString, State> m_refused;
     QList<std::pair<QString, Identity>> m_made; // in the order made
     QHash<QString, mode_t> m_modes;

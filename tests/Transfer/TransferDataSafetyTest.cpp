@@ -580,7 +580,8 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
 
 // On a real exFAT volume, every item below a destination folder that an earlier item of the job reached under another
 // spelling is refused and kept at its source: the folder's name is taken once, whichever source and level it comes
-// from, and a folder moved whole by renaming takes its name too. Nothing is lost, whatever order the sources list in.
+// from, whichever spelling it already stands under at the destination, and a folder moved whole by renaming takes its
+// name too. Nothing is lost, whatever order the sources list in.
 TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefused)
 {
     VolumeImage volume;
@@ -591,8 +592,9 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         DragOperation operation;
         bool onTheVolume; // the sources lie on the volume too: a move renames
         QStringList sources;
-        QStringList files; // each holds its own path
-        int refused;       // the items refused: the folder spelled otherwise (unless dropped), what it holds
+        QStringList files;      // each holds its own path
+        int refused;            // the items refused: the folder spelled otherwise (unless dropped), what it holds
+        QStringList there = {}; // folders at the destination before the job
     };
     const QStringList twoSources = {"P1/G/x/f.txt", "P2/g/x/f.txt"};
     const QStringList oneSource = {"G/sub/deep/f.txt", "G/SUB/deep/f.txt"};
@@ -602,6 +604,11 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         {"two sources, moved within the volume", DragOperation::move, true, {"P1/G", "P2/g"}, twoSources, 2},
         {"one source, copied", DragOperation::copy, false, {"G"}, oneSource, 3},
         {"one source, moved", DragOperation::move, false, {"G"}, oneSource, 3},
+        {"onto g, copied", DragOperation::copy, false, {"P1/G", "P2/g"}, twoSources, 2, {"g"}},
+        {"onto g/x, moved", DragOperation::move, false, {"P1/G", "P2/g"}, twoSources, 2, {"g/x"}},
+        {"onto g, moved within the volume", DragOperation::move, true, {"P1/G", "P2/g"}, twoSources, 2, {"g"}},
+        {"onto G/SUB, copied", DragOperation::copy, false, {"G"}, oneSource, 3, {"G/SUB"}},
+        {"onto G/SUB, moved", DragOperation::move, false, {"G"}, oneSource, 3, {"G/SUB"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -610,6 +617,8 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         for (const QString& path : {src(), volume.path() + "/from", destination})
             QDir(path).removeRecursively();
         QDir().mkpath(destination);
+        for (const QString& folder : c.there)
+            QDir().mkpath(destination + "/" + folder);
         for (const QString& file : c.files)
             writeFile(base + "/" + file, file.toUtf8());
         QStringList sources;
@@ -627,7 +636,7 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         QStringList arrived = listing(destination);
         arrived = arrived.filter("f.txt");
         ASSERT_EQ(arrived.size(), 1) << arrived.join(", ").toStdString();
-        const QString kept = c.files[0].endsWith(arrived[0]) ? c.files[1] : c.files[0];
+        const QString kept = readFile(destination + "/" + arrived[0]) == c.files[0].toUtf8() ? c.files[1] : c.files[0];
         if (c.operation == DragOperation::move) {
             EXPECT_EQ(readFile(base + "/" + kept), kept.toUtf8());
         }
