@@ -293,10 +293,19 @@ DestinationFolders::Placement DestinationFolders::placement(const Handle& folder
     return placementOf(*folder, level);
 }
 
-DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder, QString* level)
+DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder, QString* level) const
 {
-    if (!folder.parent)
-        return Placement::InPlace; // the destination folder, held open since the job began
+    if (!folder.parent) {
+        // The destination folder, held open since the job began: its path, followed as then, still leads to it (not
+        // to a folder made or mounted there since, nor to nothing while it lives on elsewhere).
+        struct stat there {};
+        if (::stat(pathBytes(m_rootPath).constData(), &there) == 0 && S_ISDIR(there.st_mode)
+            && identityOf(there) == folder.id)
+            return Placement::InPlace;
+        if (level)
+            *level = folder.path;
+        return Placement::Replaced;
+    }
     // From the top: below a level that is not in place, none is.
     if (const Placement above = placementOf(*folder.parent, level); above != Placement::InPlace)
         return above;

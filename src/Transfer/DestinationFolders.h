@@ -17,11 +17,12 @@
 
 // The folders a job makes or enters below its destination folder, each reached only through the folder that holds it,
 // held open. The destination folder itself may be a link (a favourite folder often is one): it is followed once, when
-// the job begins, and held open from then on. Below it no link is ever followed, and no folder is looked up again
-// along a path: each level is made and opened relative to the one that holds it (mkdirat, then openat without
-// following a link), and what goes into a folder goes relative to its descriptor. A link where a folder should be
-// fails (as cp refuses to write through one). A folder made here is private to its owner (0700) while files go in,
-// and takes the permission bits given for it at finish(): those of the folder it is a copy of.
+// the job begins, and held open from then on; before anything takes a name in it, or below it, its path must still lead
+// to it. Below it no link is ever followed, and no folder is looked up again along a path: each level is made and
+// opened relative to the one that holds it (mkdirat, then openat without following a link), and what goes into a
+// folder goes relative to its descriptor. A link where a folder should be fails (as cp refuses to write through one).
+// A folder made here is private to its owner (0700) while files go in, and takes the permission bits given for it at
+// finish(): those of the folder it is a copy of.
 //
 // Each folder is checked as it is met: one made now must belong to this process where the file system keeps owners
 // (another user who exchanged it for a folder of theirs between the making and the opening is caught so); one the job
@@ -81,9 +82,10 @@ public:
     Handle root() const { return m_root; }
 
     // Where a folder held open stands now: every level from it up to the destination folder still the entry of the
-    // level above (InPlace); a level removed (Gone: its folder was deleted; enter() makes it anew once forgotten); or
-    // a level whose name holds something else, or nothing while its folder lives on elsewhere (Replaced). `level`, when
-    // given, is set to the path of the level that is not in place.
+    // level above, and the destination folder still the one its path leads to (InPlace); a level removed (Gone: its
+    // folder was deleted; enter() makes it anew once forgotten); or a level whose name holds something else, or nothing
+    // while its folder lives on elsewhere (Replaced). `level`, when given, is set to the path of the level that is not
+    // in place.
     enum class Placement { InPlace, Gone, Replaced };
     Placement placement(const Handle& folder, QString* level = nullptr) const;
     // Lets go of the folder at `level` and every folder below it held open: the next enter() of them goes through the
@@ -114,7 +116,7 @@ private:
     // Why `name` in `parent` could not be opened as a folder (`error`): a link, a file or the errno.
     Entered refusalOf(const Handle& parent, const QString& path, const QByteArray& name, int error);
     void remember(const Handle& folder);
-    static Placement placementOf(const Open& folder, QString* level);
+    Placement placementOf(const Open& folder, QString* level) const;
     // Opens the folder `path` again from the destination folder, each level checked to be the one the job met.
     int reopen(const QString& path) const;
 

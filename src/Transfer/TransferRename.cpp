@@ -160,6 +160,8 @@ bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destin
         Sandbox::shared().accessLocalPath(*target, [&](const SandboxAccessResult&) {
             // Into the destination folder held open; its name is the job's from now on.
             const DestinationFolders::Handle root = m_folders->root();
+            if (m_folders->placement(root) != DestinationFolders::Placement::InPlace)
+                return; // item by item, each of which says so
             const QByteArray name = pathBytes(lastComponent(*target));
             moved = m_ops->moveEntryAt(pathBytes(QDir::cleanPath(sourcePath)).constData(), root->fd, name.constData(),
                                        false);

@@ -923,6 +923,73 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
     }
 }
 
+// The destination folder itself renamed away (a new one made at its path), exchanged for another folder or covered
+// by a mount during a job: the files that follow go neither into the folder the job opened, at its new place, nor
+// into what now stands at the path; they end in error, and a move keeps their sources.
+TEST_F(TransferDataSafetyTest, ADestinationFolderReplacedDuringTheJobTakesNothingMore)
+{
+    constexpr int kFiles = 12;
+    constexpr int kBefore = 4; // files put in place before the change
+    const QByteArray destination = QFile::encodeName(dest());
+    const QByteArray away = QFile::encodeName(root() + "/away");
+    struct Case {
+        const char* what;
+        bool mounts;
+        std::function<void()> change;
+    };
+    const QList<Case> cases = {
+        {"renamed away", false,
+         [&] {
+             ASSERT_EQ(::rename(destination.constData(), away.constData()), 0);
+             ASSERT_EQ(::mkdir(destination.constData(), 0755), 0);
+         }},
+        {"exchanged", false,
+         [&] {
+             ASSERT_EQ(::mkdir(away.constData(), 0755), 0);
+             ASSERT_EQ(::renameat2(AT_FDCWD, destination.constData(), AT_FDCWD, away.constData(), RENAME_EXCHANGE), 0);
+         }},
+        {"covered by a mount", true,
+         [&] { ASSERT_EQ(::mount("tmpfs", destination.constData(), "tmpfs", 0, "size=1m"), 0); }},
+    };
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        for (const Case& c : cases) {
+            if (c.mounts && ::geteuid() != 0)
+                continue; // mounting needs root
+            SCOPED_TRACE(testing::Message() << c.what << (operation == DragOperation::move ? ", move" : ", copy"));
+            for (const QString& path : {src(), dest(), root() + "/away"})
+                QDir(path).removeRecursively();
+            QDir().mkpath(dest());
+            for (int i = 0; i < kFiles; ++i)
+                writeFile(src(QString("D/f%1.txt").arg(i, 2, 10, QChar('0'))), "file " + QByteArray::number(i));
+            const QSet<QByteArray> before = contents(src());
+            auto fake = std::make_shared<FakeFileDescriptorOps>(); // one file after another
+            fake->afterRename = [&, placed = 0](const QByteArray&) mutable {
+                if (++placed == kBefore)
+                    c.change();
+            };
+            TransferWorker job;
+            job.setFileOps(fake);
+            EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), operation), TransferWorkerResult::Error);
+            EXPECT_EQ(listing(dest()), QStringList()); // what stands at the path now holds nothing of the job
+            if (c.mounts) {
+                ASSERT_EQ(::umount2(destination.constData(), MNT_DETACH), 0);
+            }
+            // The job's own folder, wherever it is now, holds the files put in place before.
+            EXPECT_EQ(listing(c.mounts ? dest("D") : root() + "/away/D").size(), kBefore);
+            // A move keeps the source of the file last put in place too: its copy is not where the user dropped it.
+            const int kept = kFiles - kBefore + (operation == DragOperation::move ? 1 : 0);
+            const QStringList errors = entryErrors(job);
+            EXPECT_EQ(errors.size(), kept) << errors.join(", ").toStdString();
+            for (const QString& error : errors)
+                EXPECT_TRUE(error.endsWith(": The destination folder was replaced meanwhile")) << error.toStdString();
+            if (operation == DragOperation::move) {
+                EXPECT_EQ(listing(src("D")).size(), kept);
+            }
+            expectEveryByteKept(before);
+        }
+    }
+}
+
 // A folder the job has just made, exchanged in one step (renameat2 with RENAME_EXCHANGE, from another thread) for
 // another user's folder, as that user could in a folder shared by a group: nothing of the job goes into the other
 // user's folder, whether the exchange comes between the making and the opening or once files go in, at the top or
