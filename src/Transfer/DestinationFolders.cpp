@@ -86,6 +86,8 @@ QString DestinationFolders::text(State state)
         return QStringLiteral("Same destination as an earlier item");
     case State::Replaced:
         return QStringLiteral("The destination folder was replaced meanwhile");
+    case State::Removed:
+        return QStringLiteral("The destination folder was removed meanwhile");
     case State::NotAFolder:
         return QStringLiteral("Cannot overwrite non-folder");
     case State::Ready:
@@ -299,12 +301,12 @@ DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder
         // The destination folder, held open since the job began: its path, followed as then, still leads to it (not
         // to a folder made or mounted there since, nor to nothing while it lives on elsewhere).
         struct stat there {};
-        if (::stat(pathBytes(m_rootPath).constData(), &there) == 0 && S_ISDIR(there.st_mode)
-            && identityOf(there) == folder.id)
+        const bool found = ::stat(pathBytes(m_rootPath).constData(), &there) == 0;
+        if (found && S_ISDIR(there.st_mode) && identityOf(there) == folder.id)
             return Placement::InPlace;
         if (level)
             *level = folder.path;
-        return Placement::Replaced;
+        return !found && deleted(folder) ? Placement::Removed : Placement::Replaced;
     }
     // From the top: below a level that is not in place, none is.
     if (const Placement above = placementOf(*folder.parent, level); above != Placement::InPlace)
@@ -315,10 +317,21 @@ DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder
         return Placement::InPlace;
     if (level)
         *level = folder.path;
-    // Gone only when nothing is at its name and the folder itself was deleted (not moved elsewhere).
+    // Gone only when the folder itself was deleted (not moved elsewhere), and its name holds nothing or the folder the
+    // job made there anew for it (which another copy of the job met since).
+    if (!deleted(folder))
+        return Placement::Replaced;
+    if (!found)
+        return Placement::Gone;
+    QReadLocker lock(&m_lock);
+    return S_ISDIR(there.st_mode) && m_met.value(folder.path) == identityOf(there) ? Placement::Gone
+                                                                                   : Placement::Replaced;
+}
+
+bool DestinationFolders::deleted(const Open& folder)
+{
     struct stat own {};
-    const bool deleted = ::fstat(folder.fd, &own) != 0 || own.st_nlink == 0;
-    return !found && deleted ? Placement::Gone : Placement::Replaced;
+    return ::fstat(folder.fd, &own) != 0 || own.st_nlink == 0;
 }
 
 void DestinationFolders::forget(const QString& level)

@@ -39,6 +39,7 @@ public:
         IsSource,        // it is a folder of the sources
         SameDestination, // its name names a folder the job reached earlier, spelled otherwise (or one below it)
         Replaced,        // it is not the folder the job made or met there
+        Removed,         // the destination folder itself was removed
     };
     // The text an item's error gives for a folder that is not Ready (empty for Ready and Failed).
     static QString text(State state);
@@ -82,11 +83,12 @@ public:
     Handle root() const { return m_root; }
 
     // Where a folder held open stands now: every level from it up to the destination folder still the entry of the
-    // level above, and the destination folder still the one its path leads to (InPlace); a level removed (Gone: its
-    // folder was deleted; enter() makes it anew once forgotten); or a level whose name holds something else, or nothing
-    // while its folder lives on elsewhere (Replaced). `level`, when given, is set to the path of the level that is not
-    // in place.
-    enum class Placement { InPlace, Gone, Replaced };
+    // level above, and the destination folder still the one its path leads to (InPlace); a level below the destination
+    // folder removed (Gone: its folder was deleted, and nothing is at its name or the folder the job made there anew;
+    // enter() makes it anew once forgotten, or reaches the one made anew); the destination folder itself removed
+    // (Removed: never made anew, it is the user's); or a level whose name holds something else, or nothing while its
+    // folder lives on elsewhere (Replaced). `level`, when given, is set to the path of the level that is not in place.
+    enum class Placement { InPlace, Gone, Replaced, Removed };
     Placement placement(const Handle& folder, QString* level = nullptr) const;
     // Lets go of the folder at `level` and every folder below it held open: the next enter() of them goes through the
     // file system.
@@ -117,6 +119,8 @@ private:
     Entered refusalOf(const Handle& parent, const QString& path, const QByteArray& name, int error);
     void remember(const Handle& folder);
     Placement placementOf(const Open& folder, QString* level) const;
+    // Whether the folder held open was deleted.
+    static bool deleted(const Open& folder);
     // Opens the folder `path` again from the destination folder, each level checked to be the one the job met.
     int reopen(const QString& path) const;
 

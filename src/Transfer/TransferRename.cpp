@@ -298,10 +298,9 @@ void TransferRun::moveLinkAcross(Pending& p)
             state = ensureFolder(parentPath(p.destPath), &folderError, &folder);
             if (state != FolderState::Ready)
                 return;
-            if (m_folders->placement(folder) != DestinationFolders::Placement::InPlace) {
-                state = FolderState::Replaced;
+            state = placedState(folder, &folderError);
+            if (state != FolderState::Ready)
                 return;
-            }
             const int at = folder->fd;
             DestinationNames& names = m_folders->names();
             names.claim(folder->relative, to); // before it is taken, as a copy's name is

@@ -275,6 +275,7 @@ private:
     CopyResult complete(CopyState& c, CopyRecord* record);
     bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
     std::optional<CopyResult> putInPlace(CopyState& c);
+    std::optional<CopyResult> notInPlace(CopyState& c);
     // Creates a new file without a name (`tempPath` stays empty) or under a temporary name (`tempPath`) in the copy's
     // folder: its descriptor, or the errno.
     SysResult openTemporary(CopyState& c);
@@ -284,6 +285,10 @@ private:
     // A folder that failed leaves its errno in `error` (when given); a Ready one is held open in `folder` (when
     // given), and every name in it is made relative to that.
     FolderState ensureFolder(const QString& path, int* error = nullptr, DestinationFolders::Handle* folder = nullptr);
+    // Where the folder held open stands, as the state of the items that go into it: Ready where it is in place,
+    // Replaced or Removed; Failed with ENOENT (in `error`, when given) when a level of it was removed, which is
+    // forgotten so that the next ensureFolder() makes it anew (or reaches the one made anew).
+    FolderState placedState(const DestinationFolders::Handle& folder, int* error = nullptr);
     // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
     // A failure with an errno says that errno's text.
     static QString folderFailure(FolderState state, const QString& otherwise, int error = 0);

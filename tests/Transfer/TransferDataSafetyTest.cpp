@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
@@ -923,10 +924,62 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
     }
 }
 
-// The destination folder itself renamed away (a new one made at its path), exchanged for another folder or covered
-// by a mount during a job: the files that follow go neither into the folder the job opened, at its new place, nor
-// into what now stands at the path; they end in error, and a move keeps their sources.
-TEST_F(TransferDataSafetyTest, ADestinationFolderReplacedDuringTheJobTakesNothingMore)
+// A folder of the job removed while the copies side by side fill it: it is made again, and every file not in place yet,
+// those whose copies were under way included, goes into it; a move keeps only the sources whose copies went with the
+// folder, and says so. The destination folder itself removed takes nothing more, and says so too.
+TEST_F(TransferDataSafetyTest, AFolderRemovedWhileCopiesGoIntoItIsMadeAgainForThemAll)
+{
+    SmallTmpfs tmpfs(64 * 1024 * 1024);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << tmpfs.problem().toStdString();
+    constexpr int kFiles = 2000;
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message()
+                         << (operation == DragOperation::move ? "move" : "copy") << ", round " << round);
+            QDir(src()).removeRecursively();
+            QDir(tmpfs.filePath("D")).removeRecursively();
+            for (int i = 0; i < kFiles; ++i)
+                writeFile(src(QString("D/sub/f%1").arg(i, 4, 10, QChar('0'))), QByteArray::number(i));
+            // The user: once the folder holds a tenth of the files, empties and removes it (as rm -r does).
+            std::atomic<bool> over = false;
+            std::atomic<bool> gone = false;
+            std::thread user([&] {
+                const QString sub = tmpfs.filePath("D/sub");
+                while (!over && QDir(sub).entryList(QDir::Files | QDir::Hidden).size() < kFiles / 10) {}
+                while (!over && !gone)
+                    gone = QDir(sub).removeRecursively();
+            });
+            TransferWorker job;
+            const auto result = runJob(job, {filePath(src("D"))}, folderPath(tmpfs.path()), operation);
+            over = true;
+            user.join();
+            ASSERT_TRUE(gone);
+            QStringList errors = entryErrors(job);
+            if (operation == DragOperation::copy) {
+                EXPECT_EQ(result, TransferWorkerResult::Done) << errors.join(", ").toStdString();
+                EXPECT_EQ(errors, QStringList());
+            }
+            // Every file either in the folder made again or, moved before it went, gone with it; a source kept only
+            // for a copy that went with it.
+            for (const QString& error : errors) {
+                EXPECT_TRUE(error.endsWith(": The destination folder was removed meanwhile")
+                            || error.endsWith(": The copy was removed from the destination"))
+                    << error.toStdString();
+            }
+            if (operation == DragOperation::move) {
+                EXPECT_EQ(listing(src("D/sub")).size(), errors.size());
+            }
+            for (const QString& name : listing(tmpfs.filePath("D/sub")))
+                EXPECT_EQ(readFile(tmpfs.filePath("D/sub/") + name), QByteArray::number(name.mid(1).toInt()));
+        }
+    }
+}
+
+// The destination folder itself renamed away (a new one made at its path), exchanged for another folder, covered by a
+// mount or removed during a job: the files that follow go neither into the folder the job opened, at its new place,
+// nor into what now stands at the path; they end in error saying which, and a move keeps their sources.
+TEST_F(TransferDataSafetyTest, ADestinationFolderReplacedOrRemovedDuringTheJobTakesNothingMore)
 {
     constexpr int kFiles = 12;
     constexpr int kBefore = 4; // files put in place before the change
@@ -936,6 +989,8 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderReplacedDuringTheJobTakesNothin
         const char* what;
         bool mounts;
         std::function<void()> change;
+        QString own = QStringLiteral("away/D"); // where the job's folder is afterwards (empty: gone)
+        QString error = QStringLiteral("The destination folder was replaced meanwhile");
     };
     const QList<Case> cases = {
         {"renamed away", false,
@@ -949,7 +1004,9 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderReplacedDuringTheJobTakesNothin
              ASSERT_EQ(::renameat2(AT_FDCWD, destination.constData(), AT_FDCWD, away.constData(), RENAME_EXCHANGE), 0);
          }},
         {"covered by a mount", true,
-         [&] { ASSERT_EQ(::mount("tmpfs", destination.constData(), "tmpfs", 0, "size=1m"), 0); }},
+         [&] { ASSERT_EQ(::mount("tmpfs", destination.constData(), "tmpfs", 0, "size=1m"), 0); }, "dest/D"},
+        {"removed", false, [&] { ASSERT_TRUE(QDir(dest()).removeRecursively()); }, "",
+         "The destination folder was removed meanwhile"},
     };
     for (const auto operation : {DragOperation::copy, DragOperation::move}) {
         for (const Case& c : cases) {
@@ -975,17 +1032,20 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderReplacedDuringTheJobTakesNothin
                 ASSERT_EQ(::umount2(destination.constData(), MNT_DETACH), 0);
             }
             // The job's own folder, wherever it is now, holds the files put in place before.
-            EXPECT_EQ(listing(c.mounts ? dest("D") : root() + "/away/D").size(), kBefore);
+            if (!c.own.isEmpty()) {
+                EXPECT_EQ(listing(root() + "/" + c.own).size(), kBefore);
+            }
             // A move keeps the source of the file last put in place too: its copy is not where the user dropped it.
             const int kept = kFiles - kBefore + (operation == DragOperation::move ? 1 : 0);
             const QStringList errors = entryErrors(job);
             EXPECT_EQ(errors.size(), kept) << errors.join(", ").toStdString();
             for (const QString& error : errors)
-                EXPECT_TRUE(error.endsWith(": The destination folder was replaced meanwhile")) << error.toStdString();
+                EXPECT_TRUE(error.endsWith(": " + c.error)) << error.toStdString();
             if (operation == DragOperation::move) {
                 EXPECT_EQ(listing(src("D")).size(), kept);
             }
-            expectEveryByteKept(before);
+            if (!c.own.isEmpty()) // (what was moved into a removed folder went with it)
+                expectEveryByteKept(before);
         }
     }
 }
