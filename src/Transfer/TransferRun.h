@@ -47,16 +47,25 @@ public:
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
-    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination,
-    // each folder made there one block and its entries' share of blocks, and each a file entry of the volume.
+    // What the items a job copies take on the destination, as its file system counts them: each file its bytes in
+    // whole blocks, each folder made there and the entries of the names in each folder their blocks, and each a file
+    // entry of the volume.
     struct SpaceNeeded {
+        FileSystemKind kind = FileSystemKind::Other;
         qint64 blockSize = 1;
         qint64 bytes = 0;
         qint64 entries = 0;
+        // What the names of one folder take in it: their count and the bytes of their entries on ext4 and exFAT.
+        struct Names {
+            qint64 count = 0;
+            qint64 ext4 = 0;
+            qint64 exfat = 0;
+            void add(QStringView name);
+        };
         void addFile(qint64 size);
         void addFolder();
-        // Entries of `nameBytes` bytes in all, `count` of them, in one folder: their share of its blocks.
-        void addEntries(qint64 nameBytes, qint64 count);
+        // The names of one folder: one the job makes (`made`), or one that is there already.
+        void addNames(const Names& names, bool made);
     };
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
@@ -228,8 +237,10 @@ private:
     // can be lost, and the report, counters and progress read as for a copy whose source was removed.
     // Whether a move renames the item rather than copying it.
     bool renames(const GatheredItem& item) const;
-    // What the free-space check counts: the items that will be copied, in blocks of `blockSize`.
-    SpaceNeeded spaceToCopy(const Gathered& gathered, qint64 blockSize) const;
+    // What the free-space check counts: the items that will be copied, in blocks of `blockSize` of a file system of
+    // that kind.
+    SpaceNeeded spaceToCopy(const Gathered& gathered, qint64 blockSize,
+                            FileSystemKind kind = FileSystemKind::Other) const;
     // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
     // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
     // when it goes item by item.
