@@ -1,5 +1,7 @@
 #include "Platform/FileDescriptors.h"
 
+#include <QFile>
+#include <QStorageInfo>
 #include <QString>
 
 #include <cerrno>
@@ -16,6 +18,36 @@ namespace {
 SysResult fromReturn(qint64 value)
 {
     return value < 0 ? SysResult::failure(errno) : SysResult::success(value);
+}
+
+// Which file system holds `path`. Through FUSE the kernel does not know: an exFAT volume on a block device (the
+// mount's source) says so in its boot sector, where the caller may read it.
+FileSystemKind fileSystemKindAt(const char* path)
+{
+    constexpr unsigned long kExfat = 0x2011bab0;
+    constexpr unsigned long kFuse = 0x65735546;
+    struct statfs info {};
+    if (::statfs(path, &info) != 0)
+        return FileSystemKind::Other;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case TMPFS_MAGIC:
+        return FileSystemKind::Tmpfs;
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 share it
+        return FileSystemKind::Ext4;
+    case kExfat:
+        return FileSystemKind::Exfat;
+    case kFuse:
+        break;
+    default:
+        return FileSystemKind::Other;
+    }
+    const QStorageInfo volume(QFile::decodeName(path));
+    if (volume.fileSystemType() != "fuseblk")
+        return FileSystemKind::Other;
+    QFile device(QFile::decodeName(volume.device()));
+    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FileSystemKind::Other;
+    return device.read(11).mid(3) == "EXFAT   " ? FileSystemKind::Exfat : FileSystemKind::Other;
 }
 
 } // namespace
@@ -145,6 +177,7 @@ SysResult PosixFileDescriptorOps::freeSpace(const char* path, FreeSpace* out)
     out->bytes = static_cast<qint64>(info.f_bavail) * block;
     out->blockSize = block > 0 ? block : 1;
     out->entries = info.f_files > 0 ? static_cast<qint64>(info.f_favail) : -1; // 0: the file system does not count
+    out->kind = fileSystemKindAt(path);
     return SysResult::success(0);
 }
 

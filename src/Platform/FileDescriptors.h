@@ -9,12 +9,18 @@
 #include <fcntl.h>
 #include <memory>
 
+// The file systems whose folders take room in ways of their own: tmpfs (an inode and no block), ext2, ext3 and ext4
+// (blocks of entries) and exFAT (clusters of entry sets), in the kernel or through FUSE; every other one is Other.
+enum class FileSystemKind { Other, Tmpfs, Ext4, Exfat };
+
 // What a volume has free for the caller: bytes (f_bavail * f_frsize), the size of the blocks a file takes there
-// (f_frsize), and the files and folders it can still hold (f_favail; -1 where the file system does not count them).
+// (f_frsize), the files and folders it can still hold (f_favail; -1 where the file system does not count them), and
+// which file system it is.
 struct FreeSpace {
     qint64 bytes = 0;
     qint64 blockSize = 1;
     qint64 entries = -1;
+    FileSystemKind kind = FileSystemKind::Other;
 };
 
 // The outcome of one system call: its count (or descriptor) and 0, or -1 and the errno value.

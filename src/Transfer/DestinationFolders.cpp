@@ -86,6 +86,8 @@ QString DestinationFolders::text(State state)
         return QStringLiteral("Same destination as an earlier item");
     case State::Replaced:
         return QStringLiteral("The destination folder was replaced meanwhile");
+    case State::Removed:
+        return QStringLiteral("The destination folder was removed meanwhile");
     case State::NotAFolder:
         return QStringLiteral("Cannot overwrite non-folder");
     case State::Ready:
@@ -233,17 +235,28 @@ DestinationFolders::Entered DestinationFolders::step(const Handle& parent, const
     const bool firstTime = met == m_met.constEnd();
     if (!firstTime && !made && !(*met == id))
         return refuse(State::Replaced, false);
-    // A folder that was there already may be one this job made or merged into, under a name spelled otherwise.
-    if (firstTime && !made && m_names.namesEarlier(parent->relative, own, parent->fd))
-        return refuse(State::SameDestination, true);
+    // A folder that was there already is named by the spelling it stands under in its folder, whatever spelling
+    // reached it: one this job made or merged into under that spelling, or another, is met so.
+    QByteArray spelled = own;
+    if (made) {
+        m_spelled.remove(path);
+    } else if (!firstTime) {
+        spelled = m_spelled.value(path, own);
+    } else {
+        spelled = DestinationNames::spellingOf(parent->fd, own);
+        if (m_names.namesEarlier(parent->relative, spelled, parent->fd))
+            return refuse(State::SameDestination, true);
+        if (spelled != own)
+            m_spelled.insert(path, spelled);
+    }
     if (firstTime)
-        m_names.claim(parent->relative, own);
+        m_names.claim(parent->relative, spelled);
     if (firstTime && !made)
         TemporaryFiles::removeLeftovers(".", fd); // a folder the job writes into loses what dead copies left there
     m_met.insert(path, id);
     if (made)
         m_made.append({path, id});
-    const QByteArray relative = parent->relative.isEmpty() ? own : parent->relative + '/' + own;
+    const QByteArray relative = parent->relative.isEmpty() ? spelled : parent->relative + '/' + spelled;
     auto folder = std::make_shared<const Open>(fd, id, parent, own, relative, path);
     remember(folder);
     callHook(Step::Entered, path);
@@ -282,10 +295,19 @@ DestinationFolders::Placement DestinationFolders::placement(const Handle& folder
     return placementOf(*folder, level);
 }
 
-DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder, QString* level)
+DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder, QString* level) const
 {
-    if (!folder.parent)
-        return Placement::InPlace; // the destination folder, held open since the job began
+    if (!folder.parent) {
+        // The destination folder, held open since the job began: its path, followed as then, still leads to it (not
+        // to a folder made or mounted there since, nor to nothing while it lives on elsewhere).
+        struct stat there {};
+        const bool found = ::stat(pathBytes(m_rootPath).constData(), &there) == 0;
+        if (found && S_ISDIR(there.st_mode) && identityOf(there) == folder.id)
+            return Placement::InPlace;
+        if (level)
+            *level = folder.path;
+        return !found && deleted(folder) ? Placement::Removed : Placement::Replaced;
+    }
     // From the top: below a level that is not in place, none is.
     if (const Placement above = placementOf(*folder.parent, level); above != Placement::InPlace)
         return above;
@@ -295,10 +317,21 @@ DestinationFolders::Placement DestinationFolders::placementOf(const Open& folder
         return Placement::InPlace;
     if (level)
         *level = folder.path;
-    // Gone only when nothing is at its name and the folder itself was deleted (not moved elsewhere).
+    // Gone only when the folder itself was deleted (not moved elsewhere), and its name holds nothing or the folder the
+    // job made there anew for it (which another copy of the job met since).
+    if (!deleted(folder))
+        return Placement::Replaced;
+    if (!found)
+        return Placement::Gone;
+    QReadLocker lock(&m_lock);
+    return S_ISDIR(there.st_mode) && m_met.value(folder.path) == identityOf(there) ? Placement::Gone
+                                                                                   : Placement::Replaced;
+}
+
+bool DestinationFolders::deleted(const Open& folder)
+{
     struct stat own {};
-    const bool deleted = ::fstat(folder.fd, &own) != 0 || own.st_nlink == 0;
-    return !found && deleted ? Placement::Gone : Placement::Replaced;
+    return ::fstat(folder.fd, &own) != 0 || own.st_nlink == 0;
 }
 
 void DestinationFolders::forget(const QString& level)

@@ -17,11 +17,12 @@
 
 // The folders a job makes or enters below its destination folder, each reached only through the folder that holds it,
 // held open. The destination folder itself may be a link (a favourite folder often is one): it is followed once, when
-// the job begins, and held open from then on. Below it no link is ever followed, and no folder is looked up again
-// along a path: each level is made and opened relative to the one that holds it (mkdirat, then openat without
-// following a link), and what goes into a folder goes relative to its descriptor. A link where a folder should be
-// fails (as cp refuses to write through one). A folder made here is private to its owner (0700) while files go in,
-// and takes the permission bits given for it at finish(): those of the folder it is a copy of.
+// the job begins, and held open from then on; before anything takes a name in it, or below it, its path must still lead
+// to it. Below it no link is ever followed, and no folder is looked up again along a path: each level is made and
+// opened relative to the one that holds it (mkdirat, then openat without following a link), and what goes into a
+// folder goes relative to its descriptor. A link where a folder should be fails (as cp refuses to write through one).
+// A folder made here is private to its owner (0700) while files go in, and takes the permission bits given for it at
+// finish(): those of the folder it is a copy of.
 //
 // Each folder is checked as it is met: one made now must belong to this process where the file system keeps owners
 // (another user who exchanged it for a folder of theirs between the making and the opening is caught so); one the job
@@ -38,6 +39,7 @@ public:
         IsSource,        // it is a folder of the sources
         SameDestination, // its name names a folder the job reached earlier, spelled otherwise (or one below it)
         Replaced,        // it is not the folder the job made or met there
+        Removed,         // the destination folder itself was removed
     };
     // The text an item's error gives for a folder that is not Ready (empty for Ready and Failed).
     static QString text(State state);
@@ -58,7 +60,8 @@ public:
         const Identity id;
         const std::shared_ptr<const Open> parent; // the folder that holds it; null for the destination folder
         const QByteArray name;                    // its name there
-        const QByteArray relative;                // its path below the destination folder (empty for that folder)
+        const QByteArray relative;                // its path below the destination folder, each level spelled as its
+                                                  // folder lists it (empty for the destination folder)
         const QString path;                       // its local path
     };
     using Handle = std::shared_ptr<const Open>;
@@ -80,10 +83,12 @@ public:
     Handle root() const { return m_root; }
 
     // Where a folder held open stands now: every level from it up to the destination folder still the entry of the
-    // level above (InPlace); a level removed (Gone: its folder was deleted; enter() makes it anew once forgotten); or
-    // a level whose name holds something else, or nothing while its folder lives on elsewhere (Replaced). `level`, when
-    // given, is set to the path of the level that is not in place.
-    enum class Placement { InPlace, Gone, Replaced };
+    // level above, and the destination folder still the one its path leads to (InPlace); a level below the destination
+    // folder removed (Gone: its folder was deleted, and nothing is at its name or the folder the job made there anew;
+    // enter() makes it anew once forgotten, or reaches the one made anew); the destination folder itself removed
+    // (Removed: never made anew, it is the user's); or a level whose name holds something else, or nothing while its
+    // folder lives on elsewhere (Replaced). `level`, when given, is set to the path of the level that is not in place.
+    enum class Placement { InPlace, Gone, Replaced, Removed };
     Placement placement(const Handle& folder, QString* level = nullptr) const;
     // Lets go of the folder at `level` and every folder below it held open: the next enter() of them goes through the
     // file system.
@@ -113,7 +118,9 @@ private:
     // Why `name` in `parent` could not be opened as a folder (`error`): a link, a file or the errno.
     Entered refusalOf(const Handle& parent, const QString& path, const QByteArray& name, int error);
     void remember(const Handle& folder);
-    static Placement placementOf(const Open& folder, QString* level);
+    Placement placementOf(const Open& folder, QString* level) const;
+    // Whether the folder held open was deleted.
+    static bool deleted(const Open& folder);
     // Opens the folder `path` again from the destination folder, each level checked to be the one the job met.
     int reopen(const QString& path) const;
 
@@ -128,6 +135,7 @@ private:
     QHash<QString, Handle> m_open;  // the latest folders held open (a bounded number: the system bounds descriptors)
     QList<QString> m_openOrder;     // oldest first
     QHash<QString, Identity> m_met; // every folder entered, by path, as it was met last
+    QHash<QString, QByteArray> m_spelled; // the folders met under a spelling other than their own: their own, by path
     QHash<QString, State> m_refused;
     QList<std::pair<QString, Identity>> m_made; // in the order made
     QHash<QString, mode_t> m_modes;

@@ -1,5 +1,6 @@
 #include "Transfer/DestinationNames.h"
 
+#include <QList>
 #include <QMutexLocker>
 #include <QString>
 
@@ -9,11 +10,38 @@
 
 namespace {
 
+QString foldedName(QByteArrayView name)
+{
+    return QString::fromUtf8(name).toCaseFolded();
+}
+
 // The digest of a name in its folder, the name spelled as given or folded.
 size_t digestOf(QByteArrayView folder, QByteArrayView name, bool folded)
 {
     const size_t where = qHash(folder);
-    return folded ? qHashMulti(where, QString::fromUtf8(name).toCaseFolded()) : qHashMulti(where, name);
+    return folded ? qHashMulti(where, foldedName(name)) : qHashMulti(where, name);
+}
+
+// Hands the name of each entry of the folder held open as `fd` to `visit` (which answers whether to go on). False when
+// the folder cannot be read.
+template <typename Visit>
+bool forEachListed(int fd, Visit&& visit)
+{
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return false;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        ::close(listed);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != ".." && !visit(name))
+            break;
+    }
+    ::closedir(listing);
+    return true;
 }
 
 } // namespace
@@ -56,28 +84,52 @@ bool DestinationNames::namesEarlier(QByteArrayView folder, QByteArrayView name, 
     }
     if (same > (claimed ? 1 : 0))
         return true;
-    // Claimed spelled otherwise. Something answers to the name, yet the folder does not list it so: the folder took
-    // it for the other one.
-    return otherwise > 0 && !isListed(fd, name);
-}
-
-bool DestinationNames::isListed(int fd, QByteArrayView name)
-{
-    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0)
+    if (otherwise <= 0)
+        return false;
+    // Claimed spelled otherwise: the folder's listing says which of the spellings stand there. A folder that cannot be
+    // read shows none, and the item goes on.
+    const QString key = foldedName(name);
+    bool listedSo = false;
+    QList<QByteArray> variants;
+    forEachListed(fd, [&](QByteArrayView entry) {
+        if (entry == name)
+            listedSo = true;
+        else if (foldedName(entry) == key)
+            variants.append(entry.toByteArray());
         return true;
-    DIR* listing = ::fdopendir(listed);
-    if (!listing) {
-        ::close(listed);
-        return true;
-    }
-    bool found = false;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (QByteArrayView(entry->d_name) == name) {
-            found = true;
-            break;
+    });
+    if (!listedSo && variants.isEmpty())
+        return false;
+    int listedClaims = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const QByteArray& variant : std::as_const(variants)) {
+            const int claims = m_names.value(digestOf(folder, variant, false));
+            // The entry that answers to `name` is listed spelled otherwise, and was claimed so.
+            if (!listedSo && claims > 0)
+                return true;
+            listedClaims += claims;
         }
     }
-    ::closedir(listing);
-    return found;
+    // A name claimed spelled otherwise that the folder does not list went into an entry listed otherwise: the one that
+    // answers to `name`.
+    return otherwise > listedClaims;
+}
+
+QByteArray DestinationNames::spellingOf(int fd, QByteArrayView name)
+{
+    const QString key = foldedName(name);
+    bool listedSo = false;
+    int matches = 0;
+    QByteArray found;
+    forEachListed(fd, [&](QByteArrayView entry) {
+        if (entry == name) {
+            listedSo = true;
+            return false;
+        }
+        if (foldedName(entry) == key && ++matches == 1)
+            found = entry.toByteArray();
+        return true;
+    });
+    return !listedSo && matches == 1 ? found : name.toByteArray();
 }

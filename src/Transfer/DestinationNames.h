@@ -12,9 +12,10 @@
 // That is decided by name, never by inode number: a file system without stable inode numbers (many through FUSE) gives
 // one file a new number for each name, and a number freed by another program's replace is given out again. A name can
 // meet an earlier one spelled otherwise where the folder folds case (exFAT, FAT, a case-insensitive ext4 folder): the
-// folder's listing then shows the earlier spelling and not the new one. Folders are named by their path below the
-// destination as the job spells them (the destination itself: empty); a folder reached under another spelling is
-// refused before anything below it is named.
+// folder's listing then shows one spelling, the entry's own, whichever spelling reached it. A folder is named by the
+// spelling its entry has in the folder that holds it, so that whatever spelling reached it, the names taken in it and
+// below it are the same (the destination itself: empty); a folder reached under another spelling is refused before
+// anything below it is named.
 //
 // Copies side by side decide at once: each claims its name before it takes it, so that whichever of two names that
 // meet is taken first, the other's copy finds the claim when the file system refuses it the name. A job may put tens
@@ -29,13 +30,15 @@ public:
     void release(QByteArrayView folder, QByteArrayView name);
 
     // Whether `name` in `folder` (held open as `fd`), where something is, names what another item of the job claimed:
-    // the same name, or one spelled otherwise only in case that the folder takes for the same name. `claimed`: the
-    // asking item claimed `name` itself (one claim of it is its own).
+    // the same name; the entry that answers to it, claimed under the spelling the folder lists it by; or a name spelled
+    // otherwise only in case that the folder does not list, which it took for the entry that answers to `name`.
+    // `claimed`: the asking item claimed `name` itself (one claim of it is its own).
     bool namesEarlier(QByteArrayView folder, QByteArrayView name, int fd, bool claimed = false);
 
-    // Whether the folder held open as `fd` lists `name` spelled exactly so (a folder that cannot be read counts as
-    // listing it).
-    static bool isListed(int fd, QByteArrayView name);
+    // The spelling of the entry that answers to `name` in the folder held open as `fd`, as the folder lists it:
+    // `name` itself where it is listed so, else the one entry listed that is `name` spelled otherwise only in case,
+    // else (nothing such, or a folder that cannot be read) `name`.
+    static QByteArray spellingOf(int fd, QByteArrayView name);
 
     // The lock of one folder, for a file system that cannot give a name only when it is free: there a copy looks, then
     // renames, and no other copy of the job may take a name in that folder in between.

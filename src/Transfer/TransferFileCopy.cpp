@@ -64,7 +64,7 @@ struct TransferRun::CopyState {
     struct stat sourceInfo {}; // as the copy began
     qint64 copied = 0;         // bytes handed to the job as written
     bool sourceChanged = false;
-    QString gone;               // the level of the destination's folder found removed: made again, then copied again
+    bool gone = false;          // the destination's folder was found removed (and let go of): made again, copied again
     struct stat sourceAtEnd {}; // as the copy ended, when the content loop read it
     bool endKnown = false;
     Clock::time_point start;
@@ -142,14 +142,13 @@ CopyResult TransferRun::copyItem(const GatheredItem& item, const ItemPaths& path
     for (int attempt = 1;; ++attempt) {
         CopyState c(*this, item, paths, durable, deferred);
         const CopyResult result = copyOnce(c, ownMode, record);
-        if (!c.sourceChanged && c.gone.isEmpty())
+        if (!c.sourceChanged && !c.gone)
             return result;
         if (attempt == kCopyAttempts) {
-            if (!c.gone.isEmpty())
+            if (c.gone)
                 c.log(result.message());
             return result;
         }
-        m_folders->forget(c.gone);
         c.hand([job = m_job, index = item.index, n = c.copied, jobSpeed = m_jobSpeed.speed()] {
             job->applyChunk(index, -n, 0, jobSpeed);
         });
@@ -205,16 +204,10 @@ std::optional<CopyResult> TransferRun::openTarget(CopyState& c)
                 return;
             }
             error = fd.error;
-            QString level;
-            switch (m_folders->placement(c.folder, &level)) {
-            case DestinationFolders::Placement::InPlace:
+            if (const FolderState placed = placedState(c.folder); placed != FolderState::Failed) {
+                if (placed != FolderState::Ready)
+                    state = placed;
                 return;
-            case DestinationFolders::Placement::Replaced:
-                state = FolderState::Replaced;
-                return;
-            case DestinationFolders::Placement::Gone:
-                m_folders->forget(level);
-                break;
             }
         }
     });
@@ -342,16 +335,13 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
 {
     const int folder = c.folder->fd;
     const char* name = c.name.constData();
-    QString level;
-    switch (m_folders->placement(c.folder, &level)) {
-    case DestinationFolders::Placement::InPlace:
-        break;
-    case DestinationFolders::Placement::Gone:
-        c.gone = level;
-        return c.fail(errnoText(ENOENT), true);
-    case DestinationFolders::Placement::Replaced:
-        return c.fail(DestinationFolders::text(FolderState::Replaced));
-    }
+    if (const auto moved = notInPlace(c))
+        return moved;
+    // A name refused for a folder that went just now: the copy goes again, into the folder made anew.
+    const auto failure = [&](int error) {
+        const std::optional<CopyResult> moved = error == ENOENT ? notInPlace(c) : std::nullopt;
+        return moved ? *moved : c.fail(errnoText(error));
+    };
     m_folders->names().claim(c.folder->relative, c.name);
     if (c.tempPath.isEmpty()) {
         // A file without a name: linked in where the name is free, else given a temporary name to replace by.
@@ -366,7 +356,7 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
             return std::nullopt;
         }
         if (linked.error != EEXIST)
-            return c.fail(errnoText(linked.error));
+            return failure(linked.error);
         if (const auto refused = refusalAt(c))
             return c.fail(*refused);
         if (const SysResult named = nameTemporary(c); !named.ok())
@@ -391,9 +381,21 @@ std::optional<CopyResult> TransferRun::putInPlace(CopyState& c)
         renamed = m_ops->renameAt(folder, c.tempPath.constData(), name, true);
     }
     if (!renamed.ok())
-        return c.fail(errnoText(renamed.error));
+        return failure(renamed.error);
     c.tempPath.clear();
     return std::nullopt;
+}
+
+// The failure of a copy whose folder is not in place: one removed is made anew and the copy made again into it.
+std::optional<CopyResult> TransferRun::notInPlace(CopyState& c)
+{
+    const FolderState state = placedState(c.folder);
+    if (state == FolderState::Ready)
+        return std::nullopt;
+    if (state != FolderState::Failed)
+        return c.fail(DestinationFolders::text(state));
+    c.gone = true;
+    return c.fail(errnoText(ENOENT), true);
 }
 
 // Why the entry the copy's name holds must not be replaced: it is the source itself, names what this run put in place,
@@ -463,6 +465,11 @@ SysResult TransferRun::openTemporary(CopyState& c)
 TransferRun::FolderState TransferRun::ensureFolder(const QString& path, int* error, DestinationFolders::Handle* folder)
 {
     DestinationFolders::Entered entered = m_folders->enter(path);
+    // A folder that cannot be made because the destination folder itself is not in place says so.
+    if (entered.state == FolderState::Failed && entered.error == ENOENT && m_folders->root()) {
+        if (const FolderState root = placedState(m_folders->root()); root != FolderState::Ready)
+            entered.state = root;
+    }
     if (entered.ok()) {
         if (folder)
             *folder = std::move(entered.folder);
@@ -478,6 +485,25 @@ TransferRun::FolderState TransferRun::ensureFolder(const QString& path, int* err
         Logger::warning(DestinationFolders::text(entered.state) + QStringLiteral(": ") + fileUrlText(path));
     }
     return entered.state;
+}
+
+TransferRun::FolderState TransferRun::placedState(const DestinationFolders::Handle& folder, int* error)
+{
+    QString level;
+    switch (m_folders->placement(folder, &level)) {
+    case DestinationFolders::Placement::InPlace:
+        return FolderState::Ready;
+    case DestinationFolders::Placement::Replaced:
+        return FolderState::Replaced;
+    case DestinationFolders::Placement::Removed:
+        return FolderState::Removed;
+    case DestinationFolders::Placement::Gone:
+        break;
+    }
+    m_folders->forget(level);
+    if (error)
+        *error = ENOENT;
+    return FolderState::Failed;
 }
 
 QString TransferRun::folderFailure(FolderState state, const QString& otherwise, int error)

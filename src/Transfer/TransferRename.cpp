@@ -49,6 +49,15 @@ qint64 wholeBlocks(qint64 bytes, qint64 blockSize)
 
 } // namespace
 
+void TransferRun::SpaceNeeded::Names::add(QStringView name)
+{
+    ++count;
+    // ext4: a head of 8 bytes and the name in steps of 4. exFAT: a set of 32-byte entries, two and one for each 15
+    // characters of the name.
+    ext4 += (8 + pathBytes(name.toString()).size() + 3) / 4 * 4;
+    exfat += 32 * (2 + (name.size() + 14) / 15);
+}
+
 void TransferRun::SpaceNeeded::addFile(qint64 size)
 {
     bytes += wholeBlocks(size, blockSize) * blockSize;
@@ -57,32 +66,52 @@ void TransferRun::SpaceNeeded::addFile(qint64 size)
 
 void TransferRun::SpaceNeeded::addFolder()
 {
-    bytes += blockSize;
     ++entries;
+    // A folder of tmpfs takes no block; elsewhere it takes one at least (what its names take beyond: addNames()).
+    if (kind != FileSystemKind::Tmpfs)
+        bytes += blockSize;
 }
 
-void TransferRun::SpaceNeeded::addEntries(qint64 nameBytes, qint64 count)
+void TransferRun::SpaceNeeded::addNames(const Names& names, bool made)
 {
-    // What a folder's entries take can only be guessed: the most of the common file systems. exFAT takes 32 bytes for
-    // each 15 characters of a name and two more, ext4 a head of 8 bytes and the name in steps of 4 in blocks that a
-    // split leaves half full, twice that; others take less.
-    const qint64 exfat = 32 * (2 * count + (nameBytes + 14 * count) / 15);
-    const qint64 ext4 = 2 * (8 * count + nameBytes + 3 * count);
-    bytes += wholeBlocks(qMax(exfat, ext4), blockSize) * blockSize;
+    switch (kind) {
+    case FileSystemKind::Tmpfs:
+        return; // names take no block
+    case FileSystemKind::Ext4: {
+        // A new folder's block holds "." and ".." (12 bytes each) and a checksum tail (12). A folder of more blocks is
+        // indexed: its first block holds the index, and its names lie in blocks that a split leaves half full. Names
+        // added to a folder that is there already may need a block for an index too.
+        constexpr qint64 kTail = 12;
+        if (made && names.ext4 <= blockSize - 24 - kTail)
+            return;
+        bytes += (wholeBlocks(2 * names.ext4, blockSize - kTail) + (made ? 0 : 1)) * blockSize;
+        return;
+    }
+    case FileSystemKind::Exfat: {
+        // A folder's entry sets fill its clusters; a new folder's first cluster is counted with it.
+        const qint64 clusters = wholeBlocks(names.exfat, blockSize);
+        bytes += (made ? qMax<qint64>(clusters - 1, 0) : clusters) * blockSize;
+        return;
+    }
+    case FileSystemKind::Other:
+        break;
+    }
+    // Elsewhere it can only be guessed: the most of the common file systems (exFAT, ext4 with blocks split half full),
+    // besides the block counted with a new folder.
+    bytes += wholeBlocks(qMax(names.exfat, 2 * names.ext4), blockSize) * blockSize;
 }
 
-TransferRun::SpaceNeeded TransferRun::spaceToCopy(const Gathered& gathered, qint64 blockSize) const
+TransferRun::SpaceNeeded TransferRun::spaceToCopy(const Gathered& gathered, qint64 blockSize, FileSystemKind kind) const
 {
     SpaceNeeded needed;
+    needed.kind = kind;
     needed.blockSize = qMax<qint64>(blockSize, 1);
-    // The names each folder at the destination takes: their bytes and count, by the folder's path below the
-    // destination (the destination itself: empty).
-    QHash<QStringView, std::pair<qint64, qint64>> names;
+    // The names each folder at the destination takes, by the folder's path below the destination (the destination
+    // itself: empty).
+    QHash<QStringView, SpaceNeeded::Names> names;
     const auto takes = [&names](QStringView relative) {
         const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-        auto& [bytes, count] = names[slash < 0 ? QStringView() : relative.first(slash)];
-        bytes += pathBytes(relative.sliced(slash + 1).toString()).size();
-        ++count;
+        names[slash < 0 ? QStringView() : relative.first(slash)].add(relative.sliced(slash + 1));
     };
     for (const SourceRange& range : gathered.ranges) {
         if (range.renamed)
@@ -103,8 +132,9 @@ TransferRun::SpaceNeeded TransferRun::spaceToCopy(const Gathered& gathered, qint
             takes(item.relativePath());
         }
     }
-    for (const auto& [bytes, count] : std::as_const(names))
-        needed.addEntries(bytes, count);
+    // Every folder but the destination is one the job makes (or merges into: counted as made).
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        needed.addNames(it.value(), !it.key().isEmpty());
     return needed;
 }
 
@@ -160,6 +190,8 @@ bool TransferRun::gatherRenamed(const QString& sourcePath, const QString& destin
         Sandbox::shared().accessLocalPath(*target, [&](const SandboxAccessResult&) {
             // Into the destination folder held open; its name is the job's from now on.
             const DestinationFolders::Handle root = m_folders->root();
+            if (m_folders->placement(root) != DestinationFolders::Placement::InPlace)
+                return; // item by item, each of which says so
             const QByteArray name = pathBytes(lastComponent(*target));
             moved = m_ops->moveEntryAt(pathBytes(QDir::cleanPath(sourcePath)).constData(), root->fd, name.constData(),
                                        false);
@@ -296,10 +328,9 @@ void TransferRun::moveLinkAcross(Pending& p)
             state = ensureFolder(parentPath(p.destPath), &folderError, &folder);
             if (state != FolderState::Ready)
                 return;
-            if (m_folders->placement(folder) != DestinationFolders::Placement::InPlace) {
-                state = FolderState::Replaced;
+            state = placedState(folder, &folderError);
+            if (state != FolderState::Ready)
                 return;
-            }
             const int at = folder->fd;
             DestinationNames& names = m_folders->names();
             names.claim(folder->relative, to); // before it is taken, as a copy's name is

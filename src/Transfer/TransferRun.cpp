@@ -353,8 +353,17 @@ void TransferRun::makeFolderOnly(Pending& p)
 {
     FolderState state = FolderState::Failed;
     int error = 0;
-    Sandbox::shared().accessLocalPath(p.destPath,
-                                      [&](const SandboxAccessResult&) { state = ensureFolder(p.destPath, &error); });
+    Sandbox::shared().accessLocalPath(p.destPath, [&](const SandboxAccessResult&) {
+        // A folder is made where the destination still is; one removed meanwhile on the way is made anew.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            DestinationFolders::Handle folder;
+            state = ensureFolder(p.destPath, &error, &folder);
+            if (state == FolderState::Ready)
+                state = placedState(folder, &error);
+            if (state != FolderState::Failed || error != ENOENT)
+                break;
+        }
+    });
     const bool made = state == FolderState::Ready;
     p.entry.copyResult = made ? CopyResult::done()
                               : CopyResult::error(folderFailure(state, QStringLiteral("Could not create dir"), error));
@@ -417,12 +426,23 @@ QString TransferRun::reasonToKeep(const Pending& p) const
         || !FileStamp::of(source).unchangedSince(p.record.source))
         return QStringLiteral("The source changed after it was copied");
     // The copy still under its name, in the folder it took the name in, which is still in its place.
+    const QString replaced = QStringLiteral("The copy was replaced at the destination");
     const DestinationFolders::Handle& folder = p.record.folder;
+    if (!folder)
+        return replaced;
+    const DestinationFolders::Placement where = m_folders->placement(folder);
+    if (where == DestinationFolders::Placement::Replaced)
+        return DestinationFolders::text(FolderState::Replaced);
+    // The copy went with its folder.
+    if (where == DestinationFolders::Placement::Gone || where == DestinationFolders::Placement::Removed)
+        return DestinationFolders::text(FolderState::Removed);
     struct stat there {};
-    if (!folder || m_folders->placement(folder) != DestinationFolders::Placement::InPlace
-        || !m_ops->lstatAt(folder->fd, pathBytes(lastComponent(p.destPath)).constData(), &there).ok()
+    const SysResult found = m_ops->lstatAt(folder->fd, pathBytes(lastComponent(p.destPath)).constData(), &there);
+    if (found.error == ENOENT)
+        return QStringLiteral("The copy was removed from the destination");
+    if (where != DestinationFolders::Placement::InPlace || !found.ok()
         || !(Identity{there.st_dev, there.st_ino} == p.record.written))
-        return QStringLiteral("The copy was replaced at the destination");
+        return replaced;
     return {};
 }
 

@@ -48,16 +48,25 @@ public:
 
     // The answer of the free-space check.
     enum class DiskSpace { Enough, NotEnough, Unreadable };
-    // What the items a job copies take on the destination: each file its bytes in whole blocks of the destination,
-    // each folder made there one block and its entries' share of blocks, and each a file entry of the volume.
+    // What the items a job copies take on the destination, as its file system counts them: each file its bytes in
+    // whole blocks, each folder made there and the entries of the names in each folder their blocks, and each a file
+    // entry of the volume.
     struct SpaceNeeded {
+        FileSystemKind kind = FileSystemKind::Other;
         qint64 blockSize = 1;
         qint64 bytes = 0;
         qint64 entries = 0;
+        // What the names of one folder take in it: their count and the bytes of their entries on ext4 and exFAT.
+        struct Names {
+            qint64 count = 0;
+            qint64 ext4 = 0;
+            qint64 exfat = 0;
+            void add(QStringView name);
+        };
         void addFile(qint64 size);
         void addFolder();
-        // Entries of `nameBytes` bytes in all, `count` of them, in one folder: their share of its blocks.
-        void addEntries(qint64 nameBytes, qint64 count);
+        // The names of one folder: one the job makes (`made`), or one that is there already.
+        void addNames(const Names& names, bool made);
     };
 
     // Copies one regular file to `destination` + its relative path: into a temporary file beside it, which takes
@@ -229,8 +238,10 @@ private:
     // can be lost, and the report, counters and progress read as for a copy whose source was removed.
     // Whether a move renames the item rather than copying it.
     bool renames(const GatheredItem& item) const;
-    // What the free-space check counts: the items that will be copied, in blocks of `blockSize`.
-    SpaceNeeded spaceToCopy(const Gathered& gathered, qint64 blockSize) const;
+    // What the free-space check counts: the items that will be copied, in blocks of `blockSize` of a file system of
+    // that kind.
+    SpaceNeeded spaceToCopy(const Gathered& gathered, qint64 blockSize,
+                            FileSystemKind kind = FileSystemKind::Other) const;
     // Where a dropped folder goes when it can be renamed in one step, with all it holds, before anything is read of it
     // (it needs neither room nor sizes): a folder within the destination's mount whose name is free there. Nothing
     // when it goes item by item.
@@ -276,6 +287,7 @@ private:
     CopyResult complete(CopyState& c, CopyRecord* record);
     bool checkCopy(CopyState& c, qint64 sourceSize, qint64 copySize);
     std::optional<CopyResult> putInPlace(CopyState& c);
+    std::optional<CopyResult> notInPlace(CopyState& c);
     // Creates a new file without a name (`tempPath` stays empty) or under a temporary name (`tempPath`) in the copy's
     // folder: its descriptor, or the errno.
     SysResult openTemporary(CopyState& c);
@@ -285,6 +297,10 @@ private:
     // A folder that failed leaves its errno in `error` (when given); a Ready one is held open in `folder` (when
     // given), and every name in it is made relative to that.
     FolderState ensureFolder(const QString& path, int* error = nullptr, DestinationFolders::Handle* folder = nullptr);
+    // Where the folder held open stands, as the state of the items that go into it: Ready where it is in place,
+    // Replaced or Removed; Failed with ENOENT (in `error`, when given) when a level of it was removed, which is
+    // forgotten so that the next ensureFolder() makes it anew (or reaches the one made anew).
+    FolderState placedState(const DestinationFolders::Handle& folder, int* error = nullptr);
     // The error text of an item whose folder is not Ready: `otherwise` unless the state says more.
     // A failure with an errno says that errno's text.
     static QString folderFailure(FolderState state, const QString& otherwise, int error = 0);

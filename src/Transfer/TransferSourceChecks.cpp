@@ -127,7 +127,7 @@ TransferRun::DiskSpace TransferRun::hasEnoughDiskSpace(const Gathered& gathered,
     if (!m_ops->freeSpace(path.constData(), &free).ok())
         return DiskSpace::Unreadable; // the job's result says so; the reason goes no further
 
-    const SpaceNeeded needed = spaceToCopy(gathered, free.blockSize);
+    const SpaceNeeded needed = spaceToCopy(gathered, free.blockSize, free.kind);
     Logger::log(QStringLiteral("Size available: %1 > %2 = %3")
                     .arg(needed.bytes)
                     .arg(free.bytes)

@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
@@ -580,7 +581,8 @@ TEST_F(TransferDataSafetyTest, NamesThatMeetOnARealExfatVolumeAreRefused)
 
 // On a real exFAT volume, every item below a destination folder that an earlier item of the job reached under another
 // spelling is refused and kept at its source: the folder's name is taken once, whichever source and level it comes
-// from, and a folder moved whole by renaming takes its name too. Nothing is lost, whatever order the sources list in.
+// from, whichever spelling it already stands under at the destination, and a folder moved whole by renaming takes its
+// name too. Nothing is lost, whatever order the sources list in.
 TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefused)
 {
     VolumeImage volume;
@@ -591,8 +593,9 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         DragOperation operation;
         bool onTheVolume; // the sources lie on the volume too: a move renames
         QStringList sources;
-        QStringList files; // each holds its own path
-        int refused;       // the items refused: the folder spelled otherwise (unless dropped), what it holds
+        QStringList files;      // each holds its own path
+        int refused;            // the items refused: the folder spelled otherwise (unless dropped), what it holds
+        QStringList there = {}; // folders at the destination before the job
     };
     const QStringList twoSources = {"P1/G/x/f.txt", "P2/g/x/f.txt"};
     const QStringList oneSource = {"G/sub/deep/f.txt", "G/SUB/deep/f.txt"};
@@ -602,6 +605,11 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         {"two sources, moved within the volume", DragOperation::move, true, {"P1/G", "P2/g"}, twoSources, 2},
         {"one source, copied", DragOperation::copy, false, {"G"}, oneSource, 3},
         {"one source, moved", DragOperation::move, false, {"G"}, oneSource, 3},
+        {"onto g, copied", DragOperation::copy, false, {"P1/G", "P2/g"}, twoSources, 2, {"g"}},
+        {"onto g/x, moved", DragOperation::move, false, {"P1/G", "P2/g"}, twoSources, 2, {"g/x"}},
+        {"onto g, moved within the volume", DragOperation::move, true, {"P1/G", "P2/g"}, twoSources, 2, {"g"}},
+        {"onto G/SUB, copied", DragOperation::copy, false, {"G"}, oneSource, 3, {"G/SUB"}},
+        {"onto G/SUB, moved", DragOperation::move, false, {"G"}, oneSource, 3, {"G/SUB"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -610,6 +618,8 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         for (const QString& path : {src(), volume.path() + "/from", destination})
             QDir(path).removeRecursively();
         QDir().mkpath(destination);
+        for (const QString& folder : c.there)
+            QDir().mkpath(destination + "/" + folder);
         for (const QString& file : c.files)
             writeFile(base + "/" + file, file.toUtf8());
         QStringList sources;
@@ -627,7 +637,7 @@ TEST_F(TransferDataSafetyTest, ItemsBelowAFolderThatMetAnEarlierOneByCaseAreRefu
         QStringList arrived = listing(destination);
         arrived = arrived.filter("f.txt");
         ASSERT_EQ(arrived.size(), 1) << arrived.join(", ").toStdString();
-        const QString kept = c.files[0].endsWith(arrived[0]) ? c.files[1] : c.files[0];
+        const QString kept = readFile(destination + "/" + arrived[0]) == c.files[0].toUtf8() ? c.files[1] : c.files[0];
         if (c.operation == DragOperation::move) {
             EXPECT_EQ(readFile(base + "/" + kept), kept.toUtf8());
         }
@@ -910,6 +920,132 @@ TEST_F(TransferDataSafetyTest, ADestinationFolderRemovedDuringTheJobIsMadeAgain)
             EXPECT_EQ(result, TransferWorkerResult::Done) << entryErrors(job).join(", ").toStdString();
             EXPECT_EQ(there, kFiles - kBefore);
             EXPECT_EQ(done, 1 + kFiles);
+        }
+    }
+}
+
+// A folder of the job removed while the copies side by side fill it: it is made again, and every file not in place yet,
+// those whose copies were under way included, goes into it; a move keeps only the sources whose copies went with the
+// folder, and says so. The destination folder itself removed takes nothing more, and says so too.
+TEST_F(TransferDataSafetyTest, AFolderRemovedWhileCopiesGoIntoItIsMadeAgainForThemAll)
+{
+    SmallTmpfs tmpfs(64 * 1024 * 1024);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << tmpfs.problem().toStdString();
+    constexpr int kFiles = 2000;
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message()
+                         << (operation == DragOperation::move ? "move" : "copy") << ", round " << round);
+            QDir(src()).removeRecursively();
+            QDir(tmpfs.filePath("D")).removeRecursively();
+            for (int i = 0; i < kFiles; ++i)
+                writeFile(src(QString("D/sub/f%1").arg(i, 4, 10, QChar('0'))), QByteArray::number(i));
+            // The user: once the folder holds a tenth of the files, empties and removes it (as rm -r does).
+            std::atomic<bool> over = false;
+            std::atomic<bool> gone = false;
+            std::thread user([&] {
+                const QString sub = tmpfs.filePath("D/sub");
+                while (!over && QDir(sub).entryList(QDir::Files | QDir::Hidden).size() < kFiles / 10) {}
+                while (!over && !gone)
+                    gone = QDir(sub).removeRecursively();
+            });
+            TransferWorker job;
+            const auto result = runJob(job, {filePath(src("D"))}, folderPath(tmpfs.path()), operation);
+            over = true;
+            user.join();
+            ASSERT_TRUE(gone);
+            QStringList errors = entryErrors(job);
+            if (operation == DragOperation::copy) {
+                EXPECT_EQ(result, TransferWorkerResult::Done) << errors.join(", ").toStdString();
+                EXPECT_EQ(errors, QStringList());
+            }
+            // Every file either in the folder made again or, moved before it went, gone with it; a source kept only
+            // for a copy that went with it.
+            for (const QString& error : errors) {
+                EXPECT_TRUE(error.endsWith(": The destination folder was removed meanwhile")
+                            || error.endsWith(": The copy was removed from the destination"))
+                    << error.toStdString();
+            }
+            if (operation == DragOperation::move) {
+                EXPECT_EQ(listing(src("D/sub")).size(), errors.size());
+            }
+            for (const QString& name : listing(tmpfs.filePath("D/sub")))
+                EXPECT_EQ(readFile(tmpfs.filePath("D/sub/") + name), QByteArray::number(name.mid(1).toInt()));
+        }
+    }
+}
+
+// The destination folder itself renamed away (a new one made at its path), exchanged for another folder, covered by a
+// mount or removed during a job: the files that follow go neither into the folder the job opened, at its new place,
+// nor into what now stands at the path; they end in error saying which, and a move keeps their sources.
+TEST_F(TransferDataSafetyTest, ADestinationFolderReplacedOrRemovedDuringTheJobTakesNothingMore)
+{
+    constexpr int kFiles = 12;
+    constexpr int kBefore = 4; // files put in place before the change
+    const QByteArray destination = QFile::encodeName(dest());
+    const QByteArray away = QFile::encodeName(root() + "/away");
+    struct Case {
+        const char* what;
+        bool mounts;
+        std::function<void()> change;
+        QString own = QStringLiteral("away/D"); // where the job's folder is afterwards (empty: gone)
+        QString error = QStringLiteral("The destination folder was replaced meanwhile");
+    };
+    const QList<Case> cases = {
+        {"renamed away", false,
+         [&] {
+             ASSERT_EQ(::rename(destination.constData(), away.constData()), 0);
+             ASSERT_EQ(::mkdir(destination.constData(), 0755), 0);
+         }},
+        {"exchanged", false,
+         [&] {
+             ASSERT_EQ(::mkdir(away.constData(), 0755), 0);
+             ASSERT_EQ(::renameat2(AT_FDCWD, destination.constData(), AT_FDCWD, away.constData(), RENAME_EXCHANGE), 0);
+         }},
+        {"covered by a mount", true,
+         [&] { ASSERT_EQ(::mount("tmpfs", destination.constData(), "tmpfs", 0, "size=1m"), 0); }, "dest/D"},
+        {"removed", false, [&] { ASSERT_TRUE(QDir(dest()).removeRecursively()); }, "",
+         "The destination folder was removed meanwhile"},
+    };
+    for (const auto operation : {DragOperation::copy, DragOperation::move}) {
+        for (const Case& c : cases) {
+            if (c.mounts && ::geteuid() != 0)
+                continue; // mounting needs root
+            SCOPED_TRACE(testing::Message() << c.what << (operation == DragOperation::move ? ", move" : ", copy"));
+            for (const QString& path : {src(), dest(), root() + "/away"})
+                QDir(path).removeRecursively();
+            QDir().mkpath(dest());
+            for (int i = 0; i < kFiles; ++i)
+                writeFile(src(QString("D/f%1.txt").arg(i, 2, 10, QChar('0'))), "file " + QByteArray::number(i));
+            const QSet<QByteArray> before = contents(src());
+            auto fake = std::make_shared<FakeFileDescriptorOps>(); // one file after another
+            fake->afterRename = [&, placed = 0](const QByteArray&) mutable {
+                if (++placed == kBefore)
+                    c.change();
+            };
+            TransferWorker job;
+            job.setFileOps(fake);
+            EXPECT_EQ(runJob(job, {filePath(src("D"))}, folderPath(dest()), operation), TransferWorkerResult::Error);
+            EXPECT_EQ(listing(dest()), QStringList()); // what stands at the path now holds nothing of the job
+            if (c.mounts) {
+                ASSERT_EQ(::umount2(destination.constData(), MNT_DETACH), 0);
+            }
+            // The job's own folder, wherever it is now, holds the files put in place before.
+            if (!c.own.isEmpty()) {
+                EXPECT_EQ(listing(root() + "/" + c.own).size(), kBefore);
+            }
+            // A move keeps the source of the file last put in place too: its copy is not where the user dropped it.
+            const int kept = kFiles - kBefore + (operation == DragOperation::move ? 1 : 0);
+            const QStringList errors = entryErrors(job);
+            EXPECT_EQ(errors.size(), kept) << errors.join(", ").toStdString();
+            for (const QString& error : errors)
+                EXPECT_TRUE(error.endsWith(": " + c.error)) << error.toStdString();
+            if (operation == DragOperation::move) {
+                EXPECT_EQ(listing(src("D")).size(), kept);
+            }
+            if (!c.own.isEmpty()) // (what was moved into a removed folder went with it)
+                expectEveryByteKept(before);
         }
     }
 }

@@ -10,12 +10,16 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
+#include <functional>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -808,6 +812,87 @@ TEST_F(TransferRunTest, FreeSpaceCountsBlocksAndInodes)
                   TransferWorkerResult::NotEnoughDiskSpace);
         EXPECT_EQ(listing(volume), QStringList());
         EXPECT_EQ(listing(from), before);
+    }
+}
+
+// Many small folders onto real volumes of each kind: the free-space check counts what the finished copy takes as its
+// file system does, at most a quarter more, so that a job that fits is taken and one that does not is refused before
+// anything is written.
+TEST_F(TransferRunTest, FreeSpaceCountsFoldersAsTheirFileSystemDoes)
+{
+    SmallTmpfs sources(16 * 1024 * 1024);
+    if (!sources.mounted())
+        GTEST_SKIP() << sources.problem().toStdString();
+    constexpr int kFolders = 300;
+    const QString from = sources.filePath("D");
+    for (int i = 0; i < kFolders; ++i) {
+        for (const char* name : {"a.txt", "notes from the meeting.txt"})
+            writeFile(from + QString("/folder %1/").arg(i) + name, QByteArray(100, 'x'));
+    }
+    struct Case {
+        const char* what;
+        std::function<QString(std::optional<VolumeImage>&, std::optional<SmallTmpfs>&)> mount; // its path, or empty
+    };
+    const auto imageOf = [](VolumeImage::Format format, int block) {
+        return [format, block](std::optional<VolumeImage>& volume, std::optional<SmallTmpfs>&) {
+            volume.emplace(format, 64 * 1024 * 1024, block);
+            return volume->mounted() ? volume->path() : QString();
+        };
+    };
+    const QList<Case> cases = {
+        {"ext4, blocks of 1 KiB", imageOf(VolumeImage::Format::Ext4, 1024)},
+        {"ext4, blocks of 4 KiB", imageOf(VolumeImage::Format::Ext4, 4096)},
+        {"exFAT", imageOf(VolumeImage::Format::Exfat, 0)},
+        {"tmpfs",
+         [](std::optional<VolumeImage>&, std::optional<SmallTmpfs>& tmpfs) {
+             tmpfs.emplace(64 * 1024 * 1024);
+             return tmpfs->mounted() ? tmpfs->path() : QString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<VolumeImage> image;
+        std::optional<SmallTmpfs> tmpfs;
+        const QString volume = c.mount(image, tmpfs);
+        if (volume.isEmpty()) {
+            ADD_FAILURE() << "no volume: " << (image ? image->problem() : tmpfs->problem()).toStdString();
+            continue;
+        }
+        const QString to = volume + "/to";
+        QDir().mkpath(to);
+        ::sync();
+        const auto run = [&](TransferWorkerResult expected) {
+            CapturingSink::shared().take();
+            TransferWorker job;
+            EXPECT_EQ(runJob(job, {filePath(from)}, folderPath(to)), expected);
+            ::sync();
+            const QStringList said = CapturingSink::shared().take().filter("Size available: ");
+            return said.isEmpty() ? qint64(-1) : said[0].section(' ', 2, 2).toLongLong();
+        };
+        // What the finished copy takes, against what the check counted.
+        const qint64 before = freeBytesAt(volume);
+        const qint64 counted = run(TransferWorkerResult::Done);
+        const qint64 taken = before - freeBytesAt(volume);
+        ASSERT_GT(taken, 0);
+        const double ratio = double(counted) / double(taken);
+        std::printf("%s: counted %lld, taken %lld bytes: %.3fx\n", c.what, static_cast<long long>(counted),
+                    static_cast<long long>(taken), ratio);
+        EXPECT_GE(ratio, 1.0);
+        EXPECT_LE(ratio, 1.25);
+        // As much free as the check counts: taken. A block less than the copy takes: refused, nothing written.
+        struct statvfs info {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(volume).constData(), &info), 0);
+        const qint64 block = static_cast<qint64>(info.f_frsize);
+        for (const bool fits : {true, false}) {
+            SCOPED_TRACE(fits ? "fits" : "does not fit");
+            QDir(to + "/D").removeRecursively();
+            QFile::remove(volume + "/filler");
+            ASSERT_TRUE(fillLeaving(volume, fits ? counted + block - 1 : taken - block));
+            run(fits ? TransferWorkerResult::Done : TransferWorkerResult::NotEnoughDiskSpace);
+            if (!fits) {
+                EXPECT_EQ(listing(to), QStringList());
+            }
+        }
     }
 }
 

@@ -16,14 +16,15 @@
 // A small file system made in an image file and mounted on a private folder while the object lives, through a loop
 // device where one can be set up. exFAT (a volume that folds case, and through FUSE gives no stable inode numbers) is
 // mounted with exfat-fuse, also on the image file itself where no loop device can be had; ext4 (made with blocks of
-// 1 KiB, 4,096 inodes and no blocks kept for root, so that its folders take blocks a file would) needs the loop
-// device. Needs root, the tools of exfatprogs and exfat-fuse with /dev/fuse for exFAT, e2fsprogs for ext4 (all in
-// scripts/install-deps.sh); where one is missing, mounted() is false and problem() says which.
+// `ext4Block` bytes, 1 KiB unless given, 4,096 inodes and no blocks kept for root, so that its folders take blocks a
+// file would) needs the loop device. Needs root, the tools of exfatprogs and exfat-fuse with /dev/fuse for exFAT,
+// e2fsprogs for ext4 (all in scripts/install-deps.sh); where one is missing, mounted() is false and problem() says
+// which.
 class VolumeImage {
 public:
     enum class Format { Exfat, Ext4 };
 
-    explicit VolumeImage(Format format = Format::Exfat, qint64 bytes = 64 * 1024 * 1024)
+    explicit VolumeImage(Format format = Format::Exfat, qint64 bytes = 64 * 1024 * 1024, int ext4Block = 1024)
     {
         m_image = m_dir.filePath(QStringLiteral("volume.img"));
         m_mountPoint = m_dir.filePath(QStringLiteral("mnt"));
@@ -50,9 +51,9 @@ public:
         image.close();
         const QStringList mkfsArguments =
             exfat ? QStringList{m_image}
-                  : QStringList{QStringLiteral("-q"),   QStringLiteral("-F"), QStringLiteral("-b"),
-                                QStringLiteral("1024"), QStringLiteral("-N"), QStringLiteral("4096"),
-                                QStringLiteral("-m"),   QStringLiteral("0"),  m_image};
+                  : QStringList{QStringLiteral("-q"),       QStringLiteral("-F"), QStringLiteral("-b"),
+                                QString::number(ext4Block), QStringLiteral("-N"), QStringLiteral("4096"),
+                                QStringLiteral("-m"),       QStringLiteral("0"),  m_image};
         if (!run(mkfs, mkfsArguments))
             return;
         if (!QDir().mkpath(m_mountPoint)) {
