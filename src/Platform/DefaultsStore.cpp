@@ -264,13 +264,14 @@ QString forbiddenProblem(const QString& path, uid_t me)
         .arg(path, link, what, advice);
 }
 
-// The sentence for a run as root that cannot take the rights of the user whose folders hold the settings file.
-QString rightsProblem(const QString& path)
+// The sentence for a run as root that cannot take the rights of the user whose folders hold the settings file
+// (`reason`: OwnerRights::problem()).
+QString rightsProblem(const QString& path, const QString& reason)
 {
     return QStringLiteral("The settings file %1 lies in the folders of %2, and this run of Quillmarsh (as %3) cannot "
-                          "work there with that user's rights; it neither reads nor writes the file, starts with its "
-                          "default settings and saves no settings while it runs.")
-        .arg(path, userName(FolderOwner::of(QFileInfo(path).absolutePath()).uid), userName(::geteuid()));
+                          "work there with that user's rights (%4); it neither reads nor writes the file, starts with "
+                          "its default settings and saves no settings while it runs.")
+        .arg(path, userName(FolderOwner::of(QFileInfo(path).absolutePath()).uid), userName(::geteuid()), reason);
 }
 
 } // namespace
@@ -354,7 +355,7 @@ void DefaultsStore::load()
     const OwnerRights rights(folder());
     if (!rights.taken()) {
         m_forbidden = true;
-        m_loadProblem = rightsProblem(m_filePath);
+        m_loadProblem = rightsProblem(m_filePath, rights.problem());
         LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
         return;
     }
@@ -718,7 +719,7 @@ bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
     // In another user's folders (a run as root with that user's HOME), written as that user could.
     const OwnerRights rights(folder());
     if (!rights.taken())
-        error = rightsProblem(m_filePath);
+        error = rightsProblem(m_filePath, rights.problem());
     else if (const std::optional<QString> refused = writeRefusal())
         error = *refused;
     if (error.isEmpty() && writeFileLocked(document, &error, notices)) {

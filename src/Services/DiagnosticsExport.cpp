@@ -185,6 +185,8 @@ void DiagnosticsExport::saveAs(const QString& message, const QString& prefix, co
                                           // In another user's folders, written with that user's rights (a link
                                           // there leads only where that user may write).
                                           const OwnerRights rights(QFileInfo(*path).absolutePath());
+                                          if (!rights.taken())
+                                              error += QStringLiteral(" (%1)").arg(rights.problem());
                                           if (rights.taken() && writeFileAtomically(*path, *bytes, &error))
                                               Logger::log(kSaved + *path);
                                           else

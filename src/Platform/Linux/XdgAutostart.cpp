@@ -79,7 +79,8 @@ bool XdgAutostart::setEnabled(bool enabled, QString* error)
     if (!rights.taken()) {
         if (error)
             *error = QStringLiteral("the autostart folder lies in another user's folders, whose rights this run "
-                                    "cannot take");
+                                    "cannot take (%1)")
+                         .arg(rights.problem());
         return false;
     }
     if (!enabled) {

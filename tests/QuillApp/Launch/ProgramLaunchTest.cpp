@@ -7,6 +7,7 @@
 #include "support/PrivateDisplay.h"
 #include "support/PrivateRootHome.h"
 #include "support/SmallTmpfs.h"
+#include "support/TemporaryAccounts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -511,6 +512,57 @@ TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesNothingInTheUsersHomeThatTheUserD
     }
     EXPECT_EQ(PrivateRootHome::notOwnedBy(profile.home.path(), kOtherUser), "");
     EXPECT_TRUE(QFileInfo::exists(rootsHome.path() + QStringLiteral("/.dbus/session-bus")));
+}
+
+// A run as root on a user's home whose group is not the user's ("user:other 0750", the user not in that group) works
+// there with the user's own groups, never the home's: a link the user planted at the store, to a root file of that
+// group's in that group's folder, which the user cannot read, is neither read, kept aside nor written.
+TEST(ProgramLaunch, ARunAsRootWorksWithTheUsersOwnGroupsNeverTheHomesGroup)
+{
+    if (!runsAsRootWithSetpriv() || !TemporaryAccounts::usable())
+        GTEST_SKIP() << "making users and running the program as root need root, setpriv and the shadow tools";
+    TemporaryAccounts accounts;
+    const std::optional<gid_t> own = accounts.addGroup();
+    const std::optional<gid_t> homesGroup = accounts.addGroup();
+    ASSERT_TRUE(own && homesGroup);
+    const std::optional<uid_t> user = accounts.addUser(*own);
+    ASSERT_TRUE(user);
+    Profile profile;
+    QTemporaryDir rootsRuntimeFolder;
+    const QString rootsRuntime = privateFolder(rootsRuntimeFolder);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("chown"),
+                          {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(*user).arg(*own), profile.home.path()}),
+        0);
+    const QByteArray home = QFile::encodeName(profile.home.path());
+    ASSERT_EQ(::chown(home.constData(), *user, *homesGroup), 0);
+    ASSERT_EQ(::chmod(home.constData(), 0750), 0);
+    QTemporaryDir roots; // the group's own folder
+    ASSERT_EQ(::chown(QFile::encodeName(roots.path()).constData(), 0, *homesGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(roots.path()).constData(), 0770), 0);
+    const QString groupsFile = roots.filePath(QStringLiteral("group.conf"));
+    {
+        QFile f(groupsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the group's own file\n");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(groupsFile).constData(), 0, *homesGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(groupsFile).constData(), 0660), 0);
+    const QByteArray settings = QFile::encodeName(profile.settingsFile());
+    ASSERT_TRUE(QFile::link(groupsFile, profile.settingsFile()));
+    ASSERT_EQ(::lchown(settings.constData(), *user, *own), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(groupsFile).constData(), &before), 0);
+
+    Program root(profile, rootsRuntime);
+    EXPECT_TRUE(root.says("cannot be opened")) << root.errors().constData();
+    ASSERT_TRUE(waitUntil([&] { return lockNames(profile, root); }, 20000)) << root.errors().constData();
+    ASSERT_TRUE(root.terminate()); // its last save as it ends
+    EXPECT_EQ(contentsOf(groupsFile), "the group's own file\n") << root.errors().constData();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(groupsFile).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entriesOf(roots.path()).join(QLatin1Char(' ')).toStdString(), "group.conf");
 }
 
 // A settings file the program's user may not open gets advice that fits: the folder is named where the folder is
