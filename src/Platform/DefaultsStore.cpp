@@ -182,14 +182,21 @@ struct FileRead {
     QString problem;
     int openError = 0; // why it could not be opened
 };
-std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString& path, qint64 limit)
+// `followLink` false: a link at the path is not followed, and is not a file.
+std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString& path, qint64 limit,
+                                        bool followLink = true)
 {
     const QByteArray name = QFile::encodeName(path);
-    const SysResult opened =
-        retrying([&] { return files.open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const SysResult opened = retrying([&] { return files.open(name.constData(), flags, 0); });
     if (!opened.ok() && opened.error == ENOENT)
         return std::nullopt;
     FileRead read;
+    if (!opened.ok() && opened.error == ELOOP && !followLink) {
+        read.problem = QStringLiteral("is a link, and a run as root follows no link there");
+        read.openError = opened.error;
+        return read;
+    }
     if (!opened.ok()) {
         read.problem = QStringLiteral("cannot be opened: %1").arg(errnoText(opened.error));
         read.openError = opened.error;
@@ -272,6 +279,17 @@ QString rightsProblem(const QString& path, const QString& reason)
                           "work there with that user's rights (%4); it neither reads nor writes the file, starts with "
                           "its default settings and saves no settings while it runs.")
         .arg(path, userName(FolderOwner::of(QFileInfo(path).absolutePath()).uid), userName(::geteuid()), reason);
+}
+
+// Why a run as root writes no settings in the folder of `path`: others may put a link there (`why`:
+// othersMayLeadRootAstray()).
+QString openToOthersProblem(const QString& why)
+{
+    return QStringLiteral("users other than root may put a link where it lies (%1), and a run as root follows no link "
+                          "and writes nothing in such a folder, as sudoedit refuses to edit in one; to save settings "
+                          "there, take their right to write away (chmod g-w,o-w on that folder), or start Quillmarsh "
+                          "as the user whose settings these are")
+        .arg(why);
 }
 
 } // namespace
@@ -359,7 +377,9 @@ void DefaultsStore::load()
         LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
         return;
     }
-    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
+    // Where others may put a link on the way (a folder of root's that a group or anyone may write), none is followed.
+    const bool others = othersMayLeadRootAstray(folder()).has_value();
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1, !others);
     if (!read)
         return;
     if (read->openError == EACCES || read->openError == EPERM) {
@@ -493,6 +513,8 @@ QString DefaultsStore::folder() const
 
 std::optional<QString> DefaultsStore::writeRefusal() const
 {
+    if (const std::optional<QString> others = othersMayLeadRootAstray(folder()))
+        return openToOthersProblem(*others);
     return m_env.writeGate ? m_env.writeGate() : std::nullopt;
 }
 
@@ -690,7 +712,8 @@ QByteArray DefaultsStore::fileContents() const
     const OwnerRights rights(folder());
     if (!rights.taken())
         return {};
-    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
+    const bool others = othersMayLeadRootAstray(folder()).has_value();
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1, !others);
     return read ? read->bytes : QByteArray();
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/OwnerRights.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -125,6 +127,43 @@ std::optional<UserRights> UserRights::of(uid_t uid, QString* why)
             return refused(QStringLiteral("the groups of %1 could not be read from the group database")
                                .arg(QString::fromLocal8Bit(user->pw_name)));
         groups.resize(static_cast<size_t>(std::max(count, static_cast<int>(groups.size()))) * 2);
+    }
+}
+
+std::optional<QString> othersMayLeadRootAstray(const QString& folder)
+{
+    if (::geteuid() != 0 || FolderOwner::of(folder).uid != 0)
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = QStringLiteral("/");
+    for (qsizetype i = 0;; ++i) {
+        struct stat info {};
+        // The folder an entry lies in, wherever a link to it leads: its own rights say who may change that entry.
+        if (::stat(QFile::encodeName(current).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return std::nullopt; // not there yet: the folders above it were looked at
+        const bool others = info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        const QString next = i < parts.size() ? QDir::cleanPath(current + QLatin1Char('/') + parts[i]) : QString();
+        if (others) {
+            struct stat below {};
+            const bool kept = !next.isEmpty() && (info.st_mode & S_ISVTX) != 0
+                              && ::lstat(QFile::encodeName(next).constData(), &below) == 0 && below.st_uid == 0;
+            if (!kept) {
+                if (info.st_uid != 0)
+                    return QStringLiteral("%1 belongs to %2").arg(current, userName(info.st_uid));
+                if (info.st_mode & S_IWOTH)
+                    return QStringLiteral("anyone may write %1").arg(current);
+                std::vector<char> buffer;
+                group entry{};
+                group* owning = nullptr;
+                lookUp(::getgrgid_r, info.st_gid, &entry, buffer, &owning);
+                return QStringLiteral("the group %1 may write %2")
+                    .arg(owning ? QString::fromLocal8Bit(owning->gr_name) : QString::number(info.st_gid), current);
+            }
+        }
+        if (next.isEmpty())
+            return std::nullopt;
+        current = next;
     }
 }
 

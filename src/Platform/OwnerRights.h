@@ -29,6 +29,15 @@ struct UserRights {
     static std::optional<UserRights> of(uid_t uid, QString* why = nullptr);
 };
 
+// Where file work in the folder `folder` would have root's own rights (a run as root on a path of root's folders, where
+// OwnerRights changes nothing): why users other than root may put a link on the way to it or in it, for root to follow
+// there to any file of the system; nullopt where none may, or where the work has a user's rights (a link that user puts
+// there leads only where that user may go). Others may do so where a folder on the way, or the folder itself, is
+// another user's, or one its group or anyone may write, unless the entry below it is root's and the folder's sticky bit
+// keeps others from moving it (as /tmp keeps a folder of root's in it). Work there follows no link and writes nothing,
+// as sudoedit refuses to edit in folders others may write. Access control lists are not looked at.
+std::optional<QString> othersMayLeadRootAstray(const QString& folder);
+
 // File work in another user's folders done with that user's rights. A run as root on a user's folders (sudo with the
 // user's HOME) would otherwise follow a link the user put there to any file of the system, and read or replace it.
 // While the object lives, this thread's file-system user and group (setfsuid(2), setfsgid(2)) and its groups become

@@ -153,6 +153,13 @@ SettingsFolderLock::State SettingsFolderLock::takeLocked(Holder* holder)
     const OwnerRights rights(folderPath);
     if (!rights.taken())
         return State::Unguarded; // nor is anything written there
+    if (const std::optional<QString> others = othersMayLeadRootAstray(folderPath)) {
+        // A run as root makes nothing where others may put a link, and writes no settings there either.
+        note(QStringLiteral("The settings folder %1 is not locked: a run as root makes nothing there, since %2.")
+                 .arg(folderPath, *others),
+             QStringLiteral("Warning"));
+        return State::Unguarded;
+    }
     const QByteArray folderName = QFile::encodeName(folderPath);
     const QByteArray lock = QFile::encodeName(m_lockPath);
     makeFolder(folderPath);
@@ -243,7 +250,7 @@ bool SettingsFolderLock::advertiseLocked(const QString& socket)
 {
     m_socket = socket;
     const OwnerRights rights(folder());
-    if (!rights.taken())
+    if (!rights.taken() || othersMayLeadRootAstray(folder()))
         return false;
     // A new file, whole and locked before it takes the lock file's name, so that a later copy never reads a part of
     // it and the lock never lapses; it replaces a lock file this user may not write (left by a run as root) too.

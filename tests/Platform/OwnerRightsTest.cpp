@@ -220,3 +220,53 @@ TEST(OwnerRights, AUserWithoutANameWorksWithItsOwnNumberAndNoGroups)
         << qPrintable(refused.problem());
     EXPECT_EQ(openError(foldersFile, O_WRONLY), 0) << "root's rights were given up";
 }
+
+// A run as root tells where others may put a link for it to follow: a folder of root's on the way, or the folder
+// itself, that a group or anyone may write, or another user's; never a folder of root's that only root may write, nor
+// one whose sticky bit keeps others from moving root's entry in it (as /tmp does), nor work with a user's rights.
+TEST(OwnerRights, ARunAsRootTellsWhereOthersMayPutALinkOnTheWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root works with root's own rights";
+    QTemporaryDir top; // 0700, root's, in /tmp (1777)
+    const auto folder = [&](const QString& name, mode_t mode, uid_t owner = 0) {
+        const QString path = top.filePath(name);
+        QDir().mkpath(path);
+        const QByteArray encoded = QFile::encodeName(path);
+        ::chown(encoded.constData(), owner, owner);
+        ::chmod(encoded.constData(), mode);
+        return path;
+    };
+    const QString roots = folder(QStringLiteral("roots"), 0755);
+    const QString team = folder(QStringLiteral("team"), 02775);
+    const QString open = folder(QStringLiteral("open"), 0777);
+    const QString sticky = folder(QStringLiteral("sticky"), 01777);
+    const QString rootsInSticky = folder(QStringLiteral("sticky/roots"), 0755);
+    const QString below = folder(QStringLiteral("team/below"), 0755);
+    const QString users = folder(QStringLiteral("users"), 0775, PlantedLinks::otherUser);
+    struct Case {
+        QString folder;
+        const char* said; // nullptr: nobody but root
+    };
+    const Case cases[] = {
+        {top.path(), nullptr},
+        {roots, nullptr},
+        {team, "the group root may write"},
+        {below, "may write"}, // its folder may be moved away and a link put in its place
+        {open, "anyone may write"},
+        {sticky, "anyone may write"},
+        {rootsInSticky, nullptr},
+        {sticky + QStringLiteral("/not-made-yet"), "anyone may write"}, // others may make it first
+        {users, nullptr},                                               // worked on with that user's rights
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.folder));
+        const std::optional<QString> found = othersMayLeadRootAstray(c.folder);
+        if (!c.said) {
+            EXPECT_FALSE(found) << qPrintable(*found);
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->contains(QLatin1String(c.said))) << qPrintable(*found);
+    }
+}

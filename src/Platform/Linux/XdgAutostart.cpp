@@ -83,6 +83,11 @@ bool XdgAutostart::setEnabled(bool enabled, QString* error)
                          .arg(rights.problem());
         return false;
     }
+    if (const std::optional<QString> others = othersMayLeadRootAstray(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("a run as root writes nothing where others may put a link, and %1").arg(*others);
+        return false;
+    }
     if (!enabled) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())

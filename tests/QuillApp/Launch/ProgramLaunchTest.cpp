@@ -565,6 +565,59 @@ TEST(ProgramLaunch, ARunAsRootWorksWithTheUsersOwnGroupsNeverTheHomesGroup)
     EXPECT_EQ(entriesOf(roots.path()).join(QLatin1Char(' ')).toStdString(), "group.conf");
 }
 
+// A settings folder of root's that a group may write (2775, as a shared team profile): a run as root follows no link
+// there and writes nothing there, and says why. A member of that group, a process of another user, who swaps the store
+// for a link to a file only root may read after the start never gets that file read, kept aside or replaced.
+TEST(ProgramLaunch, ARunAsRootWritesNothingInASettingsFolderOthersMayWrite)
+{
+    if (!runsAsRootWithSetpriv())
+        GTEST_SKIP() << "running the program as root and another user needs root and setpriv";
+    const uid_t member = TemporaryAccounts::namelessId();
+    const gid_t team = static_cast<gid_t>(TemporaryAccounts::namelessId());
+    Profile profile;
+    const QString folder = QFileInfo(profile.settingsFile()).absolutePath();
+    DefaultsStore(profile.settingsFile()).setValue(QStringLiteral("tc2"), QByteArray("root's own set 2"));
+    for (const QString& reachable : {profile.home.path(), profile.config()})
+        ASSERT_EQ(::chmod(QFile::encodeName(reachable).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, team), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    QTemporaryDir roots; // 0700, root's
+    const QString rootOnly = roots.filePath(QStringLiteral("root-only"));
+    {
+        QFile f(rootOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("root only\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0600), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(rootOnly).constData(), &before), 0);
+    QTemporaryDir rootsRuntimeFolder;
+
+    Program root(profile, privateFolder(rootsRuntimeFolder));
+    EXPECT_TRUE(root.says("users other than root may put a link where it lies")) << root.errors().constData();
+    EXPECT_TRUE(
+        root.errors().contains(QFile::encodeName(QStringLiteral("the group %1 may write %2").arg(team).arg(folder))))
+        << root.errors().constData();
+    // The member swaps the store for a link, as a process of its own.
+    QProcess swap;
+    swap.start(QStringLiteral("setpriv"),
+               {QStringLiteral("--reuid=%1").arg(member), QStringLiteral("--regid=%1").arg(team),
+                QStringLiteral("--clear-groups"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral("ln -s \"$0\" \"$1.new\" && mv -f \"$1.new\" \"$1\""), rootOnly,
+                profile.settingsFile()});
+    ASSERT_TRUE(swap.waitForFinished(10000));
+    ASSERT_EQ(swap.exitCode(), 0) << swap.readAllStandardError().constData();
+    ASSERT_TRUE(QFileInfo(profile.settingsFile()).isSymLink());
+    ASSERT_TRUE(root.terminate()); // its last save as it ends
+
+    EXPECT_EQ(contentsOf(rootOnly), "root only\n") << root.errors().constData();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(rootOnly).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entriesOf(roots.path()).join(QLatin1Char(' ')).toStdString(), "root-only");
+    EXPECT_EQ(entriesOf(folder).join(QLatin1Char(' ')), QFileInfo(profile.settingsFile()).fileName());
+}
+
 // A settings file the program's user may not open gets advice that fits: the folder is named where the folder is
 // what keeps the user out (root's, mode 0700), and no command takes another user's file (a run as another user on
 // this user's home, as `sudo -E -u other` starts it).
