@@ -706,15 +706,25 @@ void DefaultsStore::clear()
         Q_EMIT changed(key);
 }
 
-QByteArray DefaultsStore::fileContents() const
+DefaultsStore::Contents DefaultsStore::readFile() const
 {
     QReadLocker lock(&m_lock);
+    // With the rights of the user whose folders hold it (a link there leads only where that user may read).
     const OwnerRights rights(folder());
     if (!rights.taken())
-        return {};
+        return {{}, rightsProblem(m_filePath, rights.problem())};
     const bool others = othersMayLeadRootAstray(folder()).has_value();
     const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1, !others);
-    return read ? read->bytes : QByteArray();
+    if (!read)
+        return {{}, QStringLiteral("The settings file %1 is not there: %2").arg(m_filePath, errnoText(ENOENT))};
+    if (!read->problem.isEmpty())
+        return {{}, QStringLiteral("The settings file %1 %2").arg(m_filePath, read->problem)};
+    return {read->bytes, {}};
+}
+
+QByteArray DefaultsStore::fileContents() const
+{
+    return readFile().bytes;
 }
 
 QByteArray DefaultsStore::documentLocked() const

@@ -98,7 +98,14 @@ public:
     // Removes every key (resetting the settings).
     void clear();
 
-    // Reads the raw document bytes as they are on disk (for exports); empty when no regular file exists.
+    // The file as it is on disk (for an export): read with the rights of the user whose folders hold it, at once
+    // whatever stands there (a named pipe or a device is not read, nor waited on); or why it cannot be read.
+    struct Contents {
+        QByteArray bytes;
+        QString problem; // empty where `bytes` hold the file
+    };
+    Contents readFile() const;
+    // The raw document bytes as they are on disk; empty when no regular file can be read there.
     QByteArray fileContents() const;
 
     // The value in the form the store keeps (whole numbers as qlonglong, string lists as lists), or nullopt for a

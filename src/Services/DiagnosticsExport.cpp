@@ -110,12 +110,11 @@ void DiagnosticsExport::exportConfig() const
 {
     if (!m_env.settings)
         return;
-    QFile file(m_env.settings->filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        Logger::warning(QStringLiteral("Error exporting UserDefaults plist: ") + file.errorString());
+    // Read as the user whose folders hold it could, and never waited on: a named pipe or a device there is refused.
+    if (const QString problem = m_env.settings->readFile().problem; !problem.isEmpty()) {
+        Logger::warning(QStringLiteral("Error exporting UserDefaults plist: ") + problem);
         return;
     }
-    file.close();
     const QByteArray bytes = propertyList(m_env.settings->dictionaryRepresentation());
     saveAs(QStringLiteral("Choose a location to save your app config."), QStringLiteral("quillmarsh_config_"),
            QStringLiteral(".plist"), [bytes] { return std::optional<QByteArray>(bytes); });
