@@ -227,6 +227,89 @@ std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString&
     return read;
 }
 
+// What a settings file holds: every value that reads, and why the rest does not (empty when all of it read).
+struct Parsed {
+    QVariantMap values;
+    QString problem;
+};
+Parsed parsedStore(const FileRead& read)
+{
+    Parsed parsed;
+    if (!read.problem.isEmpty()) {
+        parsed.problem = read.problem;
+        return parsed;
+    }
+    const QByteArray& bytes = read.bytes;
+    QJsonParseError parseError{};
+    const bool tooLarge = bytes.size() > DefaultsStore::maximumFileSize;
+    const QJsonDocument doc = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(bytes, &parseError);
+    if (tooLarge) {
+        parsed.problem = QStringLiteral("is larger than %1 MiB").arg(DefaultsStore::maximumFileSize / (1024 * 1024));
+    } else if (parseError.error != QJsonParseError::NoError) {
+        parsed.problem =
+            QStringLiteral("is not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+    } else if (!doc.isObject() || doc.object().value(QStringLiteral("format")).toInt() != kFormatVersion
+               || !doc.object().value(QStringLiteral("values")).isObject()) {
+        parsed.problem = QStringLiteral("is not a settings document of this program");
+    } else {
+        // Every value that reads is kept; one that does not reads as absent (its setting's default).
+        QStringList unreadableKeys;
+        const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (auto decoded = decodeValue(it.value(), 0))
+                parsed.values.insert(it.key(), *decoded);
+            else
+                unreadableKeys.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
+        }
+        if (!unreadableKeys.isEmpty())
+            parsed.problem =
+                QStringLiteral("holds values it cannot read under %1").arg(unreadableKeys.join(QStringLiteral(", ")));
+    }
+    return parsed;
+}
+
+// Whether two stored values are the same value of the same type (absent counts as a value).
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    return !a.isValid() || (a.typeId() == b.typeId() && a == b);
+}
+
+// The settings after another writer's file was read: every key the other writer changed since `base` (what this store
+// last read or wrote) takes the file's value, every key only this store changed keeps this store's, and a key both
+// changed keeps the file's (`lost` names it). Where the file could not be read whole (`whole` false), a key it lacks
+// is one nobody knows the other writer's value of: this store's is kept.
+struct Merged {
+    QVariantMap values;
+    QStringList lost;
+};
+Merged mergedValues(const QVariantMap& base, const QVariantMap& ours, const QVariantMap& theirs, bool whole)
+{
+    QStringList keys = base.keys() + ours.keys() + theirs.keys();
+    keys.removeDuplicates();
+    Merged merged;
+    for (const QString& key : std::as_const(keys)) {
+        const QVariant before = base.value(key);
+        const QVariant mine = ours.value(key);
+        const QVariant found = theirs.value(key);
+        QVariant kept;
+        if (!whole && !theirs.contains(key))
+            kept = mine;
+        else if (sameValue(mine, before) || sameValue(mine, found))
+            kept = found;
+        else if (sameValue(found, before))
+            kept = mine;
+        else {
+            kept = found;
+            merged.lost.append(QLatin1Char('"') + key + QLatin1Char('"'));
+        }
+        if (kept.isValid())
+            merged.values.insert(key, kept);
+    }
+    return merged;
+}
+
 // The sentence that says what keeps the user `me` (whose rights the program's file work has) from the settings file
 // at `path`, and what gives it back: a command for a file or folder in the user's own folders, never one that would
 // take another user's.
@@ -389,44 +472,15 @@ void DefaultsStore::load()
         LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
         return;
     }
-    QString problem;
-    QStringList unreadableKeys;
-    QVariantMap loaded;
-    if (!read->problem.isEmpty()) {
-        problem = read->problem;
-    } else {
-        const QByteArray& bytes = read->bytes;
-        QJsonParseError parseError{};
-        const bool tooLarge = bytes.size() > maximumFileSize;
-        const QJsonDocument doc = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(bytes, &parseError);
-        if (tooLarge) {
-            problem = QStringLiteral("is larger than %1 MiB").arg(maximumFileSize / (1024 * 1024));
-        } else if (parseError.error != QJsonParseError::NoError) {
-            problem = QStringLiteral("is not valid JSON (%1 at offset %2)")
-                          .arg(parseError.errorString())
-                          .arg(parseError.offset);
-        } else if (!doc.isObject() || doc.object().value(QStringLiteral("format")).toInt() != kFormatVersion
-                   || !doc.object().value(QStringLiteral("values")).isObject()) {
-            problem = QStringLiteral("is not a settings document of this program");
-        } else {
-            // Every value that reads is kept; one that does not reads as absent (its setting's default).
-            const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
-            for (auto it = values.begin(); it != values.end(); ++it) {
-                if (auto decoded = decodeValue(it.value(), 0))
-                    loaded.insert(it.key(), *decoded);
-                else
-                    unreadableKeys.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
-            }
-            if (unreadableKeys.isEmpty()) {
-                m_values = std::move(loaded);
-                m_known = read->identity;
-                return;
-            }
-            problem =
-                QStringLiteral("holds values it cannot read under %1").arg(unreadableKeys.join(QStringLiteral(", ")));
-        }
+    const Parsed parsed = parsedStore(*read);
+    if (parsed.problem.isEmpty()) {
+        m_values = parsed.values;
+        m_base = parsed.values;
+        m_known = read->identity;
+        return;
     }
-    m_values = std::move(loaded);
+    const QString& problem = parsed.problem;
+    m_values = parsed.values;
     m_unreadable = true;
     const QString startsWith =
         m_values.isEmpty() ? QStringLiteral("empty settings") : QStringLiteral("the settings it could read");
@@ -446,8 +500,9 @@ void DefaultsStore::load()
                                   .arg(m_filePath, problem, aside, startsWith);
         // What still stands in the file's place is replaced with what was read, so that the next start reads that.
         if (QFileInfo::exists(m_filePath) || !m_values.isEmpty()) {
-            Notices notices; // told at launch, from saveProblem()
-            persistLocked(documentLocked(), notices);
+            Notices notices;    // told at launch, from saveProblem()
+            QStringList loaded; // nothing is shown yet
+            persistLocked(notices, loaded);
         }
     } else {
         m_loadProblem = QStringLiteral("The settings file %1 %2, and no copy of it could be kept aside; the program "
@@ -478,6 +533,7 @@ bool DefaultsStore::keepAsideLocked(QString* asidePath)
         m_known = kept;
     else
         m_known.reset();
+    m_base = m_values; // what could be read of it
     if (asidePath)
         *asidePath = aside;
     return true;
@@ -539,18 +595,23 @@ QString DefaultsStore::saveFailure() const
 bool DefaultsStore::saveIfUnsaved()
 {
     Notices notices;
+    QStringList loaded;
     bool saved = true;
     {
         QWriteLocker lock(&m_lock);
         if (!m_saveProblem.isEmpty())
-            saved = persistLocked(documentLocked(), notices);
+            saved = persistLocked(notices, loaded);
     }
-    tell(notices);
+    tell(notices, loaded);
     return saved;
 }
 
-void DefaultsStore::tell(const Notices& notices)
+void DefaultsStore::tell(const Notices& notices, const QStringList& loaded)
 {
+    for (const QString& key : loaded)
+        Q_EMIT changed(key);
+    if (!loaded.isEmpty())
+        Q_EMIT valuesLoaded(loaded);
     for (const Notice& notice : notices)
         Q_EMIT noticeForUser(notice.summary, notice.body);
 }
@@ -641,7 +702,9 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
     if (!stored)
         return false;
     Notices notices;
+    QStringList loaded;
     bool kept = true;
+    bool changedHere = false;
     {
         QWriteLocker lock(&m_lock);
         const auto it = m_values.constFind(key);
@@ -667,43 +730,52 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
                 notices.append({tr("Settings could not be saved"), message});
             m_toldTooLarge = true;
         } else {
-            persistLocked(document, notices);
+            persistLocked(notices, loaded);
+            // Another writer's file was loaded first, and it changed this key too: its value stands.
+            kept = sameValue(m_values.value(key), *stored);
+            changedHere = !sameValue(m_values.value(key), previous ? *previous : QVariant());
+            loaded.removeAll(key);
         }
     }
-    tell(notices);
-    if (kept)
+    if (changedHere)
         Q_EMIT changed(key);
+    tell(notices, loaded);
     return kept;
 }
 
 void DefaultsStore::remove(const QString& key)
 {
     Notices notices;
+    QStringList loaded;
     {
         QWriteLocker lock(&m_lock);
         if (!m_values.remove(key))
             return;
-        persistLocked(documentLocked(), notices);
+        persistLocked(notices, loaded);
+        loaded.removeAll(key);
     }
-    tell(notices);
     Q_EMIT changed(key);
+    tell(notices, loaded);
 }
 
 void DefaultsStore::clear()
 {
     QStringList removed;
     Notices notices;
+    QStringList loaded;
     {
         QWriteLocker lock(&m_lock);
         removed = m_values.keys();
         if (removed.isEmpty())
             return;
         m_values.clear();
-        persistLocked(documentLocked(), notices);
+        persistLocked(notices, loaded);
+        for (const QString& key : std::as_const(loaded))
+            removed.removeAll(key);
     }
-    tell(notices);
     for (const QString& key : std::as_const(removed))
         Q_EMIT changed(key);
+    tell(notices, loaded);
 }
 
 DefaultsStore::Contents DefaultsStore::readFile() const
@@ -738,7 +810,7 @@ QByteArray DefaultsStore::documentLocked() const
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
+bool DefaultsStore::persistLocked(Notices& notices, QStringList& loaded)
 {
     if (m_forbidden) {
         // Told at start (loadProblem): the changes of this run are lost when it ends.
@@ -755,7 +827,7 @@ bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
         error = rightsProblem(m_filePath, rights.problem());
     else if (const std::optional<QString> refused = writeRefusal())
         error = *refused;
-    if (error.isEmpty() && writeFileLocked(document, &error, notices)) {
+    if (error.isEmpty() && writeFileLocked(&error, notices, loaded)) {
         if (!m_saveProblem.isEmpty())
             LogStore::shared().append(QStringLiteral("Defaults"),
                                       QStringLiteral("The settings file %1 holds every change again.").arg(m_filePath),
@@ -777,7 +849,7 @@ bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
     return false;
 }
 
-bool DefaultsStore::writeFileLocked(const QByteArray& document, QString* error, Notices& notices)
+bool DefaultsStore::writeFileLocked(QString* error, Notices& notices, QStringList& loaded)
 {
     if (m_unreadable) {
         QString aside;
@@ -794,36 +866,96 @@ bool DefaultsStore::writeFileLocked(const QByteArray& document, QString* error, 
                 QStringLiteral("Warning"));
     }
     QString replacedAside;
+    QString unread;
     if (const std::optional<FileIdentity> onDisk = fileIdentity(m_filePath); onDisk && onDisk != m_known) {
-        // Not the file this store last read or wrote: edited by hand, or restored, while the program ran.
-        const QString target = resolvedTarget(m_filePath);
-        replacedAside = asideName(target, QStringLiteral("replaced"));
-        if (!keepAside(target, replacedAside)) {
-            *error =
-                QStringLiteral("it was changed outside Quillmarsh since Quillmarsh last wrote it, and no copy of it "
-                               "can be kept aside, so it is left as it is");
+        // Not the file this store last read or wrote: written by another copy of the program or another program,
+        // restored or edited while this copy ran, or one in a folder this copy never read (one that appeared after
+        // the start, or was made again). It is read before anything is written, and nothing it holds is lost.
+        if (!loadForeignLocked(error, notices, loaded, &replacedAside, &unread))
             return false;
-        }
-        m_known = onDisk; // kept: it may be written over from now on
+    }
+    const QByteArray document = documentLocked();
+    if (document.size() > maximumFileSize) {
+        *error = QStringLiteral("with what the file held loaded, the settings would be larger than the %1 MiB a "
+                                "settings file may hold")
+                     .arg(maximumFileSize / (1024 * 1024));
+        return false;
     }
     makeFolder(QFileInfo(m_filePath).absolutePath());
     FileIdentity written;
     const bool wrote = writeFileAtomically(*m_files, m_filePath, document, error, &written);
     if (!replacedAside.isEmpty()) {
         const QString message =
-            wrote ? tr("The settings file %1 was changed outside Quillmarsh while it ran; a copy of that file was "
-                       "kept as %2, and the settings of the running program were written in its place.")
-                        .arg(m_filePath, replacedAside)
-                  : tr("The settings file %1 was changed outside Quillmarsh while it ran; a copy of that file was "
-                       "kept as %2. The settings of the running program could not be written in its place (%3), so "
-                       "the changed file still stands there.")
-                        .arg(m_filePath, replacedAside, *error);
+            wrote ? tr("The settings file %1 was changed outside Quillmarsh while it ran and could not be read whole "
+                       "(it %2); a copy of that file was kept as %3, what could be read of it was loaded, and the "
+                       "settings of the running program were written in its place.")
+                        .arg(m_filePath, unread, replacedAside)
+                  : tr("The settings file %1 was changed outside Quillmarsh while it ran and could not be read whole "
+                       "(it %2); a copy of that file was kept as %3. The settings of the running program could not "
+                       "be written in its place (%4), so the changed file still stands there.")
+                        .arg(m_filePath, unread, replacedAside, *error);
         LogStore::shared().append(QStringLiteral("Defaults"), message, QStringLiteral("Warning"));
         notices.append({tr("Settings were changed outside Quillmarsh"), message});
     }
     if (!wrote)
         return false;
     m_known = written;
+    m_base = m_values;
+    return true;
+}
+
+bool DefaultsStore::loadForeignLocked(QString* error, Notices& notices, QStringList& loaded, QString* replacedAside,
+                                      QString* unread)
+{
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
+    if (!read) {
+        m_known.reset(); // gone meanwhile: nothing there to keep
+        m_base.clear();
+        return true;
+    }
+    if (read->openError == EACCES || read->openError == EPERM) {
+        *error = QStringLiteral("the file there now is not one this copy may open (%1), so nothing is written over it")
+                     .arg(errnoText(read->openError));
+        return false;
+    }
+    const Parsed parsed = parsedStore(*read);
+    const bool whole = parsed.problem.isEmpty();
+    if (!whole) {
+        // What could not be read is kept as a copy before anything is written in its place.
+        const QString target = resolvedTarget(m_filePath);
+        *replacedAside = asideName(target, QStringLiteral("replaced"));
+        if (!keepAside(target, *replacedAside)) {
+            replacedAside->clear();
+            *error = QStringLiteral("it was changed outside Quillmarsh since Quillmarsh last wrote it and cannot be "
+                                    "read whole (it %1), and no copy of it can be kept aside, so it is left as it is")
+                         .arg(parsed.problem);
+            return false;
+        }
+        *unread = parsed.problem;
+    }
+    const Merged merged = mergedValues(m_base, m_values, parsed.values, whole);
+    for (const QString& key : merged.values.keys() + m_values.keys())
+        if (!loaded.contains(key) && !sameValue(merged.values.value(key), m_values.value(key)))
+            loaded.append(key);
+    loaded.sort();
+    m_values = merged.values;
+    // What the file held stands for what this store last read, from here on.
+    m_known = read->identity;
+    m_base = parsed.values;
+    if (whole) {
+        QString message =
+            tr("The settings file %1 was written by another copy of Quillmarsh or another program since this copy "
+               "last read or wrote it; this copy loaded it, shows the settings and tile sets it holds, and adds only "
+               "its own latest changes to it.")
+                .arg(m_filePath);
+        if (!merged.lost.isEmpty())
+            message += QLatin1Char(' ')
+                       + tr("The changes under %1 were not kept, since the file holds another value there now; make "
+                            "them again if they are still wanted.")
+                             .arg(merged.lost.join(QStringLiteral(", ")));
+        LogStore::shared().append(QStringLiteral("Defaults"), message, QStringLiteral("Warning"));
+        notices.append({tr("Settings were changed elsewhere"), message});
+    }
     return true;
 }
 

@@ -744,6 +744,61 @@ TEST(ProgramLaunch, CopiesStartedBeforeTheSettingsFolderAppearsLeaveItToOneWrite
     EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
 }
 
+// A settings folder that appears after a copy started (a link to a drive mounted later) holds the user's store: the
+// copy loads it before it writes anything, so the user's tile sets stay, and nothing is kept aside.
+TEST(ProgramLaunch, ASettingsFolderThatAppearsAfterTheStartKeepsTheUsersTileSets)
+{
+    Profile profile;
+    const QString drive = profile.home.filePath(QStringLiteral("drive"));
+    profile.configHome = profile.home.filePath(QStringLiteral("config-on-drive"));
+    ASSERT_TRUE(QFile::link(drive + QStringLiteral("/config"), profile.configHome));
+    Program early(profile, profile.runtime(QStringLiteral("runtime-a")));
+    ASSERT_TRUE(early.says("Could not write the settings file")) << early.errors().constData();
+
+    // Mounted, with the user's settings on it: they appear at once.
+    const QString mounting = profile.home.filePath(QStringLiteral("mounting"));
+    ASSERT_TRUE(QDir().mkpath(mounting + QStringLiteral("/config/quillmarsh")));
+    DefaultsStore(mounting + QStringLiteral("/config/quillmarsh/") + QFileInfo(profile.settingsFile()).fileName())
+        .setValue(QStringLiteral("tc2"), QByteArray("the user's set 2"));
+    ASSERT_TRUE(QDir().rename(mounting, drive));
+    ASSERT_TRUE(early.terminate()); // its unsaved settings, written as it ends
+    EXPECT_TRUE(early.errors().contains("this copy loaded it")) << early.errors().constData();
+    DefaultsStore after(profile.settingsFile());
+    EXPECT_EQ(after.dataValue(QStringLiteral("tc2")), QByteArray("the user's set 2"));
+    EXPECT_TRUE(after.contains(QStringLiteral("updateInfoScreenShownInVersion")));
+    EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// A copy whose settings folder another copy took while it ran (the folder was removed, a backup put back, and a copy
+// with another runtime folder took it) writes nothing over that copy's store once that copy has quit: it loads the
+// store first, so the tile sets the other copy kept stay, and nothing is kept aside.
+TEST(ProgramLaunch, ACopyRefusedWhileAnotherHeldTheFolderNeverWritesItsStaleSetsOverTheOthers)
+{
+    Profile profile;
+    DefaultsStore(profile.settingsFile()).setValue(QStringLiteral("tc2"), QByteArray("the first copy's set 2"));
+    Program first(profile, profile.runtime(QStringLiteral("runtime-a")));
+    ASSERT_TRUE(hasSettled(profile)) << first.errors().constData();
+    resetOrRestore(profile, false);
+    const QString backup = profile.home.filePath(QStringLiteral("backup"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    DefaultsStore(backup + QLatin1Char('/') + QFileInfo(profile.settingsFile()).fileName())
+        .setValue(QStringLiteral("tc2"), QByteArray("the backup's set 2"));
+    ASSERT_TRUE(QDir().rename(backup, QFileInfo(profile.settingsFile()).absolutePath())); // put back
+    {
+        Program second(profile, profile.runtime(QStringLiteral("runtime-b")));
+        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, second); }, 20000)) << second.errors().constData();
+        ASSERT_TRUE(hasSettled(profile));
+        Program same(profile, profile.runtime(QStringLiteral("runtime-a"))); // shows the first copy
+        EXPECT_TRUE(same.ends());
+        ASSERT_TRUE(second.terminate());
+    }
+    ASSERT_TRUE(first.terminate()); // its last save as it ends, once it holds the folder
+    EXPECT_TRUE(first.errors().contains("this copy loaded it")) << first.errors().constData();
+    EXPECT_EQ(DefaultsStore(profile.settingsFile()).dataValue(QStringLiteral("tc2")), QByteArray("the backup's set 2"))
+        << first.errors().constData();
+    EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+}
+
 // Without a settings folder (a service account whose home is "/") nothing is locked and no lock file is made anywhere
 // else: copies of two such users run side by side rather than refusing each other.
 TEST(ProgramLaunch, WithoutASettingsFolderNothingIsLockedOrMadeElsewhere)
