@@ -233,9 +233,8 @@ TEST(OwnerRights, ARunAsRootTellsWhereOthersMayPutALinkOnTheWay)
         const QString path = top.filePath(name);
         QDir().mkpath(path);
         const QByteArray encoded = QFile::encodeName(path);
-        ::chown(encoded.constData(), owner, owner);
-        ::chmod(encoded.constData(), mode);
-        return path;
+        return ::chown(encoded.constData(), owner, owner) == 0 && ::chmod(encoded.constData(), mode) == 0 ? path
+                                                                                                          : QString();
     };
     const QString roots = folder(QStringLiteral("roots"), 0755);
     const QString team = folder(QStringLiteral("team"), 02775);
