@@ -3,6 +3,7 @@
 // never waits on what stands in the settings file's place, settings that survive a full disk, and a run as root on a
 // user's folders that works there with the user's rights and keeps its own files in its own home.
 #include "Platform/DefaultsStore.h"
+#include "Platform/SettingsFolderLock.h"
 #include "support/PlantedLinks.h"
 #include "support/PrivateDisplay.h"
 #include "support/PrivateRootHome.h"
@@ -797,6 +798,72 @@ TEST(ProgramLaunch, ACopyRefusedWhileAnotherHeldTheFolderNeverWritesItsStaleSets
     EXPECT_EQ(DefaultsStore(profile.settingsFile()).dataValue(QStringLiteral("tc2")), QByteArray("the backup's set 2"))
         << first.errors().constData();
     EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// On a network home whose file system locks only a file open for writing (NFS), or keeps no locks at all (NFS without
+// its lock service), one copy runs per settings folder: a later launch with another runtime folder hands over to the
+// running copy. Where no lock holds, a lock file made with O_EXCL names the host and the running copy; one left by a
+// copy of this host that has ended is removed, and one of another host is believed: the launch ends at once and names
+// that host and the file to remove.
+TEST(ProgramLaunch, OnANetworkHomeOneCopyRunsPerSettingsFolder)
+{
+    const auto asNfs = [](const char* mode) {
+        return [mode](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FLOCK_AS_NFS));
+            env.insert(QStringLiteral("QUILL_FLOCK_AS"), QLatin1String(mode));
+            // A program built with AddressSanitizer lets the preloaded library come first.
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        };
+    };
+    for (const char* mode : {"nfs", "nolocks"}) {
+        SCOPED_TRACE(mode);
+        Profile profile;
+        const Program::How how{{}, {}, {}, asNfs(mode)};
+        Program first(profile, profile.runtime(QStringLiteral("runtime-a")), how);
+        ASSERT_TRUE(hasStarted(profile)) << first.errors().constData();
+        Program later(profile, profile.runtime(QStringLiteral("runtime-b")), how);
+        EXPECT_TRUE(later.ends()) << "a second copy runs on the same settings: " << later.errors().constData();
+        EXPECT_EQ(later.process.exitCode(), 0) << later.errors().constData();
+        EXPECT_TRUE(first.running());
+        const QString exclusive = profile.lockFile() + QStringLiteral(".exclusive");
+        if (QLatin1String(mode) == QLatin1String("nfs")) {
+            EXPECT_FALSE(QFileInfo::exists(exclusive));
+            continue;
+        }
+        EXPECT_TRUE(contentsOf(exclusive).startsWith(QFile::encodeName(SettingsFolderLock::hostName()) + '\n'
+                                                     + QByteArray::number(first.process.processId()) + '\n'));
+        ASSERT_TRUE(first.terminate());
+        EXPECT_FALSE(QFileInfo::exists(exclusive)) << "the lock file stays after its copy ended";
+
+        // Left by a copy of this host that was killed: removed, and the launch runs.
+        {
+            Program killed(profile, profile.runtime(QStringLiteral("runtime-a")), how);
+            ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(exclusive) && hasSettled(profile); }, 20000));
+        }
+        Program next(profile, profile.runtime(QStringLiteral("runtime-c")), how);
+        EXPECT_TRUE(waitUntil(
+            [&] { return contentsOf(exclusive).contains('\n' + QByteArray::number(next.process.processId()) + '\n'); },
+            20000))
+            << next.errors().constData();
+        ASSERT_TRUE(next.terminate());
+
+        // Another host's: believed.
+        {
+            QFile f(exclusive);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("elsewhere.example\n4242\n1\n/run/user/1000/quillmarsh.socket\n");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Program refused(profile, profile.runtime(QStringLiteral("runtime-d")), how);
+        EXPECT_TRUE(refused.ends());
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(refused.process.exitCode(), 1);
+        const QByteArray said = refused.errors();
+        EXPECT_TRUE(said.contains("on the host elsewhere.example (pid 4242)")) << said.constData();
+        EXPECT_TRUE(said.contains("rm " + QFile::encodeName(exclusive))) << said.constData();
+    }
 }
 
 // Without a settings folder (a service account whose home is "/") nothing is locked and no lock file is made anywhere
