@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,6 +189,13 @@ QStringList keptCopies(const Profile& profile)
 {
     return QDir(QFileInfo(profile.settingsFile()).absolutePath())
         .entryList({QStringLiteral("*.replaced-*"), QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System);
+}
+
+// The name the user database gives `uid`, or its number where it has none.
+QString nameOf(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
 // A profile that belongs to another user, and the runtime folder of that user's runs; needs root (as `make test`
@@ -626,7 +634,7 @@ TEST_F(ProgramLaunchAsTheUser, TheAdviceForASettingsFileThatCannotBeOpenedFits)
 {
     const QString folder = QFileInfo(profile.settingsFile()).absolutePath();
     const QByteArray folderName = QFile::encodeName(folder);
-    const QString user = QString::number(kOtherUser);
+    const QString user = nameOf(kOtherUser);
     {
         SCOPED_TRACE("the folder is root's");
         ASSERT_TRUE(seedSettings(profile, 0, 0600));
