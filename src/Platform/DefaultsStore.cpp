@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <climits>
 #include <cmath>
 #include <fcntl.h>
 #include <pwd.h>
@@ -310,39 +311,85 @@ Merged mergedValues(const QVariantMap& base, const QVariantMap& ours, const QVar
     return merged;
 }
 
+// What keeps the user from the file at `path`: the path is followed entry by entry, links as the kernel follows them,
+// to the first entry that cannot be looked at; the folder holding it is what does not let the user in (`folder`).
+// Where every entry can be looked at, the file itself. `link`: the last link on the way, as the path names it.
+struct Blocker {
+    QString path;
+    bool folder = false;
+    struct stat info {};
+    QString link;
+};
+Blocker blockerOf(const QString& path)
+{
+    Blocker found;
+    found.path = QStringLiteral("/");
+    ::stat("/", &found.info);
+    QStringList left = QDir::cleanPath(QDir(path).absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int links = 0; !left.isEmpty();) {
+        const QString next = QDir::cleanPath(found.path + QLatin1Char('/') + left.first());
+        const QByteArray encoded = QFile::encodeName(next);
+        struct stat entry {};
+        if (::lstat(encoded.constData(), &entry) != 0) {
+            found.folder = errno == EACCES;
+            if (!found.folder)
+                found.path = next; // not there: the path itself is named
+            return found;
+        }
+        left.removeFirst();
+        if (S_ISLNK(entry.st_mode) && ++links < 40) {
+            char target[PATH_MAX];
+            const ssize_t size = ::readlink(encoded.constData(), target, sizeof target - 1);
+            if (size <= 0)
+                return found;
+            const QString to = QFile::decodeName(QByteArray(target, size));
+            found.link = next;
+            left = QDir::cleanPath(QDir::isAbsolutePath(to) ? to : found.path + QLatin1Char('/') + to)
+                       .split(QLatin1Char('/'), Qt::SkipEmptyParts)
+                   + left;
+            found.path = QStringLiteral("/");
+            ::stat("/", &found.info);
+            continue;
+        }
+        found.path = next;
+        found.info = entry;
+    }
+    return found;
+}
+
 // The sentence that says what keeps the user `me` (whose rights the program's file work has) from the settings file
 // at `path`, and what gives it back: a command for a file or folder in the user's own folders, never one that would
-// take another user's.
+// take another user's (nor a file with other names elsewhere, a hard link, which is not this folder's to give).
 QString forbiddenProblem(const QString& path, uid_t me)
 {
     const QString user = userName(me);
-    // Where the file is a link, what is in the way is on the way to the file it names.
     const QString target = resolvedTarget(path);
-    QString blocker = target;
-    bool folder = false;
-    struct stat info {};
-    while (::stat(QFile::encodeName(blocker).constData(), &info) != 0 && blocker != QLatin1String("/")) {
-        // Not to be looked at: the folder that does not let the user in is the nearest one that can be.
-        blocker = QFileInfo(blocker).absolutePath();
-        folder = true;
-    }
-    const QString owner = userName(info.st_uid);
-    const FolderOwner place = FolderOwner::of(QFileInfo(blocker).absolutePath());
+    const Blocker blocker = blockerOf(path);
+    const QString owner = userName(blocker.info.st_uid);
+    // A folder is in the folders of its own owner (another user's home is that user's); a file in its folder's.
+    const FolderOwner place = FolderOwner::of(blocker.folder ? blocker.path : QFileInfo(blocker.path).absolutePath());
     const QString what =
-        folder ? QStringLiteral("the folder %1 belongs to %2 and does not let %3 in").arg(blocker, owner, user)
-               : QStringLiteral("it belongs to %1 and %2 may not open it").arg(owner, user);
+        blocker.folder
+            ? QStringLiteral("the folder %1 belongs to %2 and does not let %3 in").arg(blocker.path, owner, user)
+            : QStringLiteral("it belongs to %1 and %2 may not open it").arg(owner, user);
     const QString link = target == path ? QString() : QStringLiteral(" (a link to %1)").arg(target);
+    const QString linkName = blocker.link.isEmpty() ? path : blocker.link;
     QString advice;
-    if (info.st_uid == me)
+    if (blocker.info.st_uid == me)
         advice = QStringLiteral("To give it back, run: chmod %1 %2")
-                     .arg(folder ? QStringLiteral("u+rwx") : QStringLiteral("u+rw"), blocker);
+                     .arg(blocker.folder ? QStringLiteral("u+rwx") : QStringLiteral("u+rw"), blocker.path);
+    else if (!blocker.folder && S_ISREG(blocker.info.st_mode) && blocker.info.st_nlink > 1)
+        advice = QStringLiteral("It is one of %1 names of a file of %2's (a hard link), which is not %3's to take: to "
+                                "keep settings of your own there, remove this name (rm %4).")
+                     .arg(blocker.info.st_nlink)
+                     .arg(owner, user, path);
     else if (place.uid == me)
         advice = QStringLiteral("To give it back, run: sudo chown %1%2: %3")
-                     .arg(folder ? QStringLiteral("-R ") : QString(), user, blocker);
-    else if (!link.isEmpty())
+                     .arg(blocker.folder ? QStringLiteral("-R ") : QString(), user, blocker.path);
+    else if (!blocker.link.isEmpty())
         advice = QStringLiteral("The link leads into the folders of %1, whose files are not %2's to take: to keep "
                                 "settings of your own there, remove the link (rm %3).")
-                     .arg(userName(place.uid), user, path);
+                     .arg(userName(place.uid), user, linkName);
     else
         advice =
             QStringLiteral("It lies in the folders of %1: start Quillmarsh as %1 to use these settings, or give it "

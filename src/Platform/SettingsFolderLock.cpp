@@ -536,8 +536,11 @@ std::optional<QString> SettingsFolderLock::keepForWriting()
         advertiseLocked(m_socket);
         if (!m_held)
             return std::nullopt; // no copy can lock this folder
-        note(QStringLiteral("The settings folder %1 was %2 while this copy ran; this copy now holds its lock.")
-                 .arg(folder(), held ? QStringLiteral("removed or replaced") : QStringLiteral("out of reach at start")),
+        // Why it was not held: said only of what was so (a copy refused meanwhile was not out of reach at start).
+        note(QStringLiteral("The settings folder %1 was %2; this copy now holds its lock.")
+                 .arg(folder(), held     ? QStringLiteral("removed or replaced while this copy ran")
+                                : m_told ? QStringLiteral("held by another copy of Quillmarsh until now")
+                                         : QStringLiteral("out of reach at start")),
              QStringLiteral("Warning"));
         m_told = false;
         return std::nullopt;

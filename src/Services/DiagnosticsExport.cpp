@@ -14,7 +14,8 @@
 #include <QXmlStreamWriter>
 
 namespace {
-const QString kSaveTitle = QStringLiteral("Save Logs");
+const QString kSaveLogsTitle = QStringLiteral("Save Logs");
+const QString kSaveConfigTitle = QStringLiteral("Save Config");
 const QString kSaveFailed = QStringLiteral("Failed to access or save logs: ");
 const QString kSaved = QStringLiteral("Logs saved successfully to ");
 
@@ -116,8 +117,9 @@ void DiagnosticsExport::exportConfig() const
         return;
     }
     const QByteArray bytes = propertyList(m_env.settings->dictionaryRepresentation());
-    saveAs(QStringLiteral("Choose a location to save your app config."), QStringLiteral("quillmarsh_config_"),
-           QStringLiteral(".plist"), [bytes] { return std::optional<QByteArray>(bytes); });
+    saveAs(kSaveConfigTitle, QStringLiteral("Choose a location to save your app config."),
+           QStringLiteral("quillmarsh_config_"), QStringLiteral(".plist"),
+           [bytes] { return std::optional<QByteArray>(bytes); });
 }
 
 QByteArray DiagnosticsExport::logText(const std::vector<LogStore::Entry>& entries) const
@@ -147,8 +149,8 @@ QByteArray DiagnosticsExport::logText(const std::vector<LogStore::Entry>& entrie
 void DiagnosticsExport::exportLogs() const
 {
     const Environment env = m_env;
-    saveAs(QStringLiteral("Choose a location to save your app logs."), QStringLiteral("quillmarsh_logs_"),
-           QStringLiteral(".txt"), [env]() -> std::optional<QByteArray> {
+    saveAs(kSaveLogsTitle, QStringLiteral("Choose a location to save your app logs."),
+           QStringLiteral("quillmarsh_logs_"), QStringLiteral(".txt"), [env]() -> std::optional<QByteArray> {
                if (!env.logs) {
                    Logger::warning(kSaveFailed + QStringLiteral("the log store is not available"));
                    return std::nullopt;
@@ -164,12 +166,12 @@ void DiagnosticsExport::exportLogs() const
            });
 }
 
-void DiagnosticsExport::saveAs(const QString& message, const QString& prefix, const QString& extension,
-                               std::function<std::optional<QByteArray>()> contents) const
+void DiagnosticsExport::saveAs(const QString& title, const QString& message, const QString& prefix,
+                               const QString& extension, std::function<std::optional<QByteArray>()> contents) const
 {
     if (!m_env.chooser)
         return;
-    m_env.chooser->chooseSaveLocation(SaveChoice{kSaveTitle,
+    m_env.chooser->chooseSaveLocation(SaveChoice{title,
                                                  message,
                                                  fileName(prefix, m_env.now(), extension),
                                                  {QStringLiteral("Text files (*%1)").arg(extension)}},

@@ -1,5 +1,7 @@
 #include "Platform/SingleInstance.h"
 
+#include "Platform/LogStore.h"
+
 #include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
@@ -451,7 +453,16 @@ TEST(SettingsFolderLock, WhereLocksFailAsOnANetworkFileSystemOneCopyHoldsTheFold
         EXPECT_FALSE(first.keepForWriting().has_value());
         first.release();
         EXPECT_FALSE(QFileInfo::exists(first.exclusiveLockPath()));
+        LogStore::shared().clear();
         EXPECT_FALSE(second.keepForWriting().has_value());
+        // Said only of what was so: the second copy was held off by the first, not out of reach at start.
+        QStringList said;
+        for (const LogStore::Entry& entry : LogStore::shared().entries())
+            said.append(entry.message);
+        EXPECT_TRUE(
+            said.join(QLatin1Char('\n')).contains(QStringLiteral("held by another copy of Quillmarsh until now")))
+            << qPrintable(said.join(QLatin1Char('\n')));
+        EXPECT_FALSE(said.join(QLatin1Char('\n')).contains(QStringLiteral("out of reach")));
         EXPECT_TRUE(first.keepForWriting().has_value());
     }
 }

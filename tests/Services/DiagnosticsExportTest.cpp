@@ -133,7 +133,7 @@ TEST_F(ExportFixture, ConfigurationIsWrittenAsAPropertyListReadBeforeTheChooserO
     settings->setValue(QStringLiteral("nested"), QVariantMap{{QStringLiteral("k"), 2}});
 
     exporter().exportConfig();
-    EXPECT_EQ(chooser->lastSaveChoice.title, QStringLiteral("Save Logs"));
+    EXPECT_EQ(chooser->lastSaveChoice.title, QStringLiteral("Save Config"));
     EXPECT_EQ(chooser->lastSaveChoice.message, QStringLiteral("Choose a location to save your app config."));
     EXPECT_EQ(chooser->lastSaveChoice.suggestedName, QStringLiteral("quillmarsh_config_20260314_093005.plist"));
     EXPECT_EQ(chooser->lastSaveChoice.nameFilters, QStringList{QStringLiteral("Text files (*.plist)")});

@@ -628,8 +628,9 @@ TEST(ProgramLaunch, ARunAsRootWritesNothingInASettingsFolderOthersMayWrite)
 }
 
 // A settings file the program's user may not open gets advice that fits: the folder is named where the folder is
-// what keeps the user out (root's, mode 0700), and no command takes another user's file (a run as another user on
-// this user's home, as `sudo -E -u other` starts it).
+// what keeps the user out (root's, mode 0700, or another user's home, named as that user's, the settings folder being
+// a link into it or not), and no command takes another user's file (a run as another user on this user's home, as
+// `sudo -E -u other` starts it, or a hard link to a file of root's).
 TEST_F(ProgramLaunchAsTheUser, TheAdviceForASettingsFileThatCannotBeOpenedFits)
 {
     const QString folder = QFileInfo(profile.settingsFile()).absolutePath();
@@ -661,6 +662,66 @@ TEST_F(ProgramLaunchAsTheUser, TheAdviceForASettingsFileThatCannotBeOpenedFits)
         EXPECT_FALSE(said.contains("chown")) << said.constData();
         EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("start Quillmarsh as %1").arg(user))))
             << said.constData();
+    }
+    // The other user's private home (0700), with settings of that user's.
+    QTemporaryDir othersHome;
+    const QString othersSettings = othersHome.filePath(QStringLiteral("config/quillmarsh"));
+    ASSERT_TRUE(QDir().mkpath(othersSettings));
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("chown"),
+                  {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(PlantedLinks::otherUser), othersHome.path()}),
+              0);
+    const QString other = nameOf(PlantedLinks::otherUser);
+    {
+        SCOPED_TRACE("the settings lie in another user's home");
+        Program::How how{kOtherUser, {}, {}, [&](QProcessEnvironment& env) {
+                             env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                                        othersHome.filePath(QStringLiteral("config")));
+                         }};
+        Program users(profile, runtime, how);
+        ASSERT_TRUE(users.says("cannot be opened")) << users.errors().constData();
+        const QByteArray said = users.errors();
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("start Quillmarsh as %1 ").arg(other))))
+            << said.constData();
+        EXPECT_FALSE(said.contains("Quillmarsh as root")) << said.constData();
+    }
+    {
+        SCOPED_TRACE("the settings folder is a link into another user's home");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QFile::link(othersSettings, folder));
+        ASSERT_EQ(::lchown(folderName.constData(), kOtherUser, kOtherUser), 0);
+        Program users(profile, runtime, kOtherUser);
+        ASSERT_TRUE(users.says("cannot be opened")) << users.errors().constData();
+        const QByteArray said = users.errors();
+        EXPECT_TRUE(said.contains(QFile::encodeName(
+            QStringLiteral("the folder %1 belongs to %2 and does not let %3 in").arg(othersHome.path(), other, user))))
+            << said.constData();
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("rm %1)").arg(folder)))) << said.constData();
+        EXPECT_FALSE(said.contains("chmod")) << said.constData();
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+    }
+    {
+        SCOPED_TRACE("the settings file is a hard link to a file of root's");
+        QTemporaryDir roots; // 0700
+        const QString rootsFile = roots.filePath(QStringLiteral("root.conf"));
+        {
+            QFile f(rootsFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("root's own\n");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(rootsFile).constData(), 0600), 0);
+        QFile::remove(profile.settingsFile());
+        ASSERT_EQ(
+            ::link(QFile::encodeName(rootsFile).constData(), QFile::encodeName(profile.settingsFile()).constData()), 0);
+        Program users(profile, runtime, kOtherUser);
+        ASSERT_TRUE(users.says("cannot be opened")) << users.errors().constData();
+        const QByteArray said = users.errors();
+        EXPECT_FALSE(said.contains("chown")) << said.constData();
+        EXPECT_TRUE(said.contains("hard link")) << said.constData();
+        ASSERT_TRUE(users.terminate());
+        EXPECT_EQ(contentsOf(rootsFile), "root's own\n");
     }
 }
 
