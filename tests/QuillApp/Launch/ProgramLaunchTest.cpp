@@ -790,15 +790,23 @@ TEST(ProgramLaunch, ASettingsFolderRemovedOrReplacedWhileACopyRunsKeepsOneWriter
     }
 }
 
+// Puts the profile's configuration folder on a drive not mounted yet (a link to where it will be); answers where the
+// drive's folders appear once it is mounted.
+QString onADriveNotMountedYet(Profile& profile)
+{
+    const QString drive = profile.home.filePath(QStringLiteral("drive"));
+    profile.configHome = profile.home.filePath(QStringLiteral("config-on-drive"));
+    return QFile::link(drive + QStringLiteral("/config"), profile.configHome) ? drive : QString();
+}
+
 // Copies that start while the settings folder cannot be reached (a link to a drive not mounted yet) run; once it
 // appears, the copy that writes first holds it (one of them, or a copy started then), and every other copy then
 // writes nothing there, not even as it ends, and says so: nothing is kept aside, nothing overwritten.
 TEST(ProgramLaunch, CopiesStartedBeforeTheSettingsFolderAppearsLeaveItToOneWriter)
 {
     Profile profile;
-    const QString drive = profile.home.filePath(QStringLiteral("drive"));
-    profile.configHome = profile.home.filePath(QStringLiteral("config-on-drive"));
-    ASSERT_TRUE(QFile::link(drive + QStringLiteral("/config"), profile.configHome));
+    const QString drive = onADriveNotMountedYet(profile);
+    ASSERT_FALSE(drive.isEmpty());
     Program a(profile, profile.runtime(QStringLiteral("runtime-a")));
     Program b(profile, profile.runtime(QStringLiteral("runtime-b")));
     for (Program* early : {&a, &b})
@@ -819,9 +827,8 @@ TEST(ProgramLaunch, CopiesStartedBeforeTheSettingsFolderAppearsLeaveItToOneWrite
 TEST(ProgramLaunch, ASettingsFolderThatAppearsAfterTheStartKeepsTheUsersTileSets)
 {
     Profile profile;
-    const QString drive = profile.home.filePath(QStringLiteral("drive"));
-    profile.configHome = profile.home.filePath(QStringLiteral("config-on-drive"));
-    ASSERT_TRUE(QFile::link(drive + QStringLiteral("/config"), profile.configHome));
+    const QString drive = onADriveNotMountedYet(profile);
+    ASSERT_FALSE(drive.isEmpty());
     Program early(profile, profile.runtime(QStringLiteral("runtime-a")));
     ASSERT_TRUE(early.says("Could not write the settings file")) << early.errors().constData();
 
