@@ -198,6 +198,13 @@ QString nameOf(uid_t uid)
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
+// The primary group the user database gives `uid`: the uid's own number where it has no entry.
+gid_t primaryGroupOf(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? entry->pw_gid : static_cast<gid_t>(uid);
+}
+
 // A profile that belongs to another user, and the runtime folder of that user's runs; needs root (as `make test`
 // runs) to start the program as that user.
 struct ProgramLaunchAsTheUser : ::testing::Test {
@@ -393,7 +400,7 @@ TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesTheUsersSettingsFolderTheUsers)
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(folder + QLatin1Char('/') + entry).constData(), &info), 0);
         EXPECT_EQ(info.st_uid, kOtherUser) << qPrintable(entry) << " is root's";
-        EXPECT_EQ(info.st_gid, kOtherUser) << qPrintable(entry);
+        EXPECT_EQ(info.st_gid, primaryGroupOf(kOtherUser)) << qPrintable(entry);
     }
 
     Program users(profile, runtime, kOtherUser);
