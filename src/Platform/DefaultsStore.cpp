@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <climits>
 #include <cmath>
 #include <fcntl.h>
 #include <pwd.h>
@@ -182,14 +183,21 @@ struct FileRead {
     QString problem;
     int openError = 0; // why it could not be opened
 };
-std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString& path, qint64 limit)
+// `followLink` false: a link at the path is not followed, and is not a file.
+std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString& path, qint64 limit,
+                                        bool followLink = true)
 {
     const QByteArray name = QFile::encodeName(path);
-    const SysResult opened =
-        retrying([&] { return files.open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const SysResult opened = retrying([&] { return files.open(name.constData(), flags, 0); });
     if (!opened.ok() && opened.error == ENOENT)
         return std::nullopt;
     FileRead read;
+    if (!opened.ok() && opened.error == ELOOP && !followLink) {
+        read.problem = QStringLiteral("is a link, and a run as root follows no link there");
+        read.openError = opened.error;
+        return read;
+    }
     if (!opened.ok()) {
         read.problem = QStringLiteral("cannot be opened: %1").arg(errnoText(opened.error));
         read.openError = opened.error;
@@ -220,39 +228,168 @@ std::optional<FileRead> readRegularFile(FileDescriptorOps& files, const QString&
     return read;
 }
 
+// What a settings file holds: every value that reads, and why the rest does not (empty when all of it read).
+struct Parsed {
+    QVariantMap values;
+    QString problem;
+};
+Parsed parsedStore(const FileRead& read)
+{
+    Parsed parsed;
+    if (!read.problem.isEmpty()) {
+        parsed.problem = read.problem;
+        return parsed;
+    }
+    const QByteArray& bytes = read.bytes;
+    QJsonParseError parseError{};
+    const bool tooLarge = bytes.size() > DefaultsStore::maximumFileSize;
+    const QJsonDocument doc = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(bytes, &parseError);
+    if (tooLarge) {
+        parsed.problem = QStringLiteral("is larger than %1 MiB").arg(DefaultsStore::maximumFileSize / (1024 * 1024));
+    } else if (parseError.error != QJsonParseError::NoError) {
+        parsed.problem =
+            QStringLiteral("is not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+    } else if (!doc.isObject() || doc.object().value(QStringLiteral("format")).toInt() != kFormatVersion
+               || !doc.object().value(QStringLiteral("values")).isObject()) {
+        parsed.problem = QStringLiteral("is not a settings document of this program");
+    } else {
+        // Every value that reads is kept; one that does not reads as absent (its setting's default).
+        QStringList unreadableKeys;
+        const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (auto decoded = decodeValue(it.value(), 0))
+                parsed.values.insert(it.key(), *decoded);
+            else
+                unreadableKeys.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
+        }
+        if (!unreadableKeys.isEmpty())
+            parsed.problem =
+                QStringLiteral("holds values it cannot read under %1").arg(unreadableKeys.join(QStringLiteral(", ")));
+    }
+    return parsed;
+}
+
+// Whether two stored values are the same value of the same type (absent counts as a value).
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    return !a.isValid() || (a.typeId() == b.typeId() && a == b);
+}
+
+// The settings after another writer's file was read: every key the other writer changed since `base` (what this store
+// last read or wrote) takes the file's value, every key only this store changed keeps this store's, and a key both
+// changed keeps the file's (`lost` names it). Where the file could not be read whole (`whole` false), a key it lacks
+// is one nobody knows the other writer's value of: this store's is kept.
+struct Merged {
+    QVariantMap values;
+    QStringList lost;
+};
+Merged mergedValues(const QVariantMap& base, const QVariantMap& ours, const QVariantMap& theirs, bool whole)
+{
+    QStringList keys = base.keys() + ours.keys() + theirs.keys();
+    keys.removeDuplicates();
+    Merged merged;
+    for (const QString& key : std::as_const(keys)) {
+        const QVariant before = base.value(key);
+        const QVariant mine = ours.value(key);
+        const QVariant found = theirs.value(key);
+        QVariant kept;
+        if (!whole && !theirs.contains(key))
+            kept = mine;
+        else if (sameValue(mine, before) || sameValue(mine, found))
+            kept = found;
+        else if (sameValue(found, before))
+            kept = mine;
+        else {
+            kept = found;
+            merged.lost.append(QLatin1Char('"') + key + QLatin1Char('"'));
+        }
+        if (kept.isValid())
+            merged.values.insert(key, kept);
+    }
+    return merged;
+}
+
+// What keeps the user from the file at `path`: the path is followed entry by entry, links as the kernel follows them,
+// to the first entry that cannot be looked at; the folder holding it is what does not let the user in (`folder`).
+// Where every entry can be looked at, the file itself. `link`: the last link on the way, as the path names it.
+struct Blocker {
+    QString path;
+    bool folder = false;
+    struct stat info {};
+    QString link;
+};
+Blocker blockerOf(const QString& path)
+{
+    Blocker found;
+    found.path = QStringLiteral("/");
+    ::stat("/", &found.info);
+    QStringList left = QDir::cleanPath(QDir(path).absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int links = 0; !left.isEmpty();) {
+        const QString next = QDir::cleanPath(found.path + QLatin1Char('/') + left.first());
+        const QByteArray encoded = QFile::encodeName(next);
+        struct stat entry {};
+        if (::lstat(encoded.constData(), &entry) != 0) {
+            found.folder = errno == EACCES;
+            if (!found.folder)
+                found.path = next; // not there: the path itself is named
+            return found;
+        }
+        left.removeFirst();
+        if (S_ISLNK(entry.st_mode) && ++links < 40) {
+            char target[PATH_MAX];
+            const ssize_t size = ::readlink(encoded.constData(), target, sizeof target - 1);
+            if (size <= 0)
+                return found;
+            const QString to = QFile::decodeName(QByteArray(target, size));
+            found.link = next;
+            left = QDir::cleanPath(QDir::isAbsolutePath(to) ? to : found.path + QLatin1Char('/') + to)
+                       .split(QLatin1Char('/'), Qt::SkipEmptyParts)
+                   + left;
+            found.path = QStringLiteral("/");
+            ::stat("/", &found.info);
+            continue;
+        }
+        found.path = next;
+        found.info = entry;
+    }
+    return found;
+}
+
 // The sentence that says what keeps the user `me` (whose rights the program's file work has) from the settings file
 // at `path`, and what gives it back: a command for a file or folder in the user's own folders, never one that would
-// take another user's.
+// take another user's (nor a file with other names elsewhere, a hard link, which is not this folder's to give).
 QString forbiddenProblem(const QString& path, uid_t me)
 {
     const QString user = userName(me);
-    // Where the file is a link, what is in the way is on the way to the file it names.
     const QString target = resolvedTarget(path);
-    QString blocker = target;
-    bool folder = false;
-    struct stat info {};
-    while (::stat(QFile::encodeName(blocker).constData(), &info) != 0 && blocker != QLatin1String("/")) {
-        // Not to be looked at: the folder that does not let the user in is the nearest one that can be.
-        blocker = QFileInfo(blocker).absolutePath();
-        folder = true;
-    }
-    const QString owner = userName(info.st_uid);
-    const FolderOwner place = FolderOwner::of(QFileInfo(blocker).absolutePath());
+    const Blocker blocker = blockerOf(path);
+    const QString owner = userName(blocker.info.st_uid);
+    // A folder is in the folders of its own owner (another user's home is that user's); a file in its folder's.
+    const FolderOwner place = FolderOwner::of(blocker.folder ? blocker.path : QFileInfo(blocker.path).absolutePath());
     const QString what =
-        folder ? QStringLiteral("the folder %1 belongs to %2 and does not let %3 in").arg(blocker, owner, user)
-               : QStringLiteral("it belongs to %1 and %2 may not open it").arg(owner, user);
+        blocker.folder
+            ? QStringLiteral("the folder %1 belongs to %2 and does not let %3 in").arg(blocker.path, owner, user)
+            : QStringLiteral("it belongs to %1 and %2 may not open it").arg(owner, user);
     const QString link = target == path ? QString() : QStringLiteral(" (a link to %1)").arg(target);
+    const QString linkName = blocker.link.isEmpty() ? path : blocker.link;
     QString advice;
-    if (info.st_uid == me)
+    if (blocker.info.st_uid == me)
         advice = QStringLiteral("To give it back, run: chmod %1 %2")
-                     .arg(folder ? QStringLiteral("u+rwx") : QStringLiteral("u+rw"), blocker);
+                     .arg(blocker.folder ? QStringLiteral("u+rwx") : QStringLiteral("u+rw"), blocker.path);
+    else if (!blocker.folder && S_ISREG(blocker.info.st_mode) && blocker.info.st_nlink > 1)
+        advice = QStringLiteral("It is one of %1 names of a file of %2's (a hard link), which is not %3's to take: to "
+                                "keep settings of your own there, remove this name (rm %4).")
+                     .arg(blocker.info.st_nlink)
+                     .arg(owner, user, path);
     else if (place.uid == me)
         advice = QStringLiteral("To give it back, run: sudo chown %1%2: %3")
-                     .arg(folder ? QStringLiteral("-R ") : QString(), user, blocker);
-    else if (!link.isEmpty())
+                     .arg(blocker.folder ? QStringLiteral("-R ") : QString(), user, blocker.path);
+    else if (!blocker.link.isEmpty())
         advice = QStringLiteral("The link leads into the folders of %1, whose files are not %2's to take: to keep "
                                 "settings of your own there, remove the link (rm %3).")
-                     .arg(userName(place.uid), user, path);
+                     .arg(userName(place.uid), user, linkName);
     else
         advice =
             QStringLiteral("It lies in the folders of %1: start Quillmarsh as %1 to use these settings, or give it "
@@ -264,13 +401,25 @@ QString forbiddenProblem(const QString& path, uid_t me)
         .arg(path, link, what, advice);
 }
 
-// The sentence for a run as root that cannot take the rights of the user whose folders hold the settings file.
-QString rightsProblem(const QString& path)
+// The sentence for a run as root that cannot take the rights of the user whose folders hold the settings file
+// (`reason`: OwnerRights::problem()).
+QString rightsProblem(const QString& path, const QString& reason)
 {
     return QStringLiteral("The settings file %1 lies in the folders of %2, and this run of Quillmarsh (as %3) cannot "
-                          "work there with that user's rights; it neither reads nor writes the file, starts with its "
-                          "default settings and saves no settings while it runs.")
-        .arg(path, userName(FolderOwner::of(QFileInfo(path).absolutePath()).uid), userName(::geteuid()));
+                          "work there with that user's rights (%4); it neither reads nor writes the file, starts with "
+                          "its default settings and saves no settings while it runs.")
+        .arg(path, userName(FolderOwner::of(QFileInfo(path).absolutePath()).uid), userName(::geteuid()), reason);
+}
+
+// Why a run as root writes no settings in the folder of `path`: others may put a link there (`why`:
+// othersMayLeadRootAstray()).
+QString openToOthersProblem(const QString& why)
+{
+    return QStringLiteral("users other than root may put a link where it lies (%1), and a run as root follows no link "
+                          "and writes nothing in such a folder, as sudoedit refuses to edit in one; to save settings "
+                          "there, take their right to write away (chmod g-w,o-w on that folder), or start Quillmarsh "
+                          "as the user whose settings these are")
+        .arg(why);
 }
 
 } // namespace
@@ -354,11 +503,13 @@ void DefaultsStore::load()
     const OwnerRights rights(folder());
     if (!rights.taken()) {
         m_forbidden = true;
-        m_loadProblem = rightsProblem(m_filePath);
+        m_loadProblem = rightsProblem(m_filePath, rights.problem());
         LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
         return;
     }
-    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
+    // Where others may put a link on the way (a folder of root's that a group or anyone may write), none is followed.
+    const bool others = othersMayLeadRootAstray(folder()).has_value();
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1, !others);
     if (!read)
         return;
     if (read->openError == EACCES || read->openError == EPERM) {
@@ -368,44 +519,15 @@ void DefaultsStore::load()
         LogStore::shared().append(QStringLiteral("Defaults"), m_loadProblem, QStringLiteral("Warning"));
         return;
     }
-    QString problem;
-    QStringList unreadableKeys;
-    QVariantMap loaded;
-    if (!read->problem.isEmpty()) {
-        problem = read->problem;
-    } else {
-        const QByteArray& bytes = read->bytes;
-        QJsonParseError parseError{};
-        const bool tooLarge = bytes.size() > maximumFileSize;
-        const QJsonDocument doc = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(bytes, &parseError);
-        if (tooLarge) {
-            problem = QStringLiteral("is larger than %1 MiB").arg(maximumFileSize / (1024 * 1024));
-        } else if (parseError.error != QJsonParseError::NoError) {
-            problem = QStringLiteral("is not valid JSON (%1 at offset %2)")
-                          .arg(parseError.errorString())
-                          .arg(parseError.offset);
-        } else if (!doc.isObject() || doc.object().value(QStringLiteral("format")).toInt() != kFormatVersion
-                   || !doc.object().value(QStringLiteral("values")).isObject()) {
-            problem = QStringLiteral("is not a settings document of this program");
-        } else {
-            // Every value that reads is kept; one that does not reads as absent (its setting's default).
-            const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
-            for (auto it = values.begin(); it != values.end(); ++it) {
-                if (auto decoded = decodeValue(it.value(), 0))
-                    loaded.insert(it.key(), *decoded);
-                else
-                    unreadableKeys.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
-            }
-            if (unreadableKeys.isEmpty()) {
-                m_values = std::move(loaded);
-                m_known = read->identity;
-                return;
-            }
-            problem =
-                QStringLiteral("holds values it cannot read under %1").arg(unreadableKeys.join(QStringLiteral(", ")));
-        }
+    const Parsed parsed = parsedStore(*read);
+    if (parsed.problem.isEmpty()) {
+        m_values = parsed.values;
+        m_base = parsed.values;
+        m_known = read->identity;
+        return;
     }
-    m_values = std::move(loaded);
+    const QString& problem = parsed.problem;
+    m_values = parsed.values;
     m_unreadable = true;
     const QString startsWith =
         m_values.isEmpty() ? QStringLiteral("empty settings") : QStringLiteral("the settings it could read");
@@ -425,8 +547,9 @@ void DefaultsStore::load()
                                   .arg(m_filePath, problem, aside, startsWith);
         // What still stands in the file's place is replaced with what was read, so that the next start reads that.
         if (QFileInfo::exists(m_filePath) || !m_values.isEmpty()) {
-            Notices notices; // told at launch, from saveProblem()
-            persistLocked(documentLocked(), notices);
+            Notices notices;    // told at launch, from saveProblem()
+            QStringList loaded; // nothing is shown yet
+            persistLocked(notices, loaded);
         }
     } else {
         m_loadProblem = QStringLiteral("The settings file %1 %2, and no copy of it could be kept aside; the program "
@@ -457,6 +580,7 @@ bool DefaultsStore::keepAsideLocked(QString* asidePath)
         m_known = kept;
     else
         m_known.reset();
+    m_base = m_values; // what could be read of it
     if (asidePath)
         *asidePath = aside;
     return true;
@@ -492,6 +616,8 @@ QString DefaultsStore::folder() const
 
 std::optional<QString> DefaultsStore::writeRefusal() const
 {
+    if (const std::optional<QString> others = othersMayLeadRootAstray(folder()))
+        return openToOthersProblem(*others);
     return m_env.writeGate ? m_env.writeGate() : std::nullopt;
 }
 
@@ -516,18 +642,23 @@ QString DefaultsStore::saveFailure() const
 bool DefaultsStore::saveIfUnsaved()
 {
     Notices notices;
+    QStringList loaded;
     bool saved = true;
     {
         QWriteLocker lock(&m_lock);
         if (!m_saveProblem.isEmpty())
-            saved = persistLocked(documentLocked(), notices);
+            saved = persistLocked(notices, loaded);
     }
-    tell(notices);
+    tell(notices, loaded);
     return saved;
 }
 
-void DefaultsStore::tell(const Notices& notices)
+void DefaultsStore::tell(const Notices& notices, const QStringList& loaded)
 {
+    for (const QString& key : loaded)
+        Q_EMIT changed(key);
+    if (!loaded.isEmpty())
+        Q_EMIT valuesLoaded(loaded);
     for (const Notice& notice : notices)
         Q_EMIT noticeForUser(notice.summary, notice.body);
 }
@@ -618,7 +749,9 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
     if (!stored)
         return false;
     Notices notices;
+    QStringList loaded;
     bool kept = true;
+    bool changedHere = false;
     {
         QWriteLocker lock(&m_lock);
         const auto it = m_values.constFind(key);
@@ -644,53 +777,73 @@ bool DefaultsStore::setValue(const QString& key, const QVariant& value)
                 notices.append({tr("Settings could not be saved"), message});
             m_toldTooLarge = true;
         } else {
-            persistLocked(document, notices);
+            persistLocked(notices, loaded);
+            // Another writer's file was loaded first, and it changed this key too: its value stands.
+            kept = sameValue(m_values.value(key), *stored);
+            changedHere = !sameValue(m_values.value(key), previous ? *previous : QVariant());
+            loaded.removeAll(key);
         }
     }
-    tell(notices);
-    if (kept)
+    if (changedHere)
         Q_EMIT changed(key);
+    tell(notices, loaded);
     return kept;
 }
 
 void DefaultsStore::remove(const QString& key)
 {
     Notices notices;
+    QStringList loaded;
     {
         QWriteLocker lock(&m_lock);
         if (!m_values.remove(key))
             return;
-        persistLocked(documentLocked(), notices);
+        persistLocked(notices, loaded);
+        loaded.removeAll(key);
     }
-    tell(notices);
     Q_EMIT changed(key);
+    tell(notices, loaded);
 }
 
 void DefaultsStore::clear()
 {
     QStringList removed;
     Notices notices;
+    QStringList loaded;
     {
         QWriteLocker lock(&m_lock);
         removed = m_values.keys();
         if (removed.isEmpty())
             return;
         m_values.clear();
-        persistLocked(documentLocked(), notices);
+        persistLocked(notices, loaded);
+        for (const QString& key : std::as_const(loaded))
+            removed.removeAll(key);
     }
-    tell(notices);
     for (const QString& key : std::as_const(removed))
         Q_EMIT changed(key);
+    tell(notices, loaded);
+}
+
+DefaultsStore::Contents DefaultsStore::readFile() const
+{
+    QReadLocker lock(&m_lock);
+    // With the rights of the user whose folders hold it (a link there leads only where that user may read).
+    const OwnerRights rights(folder());
+    if (!rights.taken())
+        return {{}, rightsProblem(m_filePath, rights.problem())};
+    const bool others = othersMayLeadRootAstray(folder()).has_value();
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1, !others);
+    if (!read)
+        return {{}, QStringLiteral("The settings file %1 is not there: %2").arg(m_filePath, errnoText(ENOENT))};
+    if (!read->problem.isEmpty())
+        return {{}, QStringLiteral("The settings file %1 %2").arg(m_filePath, read->problem)};
+    return {read->bytes, {}};
 }
 
 QByteArray DefaultsStore::fileContents() const
 {
-    QReadLocker lock(&m_lock);
-    const OwnerRights rights(folder());
-    if (!rights.taken())
-        return {};
-    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
-    return read ? read->bytes : QByteArray();
+    return readFile().bytes;
 }
 
 QByteArray DefaultsStore::documentLocked() const
@@ -704,7 +857,7 @@ QByteArray DefaultsStore::documentLocked() const
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
+bool DefaultsStore::persistLocked(Notices& notices, QStringList& loaded)
 {
     if (m_forbidden) {
         // Told at start (loadProblem): the changes of this run are lost when it ends.
@@ -718,10 +871,10 @@ bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
     // In another user's folders (a run as root with that user's HOME), written as that user could.
     const OwnerRights rights(folder());
     if (!rights.taken())
-        error = rightsProblem(m_filePath);
+        error = rightsProblem(m_filePath, rights.problem());
     else if (const std::optional<QString> refused = writeRefusal())
         error = *refused;
-    if (error.isEmpty() && writeFileLocked(document, &error, notices)) {
+    if (error.isEmpty() && writeFileLocked(&error, notices, loaded)) {
         if (!m_saveProblem.isEmpty())
             LogStore::shared().append(QStringLiteral("Defaults"),
                                       QStringLiteral("The settings file %1 holds every change again.").arg(m_filePath),
@@ -743,7 +896,7 @@ bool DefaultsStore::persistLocked(const QByteArray& document, Notices& notices)
     return false;
 }
 
-bool DefaultsStore::writeFileLocked(const QByteArray& document, QString* error, Notices& notices)
+bool DefaultsStore::writeFileLocked(QString* error, Notices& notices, QStringList& loaded)
 {
     if (m_unreadable) {
         QString aside;
@@ -760,36 +913,96 @@ bool DefaultsStore::writeFileLocked(const QByteArray& document, QString* error, 
                 QStringLiteral("Warning"));
     }
     QString replacedAside;
+    QString unread;
     if (const std::optional<FileIdentity> onDisk = fileIdentity(m_filePath); onDisk && onDisk != m_known) {
-        // Not the file this store last read or wrote: edited by hand, or restored, while the program ran.
-        const QString target = resolvedTarget(m_filePath);
-        replacedAside = asideName(target, QStringLiteral("replaced"));
-        if (!keepAside(target, replacedAside)) {
-            *error =
-                QStringLiteral("it was changed outside Quillmarsh since Quillmarsh last wrote it, and no copy of it "
-                               "can be kept aside, so it is left as it is");
+        // Not the file this store last read or wrote: written by another copy of the program or another program,
+        // restored or edited while this copy ran, or one in a folder this copy never read (one that appeared after
+        // the start, or was made again). It is read before anything is written, and nothing it holds is lost.
+        if (!loadForeignLocked(error, notices, loaded, &replacedAside, &unread))
             return false;
-        }
-        m_known = onDisk; // kept: it may be written over from now on
+    }
+    const QByteArray document = documentLocked();
+    if (document.size() > maximumFileSize) {
+        *error = QStringLiteral("with what the file held loaded, the settings would be larger than the %1 MiB a "
+                                "settings file may hold")
+                     .arg(maximumFileSize / (1024 * 1024));
+        return false;
     }
     makeFolder(QFileInfo(m_filePath).absolutePath());
     FileIdentity written;
     const bool wrote = writeFileAtomically(*m_files, m_filePath, document, error, &written);
     if (!replacedAside.isEmpty()) {
         const QString message =
-            wrote ? tr("The settings file %1 was changed outside Quillmarsh while it ran; a copy of that file was "
-                       "kept as %2, and the settings of the running program were written in its place.")
-                        .arg(m_filePath, replacedAside)
-                  : tr("The settings file %1 was changed outside Quillmarsh while it ran; a copy of that file was "
-                       "kept as %2. The settings of the running program could not be written in its place (%3), so "
-                       "the changed file still stands there.")
-                        .arg(m_filePath, replacedAside, *error);
+            wrote ? tr("The settings file %1 was changed outside Quillmarsh while it ran and could not be read whole "
+                       "(it %2); a copy of that file was kept as %3, what could be read of it was loaded, and the "
+                       "settings of the running program were written in its place.")
+                        .arg(m_filePath, unread, replacedAside)
+                  : tr("The settings file %1 was changed outside Quillmarsh while it ran and could not be read whole "
+                       "(it %2); a copy of that file was kept as %3. The settings of the running program could not "
+                       "be written in its place (%4), so the changed file still stands there.")
+                        .arg(m_filePath, unread, replacedAside, *error);
         LogStore::shared().append(QStringLiteral("Defaults"), message, QStringLiteral("Warning"));
         notices.append({tr("Settings were changed outside Quillmarsh"), message});
     }
     if (!wrote)
         return false;
     m_known = written;
+    m_base = m_values;
+    return true;
+}
+
+bool DefaultsStore::loadForeignLocked(QString* error, Notices& notices, QStringList& loaded, QString* replacedAside,
+                                      QString* unread)
+{
+    const std::optional<FileRead> read = readRegularFile(*m_files, m_filePath, maximumFileSize + 1);
+    if (!read) {
+        m_known.reset(); // gone meanwhile: nothing there to keep
+        m_base.clear();
+        return true;
+    }
+    if (read->openError == EACCES || read->openError == EPERM) {
+        *error = QStringLiteral("the file there now is not one this copy may open (%1), so nothing is written over it")
+                     .arg(errnoText(read->openError));
+        return false;
+    }
+    const Parsed parsed = parsedStore(*read);
+    const bool whole = parsed.problem.isEmpty();
+    if (!whole) {
+        // What could not be read is kept as a copy before anything is written in its place.
+        const QString target = resolvedTarget(m_filePath);
+        *replacedAside = asideName(target, QStringLiteral("replaced"));
+        if (!keepAside(target, *replacedAside)) {
+            replacedAside->clear();
+            *error = QStringLiteral("it was changed outside Quillmarsh since Quillmarsh last wrote it and cannot be "
+                                    "read whole (it %1), and no copy of it can be kept aside, so it is left as it is")
+                         .arg(parsed.problem);
+            return false;
+        }
+        *unread = parsed.problem;
+    }
+    const Merged merged = mergedValues(m_base, m_values, parsed.values, whole);
+    for (const QString& key : merged.values.keys() + m_values.keys())
+        if (!loaded.contains(key) && !sameValue(merged.values.value(key), m_values.value(key)))
+            loaded.append(key);
+    loaded.sort();
+    m_values = merged.values;
+    // What the file held stands for what this store last read, from here on.
+    m_known = read->identity;
+    m_base = parsed.values;
+    if (whole) {
+        QString message =
+            tr("The settings file %1 was written by another copy of Quillmarsh or another program since this copy "
+               "last read or wrote it; this copy loaded it, shows the settings and tile sets it holds, and adds only "
+               "its own latest changes to it.")
+                .arg(m_filePath);
+        if (!merged.lost.isEmpty())
+            message += QLatin1Char(' ')
+                       + tr("The changes under %1 were not kept, since the file holds another value there now; make "
+                            "them again if they are still wanted.")
+                             .arg(merged.lost.join(QStringLiteral(", ")));
+        LogStore::shared().append(QStringLiteral("Defaults"), message, QStringLiteral("Warning"));
+        notices.append({tr("Settings were changed elsewhere"), message});
+    }
     return true;
 }
 

@@ -20,13 +20,18 @@ class FileDescriptorOps;
 // (slashes included) and every value keeps its type across restarts: bool, whole number, double, text, data,
 // date, array and dictionary. Safe to read and write from any thread; `changed` fires once per real change.
 //
-// The store never deletes or writes over a file it did not write without keeping a copy of it first: a file it cannot
-// read whole (or anything but a regular file) is kept aside as "<file>.unreadable-<date>-<time>", and one that is not
-// the file this store last read or wrote (edited by hand or restored while the program ran) as
-// "<file>.replaced-<date>-<time>", both stamped in local time, before anything is written in its place; while no copy
-// can be made, nothing is written. The copy is a file of its own (copyFileBeside()), and the file stays in its place
-// until a whole new one replaces it. Where the file is a link, the file it names is the one kept aside and replaced,
-// and the link stays. Nothing else beside the store is touched but temporaries of the store's writers that have ended.
+// The store never writes over a file it has not read: one that is not the file this store last read or wrote (another
+// copy of the program wrote it, it was edited by hand or restored while the program ran, or it lies in a folder that
+// appeared after the start) is read first and loaded: every value another writer changed since takes the file's value,
+// only the values this store itself changed since keep this store's (where both changed one, the file's stands and
+// the user is told), and `valuesLoaded` says which values changed. One the store cannot open is not written over.
+// Nor does it delete or write over a file it cannot read whole without keeping a copy of it first: one unreadable at
+// start (or anything but a regular file) is kept aside as "<file>.unreadable-<date>-<time>", and one found so before a
+// write as "<file>.replaced-<date>-<time>" (what could be read of it is loaded), both stamped in local time, before
+// anything is written in its place; while no copy can be made, nothing is written. The copy is a file of its own
+// (copyFileBeside()), and the file stays in its place until a whole new one replaces it. Where the file is a link, the
+// file it names is the one kept aside and replaced, and the link stays. Nothing else beside the store is touched but
+// temporaries of the store's writers that have ended.
 //
 // In another user's folders (a run as root with that user's HOME) the file is read, kept aside and written with that
 // user's rights (OwnerRights): a link there reaches only what that user could read or write, and every file made there
@@ -98,7 +103,14 @@ public:
     // Removes every key (resetting the settings).
     void clear();
 
-    // Reads the raw document bytes as they are on disk (for exports); empty when no regular file exists.
+    // The file as it is on disk (for an export): read with the rights of the user whose folders hold it, at once
+    // whatever stands there (a named pipe or a device is not read, nor waited on); or why it cannot be read.
+    struct Contents {
+        QByteArray bytes;
+        QString problem; // empty where `bytes` hold the file
+    };
+    Contents readFile() const;
+    // The raw document bytes as they are on disk; empty when no regular file can be read there.
     QByteArray fileContents() const;
 
     // The value in the form the store keeps (whole numbers as qlonglong, string lists as lists), or nullopt for a
@@ -107,6 +119,10 @@ public:
 
 Q_SIGNALS:
     void changed(const QString& key);
+    // Before a write, the file held what another writer put there (another copy of the program, a backup put back, a
+    // folder that appeared): it was loaded, and `keys` now hold what that file gave them (each also told by
+    // `changed`). Whoever shows a value read once (the tile set on screen) reads it again.
+    void valuesLoaded(const QStringList& keys);
     // Something the user must hear of (a desktop notification): `summary` is one short line, `body` names the file
     // and says what happened.
     void noticeForUser(const QString& summary, const QString& body);
@@ -126,10 +142,16 @@ private:
     // Keeps a copy of the file `from` as `aside`, leaving the file in its place.
     bool keepAside(const QString& from, const QString& aside) const;
     QByteArray documentLocked() const;
-    // Writes the document, logging a failure and noting what the user must hear of (the values stay in memory).
-    bool persistLocked(const QByteArray& document, Notices& notices);
-    bool writeFileLocked(const QByteArray& document, QString* error, Notices& notices);
-    void tell(const Notices& notices);
+    // Writes the values, logging a failure and noting what the user must hear of (the values stay in memory); `loaded`
+    // receives the keys that another writer's file, loaded first, changed.
+    bool persistLocked(Notices& notices, QStringList& loaded);
+    bool writeFileLocked(QString* error, Notices& notices, QStringList& loaded);
+    // The file at the path is not the one this store last read or wrote: loads it into the values (a copy of it kept
+    // aside first where it cannot be read whole); false, with `error`, where nothing may be written over it.
+    bool loadForeignLocked(QString* error, Notices& notices, QStringList& loaded, QString* replacedAside,
+                           QString* unread);
+    // Tells what the user must hear of, and what was loaded from another writer's file.
+    void tell(const Notices& notices, const QStringList& loaded = {});
 
     const QString m_filePath;
     const Environment m_env;
@@ -143,8 +165,10 @@ private:
     bool m_unreadable = false;
     // The file could not be opened for its permissions: nothing is written while the program runs.
     bool m_forbidden = false;
-    // The file as this store last read or wrote it; nullopt while none was there.
+    // The file as this store last read or wrote it; nullopt while none was there (or none it read).
     std::optional<FileIdentity> m_known;
+    // The values that file held: what the changes of another writer are told from when its file is loaded.
+    QVariantMap m_base;
     bool m_toldTooLarge = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -98,6 +99,108 @@ qint64 flockHolder(const struct stat& info)
     return 0;
 }
 
+// What the lock file made with O_EXCL says of the copy that holds the folder through it:
+// "<host>\n<pid>\n<start>\n<socket path>\n", where <start> is when that process started (its start time in the
+// kernel's process table, so that a process that took its number later is not taken for it). Complete only when all
+// four lines are there.
+struct Claim {
+    QString host;
+    qint64 pid = 0;
+    quint64 start = 0;
+    QString socket;
+    bool complete = false;
+
+    QByteArray text() const
+    {
+        return QFile::encodeName(host) + '\n' + QByteArray::number(pid) + '\n' + QByteArray::number(start) + '\n'
+               + QFile::encodeName(socket) + '\n';
+    }
+    bool sameAs(const Claim& other) const
+    {
+        return complete && other.complete && host == other.host && pid == other.pid && start == other.start;
+    }
+    static Claim read(const QByteArray& path)
+    {
+        Claim claim;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return claim;
+        struct stat info {};
+        char buffer[4096];
+        const ssize_t n = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::pread(fd, buffer, sizeof buffer, 0) : -1;
+        ::close(fd);
+        if (n <= 0)
+            return claim;
+        const QList<QByteArray> lines = QByteArray(buffer, n).split('\n');
+        bool pidRead = false;
+        bool startRead = false;
+        claim.host = QFile::decodeName(lines.value(0));
+        claim.pid = lines.value(1).toLongLong(&pidRead);
+        claim.start = lines.value(2).toULongLong(&startRead);
+        claim.complete =
+            lines.size() == 5 && lines[4].isEmpty() && pidRead && startRead && claim.pid > 0 && !claim.host.isEmpty();
+        if (claim.complete)
+            claim.socket = QFile::decodeName(lines[3]);
+        return claim;
+    }
+};
+
+// When the process `pid` of this machine started (field 22 of /proc/<pid>/stat); nullopt where no such process runs.
+std::optional<quint64> processStart(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The name in parentheses may hold spaces: the fields are counted after its closing parenthesis (field 2).
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    bool ok = false;
+    const quint64 start = fields.value(19).toULongLong(&ok); // field 22
+    return ok ? std::optional<quint64>(start) : std::nullopt;
+}
+
+// Whether the process a claim of this machine names still runs: that number, started at that time.
+bool stillRuns(const Claim& claim)
+{
+    if (::kill(static_cast<pid_t>(claim.pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const std::optional<quint64> start = processStart(claim.pid);
+    return !start || *start == claim.start; // where /proc cannot say, a process of that number is believed
+}
+
+// This process's claim, listening at `socket`.
+Claim ownClaim(const QString& socket)
+{
+    Claim claim;
+    claim.host = SettingsFolderLock::hostName();
+    claim.pid = ::getpid();
+    claim.start = processStart(::getpid()).value_or(0);
+    claim.socket = socket;
+    claim.complete = true;
+    return claim;
+}
+
+// Writes `text` whole into a new file `path` (made with O_EXCL, never through a link) and flushes it; the errno value
+// of a failure, 0 once it is there.
+int writeNewFile(const QByteArray& path, const QByteArray& text)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    const bool whole = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
+    const int failure = whole ? (::fsync(fd) == 0 ? 0 : errno) : (errno ? errno : EIO);
+    ::close(fd);
+    if (failure != 0)
+        ::unlink(path.constData());
+    return failure;
+}
+
+// Whether a failed lock call means that another copy holds the lock, rather than that this file system keeps none.
+bool heldByAnother(int error)
+{
+    return error == EWOULDBLOCK || error == EAGAIN;
+}
+
 // Whether the open file `fd` is the one at `path` now (`follow`: a link at the path is followed).
 bool isAt(int fd, const QByteArray& path, bool follow)
 {
@@ -109,8 +212,27 @@ bool isAt(int fd, const QByteArray& path, bool follow)
 
 } // namespace
 
-SettingsFolderLock::SettingsFolderLock(QString lockPath) : m_lockPath(std::move(lockPath))
+SettingsFolderLock::SettingsFolderLock(QString lockPath, LockCall lockCall)
+    : m_lockPath(std::move(lockPath)), m_lockCall(std::move(lockCall))
 {
+}
+
+int SettingsFolderLock::tryLock(int fd, int operation) const
+{
+    return m_lockCall ? m_lockCall(fd, operation) : ::flock(fd, operation);
+}
+
+QString SettingsFolderLock::exclusiveLockPath() const
+{
+    return m_lockPath + QStringLiteral(".exclusive");
+}
+
+QString SettingsFolderLock::hostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || !*name)
+        return QStringLiteral("localhost");
+    return QString::fromLocal8Bit(name);
 }
 
 SettingsFolderLock::~SettingsFolderLock()
@@ -136,6 +258,14 @@ void SettingsFolderLock::releaseLocked()
     if (m_folderFd >= 0)
         ::close(m_folderFd);
     m_lockFd = m_folderFd = -1;
+    if (m_exclusive) {
+        // The lock file made with O_EXCL goes with the lock, where it still names this copy.
+        const OwnerRights rights(folder());
+        const QByteArray exclusive = QFile::encodeName(exclusiveLockPath());
+        if (rights.taken() && Claim::read(exclusive).sameAs(ownClaim(m_socket)))
+            ::unlink(exclusive.constData());
+        m_exclusive = false;
+    }
     m_held = false;
 }
 
@@ -153,24 +283,30 @@ SettingsFolderLock::State SettingsFolderLock::takeLocked(Holder* holder)
     const OwnerRights rights(folderPath);
     if (!rights.taken())
         return State::Unguarded; // nor is anything written there
+    if (const std::optional<QString> others = othersMayLeadRootAstray(folderPath)) {
+        // A run as root makes nothing where others may put a link, and writes no settings there either.
+        note(QStringLiteral("The settings folder %1 is not locked: a run as root makes nothing there, since %2.")
+                 .arg(folderPath, *others),
+             QStringLiteral("Warning"));
+        return State::Unguarded;
+    }
     const QByteArray folderName = QFile::encodeName(folderPath);
     const QByteArray lock = QFile::encodeName(m_lockPath);
     makeFolder(folderPath);
     for (;;) {
         // The settings folder itself is locked: every copy that may write the settings can open it, whatever stands
-        // at the lock file's place.
+        // at the lock file's place. A folder is opened only for reading, which a network file system cannot lock.
         int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         bool folderBusy = false;
-        if (folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
-            folderBusy = errno == EWOULDBLOCK;
-            if (!folderBusy)
-                note(QStringLiteral("Cannot lock the settings folder %1 (%2): only the lock file guards it.")
-                         .arg(folderPath, errorText(errno)),
-                     QStringLiteral("Warning"));
+        int folderUnlockable = 0; // why the file system keeps no lock on it
+        if (folderFd >= 0 && tryLock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            folderBusy = heldByAnother(error);
+            folderUnlockable = folderBusy ? 0 : error;
             ::close(folderFd);
             folderFd = -1;
         }
-        if (folderFd < 0 && !folderBusy
+        if (folderFd < 0 && !folderBusy && folderUnlockable == 0
             && ::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
             // No copy of this user can write the settings here, so none can overwrite another's.
             note(QStringLiteral("Cannot lock the settings folder %1 (%2), nor write it.")
@@ -178,14 +314,21 @@ SettingsFolderLock::State SettingsFolderLock::takeLocked(Holder* holder)
                  QStringLiteral("Warning"));
             return State::Unguarded;
         }
-        // The lock file is locked too, for copies of earlier versions, which lock only the file.
+        // The lock file is locked too, for copies of earlier versions, which lock only the file, and on a network file
+        // system, which locks only a file open for writing. One this user may not write (left by a run as root) is
+        // locked open for reading, as far as the file system lets it.
         int fd = -1;
         bool fileBusy = false;
+        int fileUnlockable = 0;
         Said said;
         if (!folderBusy) {
-            fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                fileBusy = errno == EWOULDBLOCK;
+            fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0 && tryLock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int error = errno;
+                fileBusy = heldByAnother(error);
+                fileUnlockable = fileBusy ? 0 : error;
                 if (fileBusy)
                     said = Said::read(fd);
                 ::close(fd);
@@ -195,13 +338,37 @@ SettingsFolderLock::State SettingsFolderLock::takeLocked(Holder* holder)
                 continue;
             }
         }
+        if (!folderBusy && !fileBusy && folderFd < 0 && fd < 0 && (folderUnlockable != 0 || fileUnlockable != 0)) {
+            // Neither can be locked, and not because another copy holds them: the file system keeps no locks (NFS
+            // without its lock service, some FUSE file systems). A lock file made with O_EXCL stands for the lock.
+            note(QStringLiteral("The file system of the settings folder %1 keeps no locks (%2): the lock file %3, "
+                                "made with O_EXCL, stands for the lock.")
+                     .arg(folderPath, errorText(fileUnlockable != 0 ? fileUnlockable : folderUnlockable),
+                          exclusiveLockPath()),
+                 QStringLiteral("Warning"));
+            return takeExclusiveLocked(holder);
+        }
         if (!folderBusy && !fileBusy) {
-            // Nothing is locked yet where neither could be (no locks on this file system, a folder at the lock
-            // file's place): advertise() may still put a lock file there.
-            m_folderFd = folderFd;
-            m_lockFd = fd;
-            m_held = folderFd >= 0 || fd >= 0;
-            return State::Held;
+            // A copy on a host whose file system keeps no locks holds the folder through the lock file made with
+            // O_EXCL: it is believed here too.
+            const Claim claim = Claim::read(QFile::encodeName(exclusiveLockPath()));
+            const bool claimed = claim.complete && (claim.host != hostName() || stillRuns(claim));
+            if (!claimed) {
+                if (folderUnlockable != 0 && fd >= 0)
+                    note(QStringLiteral("Cannot lock the settings folder %1 (%2): only the lock file guards it.")
+                             .arg(folderPath, errorText(folderUnlockable)));
+                // Nothing is locked yet where neither could be (a folder at the lock file's place, and a folder that
+                // cannot be opened): advertise() may still put a lock file there.
+                m_folderFd = folderFd;
+                m_lockFd = fd;
+                m_held = folderFd >= 0 || fd >= 0;
+                return State::Held;
+            }
+            if (folderFd >= 0)
+                ::close(folderFd);
+            if (fd >= 0)
+                ::close(fd);
+            return takeExclusiveLocked(holder); // Busy, naming that copy
         }
         if (folderFd >= 0)
             ::close(folderFd);
@@ -227,6 +394,68 @@ SettingsFolderLock::State SettingsFolderLock::takeLocked(Holder* holder)
     }
 }
 
+SettingsFolderLock::State SettingsFolderLock::takeExclusiveLocked(Holder* holder)
+{
+    const QByteArray exclusive = QFile::encodeName(exclusiveLockPath());
+    const Claim own = ownClaim(m_socket);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // Whole before it has its name, so that no copy reads a part of it: written under a name of this copy's own,
+        // then linked to the lock's name, which fails where anything has that name.
+        const QByteArray fresh = exclusive + '.' + QFile::encodeName(own.host) + '.' + QByteArray::number(own.pid);
+        ::unlink(fresh.constData()); // left by a copy of this host with this pid that was killed
+        int failure = writeNewFile(fresh, own.text());
+        if (failure == 0) {
+            failure = ::link(fresh.constData(), exclusive.constData()) == 0 ? 0 : errno;
+            ::unlink(fresh.constData());
+            if (failure == EPERM || failure == EOPNOTSUPP || failure == ENOSYS || failure == EMLINK)
+                failure = writeNewFile(exclusive, own.text()); // no hard links here: made in its place with O_EXCL
+        }
+        if (failure == 0) {
+            m_exclusive = true;
+            m_held = true;
+            return State::Held;
+        }
+        if (failure != EEXIST) {
+            note(QStringLiteral("Cannot make the lock file %1 (%2): the settings folder %3 is not guarded.")
+                     .arg(exclusiveLockPath(), errorText(failure), folder()),
+                 QStringLiteral("Warning"));
+            return State::Unguarded;
+        }
+        const Claim claim = Claim::read(exclusive);
+        if (claim.complete && claim.host == own.host && !stillRuns(claim)) {
+            // Left by a copy of this host that has ended. Moved away first, so that only that file is removed, never
+            // one that another copy made meanwhile.
+            const QByteArray stale = exclusive + ".stale." + QByteArray::number(own.pid);
+            if (::rename(exclusive.constData(), stale.constData()) == 0) {
+                // Another copy's, made meanwhile: put back (where yet another has the name by then, that one's
+                // holder keeps it, and this one's finds at its next write that it no longer holds the folder).
+                if (!Claim::read(stale).sameAs(claim) && ::link(stale.constData(), exclusive.constData()) != 0)
+                    note(QStringLiteral("Could not put back the lock file %1.").arg(exclusiveLockPath()));
+                ::unlink(stale.constData());
+                note(QStringLiteral("Removed the lock file %1, left by a copy of Quillmarsh (pid %2) that has ended.")
+                         .arg(exclusiveLockPath())
+                         .arg(claim.pid));
+            }
+            continue;
+        }
+        if (holder) {
+            *holder = Holder{};
+            holder->lockedPath = exclusiveLockPath();
+            if (claim.complete && claim.host != own.host) {
+                holder->host = claim.host;
+                holder->namedPid = claim.pid;
+            } else if (claim.complete) {
+                holder->pid = claim.pid;
+                holder->named = true;
+                holder->namedPid = claim.pid;
+                holder->socket = claim.socket;
+            }
+        }
+        return State::Busy;
+    }
+    return State::Busy;
+}
+
 bool SettingsFolderLock::holds() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -241,10 +470,25 @@ bool SettingsFolderLock::advertise(const QString& socket)
 
 bool SettingsFolderLock::advertiseLocked(const QString& socket)
 {
+    const Claim before = ownClaim(m_socket);
     m_socket = socket;
     const OwnerRights rights(folder());
-    if (!rights.taken())
+    if (!rights.taken() || othersMayLeadRootAstray(folder()))
         return false;
+    if (m_exclusive) {
+        // The lock file made with O_EXCL names this copy: a whole new one that also says where it listens takes its
+        // place, while it still names this copy.
+        const QByteArray exclusive = QFile::encodeName(exclusiveLockPath());
+        const QByteArray fresh = exclusive + ".new." + QByteArray::number(::getpid());
+        ::unlink(fresh.constData());
+        if (!Claim::read(exclusive).sameAs(before) || writeNewFile(fresh, ownClaim(socket).text()) != 0)
+            return false;
+        if (::rename(fresh.constData(), exclusive.constData()) != 0) {
+            ::unlink(fresh.constData());
+            return false;
+        }
+        return true;
+    }
     // A new file, whole and locked before it takes the lock file's name, so that a later copy never reads a part of
     // it and the lock never lapses; it replaces a lock file this user may not write (left by a run as root) too.
     const QByteArray lock = QFile::encodeName(m_lockPath);
@@ -255,7 +499,7 @@ bool SettingsFolderLock::advertiseLocked(const QString& socket)
         return false;
     const QByteArray text = Said::text(::getpid(), socket);
     if (::write(fd, text.constData(), static_cast<size_t>(text.size())) != text.size()
-        || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.constData(), lock.constData()) != 0) {
+        || tryLock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.constData(), lock.constData()) != 0) {
         ::unlink(fresh.constData());
         ::close(fd);
         return false;
@@ -272,6 +516,8 @@ bool SettingsFolderLock::holdsCurrentLocked() const
     if (!m_held)
         return false;
     const OwnerRights rights(folder());
+    if (m_exclusive)
+        return Claim::read(QFile::encodeName(exclusiveLockPath())).sameAs(ownClaim(m_socket));
     if (m_folderFd >= 0)
         return isAt(m_folderFd, QFile::encodeName(folder()), true);
     return m_lockFd >= 0 && isAt(m_lockFd, QFile::encodeName(m_lockPath), false);
@@ -290,8 +536,11 @@ std::optional<QString> SettingsFolderLock::keepForWriting()
         advertiseLocked(m_socket);
         if (!m_held)
             return std::nullopt; // no copy can lock this folder
-        note(QStringLiteral("The settings folder %1 was %2 while this copy ran; this copy now holds its lock.")
-                 .arg(folder(), held ? QStringLiteral("removed or replaced") : QStringLiteral("out of reach at start")),
+        // Why it was not held: said only of what was so (a copy refused meanwhile was not out of reach at start).
+        note(QStringLiteral("The settings folder %1 was %2; this copy now holds its lock.")
+                 .arg(folder(), held     ? QStringLiteral("removed or replaced while this copy ran")
+                                : m_told ? QStringLiteral("held by another copy of Quillmarsh until now")
+                                         : QStringLiteral("out of reach at start")),
              QStringLiteral("Warning"));
         m_told = false;
         return std::nullopt;
@@ -302,8 +551,13 @@ std::optional<QString> SettingsFolderLock::keepForWriting()
     }
     const qint64 pid = holder.pid > 0 ? holder.pid : holder.namedPid;
     const QString holderText =
-        pid > 0 ? QCoreApplication::translate("SettingsFolderLock", "another copy of Quillmarsh (pid %1)").arg(pid)
-                : QCoreApplication::translate("SettingsFolderLock", "another copy of Quillmarsh");
+        !holder.host.isEmpty() ? QCoreApplication::translate("SettingsFolderLock",
+                                                             "a copy of Quillmarsh on the host %1 (pid %2, as %3 says)")
+                                     .arg(holder.host)
+                                     .arg(pid)
+                                     .arg(holder.lockedPath)
+        : pid > 0 ? QCoreApplication::translate("SettingsFolderLock", "another copy of Quillmarsh (pid %1)").arg(pid)
+                  : QCoreApplication::translate("SettingsFolderLock", "another copy of Quillmarsh");
     const QString why = QCoreApplication::translate("SettingsFolderLock",
                                                     "%1 holds the settings folder %2 now (this copy started before "
                                                     "that folder was made, or it was removed or replaced while this "

@@ -87,7 +87,7 @@ SingleInstance::Options::Options() : trustedUid(::geteuid())
 
 SingleInstance::SingleInstance(QString lockPath, QString socketPath, Options options, QObject* parent)
     : QObject(parent), m_lockPath(std::move(lockPath)), m_socketPath(std::move(socketPath)), m_options(options),
-      m_lock(m_lockPath.isEmpty() ? nullptr : std::make_shared<SettingsFolderLock>(m_lockPath))
+      m_lock(m_lockPath.isEmpty() ? nullptr : std::make_shared<SettingsFolderLock>(m_lockPath, m_options.lockCall))
 {
 }
 
@@ -187,6 +187,18 @@ SingleInstance::Role SingleInstance::claim()
 
 std::optional<SingleInstance::Role> SingleInstance::askHolder(const SettingsFolderLock::Holder& holder)
 {
+    // A copy on another host holds it through the lock file made with O_EXCL (the file system keeps no locks): it
+    // cannot be asked, and nothing here tells when it ends.
+    if (!holder.host.isEmpty()) {
+        m_refusal = tr("Quillmarsh is already running with these settings on the host %1 (pid %2): the settings "
+                       "folder's file system keeps no locks, so the file %3 stands for the lock, and it names that "
+                       "host. This copy ends. Once Quillmarsh no longer runs on %1, remove that file (rm %3) and start "
+                       "Quillmarsh again.")
+                        .arg(holder.host)
+                        .arg(holder.namedPid)
+                        .arg(holder.lockedPath);
+        return Role::Refused;
+    }
     // Another copy holds the lock. Only the process the kernel names as the lock's holder is named, and only what its
     // lock file says while it names that process is believed.
     if (holder.pid > 0) {

@@ -21,6 +21,9 @@ class QLocalSocket;
 // runs without the lock where it can neither lock nor write the settings folder (or there is none), and then takes it
 // before its first write (SettingsFolderLock::keepForWriting()).
 //
+// Where the settings folder's file system keeps no locks, the lock file made with O_EXCL names the running copy: one of
+// this host is asked as above, and a launch while one of another host holds it ends at once, naming that host and the
+// file to remove once Quillmarsh no longer runs there.
 // A process is named to the user only as the kernel's lock table names the lock's holder; what a lock file says is
 // believed only while it names that process. Both sides trust only a peer of the same user (the socket's peer
 // credentials); a copy of another user is refused at once. A client that sends no request in time is dropped, and
@@ -42,6 +45,8 @@ public:
         int maximumClients = 8;
         // The user a peer must run as (the own one unless a test says otherwise).
         uint trustedUid;
+        // The settings folder lock's lock call (flock(2) where empty; a test's fails as a network file system's).
+        SettingsFolderLock::LockCall lockCall;
         Options();
     };
 

@@ -1,6 +1,7 @@
 #include "QuillApp/QuillApplication.h"
 
 #include "Core/State/DragWatcher.h"
+#include "Core/Storage/TilesStorageService.h"
 #include "Features/ActionPanel/ActionPanelManager.h"
 #include "Features/ActionPanel/ActionPanelWindowController.h"
 #include "Features/ControlPanel/ControlPanelManager.h"
@@ -21,6 +22,7 @@
 #include "QuillApp/SceneWindows.h"
 #include "QuillApp/UpdateInfoCheck.h"
 #include "Root/AppState.h"
+#include "Root/DataModel.h"
 #include "Root/IntegrityService.h"
 #include "Root/MigrationService.h"
 #include "Services/FolderTileRefresher.h"
@@ -250,6 +252,16 @@ void QuillApplication::watchSettings(const QList<DefaultsStore*>& stores)
             continue;
         m_watchedStores.append(store);
         connect(store, &DefaultsStore::noticeForUser, this, tell);
+        // Another writer's file was loaded before a write: the tile set on screen is read again where it changed
+        // there (on the next turn, since the write may come from the tile set itself).
+        connect(
+            store, &DefaultsStore::valuesLoaded, this,
+            [this](const QStringList& keys) {
+                const DataModel* shown = m_appState ? m_appState->dataModel() : nullptr;
+                if (shown && keys.contains(TilesStorageService::key(shown->set())))
+                    m_appState->loadSet(shown->set());
+            },
+            Qt::QueuedConnection);
         if (const QString problem = store->saveProblem(); !problem.isEmpty())
             tell(tr("Settings could not be saved"), problem);
     }

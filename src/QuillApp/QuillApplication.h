@@ -81,8 +81,9 @@ public:
     static void reportUnreadableSettings(const QList<const DefaultsStore*>& stores);
     // Tells the user, through the same notifier, of a save of these stores that has already failed and of what they
     // report from now on (a save that fails, once until one succeeds; a file kept aside before it was written over);
-    // as the program quits, a store whose last save failed is written once more. The launch does it for the
-    // application's stores.
+    // as the program quits, a store whose last save failed is written once more. Where a store loaded another
+    // writer's file before a write, the tile set on screen is read again if that file changed it. The launch does it
+    // for the application's stores.
     void watchSettings(const QList<DefaultsStore*>& stores);
 
     static constexpr int panelWidth = 520;

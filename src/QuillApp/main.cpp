@@ -55,5 +55,10 @@ int main(int argc, char** argv)
     QuillApplication quill;
     QObject::connect(&instance, &SingleInstance::activationRequested, &quill, &QuillApplication::showControlPanel);
     quill.start();
-    return app.exec();
+    const int status = app.exec();
+    // Everything is saved by now. A lock file made with O_EXCL (where the file system keeps no locks) does not go with
+    // the process as a kernel lock does: it is removed here.
+    if (const std::shared_ptr<SettingsFolderLock> lock = instance.folderLock())
+        lock->release();
+    return status;
 }

@@ -14,7 +14,8 @@
 #include <QXmlStreamWriter>
 
 namespace {
-const QString kSaveTitle = QStringLiteral("Save Logs");
+const QString kSaveLogsTitle = QStringLiteral("Save Logs");
+const QString kSaveConfigTitle = QStringLiteral("Save Config");
 const QString kSaveFailed = QStringLiteral("Failed to access or save logs: ");
 const QString kSaved = QStringLiteral("Logs saved successfully to ");
 
@@ -110,15 +111,15 @@ void DiagnosticsExport::exportConfig() const
 {
     if (!m_env.settings)
         return;
-    QFile file(m_env.settings->filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        Logger::warning(QStringLiteral("Error exporting UserDefaults plist: ") + file.errorString());
+    // Read as the user whose folders hold it could, and never waited on: a named pipe or a device there is refused.
+    if (const QString problem = m_env.settings->readFile().problem; !problem.isEmpty()) {
+        Logger::warning(QStringLiteral("Error exporting UserDefaults plist: ") + problem);
         return;
     }
-    file.close();
     const QByteArray bytes = propertyList(m_env.settings->dictionaryRepresentation());
-    saveAs(QStringLiteral("Choose a location to save your app config."), QStringLiteral("quillmarsh_config_"),
-           QStringLiteral(".plist"), [bytes] { return std::optional<QByteArray>(bytes); });
+    saveAs(kSaveConfigTitle, QStringLiteral("Choose a location to save your app config."),
+           QStringLiteral("quillmarsh_config_"), QStringLiteral(".plist"),
+           [bytes] { return std::optional<QByteArray>(bytes); });
 }
 
 QByteArray DiagnosticsExport::logText(const std::vector<LogStore::Entry>& entries) const
@@ -148,8 +149,8 @@ QByteArray DiagnosticsExport::logText(const std::vector<LogStore::Entry>& entrie
 void DiagnosticsExport::exportLogs() const
 {
     const Environment env = m_env;
-    saveAs(QStringLiteral("Choose a location to save your app logs."), QStringLiteral("quillmarsh_logs_"),
-           QStringLiteral(".txt"), [env]() -> std::optional<QByteArray> {
+    saveAs(kSaveLogsTitle, QStringLiteral("Choose a location to save your app logs."),
+           QStringLiteral("quillmarsh_logs_"), QStringLiteral(".txt"), [env]() -> std::optional<QByteArray> {
                if (!env.logs) {
                    Logger::warning(kSaveFailed + QStringLiteral("the log store is not available"));
                    return std::nullopt;
@@ -165,12 +166,12 @@ void DiagnosticsExport::exportLogs() const
            });
 }
 
-void DiagnosticsExport::saveAs(const QString& message, const QString& prefix, const QString& extension,
-                               std::function<std::optional<QByteArray>()> contents) const
+void DiagnosticsExport::saveAs(const QString& title, const QString& message, const QString& prefix,
+                               const QString& extension, std::function<std::optional<QByteArray>()> contents) const
 {
     if (!m_env.chooser)
         return;
-    m_env.chooser->chooseSaveLocation(SaveChoice{kSaveTitle,
+    m_env.chooser->chooseSaveLocation(SaveChoice{title,
                                                  message,
                                                  fileName(prefix, m_env.now(), extension),
                                                  {QStringLiteral("Text files (*%1)").arg(extension)}},
@@ -185,6 +186,8 @@ void DiagnosticsExport::saveAs(const QString& message, const QString& prefix, co
                                           // In another user's folders, written with that user's rights (a link
                                           // there leads only where that user may write).
                                           const OwnerRights rights(QFileInfo(*path).absolutePath());
+                                          if (!rights.taken())
+                                              error += QStringLiteral(" (%1)").arg(rights.problem());
                                           if (rights.taken() && writeFileAtomically(*path, *bytes, &error))
                                               Logger::log(kSaved + *path);
                                           else

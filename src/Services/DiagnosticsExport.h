@@ -51,9 +51,9 @@ public:
     static constexpr int logWindowSeconds = 300;
 
 private:
-    // Asks for a place, suggesting `prefix`, the time and `extension`, and once the user confirms one writes what
-    // `contents` then gives (nothing when it gives nothing) and logs the outcome.
-    void saveAs(const QString& message, const QString& prefix, const QString& extension,
+    // Asks for a place under the title `title`, suggesting `prefix`, the time and `extension`, and once the user
+    // confirms one writes what `contents` then gives (nothing when it gives nothing) and logs the outcome.
+    void saveAs(const QString& title, const QString& message, const QString& prefix, const QString& extension,
                 std::function<std::optional<QByteArray>()> contents) const;
 
     Environment m_env;

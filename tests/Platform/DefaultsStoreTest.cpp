@@ -326,13 +326,11 @@ TEST_F(DefaultsStoreTest, OnARealFullDiskTheSettingsFileKeepsItsSettings)
 }
 
 // On a disk that is really full once a file that must be kept aside before it is written over (one changed outside the
-// program while it runs, or one holding a value it cannot read at start) has its copy, the file stays in its place when
-// the write then fails, and the notice says that it still stands there; once there is room, the next change is
-// written without another copy.
+// program while it runs that it cannot read whole, or one holding a value it cannot read at start) has its copy, the
+// file stays in its place when the write then fails, and the notice says that it still stands there; once there is
+// room, the next change is written without another copy.
 TEST_F(DefaultsStoreTest, OnAFullDiskAFileKeptAsideStaysInItsPlace)
 {
-    const QByteArray theirs =
-        "{\"format\":1,\"values\":{\"tc\":{\"data\":\"" + QByteArray(6000, 't').toBase64() + "\"}}}";
     const QByteArray unreadable = "{\"format\":1,\"values\":{\"tc\":{\"data\":\"" + QByteArray(6000, 't').toBase64()
                                   + "\"},\"newer\":{\"colour\":1}}}";
     for (const bool atStart : {false, true}) {
@@ -367,8 +365,8 @@ TEST_F(DefaultsStoreTest, OnAFullDiskAFileKeptAsideStaysInItsPlace)
         } else {
             store = std::make_unique<DefaultsStore>(file);
             store->setValue(QStringLiteral("a"), 1);
-            before = theirs;
-            put(before); // a backup restored while the program runs
+            before = unreadable;
+            put(before); // a backup of a later version restored while the program runs
             ASSERT_TRUE(disk.fillLeaving(roomFor(before)));
             Told told(*store);
             EXPECT_TRUE(store->setValue(QStringLiteral("a"), 2));
@@ -396,7 +394,8 @@ TEST_F(DefaultsStoreTest, TheKeptCopyIsAFileOfItsOwn)
         SCOPED_TRACE(kernelCopy ? "copied inside the kernel" : "copied through a buffer");
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("store.json"));
-        const QByteArray restored = "{\"format\":1,\"values\":{\"restored\":{\"int\":7}}}";
+        // A backup of a later version, with a value this one cannot read: kept aside before it is written over.
+        const QByteArray restored = "{\"format\":1,\"values\":{\"restored\":{\"int\":7},\"newer\":{\"colour\":1}}}";
         auto files = std::make_shared<FakeFileDescriptorOps>();
         files->kernelCopy = kernelCopy;
         DefaultsStore store(file, nullptr, DefaultsStore::Environment{{}, files, {}});
@@ -426,7 +425,7 @@ TEST_F(DefaultsStoreTest, TheKeptCopyIsAFileOfItsOwn)
 }
 
 // A settings file that is a link (dotfiles kept in a folder of their own) stays a link: the file it names is the one
-// kept aside and replaced.
+// kept aside (where it cannot be read), loaded (where it was edited meanwhile) and replaced.
 TEST_F(DefaultsStoreTest, ASettingsFileThatIsALinkStaysALink)
 {
     const QString dotfiles = dir.filePath(QStringLiteral("dotfiles"));
@@ -459,8 +458,13 @@ TEST_F(DefaultsStoreTest, ASettingsFileThatIsALinkStaysALink)
         EXPECT_TRUE(QFileInfo(path()).isSymLink()) << "the link was replaced by a file";
         EXPECT_EQ(DefaultsStore(real).integerValue(QStringLiteral("b")), 2);
         const QStringList aside = QDir(dotfiles).entryList({QStringLiteral("quillmarsh.json.*-*")});
-        ASSERT_EQ(aside.size(), 1);
-        EXPECT_TRUE(contents(dotfiles + QLatin1Char('/') + aside.first()).startsWith(found));
+        if (unreadable) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(contents(dotfiles + QLatin1Char('/') + aside.first()).startsWith(found));
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(DefaultsStore(real).integerValue(QStringLiteral("mine")), 1); // the edit, loaded
+        }
         EXPECT_TRUE(asideCopies(QStringLiteral("*")).isEmpty());
     }
 }
@@ -496,40 +500,129 @@ TEST(DefaultsLocation, TheSettingsFolderIsAlwaysAnAbsoluteFolderOfTheUser)
     qputenv("HOME", savedHome);
 }
 
-// A file put in the store's place while it runs (a restored backup), or edited in place, is kept aside before the
-// store writes; the store's own writes never are.
-TEST_F(DefaultsStoreTest, AFileChangedBehindTheStoresBackIsKeptAsideBeforeItIsWrittenOver)
+// A file put in the store's place while it runs (a restored backup), or edited in place, is loaded before the store
+// writes: what it holds stands, and only what the store itself changed since it last wrote is added; nothing is kept
+// aside, since nothing is lost. The store's own writes are never taken for another's.
+TEST_F(DefaultsStoreTest, AFileChangedBehindTheStoresBackIsLoadedBeforeItIsWritten)
 {
     DefaultsStore store(path());
     Told told(store);
+    QSignalSpy loaded(&store, &DefaultsStore::valuesLoaded);
     store.setValue(QStringLiteral("a"), 1);
     store.setValue(QStringLiteral("a"), 2);
-    EXPECT_TRUE(asideCopies(QStringLiteral("*")).isEmpty());
+    EXPECT_TRUE(told.lines.isEmpty());
+    EXPECT_EQ(loaded.count(), 0);
 
     const QByteArray backup = "{\"format\":1,\"values\":{\"restored\":{\"int\":7}}}";
     write(QStringLiteral("backup.json"), backup);
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("backup.json")), path()));
     store.setValue(QStringLiteral("b"), 3);
-    QStringList aside = asideCopies(QStringLiteral("replaced"));
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(read(aside[0]), backup);
+    EXPECT_TRUE(asideCopies(QStringLiteral("*")).isEmpty());
     ASSERT_EQ(told.lines.size(), 1);
-    EXPECT_TRUE(told.lines[0].contains(dir.filePath(aside[0])));
+    EXPECT_TRUE(told.lines[0].contains(path())) << qPrintable(told.lines[0]);
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_EQ(loaded[0][0].toStringList(), (QStringList{QStringLiteral("a"), QStringLiteral("restored")}));
+    EXPECT_EQ(store.integerValue(QStringLiteral("restored")), 7);
+    EXPECT_FALSE(store.contains(QStringLiteral("a"))) << "the backup holds no \"a\"";
 
     { // edited in place by hand: the same file, another size and time
         QFile edited(path());
-        ASSERT_TRUE(edited.open(QIODevice::Append));
-        edited.write(" ");
+        ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+        QByteArray text = edited.readAll();
+        text.replace("{\"int\":7}", "{\"int\":70}");
+        edited.seek(0);
+        edited.write(text + " ");
     }
-    const QByteArray handEdited = read(QStringLiteral("store.json"));
     store.setValue(QStringLiteral("c"), 4);
-    aside = asideCopies(QStringLiteral("replaced"));
-    ASSERT_EQ(aside.size(), 2);
-    EXPECT_TRUE(read(aside[0]) == handEdited || read(aside[1]) == handEdited);
+    EXPECT_TRUE(asideCopies(QStringLiteral("*")).isEmpty());
     DefaultsStore reopened(path());
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("restored")), 70);
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("b")), 3);
     EXPECT_EQ(reopened.integerValue(QStringLiteral("c")), 4);
-    EXPECT_FALSE(reopened.contains(QStringLiteral("restored")));
+}
+
+// Two copies of the program on one store (one of them refused while the other held the folder, or started before the
+// folder appeared): each loads what the other wrote before it writes, keeps every value the other changed, and adds
+// only its own changes. A value both changed keeps the one in the file, and the copy whose change was not kept says so.
+TEST_F(DefaultsStoreTest, AStoreWrittenByAnotherCopyIsLoadedNeverWrittenOver)
+{
+    DefaultsStore first(path());
+    first.setValue(QStringLiteral("tc"), QByteArray("the sets of set 1"));
+    first.setValue(QStringLiteral("x"), 1);
+    DefaultsStore second(path());
+    second.setValue(QStringLiteral("tc2"), QByteArray("the other copy's set 2"));
+    second.setValue(QStringLiteral("x"), 4);
+    Told told(first);
+    QSignalSpy changed(&first, &DefaultsStore::changed);
+
+    EXPECT_TRUE(first.setValue(QStringLiteral("y"), 2));
+    EXPECT_EQ(first.dataValue(QStringLiteral("tc2")), QByteArray("the other copy's set 2"));
+    EXPECT_EQ(first.integerValue(QStringLiteral("x")), 4);
+    QStringList changedKeys;
+    for (const auto& args : changed)
+        changedKeys.append(args.at(0).toString());
+    changedKeys.sort();
+    EXPECT_EQ(changedKeys, (QStringList{QStringLiteral("tc2"), QStringLiteral("x"), QStringLiteral("y")}));
+
+    second.setValue(QStringLiteral("x"), 5);
+    EXPECT_FALSE(first.setValue(QStringLiteral("x"), 3)) << "a change that the file's value outranks was kept";
+    EXPECT_EQ(first.integerValue(QStringLiteral("x")), 5);
+    ASSERT_FALSE(told.lines.isEmpty());
+    EXPECT_TRUE(told.lines.last().contains(QStringLiteral("\"x\" were not kept"))) << qPrintable(told.lines.last());
+
+    DefaultsStore reopened(path());
+    EXPECT_EQ(reopened.dataValue(QStringLiteral("tc")), QByteArray("the sets of set 1"));
+    EXPECT_EQ(reopened.dataValue(QStringLiteral("tc2")), QByteArray("the other copy's set 2"));
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("x")), 5);
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("y")), 2);
+    EXPECT_TRUE(asideCopies(QStringLiteral("*")).isEmpty());
+}
+
+// A settings folder that appears after the start (a link to a drive mounted later, a synced folder that arrives late):
+// the store there, never read by this store, is loaded at the first write, and what this store held meanwhile is added
+// to it, never written in its place.
+TEST_F(DefaultsStoreTest, AStoreInAFolderThatAppearsAfterTheStartIsLoadedBeforeTheFirstWrite)
+{
+    const QString drive = dir.filePath(QStringLiteral("drive"));
+    const QString link = dir.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QFile::link(drive, link));
+    const QString file = link + QStringLiteral("/store.json");
+    DefaultsStore store(file);
+    Told told(store);
+    EXPECT_TRUE(store.setValue(QStringLiteral("updateInfoScreenShownInVersion"), QStringLiteral("2.6")));
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    ASSERT_TRUE(QDir().mkpath(drive)); // mounted
+    {
+        DefaultsStore users(drive + QStringLiteral("/store.json"));
+        users.setValue(QStringLiteral("tc"), QByteArray("the user's tiles"));
+        users.setValue(QStringLiteral("updateInfoScreenShownInVersion"), QStringLiteral("2.5"));
+    }
+    QSignalSpy loaded(&store, &DefaultsStore::valuesLoaded);
+    EXPECT_TRUE(store.saveIfUnsaved());
+    EXPECT_EQ(store.dataValue(QStringLiteral("tc")), QByteArray("the user's tiles"));
+    EXPECT_EQ(loaded.count(), 1);
+    DefaultsStore reopened(file);
+    EXPECT_EQ(reopened.dataValue(QStringLiteral("tc")), QByteArray("the user's tiles"));
+    EXPECT_EQ(reopened.stringValue(QStringLiteral("updateInfoScreenShownInVersion")), QStringLiteral("2.5"));
+    EXPECT_TRUE(QDir(drive).entryList({QStringLiteral("store.json.*-*")}, QDir::AllEntries).isEmpty());
+}
+
+// A file another writer put in the store's place that this store may not open (another user's) is not written over:
+// nothing is written, and the user is told why.
+TEST_F(DefaultsStoreTest, AFileInTheStoresPlaceThatCannotBeOpenedIsNotWrittenOver)
+{
+    auto files = std::make_shared<FakeFileDescriptorOps>();
+    DefaultsStore store(path(), nullptr, DefaultsStore::Environment{{}, files, {}});
+    Told told(store);
+    store.setValue(QStringLiteral("a"), 1);
+    write(QStringLiteral("store.json"), "{\"format\":1,\"values\":{}}"); // another writer's
+    files->openErrors.insert(QFile::encodeName(path()), EACCES);
+    EXPECT_TRUE(store.setValue(QStringLiteral("a"), 2));
+    EXPECT_EQ(read(QStringLiteral("store.json")), "{\"format\":1,\"values\":{}}");
+    ASSERT_EQ(told.lines.size(), 1);
+    EXPECT_TRUE(told.lines[0].contains(QStringLiteral("nothing is written over it"))) << qPrintable(told.lines[0]);
 }
 
 // A file that appears where there was none at start is not the store's either.

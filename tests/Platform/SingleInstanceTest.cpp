@@ -1,5 +1,7 @@
 #include "Platform/SingleInstance.h"
 
+#include "Platform/LogStore.h"
+
 #include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
@@ -14,9 +16,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -400,4 +405,64 @@ TEST(SingleInstance, WithoutAPrivateRuntimeFolderTheWarningNamesTheFolder)
     EXPECT_TRUE(socket.isEmpty()) << qPrintable(socket);
     EXPECT_TRUE(logHas(QStringLiteral("The runtime folder ") + named.path() + QStringLiteral(" is not private")))
         << qPrintable(logMessages().join(QLatin1Char('\n')));
+}
+
+// The settings folder's lock through its own lock call, failing as a network file system's does: where a lock on a
+// file open only for reading fails (NFS), the lock file, open for writing, guards the folder; where every lock fails
+// (NFS without its lock service), the lock file made with O_EXCL does, names its holder and goes with it. Either way
+// one holder at a time, and a copy that finds the folder held writes nothing there.
+TEST(SettingsFolderLock, WhereLocksFailAsOnANetworkFileSystemOneCopyHoldsTheFolder)
+{
+    const struct {
+        const char* name;
+        SettingsFolderLock::LockCall call;
+        bool exclusive;
+    } cases[] = {
+        {"only files open for writing lock",
+         [](int fd, int operation) {
+             if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+                 errno = EBADF;
+                 return -1;
+             }
+             return ::flock(fd, operation);
+         },
+         false},
+        {"no locks at all",
+         [](int, int) {
+             errno = ENOLCK;
+             return -1;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString lockPath = dir.filePath(QStringLiteral("settings/quillmarsh.lock"));
+        SettingsFolderLock first(lockPath, c.call);
+        SettingsFolderLock second(lockPath, c.call);
+        ASSERT_EQ(first.take(), SettingsFolderLock::State::Held);
+        EXPECT_TRUE(first.holds());
+        SettingsFolderLock::Holder holder;
+        EXPECT_EQ(second.take(&holder), SettingsFolderLock::State::Busy);
+        EXPECT_TRUE(second.keepForWriting().has_value());
+        EXPECT_EQ(QFileInfo::exists(first.exclusiveLockPath()), c.exclusive);
+        if (c.exclusive) {
+            EXPECT_EQ(holder.pid, ::getpid());
+            EXPECT_TRUE(holder.host.isEmpty()) << "this host's holder taken for another host's";
+        }
+        EXPECT_FALSE(first.keepForWriting().has_value());
+        first.release();
+        EXPECT_FALSE(QFileInfo::exists(first.exclusiveLockPath()));
+        LogStore::shared().clear();
+        EXPECT_FALSE(second.keepForWriting().has_value());
+        // Said only of what was so: the second copy was held off by the first, not out of reach at start.
+        QStringList said;
+        for (const LogStore::Entry& entry : LogStore::shared().entries())
+            said.append(entry.message);
+        EXPECT_TRUE(
+            said.join(QLatin1Char('\n')).contains(QStringLiteral("held by another copy of Quillmarsh until now")))
+            << qPrintable(said.join(QLatin1Char('\n')));
+        EXPECT_FALSE(said.join(QLatin1Char('\n')).contains(QStringLiteral("out of reach")));
+        EXPECT_TRUE(first.keepForWriting().has_value());
+    }
 }

@@ -11,6 +11,8 @@
 #include "Model/ActionPanelState.h"
 #include "Model/ControlPanelState.h"
 #include "Model/Settings.h"
+#include "Model/ShelfTile.h"
+#include "Model/Uuid.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/LogStore.h"
 #include "Platform/MainBundle.h"
@@ -25,7 +27,9 @@
 #include "support/LogLines.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -458,4 +462,39 @@ TEST_F(LaunchFixture, FailedSavesAreToldAndTriedAgainAsTheProgramQuits)
     store.setValue(QStringLiteral("c"), 3);
     ASSERT_EQ(fakes.notifier->notifications.size(), 2);
     EXPECT_EQ(fakes.notifier->notifications[1].summary, QStringLiteral("Settings were changed outside Quillmarsh"));
+}
+
+// A tile set that another copy of the program wrote since this copy last read the store (the settings folder appeared
+// after this copy started, or this copy was refused while the other held it) is loaded before this copy writes
+// anything, and shown: the set on screen and in the file is the other copy's, never the one this copy held.
+TEST_F(LaunchFixture, ATileSetAnotherCopyWroteIsShownAndKeptBeforeThisCopyWrites)
+{
+    auto app = launch();
+    ASSERT_NE(AppState::shared()->dataModel(), nullptr);
+    EXPECT_TRUE(AppState::shared()->dataModel()->tiles().isEmpty());
+    TilesConfig theirs;
+    const Tile shelf{TileType::stash, newUuid(), TileSize{1, 1}, TilePosition{0, 0}, TileColor::clear};
+    theirs.tiles.append(shelf);
+    theirs.stashTiles.append(ShelfTilePtr::create(shelf.id, newUuid()));
+    {
+        DefaultsStore otherCopy(sharedDefaults().filePath());
+        otherCopy.setValue(TilesStorageService::key(1), theirs.encode());
+    }
+
+    Settings::playSounds.write(false); // this copy's next write
+    QCoreApplication::processEvents();
+
+    DataModel* shown = AppState::shared()->dataModel();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->tiles().size(), 1);
+    EXPECT_EQ(shown->tiles().first().id, shelf.id);
+    const std::optional<TilesConfig> stored = TilesStorageService::loadTilesConfig(1);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->tiles.size(), 1);
+    EXPECT_EQ(stored->tiles.first().id, shelf.id);
+    DefaultsStore reopened(sharedDefaults().filePath());
+    EXPECT_EQ(reopened.boolValue(QStringLiteral("playSounds")), false);
+    EXPECT_EQ(QDir(QFileInfo(sharedDefaults().filePath()).absolutePath())
+                  .entryList({QStringLiteral("*.replaced-*")}, QDir::AllEntries | QDir::System),
+              QStringList());
 }

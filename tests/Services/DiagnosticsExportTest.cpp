@@ -6,10 +6,14 @@
 #include "fakes/FakePlatform.h"
 #include "support/PlantedLinks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,7 +133,7 @@ TEST_F(ExportFixture, ConfigurationIsWrittenAsAPropertyListReadBeforeTheChooserO
     settings->setValue(QStringLiteral("nested"), QVariantMap{{QStringLiteral("k"), 2}});
 
     exporter().exportConfig();
-    EXPECT_EQ(chooser->lastSaveChoice.title, QStringLiteral("Save Logs"));
+    EXPECT_EQ(chooser->lastSaveChoice.title, QStringLiteral("Save Config"));
     EXPECT_EQ(chooser->lastSaveChoice.message, QStringLiteral("Choose a location to save your app config."));
     EXPECT_EQ(chooser->lastSaveChoice.suggestedName, QStringLiteral("quillmarsh_config_20260314_093005.plist"));
     EXPECT_EQ(chooser->lastSaveChoice.nameFilters, QStringList{QStringLiteral("Text files (*.plist)")});
@@ -205,5 +209,69 @@ TEST_F(ExportFixture, ARunAsRootNeverWritesThroughALinkTheUserPlanted)
         const QStringList lines = facadeLines();
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to access or save logs: "))) << qPrintable(lines[0]);
+    }
+}
+
+// Export Config reads the settings file at once, whatever stands in its place: a named pipe (which an open for reading
+// would wait on until something writes to it) or a device there is refused with a message, and no chooser opens.
+TEST_F(ExportFixture, ANamedPipeOrADeviceInTheSettingsFilesPlaceIsRefusedWithoutWaiting)
+{
+    const QString file = settings->filePath();
+    const QByteArray name = QFile::encodeName(file);
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* said;
+    } cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(name.constData(), 0600) == 0; }, "is a named pipe, not a file"},
+        {"a link to a device", [&] { return QFile::link(QStringLiteral("/dev/zero"), file); }, "is a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        ASSERT_TRUE(c.make());
+        LogStore::shared().clear();
+        auto exported = std::async(std::launch::async, [&] { exporter().exportConfig(); });
+        if (exported.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            QFile writer(file); // lets the waiting open go on, so that the test can end
+            writer.open(QIODevice::WriteOnly);
+            exported.wait();
+            FAIL() << "Export Config waits on what stands in the settings file's place";
+        }
+        EXPECT_FALSE(chooser->pendingSave);
+        const QStringList lines = facadeLines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error exporting UserDefaults plist: ")))
+            << qPrintable(lines[0]);
+        EXPECT_TRUE(lines[0].contains(QLatin1String(c.said))) << qPrintable(lines[0]);
+    }
+}
+
+// A run as root exports the settings file of a user's folder only as that user could read it: a link the user put in
+// its place, to another user's private file or to a file only root may read, is not read and opens no chooser.
+TEST_F(ExportFixture, ARunAsRootReadsTheSettingsFileOnlyWithTheUsersRights)
+{
+    PlantedLinks planted;
+    if (!planted.ready())
+        GTEST_SKIP() << "a run as root on another user's folder needs root";
+    QTemporaryDir roots; // 0700, root's
+    const QString rootOnly = roots.filePath(QStringLiteral("root-only.json"));
+    {
+        QFile f(rootOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"format\":1,\"values\":{}}");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0600), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), 1001, 1001), 0);
+    for (const QString& target : {planted.othersFile(), rootOnly}) {
+        SCOPED_TRACE(qPrintable(target));
+        QFile::remove(settings->filePath());
+        ASSERT_TRUE(QFile::link(target, settings->filePath()));
+        LogStore::shared().clear();
+        exporter().exportConfig();
+        EXPECT_FALSE(chooser->pendingSave) << "the file was read with root's rights";
+        const QStringList lines = facadeLines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("Permission denied"))) << qPrintable(lines[0]);
     }
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 XdgAutostart::XdgAutostart(QString program, QString autostartDir)
     : m_program(std::move(program)), m_dir(std::move(autostartDir))
 {
@@ -66,8 +68,9 @@ QByteArray XdgAutostart::entry(const QString& program)
 
 bool XdgAutostart::isEnabled() const
 {
-    const QFileInfo info(entryPath());
-    return info.isFile();
+    // The entry itself: a link at its place is not an entry of ours, whatever it leads to.
+    struct stat info {};
+    return ::lstat(QFile::encodeName(entryPath()).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool XdgAutostart::setEnabled(bool enabled, QString* error)
@@ -79,12 +82,26 @@ bool XdgAutostart::setEnabled(bool enabled, QString* error)
     if (!rights.taken()) {
         if (error)
             *error = QStringLiteral("the autostart folder lies in another user's folders, whose rights this run "
-                                    "cannot take");
+                                    "cannot take (%1)")
+                         .arg(rights.problem());
         return false;
     }
+    if (const std::optional<QString> others = othersMayLeadRootAstray(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("a run as root writes nothing where others may put a link, and %1").arg(*others);
+        return false;
+    }
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        // Not an entry of ours: neither written through nor taken away.
+        if (enabled && error)
+            *error = QStringLiteral("%1 is a link, not a desktop entry of Quillmarsh's; remove it (rm %1) to let "
+                                    "Quillmarsh start at login")
+                         .arg(path);
+        return !enabled;
+    }
     if (!enabled) {
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
+        if (!info.exists())
             return true;
         // Only our own entry goes: never a folder or anything else that happens to carry the name.
         if (info.isDir()) {

@@ -6,7 +6,8 @@
 
 // Launch at login through the XDG autostart folder: a desktop entry of our own,
 // $XDG_CONFIG_HOME/autostart/com.hollowreed.Quillmarsh.desktop, that starts `program` while it exists (its TryExec).
-// Switching off removes that one file and nothing else.
+// Switching off removes that one file and nothing else. A link at the entry's place is not an entry: it shows as off,
+// and is neither written through nor removed.
 class XdgAutostart : public LoginItem {
 public:
     // `autostartDir` empty: the user's autostart folder.

@@ -229,20 +229,35 @@ QWidget* SettingsGeneralView::delayStepper()
 
 QWidget* SettingsGeneralView::launchAtLogin()
 {
-    m_loginSwitch = new QCheckBox;
+    auto* box = new QWidget;
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_loginSwitch = new QCheckBox(box);
     m_loginSwitch->setObjectName(QStringLiteral("launchAtLogin"));
     m_loginSwitch->setEnabled(m_env.loginItem != nullptr);
+    // A change that could not be made is told here, beside the switch, not only in the log.
+    m_loginProblem = new QLabel(box);
+    m_loginProblem->setObjectName(QStringLiteral("launchAtLoginProblem"));
+    m_loginProblem->setWordWrap(true);
+    m_loginProblem->hide();
+    v->addWidget(m_loginSwitch);
+    v->addWidget(m_loginProblem);
     refreshLoginItem();
     connect(m_loginSwitch, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_env.loginItem)
             return;
         QString error;
         if (!m_env.loginItem->setEnabled(on, &error)) {
-            Logger::warning(QStringLiteral("Launch at login could not be changed: ") + error);
+            const QString problem = tr("Launch at login could not be changed: %1").arg(error);
+            Logger::warning(problem);
             refreshLoginItem();
+            m_loginProblem->setText(problem);
+            m_loginProblem->show();
+            return;
         }
+        m_loginProblem->hide();
     });
-    return SettingsRows::indented(m_loginSwitch);
+    return SettingsRows::indented(box);
 }
 
 void SettingsGeneralView::refreshLoginItem()

@@ -52,6 +52,7 @@ private:
     DefaultsStore& m_store;
     Environment m_env;
     QCheckBox* m_loginSwitch = nullptr;
+    QLabel* m_loginProblem = nullptr;
     QKeySequenceEdit* m_recorder = nullptr;
     QLabel* m_shortcutProblem = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -179,3 +180,27 @@ TEST(XdgAutostart, FollowsXdgConfigHomeAndMakesTheFolder)
 }
 
 } // namespace
+
+// A link at the entry's place is not an entry of ours, whatever it leads to: launch at login shows as off, switching it
+// on is refused with why (and writes nothing through the link), and switching it off leaves the link.
+TEST(XdgAutostart, ALinkAtTheEntrysPlaceIsNoEntry)
+{
+    QTemporaryDir config;
+    const QString dir = config.filePath(QStringLiteral("autostart"));
+    QDir().mkpath(dir);
+    XdgAutostart login(QStringLiteral("/usr/bin/quillmarsh"), dir);
+    const QString elsewhere = config.filePath(QStringLiteral("elsewhere.desktop"));
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(XdgAutostart::entry(QStringLiteral("/usr/bin/quillmarsh")));
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, login.entryPath()));
+    EXPECT_FALSE(login.isEnabled());
+    QString error;
+    EXPECT_FALSE(login.setEnabled(true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("is a link"))) << qPrintable(error);
+    EXPECT_TRUE(login.setEnabled(false, &error));
+    EXPECT_TRUE(QFileInfo(login.entryPath()).isSymLink());
+    EXPECT_EQ(read(elsewhere), XdgAutostart::entry(QStringLiteral("/usr/bin/quillmarsh")));
+}

@@ -3,10 +3,12 @@
 // never waits on what stands in the settings file's place, settings that survive a full disk, and a run as root on a
 // user's folders that works there with the user's rights and keeps its own files in its own home.
 #include "Platform/DefaultsStore.h"
+#include "Platform/SettingsFolderLock.h"
 #include "support/PlantedLinks.h"
 #include "support/PrivateDisplay.h"
 #include "support/PrivateRootHome.h"
 #include "support/SmallTmpfs.h"
+#include "support/TemporaryAccounts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +189,20 @@ QStringList keptCopies(const Profile& profile)
 {
     return QDir(QFileInfo(profile.settingsFile()).absolutePath())
         .entryList({QStringLiteral("*.replaced-*"), QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System);
+}
+
+// The name the user database gives `uid`, or its number where it has none.
+QString nameOf(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+// The primary group the user database gives `uid`: the uid's own number where it has no entry.
+gid_t primaryGroupOf(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? entry->pw_gid : static_cast<gid_t>(uid);
 }
 
 // A profile that belongs to another user, and the runtime folder of that user's runs; needs root (as `make test`
@@ -383,7 +400,7 @@ TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesTheUsersSettingsFolderTheUsers)
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(folder + QLatin1Char('/') + entry).constData(), &info), 0);
         EXPECT_EQ(info.st_uid, kOtherUser) << qPrintable(entry) << " is root's";
-        EXPECT_EQ(info.st_gid, kOtherUser) << qPrintable(entry);
+        EXPECT_EQ(info.st_gid, primaryGroupOf(kOtherUser)) << qPrintable(entry);
     }
 
     Program users(profile, runtime, kOtherUser);
@@ -513,14 +530,119 @@ TEST_F(ProgramLaunchAsTheUser, ARunAsRootLeavesNothingInTheUsersHomeThatTheUserD
     EXPECT_TRUE(QFileInfo::exists(rootsHome.path() + QStringLiteral("/.dbus/session-bus")));
 }
 
+// A run as root on a user's home whose group is not the user's ("user:other 0750", the user not in that group) works
+// there with the user's own groups, never the home's: a link the user planted at the store, to a root file of that
+// group's in that group's folder, which the user cannot read, is neither read, kept aside nor written.
+TEST(ProgramLaunch, ARunAsRootWorksWithTheUsersOwnGroupsNeverTheHomesGroup)
+{
+    if (!runsAsRootWithSetpriv() || !TemporaryAccounts::usable())
+        GTEST_SKIP() << "making users and running the program as root need root, setpriv and the shadow tools";
+    TemporaryAccounts accounts;
+    const std::optional<gid_t> own = accounts.addGroup();
+    const std::optional<gid_t> homesGroup = accounts.addGroup();
+    ASSERT_TRUE(own && homesGroup);
+    const std::optional<uid_t> user = accounts.addUser(*own);
+    ASSERT_TRUE(user);
+    Profile profile;
+    QTemporaryDir rootsRuntimeFolder;
+    const QString rootsRuntime = privateFolder(rootsRuntimeFolder);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("chown"),
+                          {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(*user).arg(*own), profile.home.path()}),
+        0);
+    const QByteArray home = QFile::encodeName(profile.home.path());
+    ASSERT_EQ(::chown(home.constData(), *user, *homesGroup), 0);
+    ASSERT_EQ(::chmod(home.constData(), 0750), 0);
+    QTemporaryDir roots; // the group's own folder
+    ASSERT_EQ(::chown(QFile::encodeName(roots.path()).constData(), 0, *homesGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(roots.path()).constData(), 0770), 0);
+    const QString groupsFile = roots.filePath(QStringLiteral("group.conf"));
+    {
+        QFile f(groupsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the group's own file\n");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(groupsFile).constData(), 0, *homesGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(groupsFile).constData(), 0660), 0);
+    const QByteArray settings = QFile::encodeName(profile.settingsFile());
+    ASSERT_TRUE(QFile::link(groupsFile, profile.settingsFile()));
+    ASSERT_EQ(::lchown(settings.constData(), *user, *own), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(groupsFile).constData(), &before), 0);
+
+    Program root(profile, rootsRuntime);
+    EXPECT_TRUE(root.says("cannot be opened")) << root.errors().constData();
+    ASSERT_TRUE(waitUntil([&] { return lockNames(profile, root); }, 20000)) << root.errors().constData();
+    ASSERT_TRUE(root.terminate()); // its last save as it ends
+    EXPECT_EQ(contentsOf(groupsFile), "the group's own file\n") << root.errors().constData();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(groupsFile).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entriesOf(roots.path()).join(QLatin1Char(' ')).toStdString(), "group.conf");
+}
+
+// A settings folder of root's that a group may write (2775, as a shared team profile): a run as root follows no link
+// there and writes nothing there, and says why. A member of that group, a process of another user, who swaps the store
+// for a link to a file only root may read after the start never gets that file read, kept aside or replaced.
+TEST(ProgramLaunch, ARunAsRootWritesNothingInASettingsFolderOthersMayWrite)
+{
+    if (!runsAsRootWithSetpriv())
+        GTEST_SKIP() << "running the program as root and another user needs root and setpriv";
+    const uid_t member = TemporaryAccounts::namelessId();
+    const gid_t team = static_cast<gid_t>(TemporaryAccounts::namelessId());
+    Profile profile;
+    const QString folder = QFileInfo(profile.settingsFile()).absolutePath();
+    DefaultsStore(profile.settingsFile()).setValue(QStringLiteral("tc2"), QByteArray("root's own set 2"));
+    for (const QString& reachable : {profile.home.path(), profile.config()})
+        ASSERT_EQ(::chmod(QFile::encodeName(reachable).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, team), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    QTemporaryDir roots; // 0700, root's
+    const QString rootOnly = roots.filePath(QStringLiteral("root-only"));
+    {
+        QFile f(rootOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("root only\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0600), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(rootOnly).constData(), &before), 0);
+    QTemporaryDir rootsRuntimeFolder;
+
+    Program root(profile, privateFolder(rootsRuntimeFolder));
+    EXPECT_TRUE(root.says("users other than root may put a link where it lies")) << root.errors().constData();
+    EXPECT_TRUE(
+        root.errors().contains(QFile::encodeName(QStringLiteral("the group %1 may write %2").arg(team).arg(folder))))
+        << root.errors().constData();
+    // The member swaps the store for a link, as a process of its own.
+    QProcess swap;
+    swap.start(QStringLiteral("setpriv"),
+               {QStringLiteral("--reuid=%1").arg(member), QStringLiteral("--regid=%1").arg(team),
+                QStringLiteral("--clear-groups"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral("ln -s \"$0\" \"$1.new\" && mv -f \"$1.new\" \"$1\""), rootOnly,
+                profile.settingsFile()});
+    ASSERT_TRUE(swap.waitForFinished(10000));
+    ASSERT_EQ(swap.exitCode(), 0) << swap.readAllStandardError().constData();
+    ASSERT_TRUE(QFileInfo(profile.settingsFile()).isSymLink());
+    ASSERT_TRUE(root.terminate()); // its last save as it ends
+
+    EXPECT_EQ(contentsOf(rootOnly), "root only\n") << root.errors().constData();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(rootOnly).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entriesOf(roots.path()).join(QLatin1Char(' ')).toStdString(), "root-only");
+    EXPECT_EQ(entriesOf(folder).join(QLatin1Char(' ')), QFileInfo(profile.settingsFile()).fileName());
+}
+
 // A settings file the program's user may not open gets advice that fits: the folder is named where the folder is
-// what keeps the user out (root's, mode 0700), and no command takes another user's file (a run as another user on
-// this user's home, as `sudo -E -u other` starts it).
+// what keeps the user out (root's, mode 0700, or another user's home, named as that user's, the settings folder being
+// a link into it or not), and no command takes another user's file (a run as another user on this user's home, as
+// `sudo -E -u other` starts it, or a hard link to a file of root's).
 TEST_F(ProgramLaunchAsTheUser, TheAdviceForASettingsFileThatCannotBeOpenedFits)
 {
     const QString folder = QFileInfo(profile.settingsFile()).absolutePath();
     const QByteArray folderName = QFile::encodeName(folder);
-    const QString user = QString::number(kOtherUser);
+    const QString user = nameOf(kOtherUser);
     {
         SCOPED_TRACE("the folder is root's");
         ASSERT_TRUE(seedSettings(profile, 0, 0600));
@@ -547,6 +669,66 @@ TEST_F(ProgramLaunchAsTheUser, TheAdviceForASettingsFileThatCannotBeOpenedFits)
         EXPECT_FALSE(said.contains("chown")) << said.constData();
         EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("start Quillmarsh as %1").arg(user))))
             << said.constData();
+    }
+    // The other user's private home (0700), with settings of that user's.
+    QTemporaryDir othersHome;
+    const QString othersSettings = othersHome.filePath(QStringLiteral("config/quillmarsh"));
+    ASSERT_TRUE(QDir().mkpath(othersSettings));
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("chown"),
+                  {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(PlantedLinks::otherUser), othersHome.path()}),
+              0);
+    const QString other = nameOf(PlantedLinks::otherUser);
+    {
+        SCOPED_TRACE("the settings lie in another user's home");
+        Program::How how{kOtherUser, {}, {}, [&](QProcessEnvironment& env) {
+                             env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                                        othersHome.filePath(QStringLiteral("config")));
+                         }};
+        Program users(profile, runtime, how);
+        ASSERT_TRUE(users.says("cannot be opened")) << users.errors().constData();
+        const QByteArray said = users.errors();
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("start Quillmarsh as %1 ").arg(other))))
+            << said.constData();
+        EXPECT_FALSE(said.contains("Quillmarsh as root")) << said.constData();
+    }
+    {
+        SCOPED_TRACE("the settings folder is a link into another user's home");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QFile::link(othersSettings, folder));
+        ASSERT_EQ(::lchown(folderName.constData(), kOtherUser, kOtherUser), 0);
+        Program users(profile, runtime, kOtherUser);
+        ASSERT_TRUE(users.says("cannot be opened")) << users.errors().constData();
+        const QByteArray said = users.errors();
+        EXPECT_TRUE(said.contains(QFile::encodeName(
+            QStringLiteral("the folder %1 belongs to %2 and does not let %3 in").arg(othersHome.path(), other, user))))
+            << said.constData();
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("rm %1)").arg(folder)))) << said.constData();
+        EXPECT_FALSE(said.contains("chmod")) << said.constData();
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+    }
+    {
+        SCOPED_TRACE("the settings file is a hard link to a file of root's");
+        QTemporaryDir roots; // 0700
+        const QString rootsFile = roots.filePath(QStringLiteral("root.conf"));
+        {
+            QFile f(rootsFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("root's own\n");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(rootsFile).constData(), 0600), 0);
+        QFile::remove(profile.settingsFile());
+        ASSERT_EQ(
+            ::link(QFile::encodeName(rootsFile).constData(), QFile::encodeName(profile.settingsFile()).constData()), 0);
+        Program users(profile, runtime, kOtherUser);
+        ASSERT_TRUE(users.says("cannot be opened")) << users.errors().constData();
+        const QByteArray said = users.errors();
+        EXPECT_FALSE(said.contains("chown")) << said.constData();
+        EXPECT_TRUE(said.contains("hard link")) << said.constData();
+        ASSERT_TRUE(users.terminate());
+        EXPECT_EQ(contentsOf(rootsFile), "root's own\n");
     }
 }
 
@@ -615,15 +797,23 @@ TEST(ProgramLaunch, ASettingsFolderRemovedOrReplacedWhileACopyRunsKeepsOneWriter
     }
 }
 
+// Puts the profile's configuration folder on a drive not mounted yet (a link to where it will be); answers where the
+// drive's folders appear once it is mounted.
+QString onADriveNotMountedYet(Profile& profile)
+{
+    const QString drive = profile.home.filePath(QStringLiteral("drive"));
+    profile.configHome = profile.home.filePath(QStringLiteral("config-on-drive"));
+    return QFile::link(drive + QStringLiteral("/config"), profile.configHome) ? drive : QString();
+}
+
 // Copies that start while the settings folder cannot be reached (a link to a drive not mounted yet) run; once it
 // appears, the copy that writes first holds it (one of them, or a copy started then), and every other copy then
 // writes nothing there, not even as it ends, and says so: nothing is kept aside, nothing overwritten.
 TEST(ProgramLaunch, CopiesStartedBeforeTheSettingsFolderAppearsLeaveItToOneWriter)
 {
     Profile profile;
-    const QString drive = profile.home.filePath(QStringLiteral("drive"));
-    profile.configHome = profile.home.filePath(QStringLiteral("config-on-drive"));
-    ASSERT_TRUE(QFile::link(drive + QStringLiteral("/config"), profile.configHome));
+    const QString drive = onADriveNotMountedYet(profile);
+    ASSERT_FALSE(drive.isEmpty());
     Program a(profile, profile.runtime(QStringLiteral("runtime-a")));
     Program b(profile, profile.runtime(QStringLiteral("runtime-b")));
     for (Program* early : {&a, &b})
@@ -637,6 +827,126 @@ TEST(ProgramLaunch, CopiesStartedBeforeTheSettingsFolderAppearsLeaveItToOneWrite
     ASSERT_TRUE(hasSettled(profile));
     endHolderLast(profile, {&a, &b, &c});
     EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// A settings folder that appears after a copy started (a link to a drive mounted later) holds the user's store: the
+// copy loads it before it writes anything, so the user's tile sets stay, and nothing is kept aside.
+TEST(ProgramLaunch, ASettingsFolderThatAppearsAfterTheStartKeepsTheUsersTileSets)
+{
+    Profile profile;
+    const QString drive = onADriveNotMountedYet(profile);
+    ASSERT_FALSE(drive.isEmpty());
+    Program early(profile, profile.runtime(QStringLiteral("runtime-a")));
+    ASSERT_TRUE(early.says("Could not write the settings file")) << early.errors().constData();
+
+    // Mounted, with the user's settings on it: they appear at once.
+    const QString mounting = profile.home.filePath(QStringLiteral("mounting"));
+    ASSERT_TRUE(QDir().mkpath(mounting + QStringLiteral("/config/quillmarsh")));
+    DefaultsStore(mounting + QStringLiteral("/config/quillmarsh/") + QFileInfo(profile.settingsFile()).fileName())
+        .setValue(QStringLiteral("tc2"), QByteArray("the user's set 2"));
+    ASSERT_TRUE(QDir().rename(mounting, drive));
+    ASSERT_TRUE(early.terminate()); // its unsaved settings, written as it ends
+    EXPECT_TRUE(early.errors().contains("this copy loaded it")) << early.errors().constData();
+    DefaultsStore after(profile.settingsFile());
+    EXPECT_EQ(after.dataValue(QStringLiteral("tc2")), QByteArray("the user's set 2"));
+    EXPECT_TRUE(after.contains(QStringLiteral("updateInfoScreenShownInVersion")));
+    EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// A copy whose settings folder another copy took while it ran (the folder was removed, a backup put back, and a copy
+// with another runtime folder took it) writes nothing over that copy's store once that copy has quit: it loads the
+// store first, so the tile sets the other copy kept stay, and nothing is kept aside.
+TEST(ProgramLaunch, ACopyRefusedWhileAnotherHeldTheFolderNeverWritesItsStaleSetsOverTheOthers)
+{
+    Profile profile;
+    DefaultsStore(profile.settingsFile()).setValue(QStringLiteral("tc2"), QByteArray("the first copy's set 2"));
+    Program first(profile, profile.runtime(QStringLiteral("runtime-a")));
+    ASSERT_TRUE(hasSettled(profile)) << first.errors().constData();
+    resetOrRestore(profile, false);
+    const QString backup = profile.home.filePath(QStringLiteral("backup"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    DefaultsStore(backup + QLatin1Char('/') + QFileInfo(profile.settingsFile()).fileName())
+        .setValue(QStringLiteral("tc2"), QByteArray("the backup's set 2"));
+    ASSERT_TRUE(QDir().rename(backup, QFileInfo(profile.settingsFile()).absolutePath())); // put back
+    {
+        Program second(profile, profile.runtime(QStringLiteral("runtime-b")));
+        ASSERT_TRUE(waitUntil([&] { return lockNames(profile, second); }, 20000)) << second.errors().constData();
+        ASSERT_TRUE(hasSettled(profile));
+        Program same(profile, profile.runtime(QStringLiteral("runtime-a"))); // shows the first copy
+        EXPECT_TRUE(same.ends());
+        ASSERT_TRUE(second.terminate());
+    }
+    ASSERT_TRUE(first.terminate()); // its last save as it ends, once it holds the folder
+    EXPECT_TRUE(first.errors().contains("this copy loaded it")) << first.errors().constData();
+    EXPECT_EQ(DefaultsStore(profile.settingsFile()).dataValue(QStringLiteral("tc2")), QByteArray("the backup's set 2"))
+        << first.errors().constData();
+    EXPECT_EQ(keptCopies(profile).join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// On a network home whose file system locks only a file open for writing (NFS), or keeps no locks at all (NFS without
+// its lock service), one copy runs per settings folder: a later launch with another runtime folder hands over to the
+// running copy. Where no lock holds, a lock file made with O_EXCL names the host and the running copy; one left by a
+// copy of this host that has ended is removed, and one of another host is believed: the launch ends at once and names
+// that host and the file to remove.
+TEST(ProgramLaunch, OnANetworkHomeOneCopyRunsPerSettingsFolder)
+{
+    const auto asNfs = [](const char* mode) {
+        return [mode](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FLOCK_AS_NFS));
+            env.insert(QStringLiteral("QUILL_FLOCK_AS"), QLatin1String(mode));
+            // A program built with AddressSanitizer lets the preloaded library come first.
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        };
+    };
+    for (const char* mode : {"nfs", "nolocks"}) {
+        SCOPED_TRACE(mode);
+        Profile profile;
+        const Program::How how{{}, {}, {}, asNfs(mode)};
+        Program first(profile, profile.runtime(QStringLiteral("runtime-a")), how);
+        ASSERT_TRUE(hasStarted(profile)) << first.errors().constData();
+        Program later(profile, profile.runtime(QStringLiteral("runtime-b")), how);
+        EXPECT_TRUE(later.ends()) << "a second copy runs on the same settings: " << later.errors().constData();
+        EXPECT_EQ(later.process.exitCode(), 0) << later.errors().constData();
+        EXPECT_TRUE(first.running());
+        const QString exclusive = profile.lockFile() + QStringLiteral(".exclusive");
+        if (QLatin1String(mode) == QLatin1String("nfs")) {
+            EXPECT_FALSE(QFileInfo::exists(exclusive));
+            continue;
+        }
+        EXPECT_TRUE(contentsOf(exclusive).startsWith(QFile::encodeName(SettingsFolderLock::hostName()) + '\n'
+                                                     + QByteArray::number(first.process.processId()) + '\n'));
+        ASSERT_TRUE(first.terminate());
+        EXPECT_FALSE(QFileInfo::exists(exclusive)) << "the lock file stays after its copy ended";
+
+        // Left by a copy of this host that was killed: removed, and the launch runs.
+        {
+            Program killed(profile, profile.runtime(QStringLiteral("runtime-a")), how);
+            ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(exclusive) && hasSettled(profile); }, 20000));
+        }
+        Program next(profile, profile.runtime(QStringLiteral("runtime-c")), how);
+        EXPECT_TRUE(waitUntil(
+            [&] { return contentsOf(exclusive).contains('\n' + QByteArray::number(next.process.processId()) + '\n'); },
+            20000))
+            << next.errors().constData();
+        ASSERT_TRUE(next.terminate());
+
+        // Another host's: believed.
+        {
+            QFile f(exclusive);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("elsewhere.example\n4242\n1\n/run/user/1000/quillmarsh.socket\n");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Program refused(profile, profile.runtime(QStringLiteral("runtime-d")), how);
+        EXPECT_TRUE(refused.ends());
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(refused.process.exitCode(), 1);
+        const QByteArray said = refused.errors();
+        EXPECT_TRUE(said.contains("on the host elsewhere.example (pid 4242)")) << said.constData();
+        EXPECT_TRUE(said.contains("rm " + QFile::encodeName(exclusive))) << said.constData();
+    }
 }
 
 // Without a settings folder (a service account whose home is "/") nothing is locked and no lock file is made anywhere

@@ -376,6 +376,15 @@ TEST_F(SettingsFixture, LaunchAtLoginFollowsTheLoginItemAndShowsItsStateAgainOnF
     login->click();
     EXPECT_TRUE(loginItem->enabled);
     EXPECT_TRUE(login->isChecked());
+    // Told in the window, not only in the log.
+    QLabel* problem = find<QLabel>("launchAtLoginProblem");
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("read-only folder"))) << qPrintable(problem->text());
+    loginItem->failWith.clear();
+    login->click();
+    EXPECT_FALSE(problem->isVisible());
+    login->click();
+    EXPECT_TRUE(login->isChecked());
 
     loginItem->failWith.clear();
     loginItem->enabled = false; // changed elsewhere: the tab reads it again when shown
