@@ -60,10 +60,12 @@ void ControlPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // A panel that grows (more tiles, a longer column, the toolbar back) moves to stay whole on its screen, where More
-    // and the set buttons can be reached; it never shrinks below its content for it.
+    // and the set buttons can be reached; it never shrinks below its content for it. The move waits for the resize to
+    // end: the resize puts the window back at the place it began with once its event is handled.
     const QSize before = event->oldSize();
     if (isVisible() && before.isValid() && (width() > before.width() || height() > before.height()))
-        keepOnScreen(this);
+        QMetaObject::invokeMethod(
+            this, [this] { keepOnScreen(this); }, Qt::QueuedConnection);
     Q_EMIT resized(size());
 }
 

@@ -204,8 +204,9 @@ TEST_F(PanelWindowsTest, APanelThatGrowsPastTheScreensEdgeMovesToStayWholeOnIt)
     ASSERT_EQ(window->pos(), low);
 
     content->setFixedSize(240, 300);
-    ASSERT_TRUE(waitUntil([&] { return window->height() == 300; }, 2000)) << window->height();
-    EXPECT_EQ(window->geometry(), QRect(available.right() + 1 - 260, available.bottom() + 1 - 300, 240, 300));
+    const QRect whole(available.right() + 1 - 260, available.bottom() + 1 - 300, 240, 300);
+    EXPECT_TRUE(waitUntil([&] { return window->geometry() == whole; }, 2000))
+        << window->geometry().y() << " " << window->geometry().height();
 
     content->setFixedSize(240, 150);
     ASSERT_TRUE(waitUntil([&] { return window->height() == 150; }, 2000)) << window->height();
